@@ -1,0 +1,22 @@
+#include "mm_clock.h"
+
+#include <time.h>
+
+static uint32_t mm_clock_monotonic_ms()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint32_t(uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u);
+}
+
+static mm_clock_source g_clock_source = mm_clock_monotonic_ms;
+
+uint32_t mm_clock_ms()
+{
+    return g_clock_source();
+}
+
+void mm_clock_set_source(mm_clock_source source)
+{
+    g_clock_source = source ? source : mm_clock_monotonic_ms;
+}
