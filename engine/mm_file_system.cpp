@@ -1,0 +1,194 @@
+#include "mm_file_system.h"
+
+#include "mm_disk_file.h"
+#include "mm_swap.h"
+
+#include <minizip/unzip.h>
+
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+// Entries are held in one block with a 32-bit size; anything larger is a
+// broken archive, not content.
+static const uint64_t MM_ZIP_ENTRY_MAX = 0x7FFFFFFFu;
+
+static const char* const g_root_archives[mm_file_system::ROOT_COUNT] = {"", "rom.zip", "", "", ""};
+static const char* const g_root_folders[mm_file_system::ROOT_COUNT] = {
+    "data/system/", "data/rom/", "data/ram/", "data/rom/", ""};
+
+static mm_string mm_file_full_path(const mm_string_pair& root, const mm_string& path)
+{
+    mm_string full = root.second + path;
+    for (uint32_t i = 0; i < full.length(); ++i)
+        if (full.data()[i] == '\\')
+            full.data()[i] = '/';
+    return full;
+}
+
+// Finds `name` in the open archive and extracts it into a new block owned by
+// `out` (a zero-length entry leaves `out` empty). `out` keeps its old contents
+// when the entry is missing or broken.
+static bool mm_zip_extract(unzFile zip, const mm_string& name, mm_byte_buffer& out)
+{
+    if (!zip || unzLocateFile(zip, name.data(), 2) != UNZ_OK)
+        return false;
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    if (info.uncompressed_size > MM_ZIP_ENTRY_MAX) {
+        printf("mm_file_system: zip entry too large: %s\n", name.data());
+        return false;
+    }
+    if (unzOpenCurrentFile(zip) != UNZ_OK)
+        return false;
+    uint32_t size = uint32_t(info.uncompressed_size);
+    mm_byte_buffer block;
+    block.allocate(size);
+    uint32_t got = 0;
+    bool ok = true;
+    while (got < size) {
+        int n = unzReadCurrentFile(zip, block.data() + got, size - got);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        got += uint32_t(n);
+    }
+    // Closing checks the entry's CRC once everything was read.
+    if (unzCloseCurrentFile(zip) != UNZ_OK)
+        ok = false;
+    if (!ok) {
+        printf("mm_file_system: broken zip entry: %s\n", name.data());
+        return false;
+    }
+    mm_swap(out, block);
+    return true;
+}
+
+// Reads a whole regular file. A short read is a failure: the buffer is then
+// left empty.
+static bool mm_read_disk_file(const mm_string& full_path, mm_byte_buffer& out)
+{
+    FILE* file = mm_disk_file_open_read(full_path.data());
+    if (!file)
+        return false;
+    int64_t size = mm_disk_file_size(file);
+    if (size < 0 || uint64_t(size) > MM_ZIP_ENTRY_MAX) {
+        printf("mm_file_system: cannot read whole file/n");
+        fclose(file);
+        return false;
+    }
+    out.allocate(uint32_t(size));
+    bool ok = size == 0 || fread(out.data(), 1, size_t(size), file) == size_t(size);
+    fclose(file);
+    if (!ok) {
+        printf("mm_file_system: cannot read whole file/n");
+        out.allocate(0);
+    }
+    return ok;
+}
+
+mm_file_system::mm_file_system()
+    : archive(nullptr)
+{
+    for (int i = 0; i < ROOT_COUNT; ++i) {
+        roots[i].first.assign(g_root_archives[i]);
+        roots[i].second.assign(g_root_folders[i]);
+    }
+    if (roots[ROOT_CONTENT].first.length()) {
+        archive = unzOpen64(roots[ROOT_CONTENT].first.data());
+        if (!archive)
+            printf("mm_file: zip archive init fail/n");
+    }
+}
+
+mm_file_system::~mm_file_system()
+{
+    if (archive)
+        unzClose(static_cast<unzFile>(archive));
+}
+
+bool mm_file_system::read(uint8_t root, const mm_string& path, mm_byte_buffer& out)
+{
+    assert(root < ROOT_COUNT && "mm_file_system: root index out of range");
+    if (roots[root].first.length() && mm_zip_extract(static_cast<unzFile>(archive), path, out))
+        return true;
+    return mm_read_disk_file(mm_file_full_path(roots[root], path), out);
+}
+
+bool mm_file_system::read_text(uint8_t root, const mm_string& path, mm_string& out)
+{
+    assert(root < ROOT_COUNT && "mm_file_system: root index out of range");
+    mm_byte_buffer bytes;
+    if (roots[root].first.length()) {
+        // Text reads open their own reader on the archive for the call.
+        unzFile zip = unzOpen64(roots[root].first.data());
+        bool found = mm_zip_extract(zip, path, bytes);
+        if (zip)
+            unzClose(zip);
+        if (found) {
+            // Archive text is taken byte for byte, carriage returns included.
+            out.resize(bytes.size());
+            if (bytes.size())
+                memcpy(out.data(), bytes.data(), bytes.size());
+            return true;
+        }
+    }
+    if (!mm_read_disk_file(mm_file_full_path(roots[root], path), bytes))
+        return false;
+    // Text read from disk has its CR LF line ends turned into LF.
+    const unsigned char* in = bytes.data();
+    uint32_t size = bytes.size();
+    out.resize(size);
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < size; ++i) {
+        if (in[i] == '\r' && i + 1 < size && in[i + 1] == '\n')
+            continue;
+        out.data()[kept++] = char(in[i]);
+    }
+    out.resize(kept);
+    return true;
+}
+
+bool mm_file_system::write(uint8_t root, const mm_string& path, const void* data, uint32_t size)
+{
+    assert(root < ROOT_COUNT && "mm_file_system: root index out of range");
+    mm_string full = mm_file_full_path(roots[root], path);
+    return mm_disk_file_write_replace(full.data(), data, size);
+}
+
+bool mm_file_system::write(uint8_t root, const mm_string& path, const mm_byte_buffer& bytes)
+{
+    return write(root, path, bytes.data(), bytes.size());
+}
+
+bool mm_file_system::write(uint8_t root, const mm_string& path, const mm_string& text)
+{
+    return write(root, path, text.data(), text.length());
+}
+
+static void mm_create_directory(const mm_string& folder)
+{
+    if (!folder.length())
+        return;
+    if (mkdir(folder.data(), 0755) == 0 || errno == EEXIST)
+        return;
+    int slash = folder.rfind("/", folder.length(), 1);
+    if (slash < 0)
+        return;
+    mm_create_directory(folder.substr(slash));
+    mkdir(folder.data(), 0755);
+}
+
+bool mm_file_system::create_directories(uint8_t root, const mm_string& path)
+{
+    assert(root < ROOT_COUNT && "mm_file_system: root index out of range");
+    mm_string full = mm_file_full_path(roots[root], path);
+    int slash = full.rfind("/", full.length(), 1);
+    if (slash > 0)
+        mm_create_directory(full.substr(slash));
+    return true;
+}
