@@ -1,10 +1,12 @@
 // The one logger of the sound engine, shared by every engine of the process.
 //
 // The first engine creates it and publishes it as snd_internal::globalLogger
-// (snd_log.h); later engines grab it. It writes through snd::writeLogOutput,
-// so where its lines go (debug output, standard output) is decided by the
-// process-wide output flags, not by the logger. The minimum level starts at 0,
-// so everything is written. No lock: messages come from the creating thread
+// (snd_log.h); later engines grab it. Each engine drops its reference when
+// it ends, and the drop that frees the logger clears the published pointer.
+// It writes through snd::writeLogOutput, so where its lines go (debug
+// output, standard output) is decided by the process-wide output flags, not
+// by the logger. The minimum level starts at 0, so everything is written.
+// No lock: messages come from the creating thread
 // and from the engine's worker under the engine's lock.
 #pragma once
 

@@ -2,12 +2,14 @@
 //
 // An object starts with a count of 1, owned by whoever created it. grab adds
 // one owner; drop removes one and deletes the object when none is left,
-// returning true then. The count is plain (not atomic): the objects that use
-// this base (file system, readers, streams, loaders, logger, plugin manager)
-// are grabbed and dropped only on the engine user's thread or under the
-// engine's lock. It is a virtual base, so an object has exactly one count
-// whatever interfaces it implements.
+// returning true then. The count is atomic: streams, decoded samples and
+// the engine itself are grabbed and dropped by the engine user's thread and
+// by the engine's worker, so any thread may grab and drop. It is a virtual
+// base, so an object has exactly one count whatever interfaces it
+// implements.
 #pragma once
+
+#include <atomic>
 
 namespace snd {
 
@@ -18,21 +20,22 @@ public:
     IRefCounted& operator=(const IRefCounted&) = delete;
     virtual ~IRefCounted() = default;
 
-    void grab() const { ++referenceCount; }
+    void grab() const { referenceCount.fetch_add(1, std::memory_order_relaxed); }
 
     bool drop() const
     {
-        if (--referenceCount == 0) {
+        // acq_rel: every use by another owner happens before the delete.
+        if (referenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             delete this;
             return true;
         }
         return false;
     }
 
-    int getReferenceCount() const { return referenceCount; }
+    int getReferenceCount() const { return referenceCount.load(std::memory_order_relaxed); }
 
 private:
-    mutable int referenceCount = 1;
+    mutable std::atomic<int> referenceCount{1};
 };
 
 } // namespace snd

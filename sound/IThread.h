@@ -1,0 +1,14 @@
+// A body for a thread of the engine: the engine's worker loop.
+#pragma once
+
+#include "IRefCounted.h"
+
+namespace snd_internal {
+
+class IThread : public virtual snd::IRefCounted {
+public:
+    // startRecord is not used by the body.
+    virtual void runWorkerThread(void* startRecord) = 0;
+};
+
+} // namespace snd_internal
