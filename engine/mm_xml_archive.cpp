@@ -1,0 +1,439 @@
+#include "mm_xml_archive.h"
+
+#include "mm_file_system.h"
+#include "mm_http_message.h"
+#include "mm_memory.h"
+#include "mm_transform_angle.h"
+#include "mm_vec2.h"
+#include "mm_vec3.h"
+
+#include <rapidxml/rapidxml_print.hpp>
+
+#include <cassert>
+#include <cinttypes>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// The pool's blocks come from the engine's aligned heap, which ends the
+// program itself when it runs out, so the pool never sees a null block.
+static void* mm_xml_archive_alloc(size_t size)
+{
+    return mm_aligned_alloc(size);
+}
+
+static void mm_xml_archive_free(void* block)
+{
+    mm_aligned_free(block);
+}
+
+// Appends the printer's characters to an mm_string.
+class mm_xml_string_output {
+public:
+    explicit mm_xml_string_output(mm_string* out) : m_out(out) {}
+    mm_xml_string_output& operator*() { return *this; }
+    mm_xml_string_output& operator++() { return *this; }
+    mm_xml_string_output operator++(int) { return *this; }
+    mm_xml_string_output& operator=(char c)
+    {
+        m_out->push_back(c);
+        return *this;
+    }
+
+private:
+    mm_string* m_out;
+};
+
+static bool mm_xml_starts_with(const char* text, const char* prefix)
+{
+    return strncmp(text, prefix, strlen(prefix)) == 0;
+}
+
+// Skips past the first occurrence of end; null when the text ends first.
+static const char* mm_xml_skip_past(const char* text, const char* end)
+{
+    const char* found = strstr(text, end);
+    return found ? found + strlen(end) : nullptr;
+}
+
+// The parser recurses once per open element, so the nesting is measured
+// before it runs. The scan follows the parser's own reading of markup:
+// comments, CDATA sections, declarations, processing instructions and the
+// document type never open an element, quoted attribute values may hold any
+// character, and a start tag ending in "/>" closes itself. Returns the start
+// tag that goes past the limit, or null when the text stays within it. Text
+// the parser would reject anyway may be measured loosely: the parser stops at
+// the fault before it nests any deeper.
+static const char* mm_xml_find_too_deep(const char* text, uint32_t limit)
+{
+    uint32_t depth = 0;
+    const char* p = strchr(text, '<');
+    while (p) {
+        const char* tag = p++;
+        if (*p == '/') {
+            if (depth)
+                --depth;
+            ++p;
+        } else if (*p == '?') {
+            p = mm_xml_skip_past(p + 1, "?>");
+        } else if (*p == '!') {
+            if (p[1] == '-' && p[2] == '-') {
+                p = mm_xml_skip_past(p + 3, "-->");
+            } else if (mm_xml_starts_with(p, "![CDATA[")) {
+                p = mm_xml_skip_past(p + 8, "]]>");
+            } else if (mm_xml_starts_with(p, "!DOCTYPE") &&
+                       (p[8] == ' ' || p[8] == '\t' || p[8] == '\n' || p[8] == '\r')) {
+                // Brackets of the internal subset nest; the type ends at the
+                // first '>' outside them.
+                uint32_t brackets = 0;
+                for (p += 8; *p && (*p != '>' || brackets); ++p) {
+                    if (*p == '[')
+                        ++brackets;
+                    else if (*p == ']' && brackets)
+                        --brackets;
+                }
+            } else {
+                while (*p && *p != '>')
+                    ++p;
+            }
+        } else {
+            bool closes_itself = false;
+            while (*p && *p != '>') {
+                if (*p == '"' || *p == '\'') {
+                    const char quote = *p++;
+                    while (*p && *p != quote)
+                        ++p;
+                    if (!*p)
+                        break;
+                } else if (*p == '/' && p[1] == '>') {
+                    closes_itself = true;
+                }
+                ++p;
+            }
+            if (!closes_itself && ++depth > limit)
+                return tag;
+        }
+        p = p ? strchr(p, '<') : nullptr;
+    }
+    return nullptr;
+}
+
+mm_xml_archive::mm_xml_archive(bool writing)
+    : m_writing(writing)
+{
+    m_document.set_allocator(mm_xml_archive_alloc, mm_xml_archive_free);
+    if (m_writing) {
+        node* declaration = m_document.allocate_node(rapidxml::node_declaration);
+        declaration->append_attribute(m_document.allocate_attribute("version", "1.0"));
+        declaration->append_attribute(m_document.allocate_attribute("encoding", "UTF-8"));
+        m_document.append_node(declaration);
+    }
+}
+
+// The document's pool frees every node and block when it is destroyed.
+mm_xml_archive::~mm_xml_archive() = default;
+
+void mm_xml_archive::load(mm_file_system* file_system, uint8_t root, const mm_string& path)
+{
+    m_document.clear();
+    m_text.assign("");
+    if (!file_system->read_text(root, path, m_text)) {
+        m_text.assign("");
+        return;
+    }
+    parse();
+}
+
+void mm_xml_archive::parse()
+{
+    char* begin = m_text.data();
+    if (m_text.length() >= 3 && memcmp(begin, "\xEF\xBB\xBF", 3) == 0)
+        begin += 3;
+    if (const char* fault = mm_xml_find_too_deep(begin, MM_XML_NESTING_MAX)) {
+        printf("rapidxml: %s %s\n", "elements nested too deep", fault);
+        return;
+    }
+    try {
+        m_document.parse<rapidxml::parse_default>(begin);
+    } catch (const rapidxml::parse_error& error) {
+        printf("rapidxml: %s %s\n", error.what(), error.where<char>());
+        m_document.clear();
+        return;
+    }
+    // An empty or blank file is not a document: say so rather than let every
+    // record silently keep its values.
+    bool has_element = false;
+    for (node* child = m_document.first_node(); child && !has_element; child = child->next_sibling())
+        has_element = child->type() == rapidxml::node_element;
+    if (!has_element) {
+        printf("rapidxml: %s %s\n", "no root element", begin);
+        m_document.clear();
+    }
+}
+
+void mm_xml_archive::print(mm_string& out) const
+{
+    out.assign("");
+    rapidxml::print(mm_xml_string_output(&out), m_document);
+}
+
+void mm_xml_archive::save(mm_file_system* file_system, uint8_t root, const mm_string& path)
+{
+    mm_string text;
+    print(text);
+    if (!file_system->write(root, path, text))
+        printf("mm_xml_archive: unable to write %s\n", path.data());
+}
+
+void mm_xml_archive::write_value(node* element, const char* name, const char* text)
+{
+    assert(element && "mm_xml_archive: writing into a null element; bind into the element bind_element or bind_root gave");
+    char* pooled_name = m_document.allocate_string(name);
+    char* pooled_text = m_document.allocate_string(text);
+    element->append_attribute(m_document.allocate_attribute(pooled_name, pooled_text));
+}
+
+const char* mm_xml_archive::read_value(node* element, const char* name, uint32_t* size) const
+{
+    if (!element)
+        return nullptr;
+    if (rapidxml::xml_attribute<char>* attribute = element->first_attribute(name)) {
+        *size = uint32_t(attribute->value_size());
+        return attribute->value();
+    }
+    if (node* child = element->first_node(name)) {
+        *size = uint32_t(child->value_size());
+        return child->value();
+    }
+    return nullptr;
+}
+
+// The C library's decimal reading (leading blanks, optional sign, leading
+// digits; anything else is 0), held to the signed 32-bit range instead of
+// wrapping.
+static int32_t mm_xml_to_int32(const char* text)
+{
+    long long value = strtoll(text, nullptr, 10);
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return int32_t(value);
+}
+
+void mm_xml_archive::bind_u16(node* element, const char* name, uint16_t* value)
+{
+    if (m_writing) {
+        char text[16];
+        snprintf(text, sizeof text, "%d", int(*value));
+        write_value(element, name, text);
+        return;
+    }
+    uint32_t size = 0;
+    const char* text = read_value(element, name, &size);
+    *value = text ? uint16_t(uint32_t(mm_xml_to_int32(text))) : 0;
+}
+
+void mm_xml_archive::bind_s16(node* element, const char* name, int16_t* value)
+{
+    if (m_writing) {
+        char text[16];
+        snprintf(text, sizeof text, "%d", int(*value));
+        write_value(element, name, text);
+        return;
+    }
+    uint32_t size = 0;
+    const char* text = read_value(element, name, &size);
+    *value = text ? int16_t(uint16_t(uint32_t(mm_xml_to_int32(text)))) : 0;
+}
+
+void mm_xml_archive::bind_int(node* element, const char* name, int32_t* value)
+{
+    if (m_writing) {
+        char text[16];
+        snprintf(text, sizeof text, "%d", int(*value));
+        write_value(element, name, text);
+        return;
+    }
+    uint32_t size = 0;
+    const char* text = read_value(element, name, &size);
+    *value = text ? mm_xml_to_int32(text) : 0;
+}
+
+void mm_xml_archive::bind_int64(node* element, const char* name, int64_t* value)
+{
+    if (m_writing) {
+        char text[32];
+        snprintf(text, sizeof text, "%" PRId64, *value);
+        write_value(element, name, text);
+        return;
+    }
+    uint32_t size = 0;
+    const char* text = read_value(element, name, &size);
+    // strtoll holds values past 64 bits at the range's ends.
+    *value = text ? int64_t(strtoll(text, nullptr, 10)) : 0;
+}
+
+void mm_xml_archive::bind_float(node* element, const char* name, float* value)
+{
+    if (m_writing) {
+        // "%f" of the largest float needs 46 characters.
+        char text[64];
+        snprintf(text, sizeof text, "%f", double(*value));
+        write_value(element, name, text);
+        return;
+    }
+    uint32_t size = 0;
+    const char* text = read_value(element, name, &size);
+    *value = text ? float(atof(text)) : 0.0f;
+}
+
+void mm_xml_archive::bind_string(node* element, const char* name, mm_string* value)
+{
+    if (m_writing) {
+        write_value(element, name, value->data());
+        return;
+    }
+    uint32_t size = 0;
+    const char* text = read_value(element, name, &size);
+    if (!text) {
+        value->assign("");
+        return;
+    }
+    // The whole value, even past a character reference that gave a 0 byte.
+    value->resize(size);
+    memcpy(value->data(), text, size);
+}
+
+void mm_xml_archive::bind_bool(node* element, const char* name, bool* value)
+{
+    if (m_writing) {
+        write_value(element, name, *value ? "true" : "false");
+        return;
+    }
+    uint32_t size = 0;
+    const char* text = read_value(element, name, &size);
+    *value = text && size == 4 && memcmp(text, "true", 4) == 0;
+}
+
+mm_xml_archive::node* mm_xml_archive::bind_element(node* parent, const char* name)
+{
+    if (!m_writing)
+        return find_child(parent, name);
+    assert(parent && "mm_xml_archive: writing into a null element; bind into the element bind_element or bind_root gave");
+    node* element = m_document.allocate_node(rapidxml::node_element, m_document.allocate_string(name));
+    parent->append_node(element);
+    return element;
+}
+
+mm_xml_archive::node* mm_xml_archive::find_child(node* parent, const char* name)
+{
+    if (!parent)
+        return nullptr;
+    for (node* child = parent->first_node(name); child; child = child->next_sibling(name))
+        if (child->type() == rapidxml::node_element)
+            return child;
+    return nullptr;
+}
+
+mm_xml_archive::node* mm_xml_archive::find_next(node* item, const char* name)
+{
+    for (node* sibling = item->next_sibling(name); sibling; sibling = sibling->next_sibling(name))
+        if (sibling->type() == rapidxml::node_element)
+            return sibling;
+    return nullptr;
+}
+
+void mm_xml_archive::bind_vec2(node* element, const char* name, mm_vec2* value)
+{
+    node* child = bind_element(element, name);
+    if (!child)
+        return;
+    bind_float(child, "x", &value->x);
+    bind_float(child, "y", &value->y);
+}
+
+void mm_xml_archive::bind_vec3(node* element, const char* name, mm_vec3* value)
+{
+    node* child = bind_element(element, name);
+    if (!child)
+        return;
+    bind_float(child, "x", &value->x);
+    bind_float(child, "y", &value->y);
+    bind_float(child, "z", &value->z);
+}
+
+void mm_xml_archive::bind_bounds(node* element, const char* name, float* xyzw)
+{
+    node* child = bind_element(element, "bounds");
+    if (!child)
+        return;
+    static const char* const names[4] = {"x", "y", "z", "w"};
+    for (int i = 0; i < 4; ++i)
+        bind_float(child, names[i], &xyzw[i]);
+}
+
+void mm_xml_archive::bind_transform(node* element, const char* name, mm_transform* value)
+{
+    node* child = bind_element(element, name);
+    if (!child)
+        return;
+    static const char* const names[3][3] = {{"00", "01", "02"}, {"10", "11", "12"}, {"20", "21", "22"}};
+    for (int r = 0; r < 3; ++r) {
+        bind_float(child, names[r][0], &value->rotation.rows[r].x);
+        bind_float(child, names[r][1], &value->rotation.rows[r].y);
+        bind_float(child, names[r][2], &value->rotation.rows[r].z);
+    }
+    bind_float(child, "x", &value->position.x);
+    bind_float(child, "y", &value->position.y);
+    bind_float(child, "z", &value->position.z);
+}
+
+void mm_xml_archive::bind_transform_angle(node* element, const char* name, mm_transform_angle* value)
+{
+    node* child = bind_element(element, name);
+    if (!child)
+        return;
+    bind_float(child, "x", &value->position.x);
+    bind_float(child, "y", &value->position.y);
+    bind_float(child, "z", &value->position.z);
+    bind_float(child, "rotation", &value->angle);
+    if (m_writing)
+        return;
+    float c = cosf(value->angle);
+    float s = sinf(value->angle);
+    value->rotation.rows[0] = {c, s, 0.0f};
+    value->rotation.rows[1] = {-s, c, 0.0f};
+    value->rotation.rows[2] = {0.0f, 0.0f, 1.0f};
+}
+
+void mm_xml_archive::bind_params(node* parent, mm_array<mm_string_pair>* params)
+{
+    bind_list(parent, "params", "param", params, [](mm_xml_archive& archive, node* element, mm_string_pair& pair) {
+        archive.bind_string(element, "name", &pair.first);
+        archive.bind_string(element, "value", &pair.second);
+    });
+}
+
+void mm_xml_archive::bind_http_messages(node* parent, mm_list<mm_http_message*>* messages)
+{
+    node* list = bind_element(parent, "messages");
+    if (!list)
+        return;
+    if (m_writing) {
+        for (mm_list<mm_http_message*>::node* n = messages->head(); n; n = n->next)
+            n->payload->bind(*this, bind_element(list, "message"));
+        return;
+    }
+    for (node* element = find_child(list, "message"); element; element = find_next(element, "message"))
+        messages->add(mm_http_message::construct_from_xml(*this, element));
+}
+
+void mm_xml_archive::bind_message_queue(node* parent, mm_list<mm_http_message*>* messages)
+{
+    node* queue = bind_element(parent, "messages");
+    if (queue)
+        bind_http_messages(queue, messages);
+}

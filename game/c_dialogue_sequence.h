@@ -1,0 +1,19 @@
+// c_dialogue_sequence: a named run of dialogue lines, in file order.
+//
+// Held by value in its script's array and owns its lines; line indices are
+// positions in messages. Main thread only.
+#pragma once
+
+#include "c_dialogue_line.h"
+#include "mm_array.h"
+#include "mm_string.h"
+#include "mm_xml_archive.h"
+
+struct c_dialogue_sequence {
+    mm_string name;
+    mm_array<c_dialogue_line> messages;
+
+    // Both directions, into one "sequence" element: "name", then the list
+    // "messages" of "message". Reading appends to messages.
+    void bind(mm_xml_archive& archive, mm_xml_archive::node* element);
+};

@@ -1,0 +1,32 @@
+// c_local_table: the texts of one language, keyed by their localisation key.
+//
+// texts maps a key ("index" of a row) to its text ("value"); keys compare
+// bytewise. The table file "script/loc_<code>.xml" has the root "loc" holding
+// the list "rows" of "row". One table lives in the application data and is
+// reloaded when the language may have changed. Main thread only.
+#pragma once
+
+#include "mm_file_system.h"
+#include "mm_map.h"
+#include "mm_string.h"
+#include "mm_xml_archive.h"
+
+#include <cstdint>
+
+class c_local_table {
+public:
+    // The two-letter code of a language index 0..12; any other index gives
+    // the empty string.
+    static mm_string get_language_code(uint32_t index);
+
+    // Empties the table, then reads the file from the content root. A
+    // missing or broken file leaves the table empty.
+    void load_file(mm_file_system* file_system, const mm_string& file_name);
+
+    // Both directions, into the "loc" root element: reading inserts each row
+    // (a repeated key keeps the later text); writing gives one row per entry
+    // in key order.
+    void bind(mm_xml_archive& archive, mm_xml_archive::node* element);
+
+    mm_map<mm_string, mm_string> texts;
+};

@@ -1,0 +1,116 @@
+#include "c_save_data.h"
+
+#include "mm_random.h"
+
+#include <cstdio>
+#include <ctime>
+
+c_save_data::c_save_data()
+    : format_version(0), install_time(0), save_time(0), event_index(0), coins_ch1(0), coins_ch2(0), coins_ch3(0),
+      coins_ch4(0), coins_ch5(0), coins_ch6(0), coins_ch7(0), coins_unspent(0), upg_speed_0(0), upg_speed_1(0),
+      upg_speed_2(0), upg_sneak_0(0), upg_sneak_1(0), upg_sneak_2(0), completed_levels(0), current_level(0),
+      current_checkpoint(0), lang(0), is_lang_set(false), force_forward_render(false), jump_to_game(false),
+      jump_level(0), jump_checkpoint(0), stats_guards_choked(0), stats_doors_peeked(0), stats_doors_lockpicked(0)
+{
+}
+
+c_save_data::~c_save_data() = default;
+
+// 16 random bytes as upper-case hexadecimal pairs grouped 8-4-4-4-12.
+static mm_string c_save_data_new_uuid()
+{
+    uint8_t b[16];
+    if (!mm_random_bytes(b))
+        printf("c_save_data: no random bytes for the install identifier\n");
+    char text[40];
+    snprintf(text, sizeof text,
+             "%02hhX%02hhX%02hhX%02hhX-%02hhX%02hhX-%02hhX%02hhX-%02hhX%02hhX-%02hhX%02hhX%02hhX%02hhX%02hhX%02hhX",
+             b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    return mm_string(text);
+}
+
+void c_save_data::reset()
+{
+    format_version = 1;
+    uuid = c_save_data_new_uuid();
+    install_time = int64_t(time(nullptr));
+    event_index = 0;
+    coins_ch1 = coins_ch2 = coins_ch3 = coins_ch4 = coins_ch5 = coins_ch6 = coins_ch7 = 0;
+    coins_unspent = 10;
+    upg_speed_0 = upg_speed_1 = upg_speed_2 = 0;
+    upg_sneak_0 = upg_sneak_1 = upg_sneak_2 = 0;
+    completed_levels = 0;
+    current_level = 1;
+    current_checkpoint = 0;
+    lang = 2;
+    is_lang_set = false;
+    force_forward_render = false;
+    jump_to_game = false;
+    jump_level = 0;
+    jump_checkpoint = 0;
+    stats_guards_choked = 0;
+    stats_doors_peeked = 0;
+    stats_doors_lockpicked = 0;
+}
+
+static void c_save_data_bind_shroud(mm_xml_archive& archive, mm_xml_archive::node* element, bool& visible)
+{
+    archive.bind_bool(element, "value", &visible);
+}
+
+static void c_save_data_bind_character(mm_xml_archive& archive, mm_xml_archive::node* element,
+                                       c_checkpoint_character& character)
+{
+    archive.bind_bool(element, "is_dead", &character.is_dead);
+    archive.bind_vec3(element, "position", &character.position);
+    archive.bind_int(element, "waypoint", &character.waypoint);
+    archive.bind_bool(element, "is_torch", &character.is_torch);
+}
+
+static void c_save_data_bind_lift(mm_xml_archive& archive, mm_xml_archive::node* element, int32_t& floor)
+{
+    archive.bind_int(element, "value", &floor);
+}
+
+void c_save_data::bind(mm_xml_archive& archive, mm_xml_archive::node* element)
+{
+    archive.bind_int(element, "format_version", &format_version);
+    archive.bind_string(element, "uuid", &uuid);
+    archive.bind_int64(element, "install_time", &install_time);
+    archive.bind_int64(element, "save_time", &save_time);
+    archive.bind_int(element, "event_index", &event_index);
+    archive.bind_int(element, "coins_ch1", &coins_ch1);
+    archive.bind_int(element, "coins_ch2", &coins_ch2);
+    archive.bind_int(element, "coins_ch3", &coins_ch3);
+    archive.bind_int(element, "coins_ch4", &coins_ch4);
+    archive.bind_int(element, "coins_ch5", &coins_ch5);
+    archive.bind_int(element, "coins_ch6", &coins_ch6);
+    archive.bind_int(element, "coins_ch7", &coins_ch7);
+    archive.bind_int(element, "completed_levels", &completed_levels);
+    archive.bind_int(element, "current_level", &current_level);
+    archive.bind_int(element, "current_checkpoint", &current_checkpoint);
+    archive.bind_message_queue(element, &messages);
+    archive.bind_list(element, "checkpoint_shroud_data", "shroud", &checkpoint_shroud_data, c_save_data_bind_shroud);
+    archive.bind_list(element, "checkpoint_character_data", "character", &checkpoint_character_data,
+                      c_save_data_bind_character);
+    archive.bind_list(element, "checkpoint_lift_data", "lift", &checkpoint_lift_data, c_save_data_bind_lift);
+    archive.bind_int(element, "coins_unspent", &coins_unspent);
+    int32_t* const upgrades[6] = {&upg_speed_0, &upg_sneak_0, &upg_speed_1, &upg_sneak_1, &upg_speed_2, &upg_sneak_2};
+    static const char* const upgrade_names[6] = {"upg_speed_0", "upg_sneak_0", "upg_speed_1",
+                                                 "upg_sneak_1", "upg_speed_2", "upg_sneak_2"};
+    for (int i = 0; i < 6; ++i) {
+        archive.bind_int(element, upgrade_names[i], upgrades[i]);
+        // A negative level would turn a bought upgrade into a handicap.
+        if (!archive.is_writing() && *upgrades[i] < 0)
+            *upgrades[i] = 0;
+    }
+    archive.bind_int(element, "lang", &lang);
+    archive.bind_bool(element, "is_lang_set", &is_lang_set);
+    archive.bind_bool(element, "force_forward_render", &force_forward_render);
+    archive.bind_bool(element, "jump_to_game", &jump_to_game);
+    archive.bind_int(element, "jump_level", &jump_level);
+    archive.bind_int(element, "jump_checkpoint", &jump_checkpoint);
+    archive.bind_int(element, "stats_guards_choked", &stats_guards_choked);
+    archive.bind_int(element, "stats_doors_peeked", &stats_doors_peeked);
+    archive.bind_int(element, "stats_doors_lockpicked", &stats_doors_lockpicked);
+}

@@ -1,0 +1,78 @@
+// c_save_data: the one persistent record of the program (data.xml): progress
+// through the chapters, the last checkpoint's world state, coins and
+// upgrades, the language and display switches, play statistics, the install
+// identifier with its times, the analytics event counter and the stored
+// messages not yet delivered.
+//
+// The record owns its messages (deleted with it) and its checkpoint arrays.
+// The file has the root "data": every scalar as an attribute in binding
+// order, then the four lists "messages" (holding a second "messages"),
+// "checkpoint_shroud_data", "checkpoint_character_data" and
+// "checkpoint_lift_data". Times are seconds since 1970-01-01 UTC, kept in all
+// 64 bits. Upgrade levels read from a file are never below 0. Main thread
+// only.
+#pragma once
+
+#include "c_checkpoint_character.h"
+#include "mm_array.h"
+#include "mm_http_message.h"
+#include "mm_list.h"
+#include "mm_string.h"
+#include "mm_xml_archive.h"
+
+#include <cstdint>
+
+class c_save_data {
+public:
+    // Empty identifier, messages and checkpoint lists, both times 0 and
+    // every other value 0 or false until reset or a load sets them.
+    c_save_data();
+    ~c_save_data();
+    c_save_data(const c_save_data&) = delete;
+    c_save_data& operator=(const c_save_data&) = delete;
+
+    // The new-install values: version 1, a new identifier, install time now,
+    // 10 unspent coins, level 1, language 2 and zero for the rest. The save
+    // time, the messages and the checkpoint lists are left as they are.
+    void reset();
+
+    // Both directions, into the "data" root element.
+    void bind(mm_xml_archive& archive, mm_xml_archive::node* element);
+
+    int32_t format_version;
+    mm_string uuid;
+    int64_t install_time;
+    int64_t save_time;
+    mm_owning_list<mm_http_message> messages;
+    int32_t event_index;
+    // One bit per collected coin of a chapter.
+    int32_t coins_ch1;
+    int32_t coins_ch2;
+    int32_t coins_ch3;
+    int32_t coins_ch4;
+    int32_t coins_ch5;
+    int32_t coins_ch6;
+    int32_t coins_ch7;
+    int32_t coins_unspent;
+    int32_t upg_speed_0;
+    int32_t upg_speed_1;
+    int32_t upg_speed_2;
+    int32_t upg_sneak_0;
+    int32_t upg_sneak_1;
+    int32_t upg_sneak_2;
+    int32_t completed_levels;
+    int32_t current_level;
+    int32_t current_checkpoint;
+    int32_t lang;
+    bool is_lang_set;
+    bool force_forward_render;
+    bool jump_to_game;
+    int32_t jump_level;
+    int32_t jump_checkpoint;
+    int32_t stats_guards_choked;
+    int32_t stats_doors_peeked;
+    int32_t stats_doors_lockpicked;
+    mm_array<bool> checkpoint_shroud_data;
+    mm_array<c_checkpoint_character> checkpoint_character_data;
+    mm_array<int32_t> checkpoint_lift_data;
+};

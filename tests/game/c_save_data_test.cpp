@@ -1,0 +1,251 @@
+#include "c_save_data.h"
+
+#include "engine/mm_work_folder_fixture.h"
+#include "mm_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ctime>
+#include <string>
+
+namespace {
+
+class c_save_data_test : public mm_work_folder_test {
+protected:
+    static void add_message(c_save_data& save, const char* host, const char* address,
+                            std::initializer_list<std::pair<const char*, const char*>> params)
+    {
+        mm_http_message* message = new mm_http_message(mm_string(host), mm_string(address));
+        for (const auto& p : params) {
+            mm_string_pair* pair = message->params.add();
+            pair->first.assign(p.first);
+            pair->second.assign(p.second);
+        }
+        save.messages.add(message);
+    }
+
+    static void add_character(c_save_data& save, bool is_dead, mm_vec3 position, int32_t waypoint, bool is_torch)
+    {
+        c_checkpoint_character* c = save.checkpoint_character_data.add();
+        c->is_dead = is_dead;
+        c->position = position;
+        c->waypoint = waypoint;
+        c->is_torch = is_torch;
+    }
+
+    mm_file_system fs;
+};
+
+const char* const filled_golden =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<data format_version=\"1\" uuid=\"0123ABCD-4567-89EF-0123-456789ABCDEF\" install_time=\"1700000000\" "
+    "save_time=\"2300000000\" event_index=\"7\" coins_ch1=\"5\" coins_ch2=\"0\" coins_ch3=\"0\" coins_ch4=\"0\" "
+    "coins_ch5=\"0\" coins_ch6=\"0\" coins_ch7=\"1048575\" completed_levels=\"2\" current_level=\"3\" "
+    "current_checkpoint=\"1\" coins_unspent=\"3\" upg_speed_0=\"1\" upg_sneak_0=\"2\" upg_speed_1=\"3\" "
+    "upg_sneak_1=\"4\" upg_speed_2=\"5\" upg_sneak_2=\"0\" lang=\"3\" is_lang_set=\"true\" "
+    "force_forward_render=\"false\" jump_to_game=\"true\" jump_level=\"4\" jump_checkpoint=\"2\" "
+    "stats_guards_choked=\"10\" stats_doors_peeked=\"20\" stats_doors_lockpicked=\"30\">\n"
+    "\t<messages>\n"
+    "\t\t<messages>\n"
+    "\t\t\t<message host=\"collect.example\" address=\"http://collect.example/e\">\n"
+    "\t\t\t\t<params>\n"
+    "\t\t\t\t\t<param name=\"event\" value=\"start\"/>\n"
+    "\t\t\t\t\t<param name=\"index\" value=\"0\"/>\n"
+    "\t\t\t\t</params>\n"
+    "\t\t\t</message>\n"
+    "\t\t\t<message host=\"collect.example\" address=\"http://collect.example/e\">\n"
+    "\t\t\t\t<params>\n"
+    "\t\t\t\t\t<param name=\"event\" value=\"save\"/>\n"
+    "\t\t\t\t\t<param name=\"event\" value=\"a &amp; b &lt;c&gt;\"/>\n"
+    "\t\t\t\t</params>\n"
+    "\t\t\t</message>\n"
+    "\t\t</messages>\n"
+    "\t</messages>\n"
+    "\t<checkpoint_shroud_data>\n"
+    "\t\t<shroud value=\"true\"/>\n"
+    "\t\t<shroud value=\"false\"/>\n"
+    "\t</checkpoint_shroud_data>\n"
+    "\t<checkpoint_character_data>\n"
+    "\t\t<character is_dead=\"false\" waypoint=\"4\" is_torch=\"true\">\n"
+    "\t\t\t<position x=\"1.000000\" y=\"2.000000\" z=\"3.000000\"/>\n"
+    "\t\t</character>\n"
+    "\t\t<character is_dead=\"true\" waypoint=\"-1\" is_torch=\"false\">\n"
+    "\t\t\t<position x=\"-1.500000\" y=\"0.000000\" z=\"0.250000\"/>\n"
+    "\t\t</character>\n"
+    "\t</checkpoint_character_data>\n"
+    "\t<checkpoint_lift_data>\n"
+    "\t\t<lift value=\"0\"/>\n"
+    "\t\t<lift value=\"2\"/>\n"
+    "\t</checkpoint_lift_data>\n"
+    "</data>\n"
+    "\n";
+
+TEST_F(c_save_data_test, data_xml_is_written_byte_for_byte_and_reads_back_whole)
+{
+    c_save_data out;
+    out.format_version = 1;
+    out.uuid.assign("0123ABCD-4567-89EF-0123-456789ABCDEF");
+    out.install_time = 1700000000;
+    out.save_time = 2300000000LL; // after January 2038: needs more than 32 bits
+    out.event_index = 7;
+    out.coins_ch1 = 5;
+    out.coins_ch7 = 0xFFFFF;
+    out.completed_levels = 2;
+    out.current_level = 3;
+    out.current_checkpoint = 1;
+    add_message(out, "collect.example", "http://collect.example/e", {{"event", "start"}, {"index", "0"}});
+    add_message(out, "collect.example", "http://collect.example/e", {{"event", "save"}, {"event", "a & b <c>"}});
+    *out.checkpoint_shroud_data.add() = true;
+    *out.checkpoint_shroud_data.add() = false;
+    add_character(out, false, {1.0f, 2.0f, 3.0f}, 4, true);
+    add_character(out, true, {-1.5f, 0.0f, 0.25f}, -1, false);
+    *out.checkpoint_lift_data.add() = 0;
+    *out.checkpoint_lift_data.add() = 2;
+    out.coins_unspent = 3;
+    out.upg_speed_0 = 1;
+    out.upg_sneak_0 = 2;
+    out.upg_speed_1 = 3;
+    out.upg_sneak_1 = 4;
+    out.upg_speed_2 = 5;
+    out.lang = 3;
+    out.is_lang_set = true;
+    out.jump_to_game = true;
+    out.jump_level = 4;
+    out.jump_checkpoint = 2;
+    out.stats_guards_choked = 10;
+    out.stats_doors_peeked = 20;
+    out.stats_doors_lockpicked = 30;
+
+    const mm_string path((user_folder + "data.xml").c_str());
+    ASSERT_TRUE(fs.create_directories(mm_file_system::ROOT_ABSOLUTE, path));
+    mm_xml_save(&fs, mm_file_system::ROOT_ABSOLUTE, path, &out, "data");
+    const std::string written = read_file(path.data());
+    EXPECT_EQ(filled_golden, written);
+
+    c_save_data in;
+    mm_xml_load(&fs, mm_file_system::ROOT_ABSOLUTE, path, &in, "data");
+    EXPECT_EQ(1, in.format_version);
+    EXPECT_STREQ(out.uuid.data(), in.uuid.data());
+    EXPECT_EQ(1700000000, in.install_time);
+    EXPECT_EQ(2300000000LL, in.save_time);
+    EXPECT_EQ(0xFFFFF, in.coins_ch7);
+    EXPECT_EQ(1, in.current_checkpoint);
+    EXPECT_EQ(5, in.upg_speed_2);
+    EXPECT_TRUE(in.jump_to_game);
+    EXPECT_EQ(30, in.stats_doors_lockpicked);
+    // Both messages, in order, each with its own parameters.
+    ASSERT_EQ(2u, in.messages.count());
+    const mm_http_message* second = in.messages.tail()->payload;
+    EXPECT_STREQ("http://collect.example/e", second->address.data());
+    ASSERT_EQ(2u, second->params.count());
+    EXPECT_STREQ("a & b <c>", second->params[1].second.data());
+    EXPECT_STREQ("start", in.messages.head()->payload->params[0].second.data());
+    ASSERT_EQ(2u, in.checkpoint_shroud_data.count());
+    EXPECT_TRUE(in.checkpoint_shroud_data[0]);
+    ASSERT_EQ(2u, in.checkpoint_character_data.count());
+    EXPECT_TRUE(in.checkpoint_character_data[1].is_dead);
+    EXPECT_EQ(-1.5f, in.checkpoint_character_data[1].position.x);
+    EXPECT_EQ(-1, in.checkpoint_character_data[1].waypoint);
+    ASSERT_EQ(2u, in.checkpoint_lift_data.count());
+    EXPECT_EQ(2, in.checkpoint_lift_data[1]);
+
+    mm_xml_save(&fs, mm_file_system::ROOT_ABSOLUTE, path, &in, "data");
+    EXPECT_EQ(written, read_file(path.data()));
+}
+
+TEST_F(c_save_data_test, empty_lists_are_still_written)
+{
+    c_save_data save;
+    save.reset();
+    mm_xml_save(&fs, mm_file_system::ROOT_WRITABLE, mm_string("data.xml"), &save, "data");
+    const std::string written = read_file("data/ram/data.xml");
+    EXPECT_NE(std::string::npos, written.find("\">\n"
+                                              "\t<messages>\n"
+                                              "\t\t<messages/>\n"
+                                              "\t</messages>\n"
+                                              "\t<checkpoint_shroud_data/>\n"
+                                              "\t<checkpoint_character_data/>\n"
+                                              "\t<checkpoint_lift_data/>\n"
+                                              "</data>\n"))
+        << written;
+}
+
+TEST_F(c_save_data_test, reading_follows_the_value_rules_and_keeps_upgrades_at_zero_or_more)
+{
+    write_file("data/ram/data.xml",
+               "<data format_version=\"1\" install_time=\"-5\" is_lang_set=\"1\" force_forward_render=\"true\""
+               " upg_speed_0=\"-3\" upg_sneak_2=\"-2147483648\" upg_speed_1=\"7\">\n"
+               "  <lang>2</lang>\n"
+               "  <messages><messages><message host=\"h\"/></messages></messages>\n"
+               "  <checkpoint_character_data><character waypoint=\"2\"/></checkpoint_character_data>\n"
+               "  <checkpoint_lift_data><lift value=\"1\"/><shroud value=\"9\"/><lift/></checkpoint_lift_data>\n"
+               "</data>\n");
+    c_save_data save;
+    save.reset();
+    add_message(save, "kept", "kept", {});
+    mm_xml_load(&fs, mm_file_system::ROOT_WRITABLE, mm_string("data.xml"), &save, "data");
+    EXPECT_EQ(-5, save.install_time);
+    EXPECT_EQ(0, save.save_time);
+    EXPECT_FALSE(save.is_lang_set); // only the exact text "true" is true
+    EXPECT_TRUE(save.force_forward_render);
+    EXPECT_EQ(2, save.lang);        // from the child element
+    EXPECT_EQ(0, save.coins_unspent); // missing: 0, not the new-install 10
+    EXPECT_EQ(0, save.current_level);  // missing: 0, not the new-install 1
+    EXPECT_EQ(0, save.upg_speed_0);
+    EXPECT_EQ(0, save.upg_sneak_2);
+    EXPECT_EQ(7, save.upg_speed_1);
+    // Reading appends after what the lists held.
+    ASSERT_EQ(2u, save.messages.count());
+    EXPECT_STREQ("h", save.messages.tail()->payload->host.data());
+    EXPECT_STREQ("", save.messages.tail()->payload->address.data());
+    EXPECT_EQ(0u, save.messages.tail()->payload->params.count());
+    ASSERT_EQ(1u, save.checkpoint_character_data.count());
+    const c_checkpoint_character& c = save.checkpoint_character_data[0];
+    EXPECT_FALSE(c.is_dead);
+    EXPECT_EQ(0.0f, c.position.x);
+    EXPECT_EQ(0.0f, c.position.y);
+    EXPECT_EQ(0.0f, c.position.z);
+    EXPECT_EQ(2, c.waypoint);
+    ASSERT_EQ(2u, save.checkpoint_lift_data.count());
+    EXPECT_EQ(1, save.checkpoint_lift_data[0]);
+    EXPECT_EQ(0, save.checkpoint_lift_data[1]);
+    EXPECT_EQ(0u, save.checkpoint_shroud_data.count());
+}
+
+TEST_F(c_save_data_test, reset_gives_new_install_values_and_keeps_the_checkpoint_and_messages)
+{
+    c_save_data save;
+    EXPECT_EQ(0, save.install_time);
+    EXPECT_EQ(0u, save.uuid.length());
+    save.save_time = 123;
+    save.current_checkpoint = 4;
+    add_message(save, "h", "a", {});
+    *save.checkpoint_lift_data.add() = 3;
+    const int64_t before = int64_t(time(nullptr));
+    save.reset();
+    EXPECT_EQ(1, save.format_version);
+    EXPECT_GE(save.install_time, before);
+    EXPECT_EQ(10, save.coins_unspent);
+    EXPECT_EQ(1, save.current_level);
+    EXPECT_EQ(0, save.current_checkpoint);
+    EXPECT_EQ(2, save.lang);
+    EXPECT_FALSE(save.is_lang_set);
+    EXPECT_EQ(123, save.save_time);
+    EXPECT_EQ(1u, save.messages.count());
+    EXPECT_EQ(1u, save.checkpoint_lift_data.count());
+
+    // 8-4-4-4-12 upper-case hexadecimal digits, new on every reset.
+    const std::string uuid = save.uuid.data();
+    ASSERT_EQ(36u, uuid.size());
+    for (size_t i = 0; i < uuid.size(); ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23)
+            EXPECT_EQ('-', uuid[i]);
+        else
+            EXPECT_TRUE(isxdigit(uuid[i]) && !islower(uuid[i])) << uuid;
+    }
+    save.reset();
+    EXPECT_NE(uuid, save.uuid.data());
+}
+
+} // namespace
