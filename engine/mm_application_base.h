@@ -1,0 +1,149 @@
+// mm_application_base<D>: the application's base, with the current state,
+// the fixed-step update and the state switch. D is the application's data
+// record; it has a bool state_change_requested that states set to ask for a
+// switch (the switch clears it) and whatever the application's
+// create_next_state reads to choose the next state.
+//
+// The derived application supplies the first state, the next state and the
+// loading frame (update_busy), plus a non-virtual render(mm_context*) that
+// mm_application_host calls once per normal pass.
+//
+// Ownership: the base owns the current state (null when none) and the data
+// record; on destruction the state goes first, then the record.
+//
+// Time: last_update_ms is the clock value up to which fixed 16 ms steps have
+// run; every difference on the clock is unsigned, so a wrapped clock still
+// counts forward.
+//
+// Main thread only.
+#pragma once
+
+#include "mm_application_state.h"
+#include "mm_clock.h"
+#include "mm_context.h"
+#include "mm_input.h"
+#include "mm_scoped_ptr.h"
+#include "mm_window.h"
+
+#include <cstdint>
+
+static const uint32_t MM_UPDATE_STEP_MS = 16;
+static const uint32_t MM_UPDATE_CATCH_UP_MS = 100; // longest time one pass catches up
+static const uint32_t MM_UPDATE_CARRY_MS = 8; // a remainder this long waits for the next pass
+
+template <typename D>
+class mm_application_base {
+public:
+    using app_data_type = D;
+    using state_type = mm_application_state<D>;
+
+    mm_application_base() : app_data(), last_update_ms(0) {}
+    mm_application_base(const mm_application_base&) = delete;
+    mm_application_base& operator=(const mm_application_base&) = delete;
+
+    // The state shown at start-up; never null.
+    virtual state_type* create_first_state(mm_context* context) = 0;
+    // The state named by the data record; null ends the program.
+    virtual state_type* create_next_state() = 0;
+    // Draws and presents one loading frame.
+    virtual void update_busy(mm_context* context) {}
+
+    // Makes the first state current and entered, and starts the update clock.
+    bool init(mm_context* context)
+    {
+        mm_window_get_system()->set_clear_colour_black();
+        state_type* first = create_first_state(context);
+        current_state.reset(first);
+        first->enter(context, &app_data);
+        last_update_ms = mm_clock_ms();
+        return true;
+    }
+
+    // Runs the fixed steps due since last_update_ms: at most 100 ms of them
+    // (six steps) per pass; a remainder below 8 ms is dropped, 8 to 15 ms
+    // waits for the next pass. A step that asks for a switch is the last.
+    void update(mm_context* context)
+    {
+        uint32_t now = mm_clock_ms();
+        uint32_t elapsed = now - last_update_ms;
+        uint32_t budget = elapsed < MM_UPDATE_CATCH_UP_MS ? elapsed : MM_UPDATE_CATCH_UP_MS;
+        // Also true when the clock went back: the difference then wraps.
+        if (elapsed > MM_UPDATE_CATCH_UP_MS)
+            last_update_ms = now - MM_UPDATE_CATCH_UP_MS;
+        while (budget >= MM_UPDATE_STEP_MS && current_state.get()) {
+            last_update_ms += MM_UPDATE_STEP_MS;
+            budget -= MM_UPDATE_STEP_MS;
+            current_state->update(context, &app_data);
+            if (app_data.state_change_requested)
+                return;
+        }
+        if (budget < MM_UPDATE_CARRY_MS)
+            last_update_ms += budget;
+    }
+
+    // True when no switch was asked for. Otherwise shows one loading frame,
+    // ends the old state (exit, then every resource and texture it loaded is
+    // filed for release), makes the next state current and entered, and
+    // returns false.
+    bool switch_state(mm_context* context)
+    {
+        if (!app_data.state_change_requested)
+            return true;
+        update_busy(context);
+        if (current_state.get()) {
+            current_state->exit(context, &app_data);
+            context->resource_queue.release_all();
+            context->texture_queue.release_all();
+        }
+        state_type* next = create_next_state();
+        current_state.reset(next);
+        if (next)
+            next->enter(context, &app_data);
+        app_data.state_change_requested = false;
+        last_update_ms = mm_clock_ms();
+        return false;
+    }
+
+    D app_data;
+    mm_scoped_ptr<state_type> current_state;
+    uint32_t last_update_ms;
+
+protected:
+    ~mm_application_base() = default;
+};
+
+template <typename D>
+void mm_input::dispatch(mm_context* context, mm_application_base<D>* app)
+{
+    // Each call goes to the state current at that moment.
+    D* data = &app->app_data;
+    if (app->current_state.get()) {
+        if (cursor_dx || cursor_dy || wheel) {
+            if (mm_application_state<D>* state = app->current_state.get())
+                state->on_mouse_move(context, data, cursor_dx, cursor_dy, wheel, cursor_x, cursor_y);
+        }
+        for (uint32_t i = 0; i < mouse_button_events.count(); ++i) {
+            if (mm_application_state<D>* state = app->current_state.get())
+                state->on_mouse_button(context, data, mouse_button_events[i]->code,
+                                       mouse_button_events[i]->action, cursor_x, cursor_y);
+        }
+        for (uint32_t i = 0; i < key_events.count(); ++i) {
+            if (mm_application_state<D>* state = app->current_state.get())
+                state->on_key(context, data, key_events[i]->code, key_events[i]->action);
+        }
+        for (uint32_t i = 0; i < gamepad_button_events.count(); ++i) {
+            if (mm_application_state<D>* state = app->current_state.get())
+                state->on_gamepad_button(context, data, gamepad_button_events[i]->code,
+                                         gamepad_button_events[i]->action);
+        }
+        for (uint32_t i = 0; i < characters.count(); ++i) {
+            if (mm_application_state<D>* state = app->current_state.get())
+                state->on_char(context, data, characters[i]);
+        }
+        if (gamepad.present) {
+            if (mm_application_state<D>* state = app->current_state.get())
+                state->on_gamepad(context, data, &gamepad);
+        }
+    }
+    clear_events();
+}

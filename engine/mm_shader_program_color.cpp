@@ -1,0 +1,14 @@
+#include "mm_shader_program_color.h"
+
+#include "mm_file_system.h"
+#include "mm_vertex_format.h"
+
+mm_shader_program_color::mm_shader_program_color()
+    : mm_shader_program(mm_file_system::ROOT_SYSTEM, "shaders/basic_shader_color.glslv",
+                        "shaders/basic_shader_color.glslf")
+{
+    attributes[0] = {0, "vertexPosition_in", mm_vertex_format::POSITION};
+    attributes[1] = {0, "vertexColor_in", mm_vertex_format::COLOR};
+    uniforms[UNIFORM_VIEW_PROJ] = {0, "mat_view_proj"};
+    uniforms[UNIFORM_WORLD] = {0, "mat_world"};
+}

@@ -1,0 +1,17 @@
+// The program of textured geometry tinted by a vertex colour: position,
+// colour and texture coordinate 0 per vertex, the view-projection and world
+// matrices as uniforms, the texture on unit 0. Used through
+// mm_material_basic_color_texture. Files on the system root.
+#pragma once
+
+#include "mm_shader_program.h"
+
+class mm_shader_program_color_texture : public mm_shader_program {
+public:
+    enum : uint32_t {
+        UNIFORM_VIEW_PROJ = 0, // "mat_view_proj"
+        UNIFORM_WORLD = 1, // "mat_world"
+    };
+
+    mm_shader_program_color_texture();
+};
