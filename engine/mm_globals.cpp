@@ -1,0 +1,3 @@
+#include "mm_globals.h"
+
+bool use_forward_renderer = false;

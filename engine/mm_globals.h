@@ -1,0 +1,12 @@
+// Process-wide values that the application shell sets and the engine reads.
+//
+// use_forward_renderer: false at start; set by the application when it jumps
+// straight into a level and by the menu from the measured frame rate or the
+// saved setting. Model graphics read it when they are built (the forward
+// renderer's tangent frame differs), the game state when it picks its
+// renderer.
+//
+// Main thread only.
+#pragma once
+
+extern bool use_forward_renderer;

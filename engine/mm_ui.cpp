@@ -1,0 +1,65 @@
+#include "mm_ui.h"
+
+#include "mm_context.h"
+#include "mm_material.h"
+#include "mm_transform.h"
+
+#include <GL/glew.h>
+
+mm_ui::mm_ui()
+{
+    width = 2.0f;
+    height = 2.0f;
+    camera.position = {0.0f, 0.0f, -4.0f};
+}
+
+void mm_ui::fit(mm_context* context)
+{
+    // A minimised window reports a side of 0: nothing to fit to.
+    if (context->window_width && context->window_height) {
+        const float w = float(context->window_width);
+        const float h = float(context->window_height);
+        width = 2.0f;
+        height = 2.0f;
+        if (h < w)
+            width = w / h * 2.0f;
+        else
+            height = h / w * 2.0f;
+    }
+    camera.left = -width / 2.0f;
+    camera.right = width / 2.0f;
+    camera.bottom = -height / 2.0f;
+    camera.top = height / 2.0f;
+    if (context->current_camera != &camera) {
+        context->current_camera = &camera;
+        camera.update(context->aspect);
+        if (context->current_material) {
+            context->current_material->unbind();
+            context->current_material = nullptr;
+        }
+    }
+}
+
+void mm_ui::draw(mm_context* context)
+{
+    fit(context);
+    glDisable(GL_DEPTH_TEST);
+    mm_transform transform;
+    mm_ui_element_composite::draw(context, transform);
+}
+
+bool mm_ui::on_mouse_button(mm_context* context, int action, int x, int y)
+{
+    if (action != 0 && action != 1)
+        return false;
+    const float ux = (float(x) / float(context->framebuffer_width) - 0.5f) * width;
+    const float uy = (0.5f - float(y) / float(context->framebuffer_height)) * height;
+    if (action == 1)
+        return on_mouse_press(context, &events, ux, uy);
+    return on_mouse_release(context, &events, ux, uy);
+}
+
+void mm_ui::collect_buttons(mm_paged_array<mm_ui_button_position*>* list, mm_ui_element_composite* root_composite)
+{
+    collect_buttons(0.0f, 0.0f, 0.0f, 0.0f, list, root_composite);
+}

@@ -1,0 +1,42 @@
+// An engine context over a fresh temporary working folder, for unit tests of
+// the drawing blocks, models and UI that queue GPU objects but never draw:
+// no window and no GL. The file system starts quietly; at the end the
+// context is told GL is gone, so its queues delete what they hold without a
+// GL call.
+#pragma once
+
+#include "mm_context.h"
+#include "mm_temp_folder_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+
+class mm_unit_context {
+public:
+    mm_unit_context() { testing::internal::GetCapturedStdout(); }
+    ~mm_unit_context() { context.window_terminated = true; }
+    mm_unit_context(const mm_unit_context&) = delete;
+    mm_unit_context& operator=(const mm_unit_context&) = delete;
+
+    // Writes text to a path below data/rom/ (the content folder), making the
+    // folders on the way.
+    static void write_content(const std::string& path, const std::string& text)
+    {
+        std::string full = "data/rom/" + path;
+        for (size_t slash = full.find('/'); slash != std::string::npos; slash = full.find('/', slash + 1))
+            mkdir(full.substr(0, slash).c_str(), 0755);
+        mm_temp_folder::write(full, text.data(), text.size());
+    }
+
+    mm_temp_folder folder; // entered before the context's file system starts
+
+private:
+    struct stdout_capture {
+        stdout_capture() { testing::internal::CaptureStdout(); }
+    } m_quiet_start;
+
+public:
+    mm_context context;
+};
