@@ -1,0 +1,81 @@
+#include "mm_ui_element_editbox.h"
+
+#include "mm_ui_widget.h"
+
+namespace {
+
+// Key codes of the window system.
+enum : int {
+    KEY_ENTER = 257,
+    KEY_BACKSPACE = 259,
+    KEY_DELETE = 261,
+};
+
+} // namespace
+
+mm_ui_element_editbox::mm_ui_element_editbox(float x, float y, float width, float height, mm_context* context,
+                                             mm_material* material, mm_font* font, const mm_string& text)
+    : value(text)
+{
+    this->x = x;
+    this->y = y;
+    this->width = width;
+    this->height = height;
+    mm_ui_init_rect(context, quad, material, width, height, UNFOCUSED_COLOR);
+    label.add_slot(font, 0xffffffffu, 0.0012f);
+    label.anchor = 4;
+    layout(context);
+}
+
+void mm_ui_element_editbox::set_text(mm_context* context, const mm_string& text)
+{
+    value = text;
+    layout(context);
+}
+
+void mm_ui_element_editbox::layout(mm_context* context)
+{
+    label.set_text(context, value);
+}
+
+void mm_ui_element_editbox::draw(mm_context* context, mm_transform& transform)
+{
+    quad.draw(context, transform);
+    label.draw(context, transform);
+}
+
+bool mm_ui_element_editbox::on_mouse_press(mm_context* context, mm_paged_array<int>* events, float x, float y)
+{
+    if (focused) {
+        focused = false;
+        mm_ui_recolor(context, quad, UNFOCUSED_COLOR);
+        return false;
+    }
+    if (!mm_ui_point_inside(x, y, width / 2.0f, height / 2.0f))
+        return false;
+    focused = true;
+    mm_ui_recolor(context, quad, FOCUSED_COLOR);
+    return true;
+}
+
+bool mm_ui_element_editbox::on_key(mm_context* context, mm_paged_array<int>* events, int key, int action)
+{
+    if (action != 1 || !focused)
+        return false;
+    if ((key == KEY_BACKSPACE || key == KEY_DELETE) && value.length() > 0) {
+        value.pop_back();
+        layout(context);
+    } else if (key == KEY_ENTER) {
+        value.push_back('\n');
+        layout(context);
+    }
+    return true;
+}
+
+void mm_ui_element_editbox::on_char(mm_context* context, mm_paged_array<int>* events, uint32_t character)
+{
+    if (!focused)
+        return;
+    value.push_back(char(character));
+    layout(context);
+}

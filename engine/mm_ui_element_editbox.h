@@ -1,0 +1,46 @@
+// mm_ui_element_editbox: a one-line text field.
+//
+// A click inside focuses it (light violet); while focused any click, inside
+// or not, takes the focus away (dark grey) without consuming the click.
+// While focused, typed characters are appended one byte each, Backspace or
+// Delete removes the last byte, Enter appends a line feed, and every key
+// pressed is consumed. The label shows value, centred, white at scale 0.0012.
+//
+// value is the box's own string; buffers belong to the context's resource
+// queue, material and font to the owner. Main thread only.
+#pragma once
+
+#include "mm_quad.h"
+#include "mm_render_text.h"
+#include "mm_string.h"
+#include "mm_ui_element.h"
+
+class mm_font;
+class mm_material;
+
+class mm_ui_element_editbox : public mm_ui_element {
+public:
+    enum : uint32_t {
+        UNFOCUSED_COLOR = 0xff3f3f3fu,
+        FOCUSED_COLOR = 0xffc07fc0u,
+    };
+
+    mm_ui_element_editbox(float x, float y, float width, float height, mm_context* context, mm_material* material,
+                          mm_font* font, const mm_string& text);
+    ~mm_ui_element_editbox() override = default;
+
+    void set_text(mm_context* context, const mm_string& text);
+
+    void draw(mm_context* context, mm_transform& transform) override;
+    bool on_mouse_press(mm_context* context, mm_paged_array<int>* events, float x, float y) override;
+    bool on_key(mm_context* context, mm_paged_array<int>* events, int key, int action) override;
+    void on_char(mm_context* context, mm_paged_array<int>* events, uint32_t character) override;
+
+    mm_quad quad;
+    mm_render_text label;
+    mm_string value;
+    bool focused = false;
+
+private:
+    void layout(mm_context* context);
+};

@@ -1,0 +1,108 @@
+#include "c_ui_element_objective.h"
+
+#include "mm_camera_perspective.h"
+#include "mm_clip_ray_to_rect.h"
+#include "mm_context.h"
+#include "mm_transform.h"
+#include "mm_ui_widget.h"
+#include "mm_vec2.h"
+
+#include <cmath>
+
+namespace {
+
+const float SIZE = 0.12f;
+// Distance kept from the screen edges.
+const float MARGIN = 0.1f;
+// How far inside an edge the exit point still counts as on it.
+const float EDGE = 0.001f;
+
+} // namespace
+
+c_ui_element_objective::c_ui_element_objective(mm_context* context, mm_material* arrow_material,
+                                               mm_material* box_material, mm_font* font)
+{
+    width = SIZE;
+    height = SIZE;
+    mm_ui_init_rect(context, arrow, arrow_material, SIZE, SIZE, 0xffffffffu);
+    mm_ui_init_rect(context, box, box_material, 0.0f, 0.0f, 0xaa000000u);
+    label.add_slot(font, 0xffffffffu, 0.0012f);
+    label.anchor = 4;
+    label.set_text(context, "");
+    // Larger glyphs at the regular line height.
+    label.slots[0].scale *= 1.6f;
+}
+
+void c_ui_element_objective::set_text(mm_context* context, const mm_string& text)
+{
+    label.set_text(context, text);
+    mm_ui_set_rect(context, box, label.width + 0.02f, label.height * 0.9f, 0xff000000u);
+}
+
+void c_ui_element_objective::update_position(mm_context* context, const mm_camera_perspective& camera)
+{
+    if (!active)
+        return;
+    const float aspect = context->aspect;
+    float sx = 0.0f;
+    float sy = 0.0f;
+    camera.project(goal, aspect, sx, sy);
+
+    // The smoothed angle would keep a NaN for good.
+    if (std::isfinite(sx) && std::isfinite(sy)) {
+        x = aspect * sx;
+        y = sy;
+        float target_angle = 0.0f;
+        if (MARGIN - aspect < x && x < aspect - MARGIN && 2.0f * MARGIN - 1.0f < y && y < 1.0f - MARGIN) {
+            label_offset = {0.0f, 0.1f, 0.0f};
+        } else {
+            const float length = sqrtf(x * x + y * y);
+            mm_vec2 d = {1.0f, 0.0f};
+            if (length > 0.0f)
+                d = {x / length, y / length};
+            mm_transform frame;
+            frame.position = {0.0f, MARGIN / 2.0f, 0.0f};
+            const mm_vec2 half = {aspect - MARGIN, 1.0f - 1.5f * MARGIN};
+            mm_rect_hit entry;
+            mm_rect_hit exit;
+            if (mm_clip_ray_to_rect(frame, mm_vec3(), half, 0.0f, {d.x, d.y, 0.0f}, 10.0f, entry, exit)) {
+                x = exit.point.x;
+                y = exit.point.y;
+            }
+            const mm_vec2 down = {0.0f, -1.0f};
+            target_angle = down.signed_angle(d);
+
+            const float top = frame.position.y + half.y;
+            const float bottom = frame.position.y - half.y;
+            if (y > top - EDGE)
+                label_offset = {0.0f, -0.08f, 0.0f};
+            else if (y < bottom + EDGE)
+                label_offset = {0.0f, 0.08f, 0.0f};
+            else if (x > half.x - EDGE)
+                label_offset = {-(label.width / 2.0f + width * 0.7f), 0.0f, 0.0f};
+            else if (x < -half.x + EDGE)
+                label_offset = {label.width / 2.0f + width * 0.7f, 0.0f, 0.0f};
+        }
+        angle += (target_angle - angle) * 0.1f;
+    }
+
+    ++pulse_count;
+    const float k = sinf(float(pulse_count) / 20.0f) * 0.1f + 0.9f;
+    mm_ui_set_rect(context, arrow, width * k, height * k, 0xffffffffu);
+}
+
+void c_ui_element_objective::draw(mm_context* context, mm_transform& transform)
+{
+    if (!active)
+        return;
+    mm_transform turned = transform;
+    mm_mat3_multiply(turned.rotation, transform.rotation, mm_mat3_rotation_z(angle));
+    arrow.draw(context, turned);
+    if (label.width > 0.001f) {
+        mm_transform beside = transform;
+        beside.position = transform.position + label_offset;
+        box.draw(context, beside);
+        beside.position.y -= 0.005f;
+        label.draw(context, beside);
+    }
+}

@@ -1,0 +1,45 @@
+// c_ui_element_objective: the HUD marker of the current objective: an arrow
+// over the goal's place on screen with the objective's text beside it.
+//
+// While active, update_position (once per update step) projects the goal
+// with the game camera. On screen, the marker sits there with the label
+// above it and the arrow pointing down. Off screen, it moves to where the
+// line from the screen centre towards the goal leaves a rectangle inset from
+// the screen edges, the arrow turns towards the goal and the label moves to
+// the inner side. The arrow's angle follows its target a tenth of the way
+// each step and its size pulses. A goal that projects to no finite point
+// (one in the camera's own plane) leaves the marker where it was.
+//
+// The label is one font slot at scale 0.00192 on a black box; the box is
+// drawn only once the label has text. Buffers belong to the context's
+// resource queue, materials and font to the owner. Main thread only.
+#pragma once
+
+#include "mm_quad.h"
+#include "mm_render_text.h"
+#include "mm_ui_element.h"
+#include "mm_vec3.h"
+
+class mm_camera_perspective;
+class mm_font;
+
+class c_ui_element_objective : public mm_ui_element {
+public:
+    c_ui_element_objective(mm_context* context, mm_material* arrow_material, mm_material* box_material,
+                           mm_font* font);
+    ~c_ui_element_objective() override = default;
+
+    void set_text(mm_context* context, const mm_string& text);
+    void update_position(mm_context* context, const mm_camera_perspective& camera);
+
+    void draw(mm_context* context, mm_transform& transform) override;
+
+    mm_quad arrow;
+    mm_render_text label;
+    mm_quad box;
+    mm_vec3 goal;
+    float angle = 0.0f;
+    bool active = false;
+    int pulse_count = 0;
+    mm_vec3 label_offset;
+};

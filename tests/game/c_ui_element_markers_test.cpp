@@ -1,0 +1,183 @@
+// The objective and move-order markers and the blinking image.
+#include "c_ui_element_blinking_image.h"
+#include "c_ui_element_move_order.h"
+#include "c_ui_element_objective.h"
+
+#include "engine/mm_ui_widget_fixture.h"
+#include "mm_camera_perspective.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const float PI = 3.14159265f;
+
+// A camera at the origin looking along +z with a 90-degree view: a point
+// (x, y, z) projects to (x / z / aspect, y / z).
+class c_ui_element_marker_test : public mm_ui_widget_test {
+protected:
+    void SetUp() override
+    {
+        mm_ui_widget_test::SetUp();
+        camera.fov = PI / 2.0f;
+        context.aspect = 1.7778f;
+    }
+
+    // The quad's width, from its corners.
+    static float quad_width(const mm_quad& quad)
+    {
+        return mm_vertex_get_vec3(quad.buffer->vertices, 1, MM_ATTRIBUTE_POSITION).x -
+               mm_vertex_get_vec3(quad.buffer->vertices, 0, MM_ATTRIBUTE_POSITION).x;
+    }
+
+    mm_camera_perspective camera;
+};
+
+using c_ui_element_objective_test = c_ui_element_marker_test;
+using c_ui_element_move_order_test = c_ui_element_marker_test;
+using c_ui_element_blinking_image_test = mm_ui_widget_test;
+
+} // namespace
+
+TEST_F(c_ui_element_objective_test, the_marker_keeps_to_the_screen_and_its_label_moves_inwards)
+{
+    const float side = 0.12f * 0.7f;
+    struct {
+        const char* name;
+        mm_vec3 goal;
+        float x, y;
+        float label_x, label_y; // label_x in label widths / 2 plus side (sign only)
+        float target_angle;
+    } cases[] = {
+        {"centre", {0, 0, 10}, 0.0f, 0.0f, 0.0f, 0.1f, 0.0f},
+        {"on screen", {5, -5, 10}, 0.5f, -0.5f, 0.0f, 0.1f, 0.0f},
+        // The rectangle: half sizes (aspect - 0.1, 0.85) around (0, 0.05).
+        {"far right", {100, 0, 1}, 1.6778f, 0.0f, -1.0f, 0.0f, PI / 2.0f},
+        {"far left", {-100, 0, 1}, -1.6778f, 0.0f, 1.0f, 0.0f, -PI / 2.0f},
+        // Straight up would be a tie between the two turns: a little to the right.
+        {"above", {1, 100, 1}, 0.009f, 0.9f, 0.0f, -0.08f, 3.1315930f},
+        {"below", {0, -100, 1}, 0.0f, -0.8f, 0.0f, 0.08f, 0.0f},
+        {"just inside the bottom margin", {0, -7.9f, 10}, 0.0f, -0.79f, 0.0f, 0.1f, 0.0f},
+        {"just past the side margin", {1.7f, 0, 1}, 1.6778f, 0.0f, -1.0f, 0.0f, PI / 2.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mm_material box_material;
+        c_ui_element_objective objective(&context, &material, &box_material, &font.font);
+        objective.set_text(&context, "go");
+        objective.goal = c.goal;
+        objective.active = true;
+        objective.update_position(&context, camera);
+        EXPECT_NEAR(c.x, objective.x, 1e-4f);
+        EXPECT_NEAR(c.y, objective.y, 1e-4f);
+        const float expected_label_x = c.label_x * (objective.label.width / 2.0f + side);
+        EXPECT_NEAR(expected_label_x, objective.label_offset.x, 1e-6f);
+        EXPECT_NEAR(c.label_y, objective.label_offset.y, 1e-6f);
+        EXPECT_NEAR(c.target_angle * 0.1f, objective.angle, 1e-4f) << "a tenth of the way each step";
+        objective.update_position(&context, camera);
+        EXPECT_NEAR(c.target_angle * 0.19f, objective.angle, 1e-4f);
+    }
+}
+
+TEST_F(c_ui_element_objective_test, inactive_or_unprojectable_goals_leave_the_marker_alone)
+{
+    mm_material box_material;
+    c_ui_element_objective objective(&context, &material, &box_material, &font.font);
+    objective.goal = {100, 0, 1};
+    objective.update_position(&context, camera);
+    EXPECT_EQ(0.0f, objective.x);
+    EXPECT_EQ(0, objective.pulse_count);
+
+    objective.active = true;
+    objective.update_position(&context, camera);
+    const float x = objective.x;
+    const float angle = objective.angle;
+    // In the camera's own plane the projection is not finite.
+    objective.goal = {0, 5, 0};
+    objective.update_position(&context, camera);
+    EXPECT_EQ(x, objective.x);
+    EXPECT_EQ(angle, objective.angle);
+    EXPECT_FALSE(std::isnan(objective.label_offset.x));
+    EXPECT_EQ(2, objective.pulse_count) << "the arrow keeps pulsing";
+    objective.goal = {0, 0, 10};
+    for (int i = 0; i < 100; ++i)
+        objective.update_position(&context, camera);
+    EXPECT_NEAR(0.0f, objective.angle, 1e-3f) << "the arrow turns back once the goal projects again";
+}
+
+TEST_F(c_ui_element_objective_test, the_arrow_pulses_and_the_box_fits_the_label)
+{
+    mm_material box_material;
+    c_ui_element_objective objective(&context, &material, &box_material, &font.font);
+    EXPECT_FLOAT_EQ(0.12f, objective.width);
+    EXPECT_FLOAT_EQ(0.0f, quad_width(objective.box));
+    EXPECT_EQ(0xaa000000u, mm_ui_vertex_color(objective.box));
+    EXPECT_FLOAT_EQ(0.00192f, objective.label.slots[0].scale);
+    EXPECT_FLOAT_EQ(10 * 0.0012f, objective.label.line_height) << "the line height stays at the regular size";
+
+    objective.set_text(&context, "goal");
+    EXPECT_FLOAT_EQ(4 * 4 * 0.00192f + 0.02f, quad_width(objective.box));
+    EXPECT_EQ(0xff000000u, mm_ui_vertex_color(objective.box, 3));
+
+    objective.active = true;
+    objective.goal = {0, 0, 10};
+    take_updates();
+    for (int step = 1; step <= 3; ++step) {
+        objective.update_position(&context, camera);
+        EXPECT_NEAR(0.12f * (sinf(float(step) / 20.0f) * 0.1f + 0.9f), quad_width(objective.arrow), 1e-6f);
+    }
+    EXPECT_EQ(3u, take_updates());
+}
+
+TEST_F(c_ui_element_move_order_test, fades_in_pulses_and_fades_out_over_its_target)
+{
+    c_ui_element_move_order marker(&context, &material);
+    EXPECT_FLOAT_EQ(0.12f, marker.width);
+    marker.target = {0, -5, 10};
+    marker.update_position(&context, camera);
+    EXPECT_EQ(0.0f, marker.fade) << "inactive: nothing moves";
+
+    marker.active = true;
+    float expected_fade = 0.0f;
+    for (int step = 1; step <= 40; ++step) {
+        marker.update_position(&context, camera);
+        expected_fade = std::min(1.0f, expected_fade + 0.03f);
+        ASSERT_NEAR(expected_fade, marker.fade, 1e-5f) << "step " << step;
+        const float k = sinf(float(step) / 20.0f) * 0.02f + 0.6f;
+        ASSERT_NEAR(0.12f * k * expected_fade, quad_width(marker.quad), 1e-5f) << "step " << step;
+    }
+    EXPECT_EQ(1.0f, marker.fade) << "full after 34 steps";
+    EXPECT_FLOAT_EQ(0.0f, marker.x);
+    EXPECT_FLOAT_EQ(-0.5f + 0.05f, marker.y);
+
+    marker.fading_out = true;
+    for (int step = 0; step < 40; ++step)
+        marker.update_position(&context, camera);
+    EXPECT_EQ(0.0f, marker.fade);
+    EXPECT_FLOAT_EQ(0.0f, quad_width(marker.quad));
+}
+
+TEST_F(c_ui_element_blinking_image_test, the_glow_rises_and_falls_over_sixty_steps)
+{
+    mm_material glow;
+    c_ui_element_blinking_image image(0.73f, 0.58f, 0.15f, 0.15f, &context, &material, &glow);
+    EXPECT_EQ(&material, image.image.material);
+    EXPECT_EQ(&glow, image.blink.material);
+    std::vector<uint32_t> alphas;
+    for (int step = 0; step < 62; ++step) {
+        image.update(&context, 0);
+        alphas.push_back(mm_ui_vertex_color(image.blink, 1) >> 24);
+        ASSERT_EQ(0xffffffu, mm_ui_vertex_color(image.blink, 3) & 0xffffffu);
+    }
+    EXPECT_EQ(8u, alphas[0]);
+    EXPECT_EQ(16u, alphas[1]);
+    EXPECT_EQ(240u, alphas[29]);
+    EXPECT_EQ(232u, alphas[30]);
+    EXPECT_EQ(8u, alphas[58]);
+    EXPECT_EQ(0u, alphas[59]);
+    EXPECT_EQ(8u, alphas[60]);
+    EXPECT_EQ(0xffffffffu, mm_ui_vertex_color(image.image)) << "the image itself is never recoloured";
+}

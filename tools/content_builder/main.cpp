@@ -1,0 +1,139 @@
+// mm_content_builder: makes the content that is generated rather than
+// written: the localised bitmap fonts.
+//
+//   mm_content_builder <regular face> <bold face> <CJK face>
+//
+// Run from the run folder: the files go to the content folder (root 3,
+// "data/rom/"), as fonts/<style>_<language code>.fnt with the page
+// fonts/<style>_<language code>_0.bmp, for the four styles the game loads and
+// the thirteen languages of the localisation table. The regular and bold
+// faces serve the alphabetic scripts; the CJK face serves Japanese, Korean
+// and Chinese, with its bold and italic made from its outlines. Italic is
+// always made by slanting. Exits with 0 when every file was written.
+#include "cb_bitmap_font.h"
+#include "cb_font_face.h"
+#include "cb_language_glyphs.h"
+
+#include "mm_clock.h"
+#include "mm_file_system.h"
+#include "mm_string.h"
+
+#include <cstdio>
+#include <vector>
+
+struct cb_font_style {
+    const char* base_name; // what the game asks for, before "_<code>.fnt"
+    int pixel_size;
+    bool bold;
+    bool italic;
+};
+
+// Text is drawn at 0.0012 UI units per font pixel, the window's shorter side
+// spanning 2 units: the 32-pixel fonts come out at about 14 screen pixels per
+// em at 720 lines and 21 at 1080, drawn from a larger, mipmapped texture.
+static const cb_font_style g_styles[] = {
+    {"fonts/font", 32, false, false},
+    {"fonts/bold", 32, true, false},
+    {"fonts/italic", 32, false, true},
+    {"fonts/title", 44, true, false},
+};
+
+struct cb_language {
+    const char* code; // as the localisation table names it, in its order
+    cb_script script;
+};
+
+static const cb_language g_languages[] = {
+    {"ar", CB_SCRIPT_ARABIC},
+    {"br", CB_SCRIPT_LATIN},
+    {"en", CB_SCRIPT_LATIN},
+    {"fr", CB_SCRIPT_LATIN},
+    {"de", CB_SCRIPT_LATIN},
+    {"it", CB_SCRIPT_LATIN},
+    {"ja", CB_SCRIPT_JAPANESE},
+    {"kr", CB_SCRIPT_KOREAN},
+    {"ru", CB_SCRIPT_CYRILLIC},
+    {"cn", CB_SCRIPT_CHINESE_SIMPLIFIED},
+    {"tw", CB_SCRIPT_CHINESE_TRADITIONAL},
+    {"es", CB_SCRIPT_LATIN},
+    {"tr", CB_SCRIPT_LATIN},
+};
+static_assert(sizeof(g_languages) / sizeof(g_languages[0]) == 13, "one entry per language of the localisation table");
+
+struct cb_face_files {
+    const char* regular;
+    const char* bold;
+    const char* cjk;
+};
+
+static cb_face_style cb_face_for(const cb_face_files& files, const cb_font_style& style, cb_script script)
+{
+    if (cb_script_is_cjk(script))
+        return {files.cjk, 0, style.pixel_size, style.bold, style.italic};
+    return {style.bold ? files.bold : files.regular, 0, style.pixel_size, false, style.italic};
+}
+
+// Languages of one script share the same glyphs, so each style and script is
+// rendered once and written under every language's name.
+static bool cb_build_fonts(mm_file_system& files, const cb_face_files& faces, uint32_t* font_count)
+{
+    for (const cb_font_style& style : g_styles) {
+        for (int script = 0; script < CB_SCRIPT_COUNT; ++script) {
+            bool used = false;
+            for (const cb_language& language : g_languages)
+                used = used || language.script == script;
+            if (!used)
+                continue;
+
+            std::vector<uint32_t> codes;
+            if (!cb_language_glyphs(cb_script(script), codes))
+                return false;
+            cb_font_face face;
+            cb_bitmap_font font;
+            if (!face.open(cb_face_for(faces, style, cb_script(script))) ||
+                !font.build(face, codes, style.pixel_size, style.bold, style.italic) || !font.pack())
+                return false;
+            if (!font.find('X')) {
+                // The text layout draws 'X' for every character a font lacks.
+                printf("mm_content_builder: %s has no 'X'\n", font.face_name.c_str());
+                return false;
+            }
+
+            for (const cb_language& language : g_languages) {
+                if (language.script != script)
+                    continue;
+                mm_string name(style.base_name);
+                name.append("_");
+                name.append(language.code);
+                mm_string font_path = name;
+                font_path.append(".fnt");
+                name.append("_0.bmp");
+                if (!font.save(files, mm_file_system::ROOT_CONTENT_FOLDER, font_path, name))
+                    return false;
+                ++*font_count;
+            }
+        }
+    }
+    return true;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        printf("usage: mm_content_builder <regular face> <bold face> <CJK face>\n");
+        return 2;
+    }
+    uint32_t start_ms = mm_clock_ms();
+    mm_file_system files;
+    // Its start-up line about the missing content archive has no line break.
+    if (!files.archive)
+        printf("\n");
+    cb_face_files faces = {argv[1], argv[2], argv[3]};
+    uint32_t font_count = 0;
+    if (!cb_build_fonts(files, faces, &font_count)) {
+        printf("mm_content_builder: the fonts were not all built\n");
+        return 1;
+    }
+    printf("mm_content_builder: %u fonts in %u ms\n", font_count, mm_clock_ms() - start_ms);
+    return 0;
+}
