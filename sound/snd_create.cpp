@@ -1,8 +1,10 @@
 #include "snd_create.h"
 
+#include "CDS8SoundEngine.h"
 #include "CFileSystem.h"
 #include "CNULLSoundEngine.h"
 #include "CUnavailableSoundEngine.h"
+#include "CWinMMSoundEngine.h"
 #include "snd_log.h"
 #include "snd_string.h"
 #include "snd_version.h"
@@ -15,9 +17,9 @@ namespace {
 
 using EngineMaker = CSoundEngine* (*)(snd_internal::io::IFileSystem* fileSystem, int options, const char* deviceId);
 
-CSoundEngine* makeDirectSound8Engine(snd_internal::io::IFileSystem* fileSystem, int options, const char*)
+CSoundEngine* makeDirectSound8Engine(snd_internal::io::IFileSystem* fileSystem, int options, const char* deviceId)
 {
-    return new CUnavailableSoundEngine(fileSystem, options, "DirectSound8");
+    return new CDS8SoundEngine(fileSystem, options, deviceId);
 }
 
 CSoundEngine* makeDirectSoundEngine(snd_internal::io::IFileSystem* fileSystem, int options, const char*)
@@ -27,7 +29,7 @@ CSoundEngine* makeDirectSoundEngine(snd_internal::io::IFileSystem* fileSystem, i
 
 CSoundEngine* makeWinMMEngine(snd_internal::io::IFileSystem* fileSystem, int options, const char*)
 {
-    return new CUnavailableSoundEngine(fileSystem, options, "winMM");
+    return new CWinMMSoundEngine(fileSystem, options);
 }
 
 CSoundEngine* makeNULLEngine(snd_internal::io::IFileSystem* fileSystem, int options, const char*)

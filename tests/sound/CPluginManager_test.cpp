@@ -13,6 +13,18 @@
 #include <unistd.h>
 #include <vector>
 
+// The test plugin's side channel (snd_plugin_probe.h): every plugin entry
+// called in this program lands here.
+snd_plugin_probe plugin_probe;
+
+extern "C" __attribute__((visibility("default"))) void snd_test_plugin_record(const void* engine,
+                                                                               const char* version)
+{
+    ++plugin_probe.calls;
+    strncpy(plugin_probe.version, version, sizeof plugin_probe.version - 1);
+    plugin_probe.engine = engine;
+}
+
 namespace {
 
 std::string current_folder()
@@ -36,17 +48,18 @@ std::vector<std::string> sorted_lines(const std::string& text)
     return lines;
 }
 
-// A plugin scan with a probe in place of the engine, the log captured and
-// the working folder put back afterwards.
+// A plugin scan with a stand-in for the engine (never used: the plugin only
+// reports it), the log captured and the working folder put back afterwards.
 class CPluginManager_scan : public ::testing::Test {
 protected:
-    void SetUp() override { files = new snd_internal::io::CFileSystem(); }
+    void SetUp() override
+    {
+        files = new snd_internal::io::CFileSystem();
+        plugin_probe = snd_plugin_probe();
+    }
     void TearDown() override { files->drop(); }
 
-    snd::CPluginManager* new_manager()
-    {
-        return new snd::CPluginManager(reinterpret_cast<snd::ISoundEngine*>(&probe), files);
-    }
+    snd::CPluginManager* new_manager() { return new snd::CPluginManager(engine, files); }
 
     void copy_plugin(const std::string& from, const std::string& name) const
     {
@@ -57,7 +70,9 @@ protected:
     working_folder_guard guard;
     temp_folder folder;
     snd_log_capture log;
-    snd_plugin_probe probe;
+    snd_plugin_probe& probe = plugin_probe;
+    char engine_marker = 0;
+    snd::ISoundEngine* engine = reinterpret_cast<snd::ISoundEngine*>(&engine_marker);
     snd_internal::io::CFileSystem* files = nullptr;
     const std::string plugin = SND_TEST_PLUGIN_FILE;
     const std::string program_folder = folder_of(SND_TEST_PLUGIN_FILE);
@@ -73,6 +88,7 @@ TEST_F(CPluginManager_scan, start_up_loads_a_plugin_once_when_program_and_workin
     manager->drop();
     EXPECT_EQ(1, probe.calls);
     EXPECT_STREQ("1.5.0", probe.version);
+    EXPECT_EQ(static_cast<const void*>(engine), probe.engine);
     EXPECT_EQ("Loaded plugin: septest.dll\n", log.take());
     EXPECT_EQ(program_folder, current_folder());
 }

@@ -7,6 +7,9 @@
 
 #include "snd_audio_fixture.h"
 
+#include "mm_dsound_test_mode.h"
+#include "mm_wave_out_test_mode.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,10 +31,10 @@ TEST(createSoundEngineDevice, each_driver_number_makes_its_engine_or_is_refused)
         std::string log;
     };
     const driver_case cases[] = {
-        {0, nullptr, VERSION_LINE},
-        {1, nullptr, VERSION_LINE},
+        {0, nullptr, VERSION_LINE + "Could not init DirectSound8 object\n"},
+        {1, nullptr, VERSION_LINE + "Could not init DirectSound8 object\n"},
         {2, nullptr, VERSION_LINE},
-        {3, nullptr, VERSION_LINE},
+        {3, nullptr, VERSION_LINE + "Could not start up winMM device: No device driver is present.\n"},
         {4, nullptr, "ALSA is not supported on this system.\nInvalid sound driver specified.\n"},
         {5, nullptr, "CoreAudio is not supported on this system.\nInvalid sound driver specified.\n"},
         {6, "NULL", VERSION_LINE + "Using NULL driver\n"},
@@ -39,6 +42,13 @@ TEST(createSoundEngineDevice, each_driver_number_makes_its_engine_or_is_refused)
         {-1, nullptr, "Invalid sound driver specified.\n"},
     };
     snd_log_capture log;
+    // The DirectSound8 rows run on the device stand-in's test mode, whose
+    // device refuses to initialise as on a machine without sound hardware.
+    mm_ds_test_begin();
+    mm_ds_test_fail(mm_ds_call::device_initialize, MM_DS_E_NO_DRIVER, 0, 4);
+    // So does the wave-out device of the WinMM row.
+    mm_wave_out_test_begin();
+    mm_wave_out_test_fail(mm_wave_out_call::open, MM_WAVE_ERR_NODRIVER, 0, 2);
     for (const driver_case& c : cases) {
         SCOPED_TRACE(c.driver);
         for (int options : {0, int(snd::OPTION_MULTITHREADED)}) {
@@ -53,6 +63,9 @@ TEST(createSoundEngineDevice, each_driver_number_makes_its_engine_or_is_refused)
             }
         }
     }
+    EXPECT_EQ(0, mm_ds_test_live_objects());
+    mm_ds_test_end();
+    mm_wave_out_test_end();
 }
 
 TEST(createSoundEngineDevice, a_different_version_is_reported_and_the_engine_made_all_the_same)

@@ -2,6 +2,8 @@
 // plugin. Built with SND_TEST_PLUGIN_WITHOUT_ENTRY it exports no entry.
 #include "snd_plugin_probe.h"
 
+#include <dlfcn.h>
+
 namespace snd {
 class ISoundEngine;
 }
@@ -9,9 +11,9 @@ class ISoundEngine;
 #ifndef SND_TEST_PLUGIN_WITHOUT_ENTRY
 extern "C" __attribute__((visibility("default"))) void sndPluginInit(snd::ISoundEngine* engine, const char* version)
 {
-    snd_plugin_probe* probe = reinterpret_cast<snd_plugin_probe*>(engine);
-    ++probe->calls;
-    strncpy(probe->version, version, sizeof probe->version - 1);
+    void* record = dlsym(RTLD_DEFAULT, SND_TEST_PLUGIN_RECORD_NAME);
+    if (record)
+        reinterpret_cast<snd_test_plugin_record_function>(record)(engine, version);
 }
 #else
 extern "C" __attribute__((visibility("default"))) int sndPluginVersion()

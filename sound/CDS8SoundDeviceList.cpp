@@ -1,0 +1,51 @@
+#include "CDS8SoundDeviceList.h"
+
+#include <cstdio>
+
+namespace snd {
+
+CDS8SoundDeviceList::CDS8SoundDeviceList()
+{
+    deviceGuids.push_back(mm_guid{});
+    // The library stays loaded: nothing here unloads it.
+    void* library = mm_ds_load_library("dsound.dll");
+    if (library)
+        enumerateFunction =
+            reinterpret_cast<mm_ds_enumerate_function>(mm_ds_get_proc_address(library, "DirectSoundEnumerateA"));
+    if (enumerateFunction)
+        enumerateFunction(addDevice, this);
+}
+
+bool CDS8SoundDeviceList::addDevice(const mm_guid* guid, const char* description, const char*, void* context)
+{
+    // The entry without a GUID is the primary driver, listed already as
+    // the default device.
+    if (!guid)
+        return true;
+    CDS8SoundDeviceList* list = static_cast<CDS8SoundDeviceList*>(context);
+    list->devices.push_back(SSoundDevice{guidToDeviceId(*guid), stringc(description ? description : "")});
+    list->deviceGuids.push_back(*guid);
+    return true;
+}
+
+const mm_guid* CDS8SoundDeviceList::getDeviceGuid(int index) const
+{
+    if (index < 0 || index >= deviceGuids.size())
+        return nullptr;
+    return &deviceGuids[index];
+}
+
+stringc CDS8SoundDeviceList::guidToDeviceId(const mm_guid& guid)
+{
+    char text[40];
+    int length = snprintf(text, sizeof text, "%08x-%04x-%04x-", unsigned(guid.data1), unsigned(guid.data2),
+                          unsigned(guid.data3));
+    for (int i = 0; i < 8; ++i) {
+        length += snprintf(text + length, sizeof text - size_t(length), "%02x", unsigned(guid.data4[i]));
+        if (i == 1)
+            length += snprintf(text + length, sizeof text - size_t(length), "-");
+    }
+    return stringc(text);
+}
+
+} // namespace snd

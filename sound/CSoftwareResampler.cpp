@@ -1,0 +1,9 @@
+#include "CSoftwareResampler.h"
+
+namespace snd {
+
+CSoftwareResampler::CSoftwareResampler(int outputRate) : outputRate(outputRate)
+{
+}
+
+} // namespace snd
