@@ -210,70 +210,51 @@ const char* mm_xml_archive::read_value(node* element, const char* name, uint32_t
     return nullptr;
 }
 
-// The C library's decimal reading (leading blanks, optional sign, leading
-// digits; anything else is 0), held to the signed 32-bit range instead of
-// wrapping.
-static int32_t mm_xml_to_int32(const char* text)
+// Every integer is written as a signed decimal. Reading follows the C
+// library's decimal rule (leading blanks, optional sign, leading digits;
+// anything else is 0); values narrower than 64 bits are first held to the
+// signed 32-bit range instead of wrapping, then keep their low bits, so a
+// 16-bit field reads the same as it always did.
+template <typename T>
+void mm_xml_archive::bind_integer(node* element, const char* name, T* value)
 {
-    long long value = strtoll(text, nullptr, 10);
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return int32_t(value);
+    if (m_writing) {
+        char text[32];
+        snprintf(text, sizeof text, "%" PRId64, int64_t(*value));
+        write_value(element, name, text);
+        return;
+    }
+    uint32_t size = 0;
+    const char* text = read_value(element, name, &size);
+    if (!text) {
+        *value = 0;
+        return;
+    }
+    // strtoll holds values past 64 bits at the range's ends.
+    long long read = strtoll(text, nullptr, 10);
+    if (sizeof(T) < sizeof(int64_t))
+        read = read > INT32_MAX ? INT32_MAX : read < INT32_MIN ? INT32_MIN : read;
+    *value = T(uint64_t(read));
 }
 
 void mm_xml_archive::bind_u16(node* element, const char* name, uint16_t* value)
 {
-    if (m_writing) {
-        char text[16];
-        snprintf(text, sizeof text, "%d", int(*value));
-        write_value(element, name, text);
-        return;
-    }
-    uint32_t size = 0;
-    const char* text = read_value(element, name, &size);
-    *value = text ? uint16_t(uint32_t(mm_xml_to_int32(text))) : 0;
+    bind_integer(element, name, value);
 }
 
 void mm_xml_archive::bind_s16(node* element, const char* name, int16_t* value)
 {
-    if (m_writing) {
-        char text[16];
-        snprintf(text, sizeof text, "%d", int(*value));
-        write_value(element, name, text);
-        return;
-    }
-    uint32_t size = 0;
-    const char* text = read_value(element, name, &size);
-    *value = text ? int16_t(uint16_t(uint32_t(mm_xml_to_int32(text)))) : 0;
+    bind_integer(element, name, value);
 }
 
 void mm_xml_archive::bind_int(node* element, const char* name, int32_t* value)
 {
-    if (m_writing) {
-        char text[16];
-        snprintf(text, sizeof text, "%d", int(*value));
-        write_value(element, name, text);
-        return;
-    }
-    uint32_t size = 0;
-    const char* text = read_value(element, name, &size);
-    *value = text ? mm_xml_to_int32(text) : 0;
+    bind_integer(element, name, value);
 }
 
 void mm_xml_archive::bind_int64(node* element, const char* name, int64_t* value)
 {
-    if (m_writing) {
-        char text[32];
-        snprintf(text, sizeof text, "%" PRId64, *value);
-        write_value(element, name, text);
-        return;
-    }
-    uint32_t size = 0;
-    const char* text = read_value(element, name, &size);
-    // strtoll holds values past 64 bits at the range's ends.
-    *value = text ? int64_t(strtoll(text, nullptr, 10)) : 0;
+    bind_integer(element, name, value);
 }
 
 void mm_xml_archive::bind_float(node* element, const char* name, float* value)

@@ -129,6 +129,8 @@ public:
 private:
     void parse();
     void print(mm_string& out) const;
+    template <typename T>
+    void bind_integer(node* element, const char* name, T* value);
     void write_value(node* element, const char* name, const char* text);
     const char* read_value(node* element, const char* name, uint32_t* size) const;
 

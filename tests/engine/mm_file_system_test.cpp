@@ -1,4 +1,5 @@
 #include "mm_file_system.h"
+#include "mm_work_folder_fixture.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
@@ -11,31 +12,12 @@
 
 namespace {
 
-// Runs each test in a fresh working folder holding the data/ roots.
-class mm_file_system_test : public ::testing::Test {
+class mm_file_system_test : public mm_work_folder_test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/mm_file_system_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        folder = pattern;
-        ASSERT_NE(nullptr, getcwd(saved_cwd, sizeof saved_cwd));
-        ASSERT_EQ(0, chdir(folder.c_str()));
-        for (const char* d : {"data", "data/rom", "data/rom/tnh", "data/system", "data/ram"})
-            ASSERT_EQ(0, mkdir(d, 0755));
-    }
-    void TearDown() override
-    {
-        ASSERT_EQ(0, chdir(saved_cwd));
-        ASSERT_EQ(0, system(("rm -rf " + folder).c_str()));
-    }
-
-    static void write_file(const std::string& path, const std::string& bytes)
-    {
-        FILE* f = fopen(path.c_str(), "wb");
-        ASSERT_NE(nullptr, f);
-        ASSERT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), f));
-        ASSERT_EQ(0, fclose(f));
+        mm_work_folder_test::SetUp();
+        ASSERT_EQ(0, mkdir("data/rom/tnh", 0755));
     }
 
     static void write_zip(const std::string& path, std::initializer_list<std::pair<const char*, std::string>> entries)
@@ -56,8 +38,6 @@ protected:
         return std::string(reinterpret_cast<const char*>(b.data()), b.size());
     }
 
-    std::string folder;
-    char saved_cwd[4096];
 };
 
 TEST_F(mm_file_system_test, archive_comes_before_the_folder_and_is_searched_without_case)

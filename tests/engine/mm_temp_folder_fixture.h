@@ -36,6 +36,8 @@ public:
     mm_temp_folder(const mm_temp_folder&) = delete;
     mm_temp_folder& operator=(const mm_temp_folder&) = delete;
 
+    const std::string& path() const { return m_path; }
+
     // Writes bytes to a path relative to the folder.
     static void write(const std::string& path, const void* bytes, size_t size)
     {
