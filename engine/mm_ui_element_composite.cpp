@@ -48,7 +48,10 @@ void mm_ui_element_composite::draw(mm_context* context, mm_transform& transform)
     }
 }
 
-bool mm_ui_element_composite::on_mouse_press(mm_context* context, mm_paged_array<int>* events, float x, float y)
+// A pointer event reaches every visible child in the child's own
+// coordinates; it counts as handled when any of them took it.
+template <typename Call>
+bool mm_ui_element_composite::forward_pointer(float x, float y, Call call)
 {
     bool handled = false;
     for (child_node* n = children.head(); n; n = n->next) {
@@ -57,41 +60,32 @@ bool mm_ui_element_composite::on_mouse_press(mm_context* context, mm_paged_array
             continue;
         float px, py;
         child_offset(child, &px, &py);
-        if (child->on_mouse_press(context, events, x - px, y - py))
+        if (call(child, x - px, y - py))
             handled = true;
     }
     return handled;
 }
 
+bool mm_ui_element_composite::on_mouse_press(mm_context* context, mm_paged_array<int>* events, float x, float y)
+{
+    return forward_pointer(x, y, [&](mm_ui_element* child, float cx, float cy) {
+        return child->on_mouse_press(context, events, cx, cy);
+    });
+}
+
 bool mm_ui_element_composite::on_mouse_release(mm_context* context, mm_paged_array<int>* events, float x, float y)
 {
-    bool handled = false;
-    for (child_node* n = children.head(); n; n = n->next) {
-        mm_ui_element* child = n->payload;
-        if (!child->visible)
-            continue;
-        float px, py;
-        child_offset(child, &px, &py);
-        if (child->on_mouse_release(context, events, x - px, y - py))
-            handled = true;
-    }
-    return handled;
+    return forward_pointer(x, y, [&](mm_ui_element* child, float cx, float cy) {
+        return child->on_mouse_release(context, events, cx, cy);
+    });
 }
 
 bool mm_ui_element_composite::on_mouse_move(mm_context* context, mm_paged_array<int>* events, float x, float y,
                                             float dx, float dy)
 {
-    bool handled = false;
-    for (child_node* n = children.head(); n; n = n->next) {
-        mm_ui_element* child = n->payload;
-        if (!child->visible)
-            continue;
-        float px, py;
-        child_offset(child, &px, &py);
-        if (child->on_mouse_move(context, events, x - px, y - py, dx, dy))
-            handled = true;
-    }
-    return handled;
+    return forward_pointer(x, y, [&](mm_ui_element* child, float cx, float cy) {
+        return child->on_mouse_move(context, events, cx, cy, dx, dy);
+    });
 }
 
 bool mm_ui_element_composite::on_key(mm_context* context, mm_paged_array<int>* events, int key, int action)

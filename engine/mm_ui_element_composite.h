@@ -39,4 +39,6 @@ public:
 private:
     // The child's centre from this composite's centre.
     void child_offset(const mm_ui_element* child, float* px, float* py) const;
+    template <typename Call>
+    bool forward_pointer(float x, float y, Call call);
 };
