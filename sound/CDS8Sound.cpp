@@ -1,356 +1,32 @@
-// The DirectSound8 sound's buffer, pool and playing operations; its effects
-// are in CDS8Sound_effects.cpp.
+// The DirectSound8 sound's life and buffer interface; its effects are in
+// CDS8Sound_effects.cpp, everything else is the DirectSound sound's.
 #include "CDS8Sound.h"
-
-#include "CBufferedSamples.h"
-#include "CScopedCriticalSection.h"
-#include "CSoundSource.h"
-#include "snd_log.h"
-
-#include <cmath>
-#include <cstring>
-
-using snd_internal::CScopedCriticalSection;
 
 namespace snd {
 
-namespace {
-
-// Below e^-10 the device's attenuation is full silence.
-constexpr float SILENT_VOLUME = 0.00004539993f;
-
-int bytesPerSample(const AudioStreamFormat& format)
-{
-    return format.sampleFormat ? 2 : 1;
-}
-
-} // namespace
-
-// ---- The pool ----
-
-CDS8Sound::CReusableDSSoundBuffers::~CReusableDSSoundBuffers()
-{
-    if (buffer2D)
-        buffer2D->release();
-    if (buffer3D)
-        buffer3D->release();
-}
-
-void CDS8Sound::CReusableDSSoundBuffers::setBuffer2D(mm_ds_buffer8* buffer, int frameBytes)
-{
-    buffer2DFrameBytes = frameBytes;
-    if (buffer == buffer2D)
-        return;
-    if (buffer2D)
-        buffer2D->release();
-    buffer2D = buffer;
-    if (buffer2D)
-        buffer2D->add_ref();
-}
-
-void CDS8Sound::CReusableDSSoundBuffers::setBuffer3D(mm_ds_buffer8* buffer)
-{
-    if (buffer == buffer3D)
-        return;
-    if (buffer3D)
-        buffer3D->release();
-    buffer3D = buffer;
-    if (buffer3D)
-        buffer3D->add_ref();
-}
-
-// ---- Life ----
-
 CDS8Sound::CDS8Sound(CSoundSource* source, mm_ds_device* device, CBufferedSamples* samples, bool globalFocus,
                      bool looped, bool use3DBuffer, float minDistance, float maxDistance, bool effects)
-    : CSound(source, looped, minDistance, maxDistance)
+    : CDSSound(source, looped, minDistance, maxDistance)
     , effectsEnabled(effects)
 {
-    if (!samples)
-        return;
-    if (!effects && !use3DBuffer && duplicatePooledBuffer(device, samples))
-        return;
-
-    createBuffer(samples->getFormat(), device, false, globalFocus, use3DBuffer);
-    if (!buffer)
-        return;
-    fillFromSamples(samples);
-    if (!buffer || effects)
-        return;
-    storeInPool();
+    if (samples)
+        makeBufferFromSamples(device, samples, globalFocus, use3DBuffer);
 }
 
 CDS8Sound::~CDS8Sound()
 {
     releaseBuffer();
     releaseAllEffectParameters();
-    if (holdsPoolReference && source) {
-        // Under the engine's lock: a sound being made on the worker may be
-        // reading the source's pool at this moment.
-        CScopedCriticalSection hold(getLock());
-        CReusableDSSoundBuffers* pool = getPool();
-        if (pool && pool->drop())
-            source->setDriverBufferPool(nullptr);
-    }
 }
 
-CDS8Sound::CReusableDSSoundBuffers* CDS8Sound::getPool() const
+mm_ds_buffer* CDS8Sound::adoptBuffer(mm_ds_buffer* made)
 {
-    return source ? static_cast<CReusableDSSoundBuffers*>(source->getDriverBufferPool()) : nullptr;
-}
-
-bool CDS8Sound::duplicatePooledBuffer(mm_ds_device* device, CBufferedSamples* samples)
-{
-    CReusableDSSoundBuffers* pool = getPool();
-    if (!device || !pool || !pool->buffer2D)
-        return false;
-    mm_ds_buffer* duplicate = nullptr;
-    if (mm_ds_failed(device->duplicate_sound_buffer(pool->buffer2D, &duplicate)) || !duplicate)
-        return false;
     void* asked = nullptr;
-    mm_hresult result = duplicate->query_interface(MM_IID_DS_BUFFER8, &asked);
-    duplicate->release();
+    mm_hresult result = made->query_interface(MM_IID_DS_BUFFER8, &asked);
+    made->release();
     if (mm_ds_failed(result) || !asked)
-        return false;
-    buffer = static_cast<mm_ds_buffer8*>(asked);
-    // A duplicate starts with its original's frequency, which another sound
-    // may have changed; this sound plays at the audio's own rate.
-    buffer->set_frequency(MM_DSBFREQUENCY_ORIGINAL);
-    bufferFrameBytes = pool->buffer2DFrameBytes;
-    bytesPerSecond = int64_t(bufferFrameBytes) * samples->getFormat().sampleRate;
-    holdsPoolReference = true;
-    pool->grab();
-    return true;
-}
-
-void CDS8Sound::fillFromSamples(CBufferedSamples* samples)
-{
-    const AudioStreamFormat& format = samples->getFormat();
-    int64_t bytes = int64_t(bytesPerSample(format)) * format.frameCount * format.channelCount;
-    if (downmixedToMono)
-        bytes /= format.channelCount;
-
-    void* region1 = nullptr;
-    void* region2 = nullptr;
-    uint32_t bytes1 = 0;
-    uint32_t bytes2 = 0;
-    if (mm_ds_failed(buffer->lock(0, uint32_t(bytes), &region1, &bytes1, &region2, &bytes2)) || !region1) {
-        logMessage("Could not lock sound buffer", 0, true);
-        releaseBuffer();
-        return;
-    }
-    // The buffer was made with exactly these bytes; the lock never gives
-    // more, and copying no more than it gave keeps a short region safe.
-    if (downmixedToMono) {
-        int frames = int(bytes1 / uint32_t(bytesPerSample(format)));
-        copyFirstChannel(region1, samples->getData(), frames < format.frameCount ? frames : format.frameCount,
-                         format);
-    } else {
-        memcpy(region1, samples->getData(), bytes1 < bytes ? bytes1 : size_t(bytes));
-    }
-    buffer->unlock(region1, bytes1, region2, bytes2);
-}
-
-void CDS8Sound::storeInPool()
-{
-    CReusableDSSoundBuffers* pool = getPool();
-    bool made = pool == nullptr;
-    if (made)
-        pool = new CReusableDSSoundBuffers();
-    if (buffer3D)
-        pool->setBuffer3D(buffer);
-    else
-        pool->setBuffer2D(buffer, bufferFrameBytes);
-    if (made) {
-        source->setDriverBufferPool(pool);
-        holdsPoolReference = true;
-    }
-}
-
-void CDS8Sound::createBuffer(const AudioStreamFormat& format, mm_ds_device* device, bool isStream,
-                             bool globalFocus, bool use3DBuffer)
-{
-    int sampleBytes = bytesPerSample(format);
-    int channels = format.channelCount;
-
-    uint32_t flags = MM_DSBCAPS_GETCURRENTPOSITION2 | MM_DSBCAPS_CTRLFREQUENCY | MM_DSBCAPS_CTRLVOLUME;
-    flags |= use3DBuffer ? MM_DSBCAPS_CTRL3D : MM_DSBCAPS_CTRLPAN;
-    if (globalFocus)
-        flags |= MM_DSBCAPS_GLOBALFOCUS;
-    if (!isStream && !effectsEnabled)
-        flags |= MM_DSBCAPS_STATIC;
-    if (effectsEnabled)
-        flags |= MM_DSBCAPS_CTRLFX;
-
-    int64_t bufferBytes = int64_t(sampleBytes) * format.frameCount * channels;
-    int64_t averageBytes = int64_t(sampleBytes) * channels * format.sampleRate;
-    int64_t blockAlign = int64_t(sampleBytes) * channels;
-    int outputChannels = channels;
-    if (use3DBuffer && channels > 1) {
-        outputChannels = 1;
-        blockAlign /= channels;
-        averageBytes /= channels;
-        bufferBytes /= channels;
-        downmixedToMono = true;
-    }
-    bytesPerSecond = averageBytes;
-    bufferFrameBytes = int(blockAlign);
-
-    // Sizes and rates the record cannot carry are refused like any other
-    // format the device cannot play.
-    bool representable = channels > 0 && channels <= 0xFFFF && format.sampleRate > 0 && bufferBytes > 0 &&
-                         bufferBytes <= int64_t(UINT32_MAX) && averageBytes <= int64_t(UINT32_MAX);
-    mm_ds_buffer* made = nullptr;
-    mm_hresult result = MM_DS_E_INVALID_PARAM;
-    if (device && representable) {
-        mm_wave_format wave{};
-        wave.format_tag = MM_WAVE_FORMAT_PCM;
-        wave.channels = uint16_t(outputChannels);
-        wave.samples_per_second = uint32_t(format.sampleRate);
-        wave.average_bytes_per_second = uint32_t(averageBytes);
-        wave.block_align = uint16_t(blockAlign);
-        wave.bits_per_sample = uint16_t(8 * sampleBytes);
-        wave.extra_size = 18;
-
-        mm_ds_buffer_desc desc{};
-        desc.size = sizeof desc;
-        desc.flags = flags;
-        desc.buffer_bytes = uint32_t(bufferBytes);
-        desc.format = &wave;
-        result = device->create_sound_buffer(&desc, &made, nullptr);
-    }
-    if (made) {
-        void* asked = nullptr;
-        if (mm_ds_succeeded(made->query_interface(MM_IID_DS_BUFFER8, &asked)))
-            buffer = static_cast<mm_ds_buffer8*>(asked);
-        made->release();
-    }
-    if (!buffer || mm_ds_failed(result)) {
-        logMessage("Could not create sound buffer", 0, true);
-        return;
-    }
-    if (!use3DBuffer)
-        return;
-    void* asked = nullptr;
-    if (mm_ds_succeeded(buffer->query_interface(MM_IID_DS_3D_BUFFER, &asked)) && asked) {
-        buffer3D = static_cast<mm_ds_buffer_3d*>(asked);
-        setIs3D(true);
-        return;
-    }
-    logMessage("Could not create 3d sound buffer, now emulating using software", 0, true);
-}
-
-void CDS8Sound::releaseBuffer()
-{
-    if (buffer3D)
-        buffer3D->release();
-    buffer3D = nullptr;
-    if (buffer)
-        buffer->release();
-    buffer = nullptr;
-}
-
-void CDS8Sound::copyFirstChannel(void* target, const void* source, int frames, const AudioStreamFormat& format)
-{
-    int sampleBytes = bytesPerSample(format);
-    int frameBytes = format.getBytesPerFrame();
-    unsigned char* to = static_cast<unsigned char*>(target);
-    const unsigned char* from = static_cast<const unsigned char*>(source);
-    for (int i = 0; i < frames; ++i)
-        memcpy(to + size_t(i) * sampleBytes, from + size_t(i) * frameBytes, size_t(sampleBytes));
-}
-
-int32_t CDS8Sound::linearToDirectSoundVolume(float volume)
-{
-    if (!(volume > SILENT_VOLUME))
-        return MM_DSBVOLUME_MIN;
-    // Clamped before the truncation, so an infinite volume stays in range.
-    float attenuation = 1000.0f * logf(volume);
-    if (attenuation > 0.0f)
-        return MM_DSBVOLUME_MAX;
-    if (attenuation < float(MM_DSBVOLUME_MIN))
-        return MM_DSBVOLUME_MIN;
-    return int32_t(attenuation);
-}
-
-// ---- Public operations ----
-
-void CDS8Sound::setLooped(bool loop)
-{
-    if (!source)
-        return;
-    CScopedCriticalSection hold(getLock());
-    if (!buffer)
-        return;
-    looped = loop;
-    if (!paused)
-        buffer->play(looped ? MM_DSBPLAY_LOOPING : 0);
-}
-
-int CDS8Sound::getPlayPosition()
-{
-    if (!source)
-        return -1;
-    CScopedCriticalSection hold(getLock());
-    if (!buffer || bytesPerSecond == 0)
-        return -1;
-    uint32_t cursor = 0;
-    if (mm_ds_failed(buffer->get_current_position(&cursor, nullptr)))
-        return -1;
-    return int(int64_t(cursor) * 1000 / bytesPerSecond);
-}
-
-bool CDS8Sound::setPlayPosition(int ms)
-{
-    if (!source)
-        return false;
-    CScopedCriticalSection hold(getLock());
-    if (!buffer || bytesPerSecond == 0)
-        return false;
-    uint64_t position = uint64_t(uint32_t(ms)) * uint64_t(bytesPerSecond) / 1000;
-    if (bufferFrameBytes > 0)
-        position -= position % uint64_t(bufferFrameBytes);
-    if (position > UINT32_MAX)
-        return false;
-    return mm_ds_succeeded(buffer->set_current_position(uint32_t(position)));
-}
-
-bool CDS8Sound::readOriginalFrequency()
-{
-    if (originalFrequency > 0)
-        return true;
-    uint32_t frequency = 0;
-    if (mm_ds_failed(buffer->get_frequency(&frequency)) || frequency == 0 || frequency > INT32_MAX)
-        return false;
-    originalFrequency = int(frequency);
-    return true;
-}
-
-bool CDS8Sound::setPlaybackSpeed(float speed)
-{
-    if (!source)
-        return false;
-    CScopedCriticalSection hold(getLock());
-    if (!buffer || !readOriginalFrequency())
-        return false;
-    float frequency = speed * float(originalFrequency);
-    // A negative, huge or undefined speed has no frequency the device takes.
-    if (!(frequency >= 0.0f && frequency < 4294967296.0f))
-        return false;
-    return mm_ds_succeeded(buffer->set_frequency(uint32_t(frequency)));
-}
-
-float CDS8Sound::getPlaybackSpeed()
-{
-    if (!source)
-        return 1.0f;
-    CScopedCriticalSection hold(getLock());
-    if (!buffer || !readOriginalFrequency())
-        return 1.0f;
-    uint32_t frequency = 0;
-    if (mm_ds_failed(buffer->get_frequency(&frequency)))
-        return 1.0f;
-    return float(frequency) / float(originalFrequency);
+        return nullptr;
+    return static_cast<mm_ds_buffer8*>(asked);
 }
 
 ISoundEffectControl* CDS8Sound::getEffectControl()
@@ -358,77 +34,11 @@ ISoundEffectControl* CDS8Sound::getEffectControl()
     return effectsEnabled ? this : nullptr;
 }
 
-// ---- Driver operations (engine's lock held) ----
-
-void CDS8Sound::update3D(float masterVolume, const SVector3& listenerPosition, const SVector3& lookDirection,
-                         const SVector3& upVector, bool linearRolloff, float rolloffFactor)
-{
-    if (!buffer)
-        return;
-    if (buffer3D)
-        applyHardware3D(masterVolume);
-    else
-        applySoftware3D(masterVolume, listenerPosition, lookDirection, upVector, linearRolloff, rolloffFactor);
-}
-
-void CDS8Sound::applyHardware3D(float masterVolume)
-{
-    buffer3D->set_min_distance(minDistance, MM_DS3D_IMMEDIATE);
-    buffer3D->set_max_distance(maxDistance, MM_DS3D_IMMEDIATE);
-    buffer3D->set_position(position.x, position.y, position.z, MM_DS3D_IMMEDIATE);
-    buffer3D->set_velocity(velocity.x, velocity.y, velocity.z, MM_DS3D_IMMEDIATE);
-    applyVolume(volume * masterVolume);
-}
-
-void CDS8Sound::driverPause()
-{
-    if (buffer)
-        buffer->stop();
-}
-
-void CDS8Sound::driverPlay()
-{
-    if (buffer)
-        buffer->play(looped ? MM_DSBPLAY_LOOPING : 0);
-}
-
 void CDS8Sound::driverStop()
 {
-    if (buffer)
-        buffer->stop();
-    releaseBuffer();
+    CDSSound::driverStop();
     // The list stays: only the records go.
     releaseAllEffectParameters();
-}
-
-bool CDS8Sound::isDriverFinished()
-{
-    if (!buffer)
-        return true;
-    if (paused)
-        return false;
-    uint32_t status = 0;
-    if (mm_ds_failed(buffer->get_status(&status)))
-        return true;
-    return !(status & MM_DSBSTATUS_PLAYING);
-}
-
-void CDS8Sound::applyPan(float newPan)
-{
-    if (!buffer)
-        return;
-    // Positive pan is left here and right on the device.
-    float devicePan = newPan * -10000.0f;
-    // Values no int holds are as far out of the device's range as any.
-    if (!(devicePan > -2147483648.0f && devicePan < 2147483648.0f))
-        return;
-    buffer->set_pan(int32_t(devicePan));
-}
-
-void CDS8Sound::applyVolume(float newVolume)
-{
-    if (buffer)
-        buffer->set_volume(linearToDirectSoundVolume(newVolume));
 }
 
 } // namespace snd

@@ -1,77 +1,31 @@
-// The DirectSound8 driver: the engine core handing every sound to the
-// platform's DirectSound8 mixer, one secondary buffer per sound (CDS8Sound,
-// CDS8SoundStream), with hardware 3D buffers and the 3D listener when the
-// option USE_3D_BUFFERS asks for them.
+// The DirectSound8 driver: the DirectSound driver (CDSSoundEngine.h) over
+// the platform's DirectSound8 device, whose sounds (CDS8Sound,
+// CDS8SoundStream) offer effects and keep the first channel of a
+// multi-channel source in a hardware 3D buffer. Automatic driver choice
+// makes this engine.
 //
-// The constructor never fails: when the hidden window, the device object or
-// its initialisation cannot be had it logs why and leaves the device null,
-// so initDriver reports false and the factory drops the engine. A failed
-// primary buffer or listener only switches 3D to the software computation.
-// The engine owns its device, its listener, its hidden window and one COM
-// initialisation of the creating thread (and the worker's own); all are
-// given back by the destructor after the worker has ended and every sound
-// has been stopped.
-//
-// Threads: as the core (CSoundEngine.h). Device, buffer and listener calls
-// run under the engine's lock, except the Doppler parameters, which the
-// listener object guards itself.
+// Besides what the DirectSound engine owns, the worker holds a COM
+// initialisation of its own for its whole run. Threads: as the DirectSound
+// engine.
 #pragma once
 
-#include "CSoundEngine.h"
-
-#include <mutex>
-
-class mm_ds_device;
-class mm_ds_listener_3d;
-struct mm_ds_window_record;
+#include "CDSSoundEngine.h"
 
 namespace snd {
 
-class CDS8SoundEngine : public CSoundEngine {
+class CDS8SoundEngine : public CDSSoundEngine {
 public:
-    // The window class of the hidden window the device cooperates with.
-    static constexpr const char* WINDOW_CLASS_NAME = "SoundEngineWindow";
-
     // deviceId: null or "" for the default device, else the id of a
     // CDS8SoundDeviceList entry (an unknown id means the default device).
     CDS8SoundEngine(snd_internal::io::IFileSystem* fileSystem, int options, const char* deviceId);
     ~CDS8SoundEngine() override;
 
     const char* getDriverName() override;
-    void setListenerPosition(const SVector3& position, const SVector3& lookDirection, const SVector3& velocity,
-                             const SVector3& upVector) override;
-    void setRolloffFactor(float factor) override;
-    void setDopplerParameters(float dopplerFactor, float distanceFactor) override;
     CSound* createDriverSound(CBufferedSamples* samples, CSoundSource* source, bool looped, bool is3D,
                               float minDistance, float maxDistance, bool enableEffects) override;
     CSound* createDriverStreamSound(IAudioStream* stream, CSoundSource* source, bool looped, bool is3D,
                                     float minDistance, float maxDistance, bool enableEffects) override;
-    bool initDriver() override;
-    void runUpdateStep() override;
     void runWorkerThread(void* startRecord) override;
-
-private:
-    // The listener as last set, for the device's 3D listener; the core
-    // keeps its own copy for the software computation.
-    struct SListener {
-        SVector3 position;
-        SVector3 lookDirection;
-        SVector3 velocity;
-        SVector3 upVector{0.0f, 1.0f, 0.0f};
-    };
-
-    bool initDevice(const char* deviceId);
-    void releaseDevice();
-    void createListener();
-    bool globalFocus() const;
-    bool use3DBuffer(bool is3D) const;
-
-    mm_ds_device* device = nullptr;
-    mm_ds_listener_3d* listener3D = nullptr;
-    mm_ds_window_record* hiddenWindow = nullptr;
-    bool comInitialized = false;
-    std::mutex listenerMutex;
-    SListener listener;
 };
 
 } // namespace snd

@@ -1,67 +1,25 @@
-// A streamed sound of the DirectSound8 driver: a secondary buffer of one
-// second that loops for ever while every update step refills the part the
-// play cursor has passed with the next frames of the source's decoder.
-//
-// The sound counts the frames written and played: a non-looped stream stops
-// once its last frame has sounded, a looped one rewinds its decoder, and a
-// stream that does not report its length learns it when the decoder first
-// gives nothing. The position in milliseconds comes from the played frames.
-// The refill keeps 256 frames clear of the play cursor and writes silence
-// behind the end of a non-looped stream.
-//
-// Owns one reference of its decoder. Completed by CVirtualUnknown; runs
-// under the engine's lock like every driver sound (CDS8Sound.h).
+// A streamed sound of the DirectSound8 driver: the refilled one-second
+// buffer of CDSStreamedSound.h over the DirectSound8 sound, so a stereo
+// stream in a hardware 3D buffer streams its first channel, and the
+// position of a looped stream is always given within its current round.
 #pragma once
 
-#include "AudioStreamFormat.h"
 #include "CDS8Sound.h"
-
-#include <vector>
+#include "CDSStreamedSound.h"
 
 namespace snd {
 
-class IAudioStream;
-
-class CDS8SoundStream : public CDS8Sound {
-public:
-    // The frames the refill keeps clear ahead of the play cursor.
-    static constexpr int CURSOR_GUARD_FRAMES = 256;
-
-    ~CDS8SoundStream() override;
-
-    void setLooped(bool looped) override;
-    int getPlayPosition() override;
-    bool setPlayPosition(int ms) override;
-    void update3D(float masterVolume, const SVector3& listenerPosition, const SVector3& lookDirection,
-                  const SVector3& upVector, bool linearRolloff, float rolloffFactor) override;
-    void driverPlay() override;
-
+class CDS8SoundStream : public CDSStreamedSound<CDS8Sound> {
 protected:
-    // Grabs the stream and fills the whole buffer from it (the sound is
-    // paused then). Runs under the engine's lock.
+    // Runs under the engine's lock.
     CDS8SoundStream(CSoundSource* source, mm_ds_device* device, IAudioStream* stream, bool globalFocus, bool looped,
-                    bool use3DBuffer, float minDistance, float maxDistance, bool effects);
+                    bool use3DBuffer, float minDistance, float maxDistance, bool effects)
+        : CDSStreamedSound<CDS8Sound>(device, stream, globalFocus, use3DBuffer, source, device, nullptr,
+                                      globalFocus, looped, use3DBuffer, minDistance, maxDistance, effects)
+    {
+    }
 
-private:
-    void refillStream();
-    // Fills frames frames of region from the stream, rewinding it when
-    // looped, silence behind its end; the frames of stream audio written.
-    // endMark: the frames read after a rewind that completed the region.
-    int fillFromStream(unsigned char* region, int frames, bool silenceOnly, int& endMark);
-    int readStreamFrames(unsigned char* region, int frames);
-    int frameBytes() const;
-
-    IAudioStream* audioStream = nullptr;
-    AudioStreamFormat streamFormat;
-    bool endWrapped = false;
-    int bufferFrames = 0;
-    int writePosition = -1;
-    int lastPlayCursor = 0;
-    int playedFrames = 0;
-    int writtenFrames = 0;
-    int totalFrames = -1;
-    // Whole frames read for a mono buffer before their first channel is kept.
-    std::vector<unsigned char> downmixScratch;
+    bool reducesPositionToRound() const override { return true; }
 };
 
 } // namespace snd

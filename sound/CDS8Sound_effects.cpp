@@ -279,7 +279,7 @@ void CDS8Sound::disableAllEffects()
     // The device takes a new effect list only while the buffer is stopped.
     if (!paused)
         buffer->stop();
-    if (mm_ds_failed(buffer->set_fx(0, nullptr, nullptr)))
+    if (mm_ds_failed(buffer8()->set_fx(0, nullptr, nullptr)))
         logMessage("Could not disable effects", 0, true);
     releaseAllEffectParameters();
     runningEffects.clear();
@@ -350,7 +350,7 @@ bool CDS8Sound::applyEffects(int entry)
         descriptions.push_back(description);
         results.push_back(0);
     }
-    bool applied = mm_ds_succeeded(buffer->set_fx(uint32_t(descriptions.size()), &descriptions[0], &results[0]));
+    bool applied = mm_ds_succeeded(buffer8()->set_fx(uint32_t(descriptions.size()), &descriptions[0], &results[0]));
     if (applied) {
         for (int i = 0; i < runningEffects.size(); ++i)
             applyEffectParameters(runningEffects[i]);
@@ -366,7 +366,7 @@ void CDS8Sound::applyEffectParameters(const SRunningSoundEffect& effect)
 {
     const SEffectKind* found = findKind(effect.effectGuid);
     if (found && effect.parameters)
-        found->apply(buffer, *found, effect.parameters);
+        found->apply(buffer8(), *found, effect.parameters);
 }
 
 void CDS8Sound::releaseEffectParameters(SRunningSoundEffect& effect)

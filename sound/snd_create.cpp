@@ -1,9 +1,9 @@
 #include "snd_create.h"
 
 #include "CDS8SoundEngine.h"
+#include "CDSSoundEngine.h"
 #include "CFileSystem.h"
 #include "CNULLSoundEngine.h"
-#include "CUnavailableSoundEngine.h"
 #include "CWinMMSoundEngine.h"
 #include "snd_log.h"
 #include "snd_string.h"
@@ -22,9 +22,9 @@ CSoundEngine* makeDirectSound8Engine(snd_internal::io::IFileSystem* fileSystem, 
     return new CDS8SoundEngine(fileSystem, options, deviceId);
 }
 
-CSoundEngine* makeDirectSoundEngine(snd_internal::io::IFileSystem* fileSystem, int options, const char*)
+CSoundEngine* makeDirectSoundEngine(snd_internal::io::IFileSystem* fileSystem, int options, const char* deviceId)
 {
-    return new CUnavailableSoundEngine(fileSystem, options, "DirectSound");
+    return new CDSSoundEngine(fileSystem, options, deviceId);
 }
 
 CSoundEngine* makeWinMMEngine(snd_internal::io::IFileSystem* fileSystem, int options, const char*)

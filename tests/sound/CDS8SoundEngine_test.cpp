@@ -8,10 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -173,40 +171,10 @@ TEST_F(CDS8SoundEngine_device, the_listener_and_its_factors_reach_the_device_onl
 
 namespace {
 
-// Waits (the engine's worker runs on its own) until done() holds.
-bool wait_until(const std::function<bool()>& done)
-{
-    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > give_up)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 bool last_call_is(mm_ds_call call, const std::string& args)
 {
     std::vector<std::string> calls = ds_calls(call);
     return !calls.empty() && calls.back() == args;
-}
-
-// The sample the device makes of value at these attenuations.
-int16_t attenuated(int value, int volume_hundredths, int channel_hundredths)
-{
-    double gain = std::pow(10.0, volume_hundredths / 2000.0) * std::pow(10.0, channel_hundredths / 2000.0);
-    return int16_t(std::lround(value * gain));
-}
-
-void expect_block(int from, int count, int16_t left, int16_t right)
-{
-    std::vector<int16_t> lefts = capture_channel(0, from, count);
-    std::vector<int16_t> rights = capture_channel(1, from, count);
-    ASSERT_EQ(size_t(count), lefts.size());
-    for (int i = 0; i < count; ++i) {
-        ASSERT_NEAR(left, lefts[i], 1) << "frame " << from + i;
-        ASSERT_NEAR(right, rights[i], 1) << "frame " << from + i;
-    }
 }
 
 constexpr int TONE = 8000;

@@ -21,29 +21,6 @@ protected:
         snd::ISoundSource* source = add_test_stream(name, channels, RATE, announced, delivered);
         return sound_ref(engine->play2DFromSource(source, looped, false, true, false));
     }
-
-    // The first capture frame, from `from` on, where the left channel is not
-    // the decoder's frame frame_of(i); -1 when all count frames match.
-    static int first_mismatch(int from, int count, const std::function<int(int)>& frame_of)
-    {
-        std::vector<int16_t> lefts = capture_channel(0, from, count);
-        std::vector<int16_t> rights = capture_channel(1, from, count);
-        if (int(lefts.size()) < count)
-            return from + int(lefts.size());
-        for (int i = 0; i < count; ++i) {
-            int16_t expected = test_stream_sample(frame_of(from + i));
-            if (lefts[size_t(i)] != expected || rights[size_t(i)] != expected)
-                return from + i;
-        }
-        return -1;
-    }
-
-    static bool silent(int from, int count)
-    {
-        std::vector<int16_t> lefts = capture_channel(0, from, count);
-        std::vector<int16_t> rights = capture_channel(1, from, count);
-        return lefts == std::vector<int16_t>(size_t(count), 0) && rights == lefts;
-    }
 };
 
 } // namespace
@@ -68,9 +45,9 @@ TEST_F(CDS8SoundStream_refill, a_stream_plays_its_decoder_through_a_one_second_b
     engine->update();
     EXPECT_FALSE(engine->isFilePlaying("music.tst"));
 
-    EXPECT_EQ(-1, first_mismatch(0, total, [](int frame) { return frame; }));
+    EXPECT_EQ(-1, first_stream_mismatch(0, total, [](int frame) { return frame; }));
     // What the buffer played between the end and the stop is silence.
-    EXPECT_TRUE(silent(total, 2550 * RATE / 1000 - total));
+    EXPECT_TRUE(capture_silent(total, 2550 * RATE / 1000 - total));
 }
 
 TEST_F(CDS8SoundStream_refill, a_looped_stream_shorter_than_the_buffer_starts_again_without_a_gap)
@@ -79,7 +56,7 @@ TEST_F(CDS8SoundStream_refill, a_looped_stream_shorter_than_the_buffer_starts_ag
     sound_ref sound = play_stream("loop.tst", total, total, true);
     run_ms(3000);
     EXPECT_FALSE(sound->isFinished());
-    EXPECT_EQ(-1, first_mismatch(0, 3 * RATE, [total](int frame) { return frame % total; }));
+    EXPECT_EQ(-1, first_stream_mismatch(0, 3 * RATE, [total](int frame) { return frame % total; }));
     // The position counts within the current round.
     EXPECT_EQ((3000 % 700), sound->getPlayPosition());
 }
@@ -91,7 +68,7 @@ TEST_F(CDS8SoundStream_refill, a_stream_of_unknown_length_loops_or_ends_with_its
     sound_ref looped = play_stream("unknown-loop.tst", -1, total, true);
     run_ms(4000);
     EXPECT_FALSE(looped->isFinished());
-    EXPECT_EQ(-1, first_mismatch(0, 4 * RATE, [total](int frame) { return frame % total; }));
+    EXPECT_EQ(-1, first_stream_mismatch(0, 4 * RATE, [total](int frame) { return frame % total; }));
     looped->stop();
     looped.reset();
     engine->update();
@@ -101,8 +78,8 @@ TEST_F(CDS8SoundStream_refill, a_stream_of_unknown_length_loops_or_ends_with_its
     sound_ref once = play_stream("unknown-once.tst", -1, total, false);
     run_ms(3000);
     EXPECT_TRUE(once->isFinished());
-    EXPECT_EQ(-1, first_mismatch(0, total, [](int frame) { return frame; }));
-    EXPECT_TRUE(silent(total, RATE / 2));
+    EXPECT_EQ(-1, first_stream_mismatch(0, total, [](int frame) { return frame; }));
+    EXPECT_TRUE(capture_silent(total, RATE / 2));
 }
 
 TEST_F(CDS8SoundStream_refill, a_seek_refills_from_the_new_place_and_one_past_the_end_finishes_the_stream)
@@ -116,7 +93,7 @@ TEST_F(CDS8SoundStream_refill, a_seek_refills_from_the_new_place_and_one_past_th
     run_ms(500);
     EXPECT_EQ(2500, sound->getPlayPosition());
     int seeked = RATE / 2;
-    EXPECT_EQ(-1, first_mismatch(seeked, RATE / 2, [seeked](int frame) { return frame - seeked + 2 * RATE; }));
+    EXPECT_EQ(-1, first_stream_mismatch(seeked, RATE / 2, [seeked](int frame) { return frame - seeked + 2 * RATE; }));
 
     ASSERT_TRUE(sound->setPlayPosition(60000));
     run_ms(100);
@@ -134,14 +111,15 @@ TEST_F(CDS8SoundStream_refill, refills_wait_while_paused_and_then_count_what_the
     run_ms(700);
     EXPECT_EQ(0, ds_count(mm_ds_call::buffer_lock));
     EXPECT_EQ(0, ds_count(mm_ds_call::buffer_get_current_position));
-    EXPECT_TRUE(silent(RATE / 2, RATE * 7 / 10));
+    EXPECT_TRUE(capture_silent(RATE / 2, RATE * 7 / 10));
     EXPECT_EQ(500, sound->getPlayPosition());
 
     sound->setPaused(false);
     run_ms(1500);
     EXPECT_EQ(2000, sound->getPlayPosition());
     int resumed = RATE * 12 / 10;
-    EXPECT_EQ(-1, first_mismatch(resumed, RATE * 3 / 2, [resumed](int frame) { return frame - resumed + RATE / 2; }));
+    EXPECT_EQ(-1, first_stream_mismatch(resumed, RATE * 3 / 2,
+                                        [resumed](int frame) { return frame - resumed + RATE / 2; }));
 }
 
 TEST_F(CDS8SoundStream_refill, a_stereo_stream_in_a_hardware_3d_buffer_streams_its_first_channel)
@@ -153,7 +131,7 @@ TEST_F(CDS8SoundStream_refill, a_stereo_stream_in_a_hardware_3d_buffer_streams_i
     EXPECT_EQ("flags=0x180b0 bytes=88200 format=1/1/44100/88200/2/16/18",
               ds_calls(mm_ds_call::device_create_sound_buffer).back());
     run_ms(1500);
-    EXPECT_EQ(-1, first_mismatch(0, RATE * 3 / 2, [](int frame) { return frame; }));
+    EXPECT_EQ(-1, first_stream_mismatch(0, RATE * 3 / 2, [](int frame) { return frame; }));
     EXPECT_EQ(1500, sound->getPlayPosition());
 }
 

@@ -33,7 +33,7 @@ TEST(createSoundEngineDevice, each_driver_number_makes_its_engine_or_is_refused)
     const driver_case cases[] = {
         {0, nullptr, VERSION_LINE + "Could not init DirectSound8 object\n"},
         {1, nullptr, VERSION_LINE + "Could not init DirectSound8 object\n"},
-        {2, nullptr, VERSION_LINE},
+        {2, nullptr, VERSION_LINE + "Could not init DirectSound object\n"},
         {3, nullptr, VERSION_LINE + "Could not start up winMM device: No device driver is present.\n"},
         {4, nullptr, "ALSA is not supported on this system.\nInvalid sound driver specified.\n"},
         {5, nullptr, "CoreAudio is not supported on this system.\nInvalid sound driver specified.\n"},
@@ -42,10 +42,11 @@ TEST(createSoundEngineDevice, each_driver_number_makes_its_engine_or_is_refused)
         {-1, nullptr, "Invalid sound driver specified.\n"},
     };
     snd_log_capture log;
-    // The DirectSound8 rows run on the device stand-in's test mode, whose
-    // device refuses to initialise as on a machine without sound hardware.
+    // The DirectSound and DirectSound8 rows run on the device stand-in's
+    // test mode, whose device refuses to initialise as on a machine without
+    // sound hardware.
     mm_ds_test_begin();
-    mm_ds_test_fail(mm_ds_call::device_initialize, MM_DS_E_NO_DRIVER, 0, 4);
+    mm_ds_test_fail(mm_ds_call::device_initialize, MM_DS_E_NO_DRIVER, 0, 6);
     // So does the wave-out device of the WinMM row.
     mm_wave_out_test_begin();
     mm_wave_out_test_fail(mm_wave_out_call::open, MM_WAVE_ERR_NODRIVER, 0, 2);

@@ -1,6 +1,8 @@
 #include "snd_ds8_fixture.h"
 
-#include "snd_create.h"
+#include <chrono>
+#include <cmath>
+#include <thread>
 
 void ds8_test::SetUp()
 {
@@ -21,7 +23,7 @@ snd::ISoundEngine* ds8_test::make_engine(int options, const char* device_id)
 {
     if (engine)
         engine->drop();
-    engine = snd::createSoundEngineDevice(snd::OUTPUT_DRIVER_DIRECTSOUND8, options, device_id, "1.5.0");
+    engine = snd::createSoundEngineDevice(driver, options, device_id, "1.5.0");
     stream_files = nullptr;
     log.take();
     return engine;
@@ -95,6 +97,55 @@ int16_t test_stream_sample(int frame)
 {
     int byte = frame & 0xFF;
     return int16_t(uint16_t(byte | (byte << 8)));
+}
+
+int16_t attenuated(int value, int volume_hundredths, int channel_hundredths)
+{
+    double gain = std::pow(10.0, volume_hundredths / 2000.0) * std::pow(10.0, channel_hundredths / 2000.0);
+    return int16_t(std::lround(value * gain));
+}
+
+void expect_block(int from, int count, int16_t left, int16_t right)
+{
+    std::vector<int16_t> lefts = capture_channel(0, from, count);
+    std::vector<int16_t> rights = capture_channel(1, from, count);
+    ASSERT_EQ(size_t(count), lefts.size());
+    for (int i = 0; i < count; ++i) {
+        ASSERT_NEAR(left, lefts[i], 1) << "frame " << from + i;
+        ASSERT_NEAR(right, rights[i], 1) << "frame " << from + i;
+    }
+}
+
+int first_stream_mismatch(int from, int count, const std::function<int(int)>& frame_of)
+{
+    std::vector<int16_t> lefts = capture_channel(0, from, count);
+    std::vector<int16_t> rights = capture_channel(1, from, count);
+    if (int(lefts.size()) < count)
+        return from + int(lefts.size());
+    for (int i = 0; i < count; ++i) {
+        int16_t expected = test_stream_sample(frame_of(from + i));
+        if (lefts[size_t(i)] != expected || rights[size_t(i)] != expected)
+            return from + i;
+    }
+    return -1;
+}
+
+bool capture_silent(int from, int count)
+{
+    std::vector<int16_t> lefts = capture_channel(0, from, count);
+    std::vector<int16_t> rights = capture_channel(1, from, count);
+    return lefts == std::vector<int16_t>(size_t(count), 0) && rights == lefts;
+}
+
+bool wait_until(const std::function<bool()>& done)
+{
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > give_up)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 std::vector<int16_t> capture_channel(int channel, int from, int count)

@@ -1,6 +1,6 @@
-// Test helpers of the DirectSound8 driver: the device stand-in's test mode
-// around each test, an engine on it, sources made in code, and readers of
-// the stand-in's call log and capture.
+// Test helpers of the DirectSound8 and DirectSound drivers: the device
+// stand-in's test mode around each test, an engine on it, sources made in
+// code, and readers of the stand-in's call log and capture.
 #pragma once
 
 #include "ISound.h"
@@ -9,6 +9,7 @@
 
 #include "snd_audio_fixture.h"
 #include "snd_engine_fixture.h"
+#include "snd_create.h"
 
 #include "mm_dsound_test_mode.h"
 
@@ -36,7 +37,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A single-threaded DirectSound8 engine through the public entry, or
+    // A single-threaded engine of the driver through the public entry, or
     // null, in place of the engine made before; the log of its making is
     // taken.
     snd::ISoundEngine* make_engine(int options = 0, const char* device_id = nullptr);
@@ -53,6 +54,8 @@ protected:
 
     snd_log_capture log;
     snd::ISoundEngine* engine = nullptr;
+    // The driver make_engine asks for.
+    snd::E_SOUND_OUTPUT_DRIVER driver = snd::OUTPUT_DRIVER_DIRECTSOUND8;
 
 private:
     // Held by the engine's file system.
@@ -70,3 +73,17 @@ int ds_count(mm_ds_call call);
 int16_t test_stream_sample(int frame);
 // The capture's left (channel 0) or right (1) samples from frame from, count frames.
 std::vector<int16_t> capture_channel(int channel, int from, int count);
+// The sample the device makes of value at these attenuations (hundredths of
+// a decibel) of the buffer's volume and of one channel's pan.
+int16_t attenuated(int value, int volume_hundredths, int channel_hundredths);
+// Expects count captured frames from frame from of left and right, each
+// within 1.
+void expect_block(int from, int count, int16_t left, int16_t right);
+// The first capture frame, from `from` on, where either channel is not the
+// test stream's frame frame_of(i); -1 when all count frames match.
+int first_stream_mismatch(int from, int count, const std::function<int(int)>& frame_of);
+// Whether count captured frames from frame from are silent.
+bool capture_silent(int from, int count);
+// Waits (an engine's worker runs on its own) until done() holds; false after
+// five seconds.
+bool wait_until(const std::function<bool()>& done);

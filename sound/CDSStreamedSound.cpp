@@ -1,5 +1,7 @@
-#include "CDS8SoundStream.h"
+#include "CDSStreamedSound.h"
 
+#include "CDS8Sound.h"
+#include "CDSSound.h"
 #include "CScopedCriticalSection.h"
 #include "IAudioStream.h"
 #include "snd_log.h"
@@ -10,83 +12,90 @@ using snd_internal::CScopedCriticalSection;
 
 namespace snd {
 
-CDS8SoundStream::CDS8SoundStream(CSoundSource* source, mm_ds_device* device, IAudioStream* stream,
-                                 bool globalFocus, bool looped, bool use3DBuffer, float minDistance,
-                                 float maxDistance, bool effects)
-    : CDS8Sound(source, device, nullptr, globalFocus, looped, use3DBuffer, minDistance, maxDistance, effects)
-    , audioStream(stream)
+template <class TDriverSound>
+void CDSStreamedSound<TDriverSound>::openStream(mm_ds_device* device, IAudioStream* stream, bool globalFocus,
+                                                bool use3DBuffer)
 {
     if (!stream)
         return;
+    audioStream = stream;
     stream->grab();
     streamFormat = stream->getFormat();
     totalFrames = streamFormat.frameCount > 0 ? streamFormat.frameCount : -1;
     bufferFrames = streamFormat.sampleRate;
     streamFormat.frameCount = streamFormat.sampleRate;
 
-    createBuffer(streamFormat, device, true, globalFocus, use3DBuffer);
-    if (buffer)
+    this->createBuffer(streamFormat, device, true, globalFocus, use3DBuffer);
+    if (this->buffer)
         update3D(1.0f, SVector3{}, SVector3{1.0f, 1.0f, 1.0f}, SVector3{0.0f, 1.0f, 0.0f}, false, 1.0f);
 }
 
-CDS8SoundStream::~CDS8SoundStream()
+template <class TDriverSound>
+CDSStreamedSound<TDriverSound>::~CDSStreamedSound()
 {
     if (audioStream)
         audioStream->drop();
 }
 
-int CDS8SoundStream::frameBytes() const
+template <class TDriverSound>
+int CDSStreamedSound<TDriverSound>::frameBytes() const
 {
     int sampleBytes = streamFormat.sampleFormat ? 2 : 1;
-    return downmixedToMono ? sampleBytes : sampleBytes * streamFormat.channelCount;
+    return this->downmixedToMono ? sampleBytes : sampleBytes * streamFormat.channelCount;
 }
 
-void CDS8SoundStream::setLooped(bool loop)
+template <class TDriverSound>
+void CDSStreamedSound<TDriverSound>::setLooped(bool loop)
 {
     // The buffer always loops; only the refill reads the flag.
     CSound::setLooped(loop);
 }
 
-void CDS8SoundStream::driverPlay()
+template <class TDriverSound>
+void CDSStreamedSound<TDriverSound>::driverPlay()
 {
-    if (buffer && mm_ds_failed(buffer->play(MM_DSBPLAY_LOOPING)))
+    if (this->buffer && mm_ds_failed(this->buffer->play(MM_DSBPLAY_LOOPING)))
         logMessage("Failed playing stream", 0, true);
 }
 
-void CDS8SoundStream::update3D(float masterVolume, const SVector3& listenerPosition, const SVector3& lookDirection,
-                               const SVector3& upVector, bool linearRolloff, float rolloffFactor)
+template <class TDriverSound>
+void CDSStreamedSound<TDriverSound>::update3D(float masterVolume, const SVector3& listenerPosition,
+                                              const SVector3& lookDirection, const SVector3& upVector,
+                                              bool linearRolloff, float rolloffFactor)
 {
-    if (buffer)
+    if (this->buffer)
         refillStream();
-    CDS8Sound::update3D(masterVolume, listenerPosition, lookDirection, upVector, linearRolloff, rolloffFactor);
+    TDriverSound::update3D(masterVolume, listenerPosition, lookDirection, upVector, linearRolloff, rolloffFactor);
 }
 
-int CDS8SoundStream::getPlayPosition()
+template <class TDriverSound>
+int CDSStreamedSound<TDriverSound>::getPlayPosition()
 {
     if (streamFormat.sampleRate == 0)
         return -1;
-    if (!source)
+    if (!this->source)
         return 0;
-    CScopedCriticalSection hold(getLock());
-    if (!buffer)
+    CScopedCriticalSection hold(this->getLock());
+    if (!this->buffer)
         return 0;
     int played = playedFrames;
-    if (totalFrames > 0 && played > totalFrames)
+    if (reducesPositionToRound() && totalFrames > 0 && played > totalFrames)
         played %= totalFrames;
     return int(int64_t(played) * 1000 / streamFormat.sampleRate);
 }
 
-bool CDS8SoundStream::setPlayPosition(int ms)
+template <class TDriverSound>
+bool CDSStreamedSound<TDriverSound>::setPlayPosition(int ms)
 {
-    if (streamFormat.sampleRate == 0 || !source)
+    if (streamFormat.sampleRate == 0 || !this->source)
         return false;
-    CScopedCriticalSection hold(getLock());
-    if (!buffer || totalFrames <= 0 || !audioStream)
+    CScopedCriticalSection hold(this->getLock());
+    if (!this->buffer || totalFrames <= 0 || !audioStream)
         return false;
     int64_t frame = int64_t(uint32_t(ms)) * streamFormat.sampleRate / 1000;
     if (frame > totalFrames)
         frame = totalFrames;
-    if (!audioStream->setPosition(int(frame)) || mm_ds_failed(buffer->set_current_position(0)))
+    if (!audioStream->setPosition(int(frame)) || mm_ds_failed(this->buffer->set_current_position(0)))
         return false;
     writePosition = -1;
     lastPlayCursor = 0;
@@ -98,17 +107,18 @@ bool CDS8SoundStream::setPlayPosition(int ms)
     return true;
 }
 
-void CDS8SoundStream::refillStream()
+template <class TDriverSound>
+void CDSStreamedSound<TDriverSound>::refillStream()
 {
     const int f = frameBytes();
     bool first = writePosition == -1;
     if (first)
         writePosition = 0;
-    else if (paused)
+    else if (this->paused)
         return;
 
     uint32_t cursorBytes = 0;
-    if (mm_ds_failed(buffer->get_current_position(&cursorBytes, nullptr))) {
+    if (mm_ds_failed(this->buffer->get_current_position(&cursorBytes, nullptr))) {
         logMessage("Failed getting position of stream", 0, true);
         return;
     }
@@ -124,8 +134,8 @@ void CDS8SoundStream::refillStream()
         s = writePosition % bufferFrames;
         playedFrames += advanced;
         if (totalFrames > 0 && playedFrames > totalFrames && writtenFrames < playedFrames) {
-            if (!looped) {
-                driverStop();
+            if (!this->looped) {
+                this->driverStop();
                 return;
             }
             if (endWrapped) {
@@ -140,9 +150,9 @@ void CDS8SoundStream::refillStream()
     bool allWritten = totalFrames > 0 && writtenFrames >= totalFrames;
     bool playedOut = totalFrames > 0 && playedFrames >= totalFrames;
     bool silenceOnly = false;
-    if (allWritten && !looped) {
+    if (allWritten && !this->looped) {
         if (playedOut) {
-            driverStop();
+            this->driverStop();
             return;
         }
         silenceOnly = true;
@@ -165,8 +175,8 @@ void CDS8SoundStream::refillStream()
     void* region2 = nullptr;
     uint32_t bytes1 = 0;
     uint32_t bytes2 = 0;
-    mm_hresult locked = buffer->lock(uint32_t(s) * uint32_t(f), uint32_t(n) * uint32_t(f), &region1, &bytes1,
-                                     &region2, &bytes2);
+    mm_hresult locked = this->buffer->lock(uint32_t(s) * uint32_t(f), uint32_t(n) * uint32_t(f), &region1,
+                                           &bytes1, &region2, &bytes2);
     writePosition = s + n;
     lastPlayCursor = cur;
     if (mm_ds_failed(locked)) {
@@ -187,7 +197,7 @@ void CDS8SoundStream::refillStream()
             got += fillFromStream(static_cast<unsigned char*>(region2), rest, silenceOnly, endMark);
     }
 
-    mm_hresult unlocked = buffer->unlock(region1, bytes1, region2, bytes2);
+    mm_hresult unlocked = this->buffer->unlock(region1, bytes1, region2, bytes2);
     if (endMark != 0) {
         writtenFrames = endMark;
         endWrapped = true;
@@ -202,7 +212,7 @@ void CDS8SoundStream::refillStream()
         return;
 
     // The decoder gave nothing at all: its end.
-    if (looped) {
+    if (this->looped) {
         totalFrames = writtenFrames;
         if (playedOut && audioStream->setPosition(0)) {
             playedFrames = 0;
@@ -211,7 +221,7 @@ void CDS8SoundStream::refillStream()
         return;
     }
     if (playedOut) {
-        driverStop();
+        this->driverStop();
         return;
     }
     // A stream that did not tell its length has just shown it; without
@@ -220,20 +230,21 @@ void CDS8SoundStream::refillStream()
     if (totalFrames <= 0) {
         totalFrames = writtenFrames;
         if (totalFrames <= 0)
-            driverStop();
+            this->driverStop();
     }
 }
 
-int CDS8SoundStream::readStreamFrames(unsigned char* region, int frames)
+template <class TDriverSound>
+int CDSStreamedSound<TDriverSound>::readStreamFrames(unsigned char* region, int frames)
 {
     int got;
-    if (downmixedToMono) {
+    if (this->downmixedToMono) {
         downmixScratch.resize(size_t(frames) * size_t(streamFormat.getBytesPerFrame()));
         got = audioStream->readFrames(downmixScratch.data(), frames);
         if (got > frames)
             got = frames;
         if (got > 0)
-            copyFirstChannel(region, downmixScratch.data(), got, streamFormat);
+            CDSSound::copyFirstChannel(region, downmixScratch.data(), got, streamFormat);
     } else {
         got = audioStream->readFrames(region, frames);
         if (got > frames)
@@ -242,7 +253,9 @@ int CDS8SoundStream::readStreamFrames(unsigned char* region, int frames)
     return got > 0 ? got : 0;
 }
 
-int CDS8SoundStream::fillFromStream(unsigned char* region, int frames, bool silenceOnly, int& endMark)
+template <class TDriverSound>
+int CDSStreamedSound<TDriverSound>::fillFromStream(unsigned char* region, int frames, bool silenceOnly,
+                                                   int& endMark)
 {
     const int f = frameBytes();
     int got = 0;
@@ -250,7 +263,7 @@ int CDS8SoundStream::fillFromStream(unsigned char* region, int frames, bool sile
         got = readStreamFrames(region, frames);
         if (got >= frames)
             return got;
-        if (looped) {
+        if (this->looped) {
             int again = 0;
             if (audioStream->setPosition(0))
                 again = readStreamFrames(region + size_t(got) * f, frames - got);
@@ -266,5 +279,9 @@ int CDS8SoundStream::fillFromStream(unsigned char* region, int frames, bool sile
     // Silence written in place of a finished stream counts as written.
     return silenceOnly ? frames : got;
 }
+
+// The two drivers' streamed sounds.
+template class CDSStreamedSound<CDSSound>;
+template class CDSStreamedSound<CDS8Sound>;
 
 } // namespace snd

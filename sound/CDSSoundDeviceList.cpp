@@ -1,10 +1,10 @@
-#include "CDS8SoundDeviceList.h"
+#include "CDSSoundDeviceList.h"
 
 #include <cstdio>
 
 namespace snd {
 
-CDS8SoundDeviceList::CDS8SoundDeviceList()
+CDSSoundDeviceList::CDSSoundDeviceList()
 {
     deviceGuids.push_back(mm_guid{});
     // The library stays loaded: nothing here unloads it.
@@ -16,26 +16,26 @@ CDS8SoundDeviceList::CDS8SoundDeviceList()
         enumerateFunction(addDevice, this);
 }
 
-bool CDS8SoundDeviceList::addDevice(const mm_guid* guid, const char* description, const char*, void* context)
+bool CDSSoundDeviceList::addDevice(const mm_guid* guid, const char* description, const char*, void* context)
 {
     // The entry without a GUID is the primary driver, listed already as
     // the default device.
     if (!guid)
         return true;
-    CDS8SoundDeviceList* list = static_cast<CDS8SoundDeviceList*>(context);
+    CDSSoundDeviceList* list = static_cast<CDSSoundDeviceList*>(context);
     list->devices.push_back(SSoundDevice{guidToDeviceId(*guid), stringc(description ? description : "")});
     list->deviceGuids.push_back(*guid);
     return true;
 }
 
-const mm_guid* CDS8SoundDeviceList::getDeviceGuid(int index) const
+const mm_guid* CDSSoundDeviceList::getDeviceGuid(int index) const
 {
     if (index < 0 || index >= deviceGuids.size())
         return nullptr;
     return &deviceGuids[index];
 }
 
-stringc CDS8SoundDeviceList::guidToDeviceId(const mm_guid& guid)
+stringc CDSSoundDeviceList::guidToDeviceId(const mm_guid& guid)
 {
     char text[40];
     int length = snprintf(text, sizeof text, "%08x-%04x-%04x-", unsigned(guid.data1), unsigned(guid.data2),
