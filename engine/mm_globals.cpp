@@ -1,3 +1,4 @@
 #include "mm_globals.h"
 
 bool use_forward_renderer = false;
+bool right_to_left = false;

@@ -6,7 +6,11 @@
 // renderer's tangent frame differs), the game state when it picks its
 // renderer.
 //
+// right_to_left: false at start; set when the saved language is loaded and
+// when a language is chosen. Read at every text layout.
+//
 // Main thread only.
 #pragma once
 
 extern bool use_forward_renderer;
+extern bool right_to_left;

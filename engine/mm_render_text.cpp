@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-bool right_to_left = false;
-
 namespace {
 
 // Decodes the sequence at bytes[*p] and moves *p past it. Bytes past the end

@@ -28,14 +28,12 @@
 #include "mm_quad_batch.h"
 #include "mm_string.h"
 
+#include "mm_globals.h"
+
 #include <cstdint>
 
 class mm_context;
 struct mm_transform;
-
-// Whether the chosen language is written right to left; read at every
-// layout. False at start; the application shell sets it.
-extern bool right_to_left;
 
 class mm_render_text {
 public:
