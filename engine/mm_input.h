@@ -82,8 +82,9 @@ int mm_input_gamepad_code(uint32_t button_index);
 
 // Compares GLFW's button states of joystick 0 with state->buttons and queues
 // a gamepad-button event on the global record for every code whose state
-// changed; also copies present, axes and counts. A code reached by several
-// buttons counts as pressed while any of them is.
+// changed; also copies the axes and both counts (present is set by the
+// caller). A code reached by several buttons counts as pressed while any of
+// them is.
 void mm_input_read_gamepad(mm_gamepad_state* state, const float* axes, int axis_count,
                            const unsigned char* buttons, int button_count);
 
