@@ -5,6 +5,7 @@
 #include "CSoundSource.h"
 #include "IStopEventReceiver.h"
 
+#include <cfloat>
 #include <cmath>
 
 using snd_internal::CScopedCriticalSection;
@@ -299,7 +300,14 @@ float CSound::angleOf(float x, float y)
         return x < 0.0f ? 180.0f : 0.0f;
     if (x == 0.0f)
         return y < 0.0f ? 90.0f : 270.0f;
-    float c = y / sqrtf(x * x + y * y);
+    float lengthSquared = x * x + y * y;
+    // The length is taken in single precision; only when its square leaves
+    // the normal float range (a vector shorter than about 1e-19 or longer
+    // than about 1e19) is it taken in double: the float square would be 0,
+    // inexact or infinite there and c NaN or plainly wrong.
+    float c = lengthSquared >= FLT_MIN && lengthSquared <= FLT_MAX
+                  ? y / sqrtf(lengthSquared)
+                  : float(y / sqrt(double(x) * x + double(y) * y));
     float r = float(atan(sqrt(1.0 - double(c) * c) / c) * DEGREES_PER_RADIAN);
     if (x > 0.0f)
         return y > 0.0f ? 270.0f + r : 90.0f + r;

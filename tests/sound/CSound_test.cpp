@@ -122,8 +122,13 @@ TEST(CSound, angle_of_turns_against_atan2_within_0_to_360)
     for (const angle_case& c : axes)
         EXPECT_FLOAT_EQ(c.expected, snd::CSound::angleOf(c.x, c.y)) << "(" << c.x << ", " << c.y << ")";
 
-    // One point per quadrant and a few off the diagonals.
-    const float points[][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}, {3, -0.5f}, {-0.2f, 4}, {5, 12}, {-7, -0.1f}};
+    // One point per quadrant, a few off the diagonals, and vectors whose
+    // squared length leaves the float range (a sound a hair's breadth from
+    // the listener, or absurdly far).
+    const float points[][2] = {
+        {1, 1}, {1, -1}, {-1, -1}, {-1, 1}, {3, -0.5f}, {-0.2f, 4}, {5, 12}, {-7, -0.1f},
+        {1e-30f, 1e-30f}, {-1e-25f, 1e-25f}, {3e-20f, -2e-20f}, {1e20f, 1e20f}, {-3e25f, -1e25f},
+    };
     for (const auto& p : points) {
         float expected = float(-atan2(double(p[1]), double(p[0])) * 57.29577951308232);
         if (expected < 0)
