@@ -3,8 +3,10 @@
 #include "CFileList.h"
 #include "CReadFile.h"
 #include "IFileFactory.h"
+#include "snd_utf8.h"
 
 #include "mm_directory.h"
+#include "mm_disk_file.h"
 
 namespace snd_internal {
 namespace io {
@@ -57,10 +59,14 @@ bool CFileSystem::makeDirectory(const char* path)
 
 bool CFileSystem::fileExists(const char* name) const
 {
-    snd::IFileReader* reader = createReadFile(name);
-    if (!reader)
+    // Opened and closed directly: a reader would also refuse files too large
+    // for its int positions, which exist all the same.
+    if (utf8ToWideString(name).size() == 0)
         return false;
-    reader->drop();
+    FILE* file = mm_disk_file_open_read(name);
+    if (!file)
+        return false;
+    fclose(file);
     return true;
 }
 

@@ -43,6 +43,37 @@ byte_vector wave_that_reads_as_a_module()
     return wav_file({wav_chunk("fmt ", fields), wav_chunk("data", byte_vector(70000, 1))});
 }
 
+// A Scream Tracker 3 module with no instruments and one pattern of 64 empty
+// rows at speed 3 and tempo 125: 3.84 seconds of silence.
+byte_vector s3m_file()
+{
+    byte_vector out(0x70, 0);
+    auto put_u16 = [&](size_t at, unsigned value) {
+        out[at] = value & 0xFF;
+        out[at + 1] = (value >> 8) & 0xFF;
+    };
+    memcpy(out.data(), "test module", 11);
+    out[0x1C] = 0x1A;
+    out[0x1D] = 16; // module type
+    put_u16(0x20, 2); // orders
+    put_u16(0x24, 1); // patterns
+    put_u16(0x28, 0x1320);
+    put_u16(0x2A, 2); // unsigned samples
+    memcpy(out.data() + 0x2C, "SCRM", 4);
+    out[0x30] = 64; // global volume
+    out[0x31] = 3; // speed
+    out[0x32] = 125; // tempo
+    out[0x33] = 0xB0; // stereo, master volume 48
+    for (int channel = 0; channel < 32; ++channel)
+        out[0x40 + size_t(channel)] = channel < 4 ? static_cast<unsigned char>(channel) : 255;
+    out[0x60] = 0; // order list: pattern 0, end
+    out[0x61] = 255;
+    put_u16(0x62, 0x70 / 16); // where pattern 0 lies, in 16-byte units
+    byte_vector pattern(66, 0); // its size, then 64 rows that each end at once
+    pattern[0] = 66;
+    return out + pattern;
+}
+
 } // namespace
 
 TEST(CAudioStreamMOD, a_module_renders_to_its_end_and_restarts_from_frame_zero)
@@ -77,6 +108,23 @@ TEST(CAudioStreamMOD, a_module_renders_to_its_end_and_restarts_from_frame_zero)
         EXPECT_EQ(first, again);
     }
     EXPECT_EQ(0, stream->readFrames(more, 0));
+    stream->drop();
+}
+
+TEST(CAudioStreamMOD, a_module_of_another_format_is_read_from_its_first_byte_after_the_mod_reader)
+{
+    // The MOD and XM readers refuse it first; each later reader must start
+    // at byte 0 again.
+    const byte_vector module = s3m_file();
+    snd::IFileReader* reader = memory_reader(module, "tune.s3m");
+    snd::CAudioStreamLoaderMOD* loader = new snd::CAudioStreamLoaderMOD(nullptr);
+    snd::IAudioStream* stream = loader->createAudioStream(reader);
+    reader->drop();
+    loader->drop();
+    ASSERT_NE(nullptr, stream);
+    const int expected_frames = 169344; // 64 rows of 3 ticks at tempo 125
+    EXPECT_NEAR(expected_frames, stream->getFormat().frameCount, 50);
+    EXPECT_NEAR(expected_frames, render_to_end(stream, 10 * 44100), 50);
     stream->drop();
 }
 

@@ -131,6 +131,11 @@ TEST(CFileSystem, disk_reader_reads_seeks_and_refuses_what_is_no_file)
     reader->drop();
 
     EXPECT_TRUE(files->fileExists(folder.file("ten.bin").c_str()));
+    // Too large for a reader's int positions: no reader, but the file exists.
+    folder.write("large.bin", std::string());
+    ASSERT_EQ(0, truncate(folder.file("large.bin").c_str(), off_t(3) << 30));
+    EXPECT_EQ(nullptr, files->open(folder.file("large.bin").c_str()));
+    EXPECT_TRUE(files->fileExists(folder.file("large.bin").c_str()));
     for (const std::string& name : {folder.file("missing.bin"), folder.path(), std::string()}) {
         EXPECT_EQ(nullptr, files->open(name.c_str())) << name;
         EXPECT_FALSE(files->fileExists(name.c_str())) << name;
