@@ -395,18 +395,7 @@ mm_hresult device_impl::query_interface(const mm_guid& iid, void** object)
 {
     std::lock_guard<std::mutex> lock(global().mutex);
     ds_call call(mm_ds_call::query_interface, this);
-    if (object)
-        *object = nullptr;
-    if (call.injected())
-        return call.end(call.injected_result());
-    if (!object)
-        return call.end(MM_DS_E_INVALID_PARAM);
-    void* answer = interface_for(iid);
-    if (!answer)
-        return call.end(MM_DS_E_NO_INTERFACE);
-    add_ref();
-    *object = answer;
-    return call.end(MM_DS_OK);
+    return answer_query(call, this, iid, object);
 }
 
 uint32_t device_impl::add_ref()

@@ -26,18 +26,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(global().mutex);
         ds_call call(mm_ds_call::query_interface, this);
-        if (object)
-            *object = nullptr;
-        if (call.injected())
-            return call.end(call.injected_result());
-        if (!object)
-            return call.end(MM_DS_E_INVALID_PARAM);
-        void* answer = interface_for(asked);
-        if (!answer)
-            return call.end(MM_DS_E_NO_INTERFACE);
-        add_ref();
-        *object = answer;
-        return call.end(MM_DS_OK);
+        return answer_query(call, this, asked, object);
     }
 
     uint32_t add_ref() override { return ++refs; }
@@ -233,18 +222,7 @@ mm_hresult buffer_impl::query_interface(const mm_guid& iid, void** object)
                        : iid == MM_IID_DS_3D_LISTENER ? "3d_listener"
                                                       : "unknown";
     ds_call call(mm_ds_call::query_interface, this, "%s", name);
-    if (object)
-        *object = nullptr;
-    if (call.injected())
-        return call.end(call.injected_result());
-    if (!object)
-        return call.end(MM_DS_E_INVALID_PARAM);
-    void* answer = interface_for(iid);
-    if (!answer)
-        return call.end(MM_DS_E_NO_INTERFACE);
-    add_ref();
-    *object = answer;
-    return call.end(MM_DS_OK);
+    return answer_query(call, this, iid, object);
 }
 
 uint32_t buffer_impl::add_ref()

@@ -95,6 +95,26 @@ private:
     mm_hresult injected_value = MM_DS_OK;
 };
 
+// The common answer of every object's query_interface, inside its logged
+// call: the injected result, a null out pointer, the interface the object
+// gives for iid (counted once more) or no interface.
+template <typename Object>
+mm_hresult answer_query(ds_call& call, Object* self, const mm_guid& iid, void** object)
+{
+    if (object)
+        *object = nullptr;
+    if (call.injected())
+        return call.end(call.injected_result());
+    if (!object)
+        return call.end(MM_DS_E_INVALID_PARAM);
+    void* answer = self->interface_for(iid);
+    if (!answer)
+        return call.end(MM_DS_E_NO_INTERFACE);
+    self->add_ref();
+    *object = answer;
+    return call.end(MM_DS_OK);
+}
+
 // The device's mix: adds every playing buffer of an active device into
 // accum (frames x 2 floats at MM_DS_MIX_RATE) and moves their cursors.
 void mix_device(device_state& device, float* accum, uint32_t frames);
