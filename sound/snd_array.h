@@ -12,7 +12,7 @@
 // engine's lock.
 #pragma once
 
-#include "irrAllocator.h"
+#include "sndAllocator.h"
 
 #include <cassert>
 #include <new>
@@ -165,7 +165,7 @@ private:
     int used = 0;
     bool freeWhenDestroyed = true;
     bool isSorted = true;
-    irrAllocator<T> allocator;
+    sndAllocator<T> allocator;
 };
 
 } // namespace snd

@@ -15,7 +15,7 @@
 // Plain value type; not shared between threads without the engine's lock.
 #pragma once
 
-#include "irrAllocator.h"
+#include "sndAllocator.h"
 
 #include <cassert>
 #include <cstring>
@@ -195,7 +195,7 @@ private:
     T* data = nullptr;
     int allocated = 1;
     int used = 1;
-    irrAllocator<T> allocator;
+    sndAllocator<T> allocator;
 };
 
 using stringc = string<char>;

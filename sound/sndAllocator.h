@@ -12,9 +12,9 @@
 namespace snd {
 
 template <typename T>
-class irrAllocator {
+class sndAllocator {
 public:
-    virtual ~irrAllocator() = default;
+    virtual ~sndAllocator() = default;
     virtual void* allocate(size_t bytes) { return operator new(bytes); }
     virtual void deallocate(void* block) { operator delete(block); }
 
