@@ -1,6 +1,6 @@
 #include "c_font_local.h"
 
-#include "engine/mm_font_fixture.h"
+#include "engine/ui/mm_font_fixture.h"
 #include "mm_shader_program_color_texture.h"
 #include "mm_texture.h"
 

@@ -1,6 +1,6 @@
 #include "c_save_data.h"
 
-#include "engine/mm_work_folder_fixture.h"
+#include "engine/files/mm_work_folder_fixture.h"
 #include "mm_file_system.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "c_ui_element_move_order.h"
 #include "c_ui_element_objective.h"
 
-#include "engine/mm_ui_widget_fixture.h"
+#include "engine/ui/mm_ui_widget_fixture.h"
 #include "mm_camera_perspective.h"
 
 #include <gtest/gtest.h>

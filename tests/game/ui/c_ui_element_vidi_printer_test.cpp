@@ -1,6 +1,6 @@
 #include "c_ui_element_vidi_printer.h"
 
-#include "engine/mm_ui_widget_fixture.h"
+#include "engine/ui/mm_ui_widget_fixture.h"
 #include "mm_ui_element_text.h"
 
 #include <gtest/gtest.h>

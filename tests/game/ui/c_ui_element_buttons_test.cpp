@@ -3,7 +3,7 @@
 #include "c_ui_element_button_push_text.h"
 #include "c_ui_element_button_toggle_image.h"
 
-#include "engine/mm_ui_widget_fixture.h"
+#include "engine/ui/mm_ui_widget_fixture.h"
 #include "mm_ui_button_position.h"
 
 #include <gtest/gtest.h>
