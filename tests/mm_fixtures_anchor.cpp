@@ -1,0 +1,1 @@
+// Gives every test folder's fixture library at least one source.
