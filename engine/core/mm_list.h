@@ -71,6 +71,24 @@ public:
         return n->payload;
     }
 
+    // Inserts a copy of payload before the head.
+    T& add_head(const T& payload)
+    {
+        if (m_count == UINT32_MAX)
+            mm_capacity_overflow("mm_list");
+        node* n = static_cast<node*>(mm_aligned_alloc(sizeof(node)));
+        new (&n->payload) T(payload);
+        n->prev = nullptr;
+        n->next = m_head;
+        if (m_head)
+            m_head->prev = n;
+        else
+            m_tail = n;
+        m_head = n;
+        ++m_count;
+        return n->payload;
+    }
+
     // Deletes the node's payload, then unlinks and frees the node; returns
     // the node that followed it.
     node* delete_at(node* n)

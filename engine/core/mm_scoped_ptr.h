@@ -31,6 +31,14 @@ public:
         delete old;
     }
 
+    // Gives up the object without deleting it; the pointer is null after.
+    T* release()
+    {
+        T* object = m_object;
+        m_object = nullptr;
+        return object;
+    }
+
 private:
     T* m_object;
 };

@@ -132,6 +132,13 @@ void mm_string::append(const char* text)
     append_bytes(text, uint32_t(length));
 }
 
+void mm_string::append(const char* bytes, uint32_t n)
+{
+    assert((bytes || !n) && "mm_string::append: null bytes");
+    if (n)
+        append_bytes(bytes, n);
+}
+
 void mm_string::append_utf8(uint32_t code_point)
 {
     unsigned char bytes[4];

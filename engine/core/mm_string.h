@@ -36,6 +36,8 @@ public:
     mm_string operator+(const mm_string& other) const;
     mm_string& operator+=(const mm_string& other);
     void append(const char* text);
+    // Appends n bytes, which may include NULs.
+    void append(const char* bytes, uint32_t n);
     // Appends the UTF-8 bytes of code_point; nothing above 0x1FFFFF.
     void append_utf8(uint32_t code_point);
 

@@ -3,10 +3,14 @@
 //
 // Polymorphic: queues own messages through base pointers and delete them
 // through the virtual destructor. The fields are plain and public; params
-// keep insertion order and a name may occur twice. Main thread only.
+// keep insertion order and a name may occur twice (the request sends the
+// last value of a name). A message is delivered through a request slot that
+// its queue owns: send replaces the request in the slot. Main thread only.
 #pragma once
 
 #include "mm_array.h"
+#include "mm_http_request.h"
+#include "mm_scoped_ptr.h"
 #include "mm_string.h"
 #include "mm_string_pair.h"
 #include "mm_xml_archive.h"
@@ -24,6 +28,17 @@ public:
 
     // Both directions: "host", "address", then the "params" list.
     void bind(mm_xml_archive& archive, mm_xml_archive::node* element);
+
+    void add_param(const mm_string& name, const mm_string& value);
+    // The value as "%d" text.
+    void add_param_int(const mm_string& name, int value);
+
+    // A new request to host and address with every field, sent at once; it
+    // replaces (and deletes) the request held in the slot.
+    virtual void send(mm_scoped_ptr<mm_http_request>& request);
+    // Advances the slot's request; true only once it is done (status 2).
+    virtual bool poll(mm_scoped_ptr<mm_http_request>& request);
+    virtual int16_t get_status(mm_scoped_ptr<mm_http_request>& request);
 
     mm_string host;
     mm_string address;

@@ -89,7 +89,7 @@ void c_save_data::bind(mm_xml_archive& archive, mm_xml_archive::node* element)
     archive.bind_int(element, "completed_levels", &completed_levels);
     archive.bind_int(element, "current_level", &current_level);
     archive.bind_int(element, "current_checkpoint", &current_checkpoint);
-    archive.bind_message_queue(element, &messages);
+    archive.bind_message_queue(element, &messages.pending);
     archive.bind_list(element, "checkpoint_shroud_data", "shroud", &checkpoint_shroud_data, c_save_data_bind_shroud);
     archive.bind_list(element, "checkpoint_character_data", "character", &checkpoint_character_data,
                       c_save_data_bind_character);

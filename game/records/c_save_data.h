@@ -4,7 +4,7 @@
 // identifier with its times, the analytics event counter and the stored
 // messages not yet delivered.
 //
-// The record owns its messages (deleted with it) and its checkpoint arrays.
+// The record owns its message queue (deleted with it) and its checkpoint arrays.
 // The file has the root "data": every scalar as an attribute in binding
 // order, then the four lists "messages" (holding a second "messages"),
 // "checkpoint_shroud_data", "checkpoint_character_data" and
@@ -15,7 +15,7 @@
 
 #include "c_checkpoint_character.h"
 #include "mm_array.h"
-#include "mm_http_message.h"
+#include "mm_http_message_queue.h"
 #include "mm_list.h"
 #include "mm_string.h"
 #include "mm_xml_archive.h"
@@ -43,7 +43,8 @@ public:
     mm_string uuid;
     int64_t install_time;
     int64_t save_time;
-    mm_owning_list<mm_http_message> messages;
+    // The maker messages: data.xml stores the waiting ones, oldest first.
+    mm_http_message_queue messages;
     int32_t event_index;
     // One bit per collected coin of a chapter.
     int32_t coins_ch1;

@@ -22,7 +22,7 @@ protected:
             pair->first.assign(p.first);
             pair->second.assign(p.second);
         }
-        save.messages.add(message);
+        save.messages.pending.add(message);
     }
 
     static void add_character(c_save_data& save, bool is_dead, mm_vec3 position, int32_t waypoint, bool is_torch)
@@ -135,12 +135,12 @@ TEST_F(c_save_data_test, data_xml_is_written_byte_for_byte_and_reads_back_whole)
     EXPECT_TRUE(in.jump_to_game);
     EXPECT_EQ(30, in.stats_doors_lockpicked);
     // Both messages, in order, each with its own parameters.
-    ASSERT_EQ(2u, in.messages.count());
-    const mm_http_message* second = in.messages.tail()->payload;
+    ASSERT_EQ(2u, in.messages.pending.count());
+    const mm_http_message* second = in.messages.pending.tail()->payload;
     EXPECT_STREQ("http://collect.example/e", second->address.data());
     ASSERT_EQ(2u, second->params.count());
     EXPECT_STREQ("a & b <c>", second->params[1].second.data());
-    EXPECT_STREQ("start", in.messages.head()->payload->params[0].second.data());
+    EXPECT_STREQ("start", in.messages.pending.head()->payload->params[0].second.data());
     ASSERT_EQ(2u, in.checkpoint_shroud_data.count());
     EXPECT_TRUE(in.checkpoint_shroud_data[0]);
     ASSERT_EQ(2u, in.checkpoint_character_data.count());
@@ -196,10 +196,10 @@ TEST_F(c_save_data_test, reading_follows_the_value_rules_and_keeps_upgrades_at_z
     EXPECT_EQ(0, save.upg_sneak_2);
     EXPECT_EQ(7, save.upg_speed_1);
     // Reading appends after what the lists held.
-    ASSERT_EQ(2u, save.messages.count());
-    EXPECT_STREQ("h", save.messages.tail()->payload->host.data());
-    EXPECT_STREQ("", save.messages.tail()->payload->address.data());
-    EXPECT_EQ(0u, save.messages.tail()->payload->params.count());
+    ASSERT_EQ(2u, save.messages.pending.count());
+    EXPECT_STREQ("h", save.messages.pending.tail()->payload->host.data());
+    EXPECT_STREQ("", save.messages.pending.tail()->payload->address.data());
+    EXPECT_EQ(0u, save.messages.pending.tail()->payload->params.count());
     ASSERT_EQ(1u, save.checkpoint_character_data.count());
     const c_checkpoint_character& c = save.checkpoint_character_data[0];
     EXPECT_FALSE(c.is_dead);
@@ -232,7 +232,7 @@ TEST_F(c_save_data_test, reset_gives_new_install_values_and_keeps_the_checkpoint
     EXPECT_EQ(2, save.lang);
     EXPECT_FALSE(save.is_lang_set);
     EXPECT_EQ(123, save.save_time);
-    EXPECT_EQ(1u, save.messages.count());
+    EXPECT_EQ(1u, save.messages.pending.count());
     EXPECT_EQ(1u, save.checkpoint_lift_data.count());
 
     // 8-4-4-4-12 upper-case hexadecimal digits, new on every reset.

@@ -1,0 +1,52 @@
+#include "mm_http_message_queue.h"
+
+#include "mm_clock.h"
+
+mm_http_message_queue::mm_http_message_queue() : sent_at(0)
+{
+}
+
+mm_http_message_queue::~mm_http_message_queue()
+{
+    request.reset();
+    pending.delete_all();
+    in_flight.reset();
+}
+
+mm_http_message* mm_http_message_queue::post(const mm_string& host, const mm_string& address)
+{
+    mm_http_message* message = new mm_http_message(host, address);
+    pending.add(message);
+    return message;
+}
+
+void mm_http_message_queue::flush()
+{
+    const uint32_t start = mm_clock_ms();
+    for (;;) {
+        if (!in_flight.get() && !pending.count())
+            return;
+        if (mm_clock_ms() - start > FLUSH_LIMIT_MS)
+            break;
+        if (!in_flight.get()) {
+            sent_at = mm_clock_ms();
+            in_flight.reset(pending.head()->payload);
+            pending.remove_at(pending.head());
+            in_flight->send(request);
+        }
+        // A failed request never polls as done, so its message waits out its
+        // own limit and goes back to the head of the queue.
+        if (mm_clock_ms() - sent_at > FLUSH_LIMIT_MS) {
+            pending.add_head(in_flight.get());
+            in_flight.release();
+            continue;
+        }
+        if (in_flight->poll(request))
+            in_flight.reset();
+    }
+    // Undelivered: back at the head, so that data.xml keeps it in its order.
+    if (in_flight.get()) {
+        pending.add_head(in_flight.get());
+        in_flight.release();
+    }
+}

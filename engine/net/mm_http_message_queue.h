@@ -1,0 +1,40 @@
+// mm_http_message_queue: messages waiting to be posted, delivered one at a
+// time.
+//
+// The queue owns every message it holds (waiting, or in flight) and the
+// request of its latest send. pending keeps the oldest message at the head;
+// data.xml stores the waiting messages of the queue it keeps. flush delivers
+// until nothing waits or FLUSH_LIMIT_MS of wall-clock time have passed, plus
+// the time of one blocking send; an undelivered message is back at the head
+// of pending, in its order, when flush returns. The queue, its messages and
+// their requests live on the main thread only.
+#pragma once
+
+#include "mm_http_message.h"
+#include "mm_http_request.h"
+#include "mm_list.h"
+#include "mm_scoped_ptr.h"
+#include "mm_string.h"
+
+#include <cstdint>
+
+class mm_http_message_queue {
+public:
+    static constexpr uint32_t FLUSH_LIMIT_MS = 2000;
+
+    mm_http_message_queue();
+    ~mm_http_message_queue();
+    mm_http_message_queue(const mm_http_message_queue&) = delete;
+    mm_http_message_queue& operator=(const mm_http_message_queue&) = delete;
+
+    // A new message at the tail of pending, still owned by the queue, for the
+    // caller to add its fields.
+    mm_http_message* post(const mm_string& host, const mm_string& address);
+    // Blocks; the loop polls without sleeping.
+    void flush();
+
+    uint32_t sent_at;
+    mm_scoped_ptr<mm_http_message> in_flight;
+    mm_owning_list<mm_http_message> pending;
+    mm_scoped_ptr<mm_http_request> request;
+};
