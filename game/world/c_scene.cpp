@@ -1,0 +1,68 @@
+#include "c_scene.h"
+
+#include "c_scene_level_file.h"
+#include "mm_context.h"
+
+void c_scene::load(mm_context* context, const mm_string& path)
+{
+    mm_xml_archive archive(false);
+    archive.load(&context->file_system, 1, path);
+    bind_level_root(context, archive, this);
+}
+
+void c_scene::save(mm_context* context, const mm_string& path)
+{
+    mm_xml_archive archive(true);
+    bind_level_root(context, archive, this);
+    archive.save(&context->file_system, 3, path);
+}
+
+void c_scene::serialize(mm_context* context, mm_xml_archive& archive, mm_xml_archive::node* element)
+{
+    if (archive.is_writing()) {
+        characters.index_stub_routes(routes);
+        doors.nodes_to_indices(paths);
+    }
+    if (mm_xml_archive::node* section = bind_section(archive, element, "physics"))
+        physics.serialize(archive, section);
+    if (mm_xml_archive::node* section = bind_section(archive, element, "paths"))
+        paths.serialize(archive, section);
+    if (mm_xml_archive::node* section = bind_section(archive, element, "characters"))
+        characters.serialize(archive, section);
+    if (mm_xml_archive::node* section = bind_section(archive, element, "routes"))
+        routes.serialize(archive, section);
+    if (mm_xml_archive::node* section = bind_section(archive, element, "meshes"))
+        meshes.serialize(context, archive, section);
+    if (mm_xml_archive::node* section = bind_section(archive, element, "lights"))
+        lights.serialize(archive, section);
+    if (mm_xml_archive::node* section = bind_section(archive, element, "audio"))
+        audio.serialize(archive, section);
+    if (mm_xml_archive::node* section = bind_section(archive, element, "positions"))
+        positions.serialize(archive, section);
+    if (mm_xml_archive::node* section = bind_section(archive, element, "doors"))
+        doors.serialize(archive, section);
+    if (mm_xml_archive::node* section = bind_section(archive, element, "smoke"))
+        smoke.serialize(context, archive, section);
+    if (mm_xml_archive::node* section = bind_section(archive, element, "anims"))
+        anims.serialize(context, archive, section);
+    if (!archive.is_writing()) {
+        characters.resolve_stub_routes(routes);
+        doors.nodes_from_indices(paths);
+    }
+}
+
+void c_scene::clear(mm_context*)
+{
+    physics.clear_boxes();
+    paths.clear();
+    characters.stubs.delete_all();
+    routes.routes.delete_all();
+    meshes.clear();
+    lights.clear();
+    audio.ambients.delete_all();
+    positions.clear();
+    doors.clear();
+    smoke.clear();
+    anims.clear();
+    coins.clear();
+}

@@ -1,0 +1,69 @@
+// c_scene: the world of one level. Every container of level content and
+// every live simulation object lives in one of its seventeen members, built
+// in declaration order and destroyed in reverse.
+//
+// The level file (root "scene") is read and written by serialize alone, so
+// the sections, their order and the index fix-ups between them are written
+// down once. Reading appends to the containers: load only into an empty
+// scene (fresh, or after clear). A file that cannot be read leaves the scene
+// as it was, without a message. Main thread only.
+#pragma once
+
+#include "c_scene_anim.h"
+#include "c_scene_audio.h"
+#include "c_scene_character.h"
+#include "c_scene_coin.h"
+#include "c_scene_door.h"
+#include "c_scene_entity.h"
+#include "c_scene_light.h"
+#include "c_scene_machinery.h"
+#include "c_scene_mesh.h"
+#include "c_scene_muzzle_flash.h"
+#include "c_scene_noise.h"
+#include "c_scene_path.h"
+#include "c_scene_physics.h"
+#include "c_scene_position.h"
+#include "c_scene_route.h"
+#include "c_scene_smoke.h"
+#include "c_scene_sprite.h"
+#include "mm_array.h"
+#include "mm_string.h"
+#include "mm_xml_archive.h"
+
+class mm_context;
+
+class c_scene {
+public:
+    c_scene() = default;
+    c_scene(const c_scene&) = delete;
+    c_scene& operator=(const c_scene&) = delete;
+
+    // Reads the level file at path from the content archive, then the
+    // content folder (root 1).
+    void load(mm_context* context, const mm_string& path);
+    // Writes the level file at path into the content folder (root 3).
+    void save(mm_context* context, const mm_string& path);
+    // The eleven sections in file order, with the fix-ups: stub routes and
+    // door nodes become indices before writing and come back after reading.
+    void serialize(mm_context* context, mm_xml_archive& archive, mm_xml_archive::node* element);
+    // Empties the scene for a new level; sprites are kept.
+    void clear(mm_context* context);
+
+    c_scene_physics physics;
+    c_scene_path paths;
+    c_scene_character characters;
+    c_scene_route routes;
+    c_scene_mesh meshes;
+    c_scene_light lights;
+    c_scene_audio audio;
+    c_scene_position positions;
+    c_scene_entity entities;
+    c_scene_door doors;
+    c_scene_smoke smoke;
+    c_scene_anim anims;
+    c_scene_noise noise;
+    c_scene_muzzle_flash muzzle_flashes;
+    c_scene_machinery machinery;
+    mm_array<c_scene_coin> coins;
+    mm_array<c_scene_sprite> sprites;
+};

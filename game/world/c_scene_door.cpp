@@ -1,0 +1,70 @@
+#include "c_scene_door.h"
+
+#include "c_scene_level_file.h"
+#include "c_scene_path.h"
+
+namespace {
+
+c_scene_path_node* node_at(const c_scene_path& path, int32_t index)
+{
+    if (index < 0 || uint32_t(index) >= path.nodes.count())
+        return nullptr;
+    return path.nodes[uint32_t(index)];
+}
+
+void attach_to_path_links(c_scene_door_object* door)
+{
+    if (!door->path_node_0 || !door->path_node_1)
+        return;
+    c_scene_path_link* there = nullptr;
+    c_scene_path_link* back = nullptr;
+    for (uint32_t i = 0; i < door->path_node_0->links.count() && !there; ++i) {
+        if (door->path_node_0->links[i].target == door->path_node_1)
+            there = &door->path_node_0->links[i];
+    }
+    for (uint32_t i = 0; i < door->path_node_1->links.count() && !back; ++i) {
+        if (door->path_node_1->links[i].target == door->path_node_0)
+            back = &door->path_node_1->links[i];
+    }
+    if (there && back) {
+        there->door = door;
+        back->door = door;
+    }
+}
+
+} // namespace
+
+void c_scene_door::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
+{
+    bind_object_list(archive, element, "doors", "door", doors, read_by_constructor<c_scene_door_object>);
+}
+
+void c_scene_door::nodes_to_indices(const c_scene_path& path)
+{
+    for (uint32_t i = 0; i < doors.count(); ++i) {
+        c_scene_door_object* door = doors[i];
+        if (door->path_node_0) {
+            int32_t index = path.index_of(door->path_node_0);
+            door->node_0 = index < 0 ? 0 : index;
+        }
+        if (door->path_node_1) {
+            int32_t index = path.index_of(door->path_node_1);
+            door->node_1 = index < 0 ? 0 : index;
+        }
+    }
+}
+
+void c_scene_door::nodes_from_indices(const c_scene_path& path)
+{
+    for (uint32_t i = 0; i < doors.count(); ++i) {
+        c_scene_door_object* door = doors[i];
+        door->path_node_0 = node_at(path, door->node_0);
+        door->path_node_1 = node_at(path, door->node_1);
+        attach_to_path_links(door);
+    }
+}
+
+void c_scene_door::clear()
+{
+    doors.delete_all();
+}

@@ -1,0 +1,20 @@
+// c_scene_position_horizontal_area: a named box. Owned by c_scene_position.
+#pragma once
+
+#include "mm_string.h"
+#include "mm_vec3.h"
+#include "mm_xml_archive.h"
+
+class c_scene_position_horizontal_area {
+public:
+    c_scene_position_horizontal_area() = default;
+    c_scene_position_horizontal_area(const c_scene_position_horizontal_area&) = delete;
+    c_scene_position_horizontal_area& operator=(const c_scene_position_horizontal_area&) = delete;
+
+    // "name", "min", "max".
+    void serialize(mm_xml_archive& archive, mm_xml_archive::node* element);
+
+    mm_string name;
+    mm_vec3 min;
+    mm_vec3 max;
+};

@@ -1,0 +1,23 @@
+// c_scene_position_linear_area: a named area with an inner box and an outer
+// box around it. Owned by c_scene_position.
+#pragma once
+
+#include "mm_string.h"
+#include "mm_vec3.h"
+#include "mm_xml_archive.h"
+
+class c_scene_position_linear_area {
+public:
+    c_scene_position_linear_area() = default;
+    c_scene_position_linear_area(const c_scene_position_linear_area&) = delete;
+    c_scene_position_linear_area& operator=(const c_scene_position_linear_area&) = delete;
+
+    // "name", "inner_min", "inner_max", "outer_min", "outer_max".
+    void serialize(mm_xml_archive& archive, mm_xml_archive::node* element);
+
+    mm_string name;
+    mm_vec3 inner_min;
+    mm_vec3 inner_max;
+    mm_vec3 outer_min;
+    mm_vec3 outer_max;
+};

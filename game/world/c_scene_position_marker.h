@@ -1,0 +1,20 @@
+// c_scene_position_marker: a named place and orientation that scripts look
+// up. Owned by c_scene_position.
+#pragma once
+
+#include "mm_string.h"
+#include "mm_transform.h"
+#include "mm_xml_archive.h"
+
+class c_scene_position_marker {
+public:
+    c_scene_position_marker() = default;
+    c_scene_position_marker(const c_scene_position_marker&) = delete;
+    c_scene_position_marker& operator=(const c_scene_position_marker&) = delete;
+
+    // "name", "position".
+    void serialize(mm_xml_archive& archive, mm_xml_archive::node* element);
+
+    mm_string name;
+    mm_transform transform;
+};
