@@ -3,7 +3,9 @@
 // texts maps a key ("index" of a row) to its text ("value"); keys compare
 // bytewise. The table file "script/loc_<code>.xml" has the root "loc" holding
 // the list "rows" of "row". One table lives in the application data and is
-// reloaded when the language may have changed. Main thread only.
+// reloaded when the language may have changed. A key without a text prints
+// "c_local_table: LOC string not found: <key>" at each lookup. Main thread
+// only.
 #pragma once
 
 #include "mm_file_system.h"
@@ -19,9 +21,17 @@ public:
     // the empty string.
     static mm_string get_language_code(uint32_t index);
 
+    // load_file of "script/loc_<code>.xml" for the language index.
+    void load(mm_file_system* file_system, uint32_t language);
+
     // Empties the table, then reads the file from the content root. A
     // missing or broken file leaves the table empty.
     void load_file(mm_file_system* file_system, const mm_string& file_name);
+
+    // The text of key, or the key itself when the table has none.
+    mm_string get_text(const char* key) const;
+    // out becomes the text of key; it keeps its value when the table has none.
+    void copy_text(const char* key, mm_string& out) const;
 
     // Both directions, into the "loc" root element: reading inserts each row
     // (a repeated key keeps the later text); writing gives one row per entry

@@ -1,0 +1,54 @@
+// c_scene_ui_action: one request posted by an in-world button or cover
+// marker, queued at the tail of the in-world layer's action list for the game
+// state, which sends the current character to position and carries the
+// action out once it is within reach.
+//
+// A plain record. The list it is appended to owns it; the game state deletes
+// it after use. It outlives the button that posted it: the pointers name
+// world objects (owned by the scene), never the button. Main thread only.
+#pragma once
+
+#include "mm_string.h"
+#include "mm_vec3.h"
+
+class c_scene_character_object;
+class c_scene_coin;
+class c_scene_crane;
+class c_scene_door_object;
+class c_scene_entity_object;
+class c_scene_lift;
+class c_scene_position_trigger;
+struct c_dialogue_sequence;
+
+struct c_scene_ui_action {
+    // The action codes; the game state gives each its meaning.
+    enum : int {
+        GO_TO_COVER = 0,
+        CHAT = 1,
+        OPEN_DOOR = 2,
+        UNLOCK_DOOR = 3,
+        PICK_LOCK = 4,
+        PEAK_DOOR = 5,
+        ADD_KEY = 6,
+        SHOOT_CHARACTER = 7,
+        TAKE_DOWN = 8,
+        CALL_LIFT = 9,
+        TRIGGER = 10,
+        CRANE_CONTROL = 11,
+        COLLECT_COIN = 12,
+    };
+
+    int type = GO_TO_COVER;
+    mm_vec3 position;
+    c_scene_character_object* character = nullptr;
+    c_scene_entity_object* entity = nullptr;
+    c_dialogue_sequence* dialogue = nullptr;
+    c_scene_door_object* door = nullptr;
+    c_scene_crane* crane = nullptr;
+    c_scene_position_trigger* trigger = nullptr; // an id: compared by identity only
+    c_scene_coin* coin = nullptr;
+    mm_string key_name;
+    c_scene_lift* lift = nullptr;
+    int value = 0; // the floor to call a lift to, or the crane control code
+    float reach = 2.0f; // world units around position
+};

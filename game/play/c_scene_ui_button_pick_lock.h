@@ -1,0 +1,12 @@
+// c_scene_ui_button_pick_lock: picks a door's lock (action 4).
+//
+// Owned by its button bar; the door belongs to the scene. Main thread only.
+#pragma once
+
+#include "c_scene_ui_button_door.h"
+
+class c_scene_ui_button_pick_lock : public c_scene_ui_button_door {
+public:
+    c_scene_ui_button_pick_lock(mm_context* context, mm_material* material, c_scene_door_object* door, const mm_vec3& position,
+                                float reach = 2.0f);
+};

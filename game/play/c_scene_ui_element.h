@@ -1,0 +1,64 @@
+// c_scene_ui_element: the base of the markers drawn over the 3D world above
+// characters, doors, lifts, coins and points of interest, kept by the
+// in-world layer (c_scene_ui_layer).
+//
+// transform's position is the element's anchor (its rotation stays the
+// identity). The layer calls attach once when the element joins it, update
+// once per tick, render once per drawn frame, and offers pointer rays to the
+// elements in list order. An owner ends an element by setting is_finished:
+// the layer runs its update once more and then deletes it (is_done), so the
+// owner clears its own pointer at the same time.
+//
+// Fading elements move their alpha by 8 a tick (fade_in, fade_out): 0 to 255
+// in 32 ticks. Owned by the layer (or by a multibox, for its parts). Main
+// thread only.
+#pragma once
+
+#include "c_scene_ui_action.h"
+#include "c_scene_ui_focus_entry.h"
+#include "mm_array.h"
+#include "mm_list.h"
+#include "mm_segment.h"
+#include "mm_transform.h"
+#include "mm_vec3.h"
+
+#include <cstdint>
+
+class c_scene_ui_resources;
+class mm_context;
+
+class c_scene_ui_element {
+public:
+    c_scene_ui_element() = default;
+    virtual ~c_scene_ui_element() = default;
+    c_scene_ui_element(const c_scene_ui_element&) = delete;
+    c_scene_ui_element& operator=(const c_scene_ui_element&) = delete;
+
+    // Builds the geometry once the element joins a layer.
+    virtual void attach(mm_context* context, c_scene_ui_resources* resources) = 0;
+    // character_type is the current character's type (0 when there is none);
+    // hide_all is set while a dialogue runs.
+    virtual void update(mm_context* context, c_scene_ui_resources* resources, const mm_vec3& camera_position,
+                        bool hide_all, int character_type) = 0;
+    virtual void render(mm_context* context, c_scene_ui_resources* resources) = 0;
+    // True when the element took the pointer; ray runs from the near plane
+    // to the far plane.
+    virtual bool on_pointer_down(mm_context* context, c_scene_ui_resources* resources, const mm_segment& ray,
+                                 mm_list<c_scene_ui_action*>& actions);
+    virtual bool on_pointer_up(mm_context* context, c_scene_ui_resources* resources, const mm_segment& ray,
+                               mm_list<c_scene_ui_action*>& actions);
+    // True when the layer is to delete the element.
+    virtual bool is_done() const { return is_finished; }
+    // Appends what a gamepad may move the focus to.
+    virtual void collect_buttons(mm_array<c_scene_ui_focus_entry>& list) {}
+
+    static uint8_t fade_in(uint8_t alpha) { return alpha >= 247 ? 255 : uint8_t(alpha + 8); }
+    static uint8_t fade_out(uint8_t alpha) { return alpha < 8 ? 0 : uint8_t(alpha - 8); }
+
+    mm_transform transform;
+    bool is_finished = false;
+
+protected:
+    // The anchor moved by (dx, dy) with the element's rotation.
+    mm_transform raised(float dx, float dy) const;
+};

@@ -1,0 +1,62 @@
+#include "c_scene_ui_element_multibox.h"
+
+void c_scene_ui_element_multibox::attach(mm_context* context, c_scene_ui_resources* shared)
+{
+    resources = shared;
+    emoticon.attach(context, shared);
+    button_bar.attach(context, shared);
+    status.attach(context, shared);
+}
+
+void c_scene_ui_element_multibox::set_position(float x, float y, float z)
+{
+    transform.position = {x, y, z};
+    const mm_vec3 parts = {x, y + 2.0f, z};
+    emoticon.transform.position = parts;
+    button_bar.transform.position = parts;
+    status.transform.position = parts;
+    if (emoticon.box.alpha > 0)
+        status.transform.position.y += 1.2f;
+    if (button_bar.box.alpha > 0) {
+        status.transform.position.y += 1.2f;
+        emoticon.transform.position.y = y + 3.2f;
+    }
+}
+
+void c_scene_ui_element_multibox::update(mm_context* context, c_scene_ui_resources* shared,
+                                         const mm_vec3& camera_position, bool hide_all, int character_type)
+{
+    if (emoticon_timer > 0 && --emoticon_timer == 0)
+        is_emoticon_shown = false;
+    emoticon.is_finished = !is_emoticon_shown;
+    button_bar.is_finished = button_bar.buttons.count() == 0 || button_bar.is_suppressed;
+    emoticon.update(context, shared, camera_position, hide_all, character_type);
+    button_bar.update(context, shared, camera_position, hide_all, character_type);
+    status.update(context, shared, camera_position, hide_all, character_type);
+}
+
+void c_scene_ui_element_multibox::render(mm_context* context, c_scene_ui_resources* shared)
+{
+    emoticon.render(context, shared);
+    button_bar.render(context, shared);
+    status.render(context, shared);
+}
+
+bool c_scene_ui_element_multibox::on_pointer_down(mm_context* context, c_scene_ui_resources* shared,
+                                                  const mm_segment& ray, mm_list<c_scene_ui_action*>& actions)
+{
+    return emoticon.on_pointer_down(context, shared, ray, actions) ||
+           button_bar.on_pointer_down(context, shared, ray, actions);
+}
+
+bool c_scene_ui_element_multibox::on_pointer_up(mm_context* context, c_scene_ui_resources* shared,
+                                                const mm_segment& ray, mm_list<c_scene_ui_action*>& actions)
+{
+    return emoticon.on_pointer_up(context, shared, ray, actions) ||
+           button_bar.on_pointer_up(context, shared, ray, actions);
+}
+
+void c_scene_ui_element_multibox::collect_buttons(mm_array<c_scene_ui_focus_entry>& list)
+{
+    button_bar.collect_buttons(list);
+}

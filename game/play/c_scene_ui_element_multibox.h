@@ -1,0 +1,43 @@
+// c_scene_ui_element_multibox: the marker over a character, door, lift, coin
+// or point of interest: an alert icon (emoticon) over a button bar over a
+// text bubble (status), sharing one anchor and stacked upwards by whichever
+// of them show when set_position runs.
+//
+// Owners show the alert icon by choosing its material, setting
+// is_emoticon_shown and emoticon_timer (ticks; at 0 the icon fades out),
+// fill the bar with buttons, and show a text with status.set_text. The bar
+// fades out while it has no buttons or is_suppressed is set on it.
+//
+// Owns its three parts by value; added to the layer, which owns it. Main
+// thread only.
+#pragma once
+
+#include "c_scene_ui_element.h"
+#include "c_scene_ui_element_button_bar.h"
+#include "c_scene_ui_element_emoticon.h"
+#include "c_scene_ui_element_status.h"
+
+class c_scene_ui_element_multibox : public c_scene_ui_element {
+public:
+    void attach(mm_context* context, c_scene_ui_resources* resources) override;
+    void update(mm_context* context, c_scene_ui_resources* resources, const mm_vec3& camera_position, bool hide_all,
+                int character_type) override;
+    void render(mm_context* context, c_scene_ui_resources* resources) override;
+    bool on_pointer_down(mm_context* context, c_scene_ui_resources* resources, const mm_segment& ray,
+                         mm_list<c_scene_ui_action*>& actions) override;
+    bool on_pointer_up(mm_context* context, c_scene_ui_resources* resources, const mm_segment& ray,
+                       mm_list<c_scene_ui_action*>& actions) override;
+    void collect_buttons(mm_array<c_scene_ui_focus_entry>& list) override;
+
+    // The anchor becomes (x, y, z); the parts start 2 units above it, the
+    // status raised 1.2 for a showing icon and 1.2 more for a showing bar,
+    // which lifts the icon to 3.2.
+    void set_position(float x, float y, float z);
+
+    c_scene_ui_resources* resources = nullptr;
+    c_scene_ui_element_emoticon emoticon;
+    c_scene_ui_element_button_bar button_bar;
+    c_scene_ui_element_status status;
+    bool is_emoticon_shown = false;
+    int emoticon_timer = 0; // ticks
+};

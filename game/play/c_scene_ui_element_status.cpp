@@ -1,0 +1,45 @@
+#include "c_scene_ui_element_status.h"
+
+#include "c_font_local.h"
+#include "c_scene_ui_resources.h"
+
+#include <cassert>
+
+void c_scene_ui_element_status::attach(mm_context* context, c_scene_ui_resources* resources)
+{
+    assert(resources->bold_font && resources->regular_font &&
+           "c_scene_ui_element_status: give the layer's resources both fonts before adding a status");
+    box.width = 12.0f;
+    box.height = 3.0f;
+    box.init(context, &resources->color_material);
+    mm_font* bold = &resources->bold_font->font;
+    mm_font* regular = &resources->regular_font->font;
+    text.add_slot(bold, 0xffffffffu, 0.01f);
+    text.add_slot(regular, 0xffffffffu, 0.01f);
+    text.add_slot(bold, 0xfffce07eu, 0.01f);
+    text.anchor = 4;
+    text.max_width = 8.8f;
+    timer = 0;
+}
+
+void c_scene_ui_element_status::update(mm_context* context, c_scene_ui_resources* resources,
+                                       const mm_vec3& camera_position, bool hide_all, int character_type)
+{
+    if (timer > 0)
+        --timer;
+    box.alpha = timer > 0 && !is_finished ? fade_in(box.alpha) : fade_out(box.alpha);
+}
+
+void c_scene_ui_element_status::render(mm_context* context, c_scene_ui_resources* resources)
+{
+    box.draw(context, transform);
+    if (box.alpha == 255)
+        text.draw(context, raised(0.0f, 0.37f));
+}
+
+void c_scene_ui_element_status::set_text(mm_context* context, mm_string new_text)
+{
+    text.set_text(context, new_text);
+    box.set_size(context, text.width + 0.15f, text.height + 0.1f);
+    timer = new_text.length() ? SHOW_TICKS : 0;
+}

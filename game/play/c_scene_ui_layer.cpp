@@ -1,0 +1,87 @@
+#include "c_scene_ui_layer.h"
+
+#include "c_scene_ui_element_button_cover.h"
+#include "c_scene_ui_element_multibox.h"
+#include "c_scene_ui_element_warning_bar.h"
+#include "mm_camera.h"
+#include "mm_context.h"
+
+#include <GL/glew.h>
+
+c_scene_ui_element* c_scene_ui_layer::add_element(mm_context* context, c_scene_ui_element* element)
+{
+    elements.add(element);
+    element->attach(context, &resources);
+    return element;
+}
+
+c_scene_ui_element_multibox* c_scene_ui_layer::add_multibox(mm_context* context, const mm_vec3& position)
+{
+    c_scene_ui_element_multibox* multibox = new c_scene_ui_element_multibox;
+    add_element(context, multibox);
+    multibox->set_position(position.x, position.y, position.z);
+    return multibox;
+}
+
+c_scene_ui_element_button_cover* c_scene_ui_layer::add_button_cover(mm_context* context, const mm_vec3& target,
+                                                                    const mm_vec3& position)
+{
+    c_scene_ui_element_button_cover* cover = new c_scene_ui_element_button_cover;
+    cover->target = target;
+    cover->transform.position = {position.x, position.y + 1.0f, position.z};
+    add_element(context, cover);
+    return cover;
+}
+
+c_scene_ui_element_warning_bar* c_scene_ui_layer::add_warning_bar(mm_context* context, const mm_vec3& position)
+{
+    c_scene_ui_element_warning_bar* bar = new c_scene_ui_element_warning_bar;
+    bar->transform.position = {position.x, position.y + 2.0f, position.z};
+    add_element(context, bar);
+    return bar;
+}
+
+void c_scene_ui_layer::update(mm_context* context, const mm_vec3& camera_position, bool hide_all,
+                              int character_type)
+{
+    for (auto* node = elements.head(); node;) {
+        c_scene_ui_element* element = node->payload;
+        element->update(context, &resources, camera_position, hide_all, character_type);
+        node = element->is_done() ? elements.delete_at(node) : node->next;
+    }
+}
+
+void c_scene_ui_layer::render(mm_context* context)
+{
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    for (auto* node = elements.head(); node; node = node->next)
+        node->payload->render(context, &resources);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+bool c_scene_ui_layer::on_pointer(mm_context* context, int press, int x, int y, const mm_camera& camera)
+{
+    if (press != 0 && press != 1)
+        return false;
+    if (context->framebuffer_width == 0 || context->framebuffer_height == 0)
+        return false;
+    mm_segment ray;
+    camera.get_ray(float(x) / float(context->framebuffer_width), float(y) / float(context->framebuffer_height),
+                   context->aspect, ray);
+    for (auto* node = elements.head(); node; node = node->next) {
+        c_scene_ui_element* element = node->payload;
+        const bool handled = press == 1 ? element->on_pointer_down(context, &resources, ray, actions)
+                                        : element->on_pointer_up(context, &resources, ray, actions);
+        if (handled)
+            return true;
+    }
+    return false;
+}
+
+void c_scene_ui_layer::collect_buttons(mm_array<c_scene_ui_focus_entry>& list)
+{
+    for (auto* node = elements.head(); node; node = node->next)
+        node->payload->collect_buttons(list);
+}

@@ -1,0 +1,57 @@
+// c_scene_ui_layer: the game state's in-world layer: the markers drawn over
+// the 3D scene (elements, drawn in list order, later ones over earlier
+// ones), the queue of actions their buttons post for the game state
+// (actions, oldest first), and the resources they all draw with.
+//
+// update runs once per tick and deletes the elements whose owners ended
+// them, after their last update; render draws them after the scene with
+// depth testing and writing off; on_pointer turns a pointer press or release
+// into a picking ray and offers it to the elements in order until one takes
+// it.
+//
+// Owned by the game state by value; owns its elements and the actions still
+// queued. Only render makes GL calls. Main thread only.
+#pragma once
+
+#include "c_scene_ui_action.h"
+#include "c_scene_ui_element.h"
+#include "c_scene_ui_focus_entry.h"
+#include "c_scene_ui_resources.h"
+#include "mm_array.h"
+#include "mm_list.h"
+#include "mm_vec3.h"
+
+class c_scene_ui_element_button_cover;
+class c_scene_ui_element_multibox;
+class c_scene_ui_element_warning_bar;
+class mm_camera;
+class mm_context;
+
+class c_scene_ui_layer {
+public:
+    c_scene_ui_layer() = default;
+    c_scene_ui_layer(const c_scene_ui_layer&) = delete;
+    c_scene_ui_layer& operator=(const c_scene_ui_layer&) = delete;
+
+    // Appends element (the layer owns it from now on) and attaches it.
+    c_scene_ui_element* add_element(mm_context* context, c_scene_ui_element* element);
+    c_scene_ui_element_multibox* add_multibox(mm_context* context, const mm_vec3& position);
+    // A cover marker for the spot target, its icon 1 unit above position.
+    c_scene_ui_element_button_cover* add_button_cover(mm_context* context, const mm_vec3& target,
+                                                      const mm_vec3& position);
+    // A warning bar 2 units above position, at level 0.
+    c_scene_ui_element_warning_bar* add_warning_bar(mm_context* context, const mm_vec3& position);
+
+    // hide_all is set while a dialogue runs; character_type is the current
+    // character's type, 0 when there is none.
+    void update(mm_context* context, const mm_vec3& camera_position, bool hide_all, int character_type);
+    void render(mm_context* context);
+    // press 1 (button down) or 0 (button up) at window pixel (x, y); any
+    // other press value is refused. True when an element took it.
+    bool on_pointer(mm_context* context, int press, int x, int y, const mm_camera& camera);
+    void collect_buttons(mm_array<c_scene_ui_focus_entry>& list);
+
+    mm_owning_list<c_scene_ui_element> elements;
+    mm_owning_list<c_scene_ui_action> actions;
+    c_scene_ui_resources resources;
+};
