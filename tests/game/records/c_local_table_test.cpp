@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -85,6 +87,79 @@ TEST_F(c_local_table_test, a_missing_or_broken_file_leaves_the_table_empty)
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(0u, table.texts.count());
     }
+}
+
+// A table file with one row per (key, text).
+std::string loc_file(const std::vector<std::pair<std::string, std::string>>& rows)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<loc><rows>\n";
+    for (const auto& row : rows)
+        text += "<row index=\"" + row.first + "\" value=\"" + row.second + "\"/>\n";
+    return text + "</rows></loc>\n";
+}
+
+TEST_F(c_local_table_test, the_language_index_names_the_file_that_load_reads)
+{
+    write_file("data/rom/script/loc_en.xml", loc_file({{"LOC_WHICH", "en"}}));
+    write_file("data/rom/script/loc_cn.xml", loc_file({{"LOC_WHICH", "cn"}}));
+    write_file("data/rom/script/loc_.xml", loc_file({{"LOC_WHICH", "none"}}));
+    const struct {
+        int language;
+        const char* text;
+    } cases[] = {{2, "en"}, {9, "cn"}, {13, "none"}, {-1, "none"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        c_local_table table;
+        table.load(&fs, uint32_t(c.language));
+        EXPECT_EQ(c.text, text_of(table, "LOC_WHICH"));
+    }
+}
+
+TEST_F(c_local_table_test, lookups_give_the_text_or_fall_back_with_one_line)
+{
+    // Multi-byte text and renderer markup come back byte for byte.
+    const std::string arabic = "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\xD8\xA9";
+    const std::string marked = "<1>\xE4\xB8\xAD\xE6\x96\x87\n<2>\xF0\x9F\x98\x80 end";
+    write_file("data/rom/script/loc_ar.xml",
+               loc_file({{"LOC_A", arabic}, {"LOC_B", "&lt;1&gt;\xE4\xB8\xAD\xE6\x96\x87\n&lt;2&gt;\xF0\x9F\x98\x80 end"}}));
+    c_local_table table;
+    table.load(&fs, 0);
+
+    const struct {
+        const char* key;
+        std::string text; // empty: missing
+    } cases[] = {{"LOC_A", arabic}, {"LOC_B", marked}, {"LOC_MISSING", ""}, {"loc_a", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const bool missing = c.text.empty();
+        const std::string line = missing ? std::string("c_local_table: LOC string not found: ") + c.key + "\n" : "";
+
+        testing::internal::CaptureStdout();
+        const mm_string got = table.get_text(c.key);
+        EXPECT_EQ(line, testing::internal::GetCapturedStdout());
+        EXPECT_EQ(missing ? std::string(c.key) : c.text, std::string(got.data(), got.length()));
+
+        mm_string target("kept");
+        testing::internal::CaptureStdout();
+        table.copy_text(c.key, target);
+        EXPECT_EQ(line, testing::internal::GetCapturedStdout());
+        EXPECT_EQ(missing ? std::string("kept") : c.text, std::string(target.data(), target.length()));
+    }
+}
+
+TEST_F(c_local_table_test, loading_a_second_language_replaces_every_entry)
+{
+    write_file("data/rom/script/loc_en.xml", loc_file({{"LOC_BOTH", "Hello"}, {"LOC_ONLY_EN", "Only"}}));
+    write_file("data/rom/script/loc_de.xml", loc_file({{"LOC_BOTH", "Hallo"}, {"LOC_ONLY_DE", "Nur"}}));
+    c_local_table table;
+    table.load(&fs, 2);
+    table.load(&fs, 4);
+    EXPECT_EQ(2u, table.texts.count());
+    EXPECT_EQ("Hallo", text_of(table, "LOC_BOTH"));
+    EXPECT_EQ("Nur", text_of(table, "LOC_ONLY_DE"));
+    testing::internal::CaptureStdout();
+    EXPECT_STREQ("LOC_ONLY_EN", table.get_text("LOC_ONLY_EN").data());
+    EXPECT_EQ("c_local_table: LOC string not found: LOC_ONLY_EN\n", testing::internal::GetCapturedStdout());
 }
 
 } // namespace
