@@ -1,0 +1,166 @@
+#include "c_scene_ui_element_button_cover.h"
+#include "c_scene_ui_element_multibox.h"
+#include "c_scene_ui_element_warning_bar.h"
+#include "c_scene_ui_fixture.h"
+#include "mm_camera_perspective.h"
+#include "mm_shader_program_color.h"
+#include "mm_texture.h"
+
+#include <string>
+
+namespace {
+
+using c_scene_ui_layer_test = c_scene_ui_test;
+
+// Writes what happens to it into a shared log, one letter per call: "u"
+// update, "d" pointer down, "p" pointer up, "x" destroyed, each after its
+// name.
+class c_logging_element : public c_scene_ui_element {
+public:
+    c_logging_element(std::string* log, char name, bool takes_pointer = false)
+        : m_log(log)
+        , m_name(name)
+        , m_takes_pointer(takes_pointer)
+    {
+    }
+    ~c_logging_element() override { note('x'); }
+
+    void attach(mm_context* context, c_scene_ui_resources* resources) override
+    {
+        attached_to = resources;
+    }
+    void update(mm_context* context, c_scene_ui_resources* resources, const mm_vec3& camera_position, bool hide_all,
+                int character_type) override
+    {
+        note('u');
+    }
+    void render(mm_context* context, c_scene_ui_resources* resources) override {}
+    bool on_pointer_down(mm_context* context, c_scene_ui_resources* resources, const mm_segment& ray,
+                         mm_list<c_scene_ui_action*>& actions) override
+    {
+        note('d');
+        last_ray = ray;
+        return m_takes_pointer;
+    }
+    bool on_pointer_up(mm_context* context, c_scene_ui_resources* resources, const mm_segment& ray,
+                       mm_list<c_scene_ui_action*>& actions) override
+    {
+        note('p');
+        return m_takes_pointer;
+    }
+
+    c_scene_ui_resources* attached_to = nullptr;
+    mm_segment last_ray;
+
+private:
+    void note(char what)
+    {
+        m_log->push_back(m_name);
+        m_log->push_back(what);
+    }
+
+    std::string* m_log;
+    char m_name;
+    bool m_takes_pointer;
+};
+
+TEST_F(c_scene_ui_layer_test, a_finished_element_is_updated_once_more_then_deleted)
+{
+    std::string log;
+    c_scene_ui_element* a = layer.add_element(&context, new c_logging_element(&log, 'a'));
+    c_scene_ui_element* b = layer.add_element(&context, new c_logging_element(&log, 'b'));
+    layer.add_element(&context, new c_logging_element(&log, 'c'));
+    EXPECT_EQ(&layer.resources, static_cast<c_logging_element*>(a)->attached_to);
+
+    b->is_finished = true;
+    EXPECT_EQ(3u, layer.elements.count()) << "nothing goes before the next update";
+    layer.update(&context, {}, false, 0);
+    EXPECT_EQ("aububxcu", log);
+    ASSERT_EQ(2u, layer.elements.count());
+    EXPECT_EQ(a, layer.elements.head()->payload);
+
+    a->is_finished = true;
+    log.clear();
+    layer.update(&context, {}, false, 0);
+    EXPECT_EQ("auaxcu", log);
+    EXPECT_EQ(1u, layer.elements.count());
+}
+
+TEST_F(c_scene_ui_layer_test, the_pointer_goes_to_the_elements_in_order_until_one_takes_it)
+{
+    std::string log;
+    auto* a = static_cast<c_logging_element*>(layer.add_element(&context, new c_logging_element(&log, 'a')));
+    layer.add_element(&context, new c_logging_element(&log, 'b', true));
+    layer.add_element(&context, new c_logging_element(&log, 'c', true));
+    context.framebuffer_width = 200;
+    context.framebuffer_height = 100;
+    context.aspect = 2.0f;
+    mm_camera_perspective camera;
+    camera.position = {1.0f, 2.0f, -10.0f};
+    camera.update(context.aspect);
+
+    EXPECT_TRUE(layer.on_pointer(&context, 1, 50, 75, camera));
+    EXPECT_EQ("adbd", log);
+    mm_segment want;
+    camera.get_ray(0.25f, 0.75f, 2.0f, want);
+    EXPECT_FLOAT_EQ(want.start.x, a->last_ray.start.x);
+    EXPECT_FLOAT_EQ(want.start.y, a->last_ray.start.y);
+    EXPECT_FLOAT_EQ(want.end.x, a->last_ray.end.x);
+    EXPECT_FLOAT_EQ(want.end.z, a->last_ray.end.z);
+
+    log.clear();
+    EXPECT_TRUE(layer.on_pointer(&context, 0, 50, 75, camera));
+    EXPECT_EQ("apbp", log);
+
+    log.clear();
+    for (int press : {2, -1}) {
+        EXPECT_FALSE(layer.on_pointer(&context, press, 50, 75, camera)) << press;
+    }
+    EXPECT_EQ("", log);
+}
+
+TEST_F(c_scene_ui_layer_test, the_adders_place_their_markers_over_the_point)
+{
+    c_scene_ui_element_multibox* box = layer.add_multibox(&context, {1.0f, 2.0f, 3.0f});
+    c_scene_ui_element_button_cover* cover = layer.add_button_cover(&context, {5.0f, 0.0f, 0.0f}, {5.0f, 0.5f, 1.0f});
+    c_scene_ui_element_warning_bar* bar = layer.add_warning_bar(&context, {-1.0f, 2.0f, 0.0f});
+    ASSERT_EQ(3u, layer.elements.count());
+    EXPECT_EQ(bar, layer.elements.tail()->payload);
+    EXPECT_EQ(4.0f, box->status.transform.position.y);
+    EXPECT_EQ(5.0f, cover->target.x);
+    EXPECT_EQ(0.0f, cover->target.y);
+    EXPECT_EQ(1.5f, cover->transform.position.y);
+    EXPECT_EQ(1.0f, cover->transform.position.z);
+    EXPECT_EQ(4.0f, bar->transform.position.y);
+    EXPECT_EQ(0, bar->level);
+}
+
+TEST_F(c_scene_ui_layer_test, the_resources_hold_the_shared_materials_in_their_order)
+{
+    const c_scene_ui_resources& r = layer.resources;
+    EXPECT_EQ(static_cast<mm_shader_program*>(r.program_color), r.color_material.program);
+    const struct {
+        uint32_t place;
+        const char* file;
+    } cases[] = {{0, "icons/question.bmp"},
+                 {20, "icons/warning_bar.bmp"},
+                 {21, "icons/n0.bmp"},
+                 {27, "icons/n6.bmp"},
+                 {c_scene_ui_resources::ICON_ARROW_LEFT, "icons/arrowleft.bmp"},
+                 {32, "icons/glow.bmp"},
+                 {33, "characters/portraits/brask_d.bmp"},
+                 {37, "characters/portraits/kovrim_d.bmp"},
+                 {46, "characters/portraits/wanted01_d.bmp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const mm_material_basic_color_texture& m = r.materials[c.place];
+        EXPECT_EQ(static_cast<mm_shader_program*>(r.program_color_texture), m.program);
+        ASSERT_NE(nullptr, m.texture);
+        EXPECT_STREQ(c.file, m.texture->file_name.data());
+        EXPECT_EQ(1, m.texture->root);
+    }
+    EXPECT_EQ(&regular, r.regular_font);
+    EXPECT_EQ(&bold, r.bold_font);
+}
+
+} // namespace
