@@ -7,6 +7,6 @@
 
 class c_scene_ui_button_peak_door : public c_scene_ui_button_door {
 public:
-    c_scene_ui_button_peak_door(mm_context* context, mm_material* material, c_scene_door_object* door, const mm_vec3& position,
-                                float reach = 2.0f);
+    c_scene_ui_button_peak_door(mm_context* context, mm_material* material, c_scene_door_object* door,
+        const mm_vec3& position, float reach);
 };

@@ -80,7 +80,7 @@ TEST_F(c_scene_ui_button_test, each_button_appends_its_action_with_the_fields_it
          [&](c_scene_ui_action& a) { a.type = 3, a.position = at, a.door = door, a.reach = 0.75f; }},
         {"pick lock", [&] { return new c_scene_ui_button_pick_lock(ctx, m, door, at, 3.0f); },
          [&](c_scene_ui_action& a) { a.type = 4, a.position = at, a.door = door, a.reach = 3.0f; }},
-        {"peek", [&] { return new c_scene_ui_button_peak_door(ctx, m, door, at); },
+        {"peek", [&] { return new c_scene_ui_button_peak_door(ctx, m, door, at, 2.0f); },
          [&](c_scene_ui_action& a) { a.type = 5, a.position = at, a.door = door; }},
         {"add key", [&] { return new c_scene_ui_button_add_key(ctx, m, entity, mm_string("gate"), at); },
          [&](c_scene_ui_action& a) { a.type = 6, a.position = at, a.entity = entity, a.key_name = "gate"; }},

@@ -121,7 +121,8 @@ TEST_F(c_local_table_test, lookups_give_the_text_or_fall_back_with_one_line)
     const std::string arabic = "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\xD8\xA9";
     const std::string marked = "<1>\xE4\xB8\xAD\xE6\x96\x87\n<2>\xF0\x9F\x98\x80 end";
     write_file("data/rom/script/loc_ar.xml",
-               loc_file({{"LOC_A", arabic}, {"LOC_B", "&lt;1&gt;\xE4\xB8\xAD\xE6\x96\x87\n&lt;2&gt;\xF0\x9F\x98\x80 end"}}));
+               loc_file({{"LOC_A", arabic},
+                         {"LOC_B", "&lt;1&gt;\xE4\xB8\xAD\xE6\x96\x87\n&lt;2&gt;\xF0\x9F\x98\x80 end"}}));
     c_local_table table;
     table.load(&fs, 0);
 
