@@ -12,7 +12,7 @@
 #include "mm_vec3.h"
 
 class c_scene_character_object;
-class c_scene_coin;
+struct c_scene_coin;
 class c_scene_crane;
 class c_scene_door_object;
 class c_scene_entity_object;
