@@ -1,0 +1,135 @@
+#include "mm_http_message_queue.h"
+#include "mm_file_system.h"
+#include "mm_loopback_server_fixture.h"
+#include "mm_socket.h"
+#include "mm_work_folder_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+int elapsed_ms(clock_type::time_point since)
+{
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - since).count());
+}
+
+// Messages 1, 2, 3 with the fields "n" and "el" each.
+void post_three(mm_http_message_queue& queue)
+{
+    for (int n = 1; n <= 3; ++n) {
+        mm_http_message* message = queue.post(mm_string("127.0.0.1"), mm_string("/analytics/push.php"));
+        EXPECT_EQ(message, queue.pending.tail()->payload);
+        message->add_param_int(mm_string("n"), n);
+        message->add_param(mm_string("el"), mm_string("a b&c"));
+    }
+}
+
+// The "n" of each waiting message, in order.
+std::string waiting(const mm_http_message_queue& queue)
+{
+    std::string ns;
+    for (auto* node = queue.pending.head(); node; node = node->next)
+        ns += node->payload->params[0].second.data();
+    return ns;
+}
+
+class mm_http_message_queue_test : public mm_work_folder_test {
+protected:
+    mm_file_system fs;
+};
+
+TEST_F(mm_http_message_queue_test, flushing_an_empty_queue_returns_at_once)
+{
+    mm_http_message_queue queue;
+    const clock_type::time_point start = clock_type::now();
+    queue.flush();
+    EXPECT_LT(elapsed_ms(start), 50);
+    EXPECT_EQ(nullptr, queue.request.get());
+}
+
+TEST_F(mm_http_message_queue_test, delivers_every_message_in_order_and_ends_empty)
+{
+    mm_loopback_server server([](mm_loopback_server& s, int client) {
+        s.read_request(client);
+        s.write(client, MM_HTTP_OK_RESPONSE);
+    });
+    server.redirect_port_80();
+    mm_http_message_queue queue;
+    post_three(queue);
+    const clock_type::time_point start = clock_type::now();
+    queue.flush();
+    EXPECT_LT(elapsed_ms(start), 1000);
+    EXPECT_EQ(0u, queue.pending.count());
+    EXPECT_EQ(nullptr, queue.in_flight.get());
+
+    std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(3u, requests.size());
+    for (int n = 1; n <= 3; ++n) {
+        const std::string& r = requests[size_t(n - 1)];
+        EXPECT_EQ("el=a+b%26c&n=" + std::to_string(n), r.substr(r.find("\r\n\r\n") + 4));
+    }
+}
+
+// A refused connect, or a server that never answers: the flush gives up
+// after its 2000 ms with every message waiting in its order, and data.xml's
+// binding keeps them so.
+void expect_flush_gives_up_keeping_every_message(mm_file_system& fs, bool refused)
+{
+    std::unique_ptr<mm_loopback_server> server;
+    if (refused) {
+        mm_socket_set_redirect(0x7F000001u, 80, mm_loopback_server::unused_port());
+    } else {
+        server.reset(new mm_loopback_server([](mm_loopback_server& s, int client) {
+            s.read_request(client);
+            s.hold_until_closed(client);
+        }));
+        server->redirect_port_80();
+    }
+    mm_http_message_queue queue;
+    post_three(queue);
+    const clock_type::time_point start = clock_type::now();
+    queue.flush();
+    int took = elapsed_ms(start);
+    EXPECT_GE(took, 2000);
+    EXPECT_LT(took, 2500);
+    EXPECT_EQ(nullptr, queue.in_flight.get());
+    EXPECT_EQ("123", waiting(queue));
+    if (server) {
+        EXPECT_EQ(1u, server->requests().size());
+    }
+    server.reset();
+    mm_socket_set_redirect(0, 0, 0);
+
+    mm_xml_archive out(true);
+    out.bind_message_queue(out.bind_root("data"), &queue.pending);
+    out.save(&fs, mm_file_system::ROOT_WRITABLE, mm_string("queue.xml"));
+    mm_xml_archive in(false);
+    in.load(&fs, mm_file_system::ROOT_WRITABLE, mm_string("queue.xml"));
+    mm_http_message_queue restored;
+    in.bind_message_queue(in.bind_root("data"), &restored.pending);
+    EXPECT_EQ("123", waiting(restored));
+    ASSERT_EQ(3u, restored.pending.count());
+    const mm_http_message* first = restored.pending.head()->payload;
+    EXPECT_STREQ("127.0.0.1", first->host.data());
+    EXPECT_STREQ("/analytics/push.php", first->address.data());
+    EXPECT_STREQ("a b&c", first->params[1].second.data());
+}
+
+TEST_F(mm_http_message_queue_test, a_refused_connect_keeps_every_message_in_order_through_data_xml)
+{
+    expect_flush_gives_up_keeping_every_message(fs, true);
+}
+
+TEST_F(mm_http_message_queue_test, a_silent_server_keeps_every_message_in_order_through_data_xml)
+{
+    expect_flush_gives_up_keeping_every_message(fs, false);
+}
+
+} // namespace
