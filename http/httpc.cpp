@@ -306,17 +306,17 @@ void HttpConnection::setcallbacks(ResponseBeginCallback begin, ResponseDataCallb
     m_UserData = userdata;
 }
 
-void HttpConnection::request(const char* url, const char* headers[], const unsigned char* body, int bodysize)
+void HttpConnection::request(const char* url, const char* const* headers, const unsigned char* body, int bodysize)
 {
     bool has_length = false;
-    for (const char** h = headers; h && h[0]; h += 2) {
+    for (const char* const* h = headers; h && h[0]; h += 2) {
         if (strcasecmp(h[0], "content-length") == 0)
             has_length = true;
     }
     startrequest(url);
     if (body && !has_length)
         putheader("Content-Length", bodysize);
-    for (const char** h = headers; h && h[0]; h += 2)
+    for (const char* const* h = headers; h && h[0]; h += 2)
         putheader(h[0], h[1]);
     sendheaders();
     if (body)

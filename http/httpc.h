@@ -100,7 +100,7 @@ public:
 
     // A complete POST: headers are name, value pairs ended by a null name;
     // a body gets a Content-Length unless the headers carry one.
-    void request(const char* url, const char* headers[] = nullptr, const unsigned char* body = nullptr,
+    void request(const char* url, const char* const* headers = nullptr, const unsigned char* body = nullptr,
                  int bodysize = 0);
     // The steps of request.
     void startrequest(const char* url);

@@ -36,7 +36,8 @@ public:
     // A new request to host and address with every field, sent at once; it
     // replaces (and deletes) the request held in the slot.
     virtual void send(mm_scoped_ptr<mm_http_request>& request);
-    // Advances the slot's request; true only once it is done (status 2).
+    // Advances the slot's request; true only once it is done (status 2): a
+    // failed request polls false, so its queue waits out the send's limit.
     virtual bool poll(mm_scoped_ptr<mm_http_request>& request);
     virtual int16_t get_status(mm_scoped_ptr<mm_http_request>& request);
 

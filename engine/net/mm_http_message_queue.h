@@ -6,8 +6,10 @@
 // data.xml stores the waiting messages of the queue it keeps. flush delivers
 // until nothing waits or FLUSH_LIMIT_MS of wall-clock time have passed, plus
 // the time of one blocking send; an undelivered message is back at the head
-// of pending, in its order, when flush returns. The queue, its messages and
-// their requests live on the main thread only.
+// of pending, in its order, when flush returns. flush measures time with
+// mm_clock_ms: under a test clock that stands still it returns only once
+// every message is delivered. The queue, its messages and their requests
+// live on the main thread only.
 #pragma once
 
 #include "mm_http_message.h"

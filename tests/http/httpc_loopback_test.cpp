@@ -47,7 +47,7 @@ std::string pump_until_done(httpc::HttpConnection& connection)
 
 void post(httpc::HttpConnection& connection, const std::string& body)
 {
-    connection.request("/analytics/push.php", const_cast<const char**>(form_headers),
+    connection.request("/analytics/push.php", form_headers,
                        reinterpret_cast<const unsigned char*>(body.data()), int(body.size()));
 }
 

@@ -220,6 +220,7 @@ TEST(HttpConnection, request_steps_out_of_order_throw_without_touching_the_netwo
     }
     try {
         connection.putheader("A", "b");
+        FAIL() << "a header without a request line";
     } catch (const httpc::Error& e) {
         EXPECT_STREQ("putheader() failed", e.what());
     }
