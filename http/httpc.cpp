@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace httpc {
 
@@ -31,6 +30,11 @@ static std::string lower_case(const char* text)
             c = char(c - 'A' + 'a');
     }
     return lower;
+}
+
+static bool equal_ignoring_case(const char* a, const char* b)
+{
+    return lower_case(a) == lower_case(b);
 }
 
 static bool is_space_or_tab(char c)
@@ -197,7 +201,7 @@ void HttpResponse::begin_body()
     m_Chunked = false;
     m_Length = -1;
     const char* coding = find_header("transfer-encoding");
-    if (coding && strcasecmp(coding, "chunked") == 0) {
+    if (coding && equal_ignoring_case(coding, "chunked")) {
         m_Chunked = true;
         m_ChunkLeft = -1;
     }
@@ -310,7 +314,7 @@ void HttpConnection::request(const char* url, const char* const* headers, const 
 {
     bool has_length = false;
     for (const char* const* h = headers; h && h[0]; h += 2) {
-        if (strcasecmp(h[0], "content-length") == 0)
+        if (equal_ignoring_case(h[0], "content-length"))
             has_length = true;
     }
     startrequest(url);

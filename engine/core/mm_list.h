@@ -56,10 +56,7 @@ public:
     // Appends a copy of payload after the tail.
     T& add(const T& payload)
     {
-        if (m_count == UINT32_MAX)
-            mm_capacity_overflow("mm_list");
-        node* n = static_cast<node*>(mm_aligned_alloc(sizeof(node)));
-        new (&n->payload) T(payload);
+        node* n = new_node(payload);
         n->prev = m_tail;
         n->next = nullptr;
         if (m_tail)
@@ -67,17 +64,13 @@ public:
         else
             m_head = n;
         m_tail = n;
-        ++m_count;
         return n->payload;
     }
 
     // Inserts a copy of payload before the head.
     T& add_head(const T& payload)
     {
-        if (m_count == UINT32_MAX)
-            mm_capacity_overflow("mm_list");
-        node* n = static_cast<node*>(mm_aligned_alloc(sizeof(node)));
-        new (&n->payload) T(payload);
+        node* n = new_node(payload);
         n->prev = nullptr;
         n->next = m_head;
         if (m_head)
@@ -85,7 +78,6 @@ public:
         else
             m_tail = n;
         m_head = n;
-        ++m_count;
         return n->payload;
     }
 
@@ -140,6 +132,17 @@ public:
     }
 
 private:
+    // A node holding a copy of payload, counted but not yet linked.
+    node* new_node(const T& payload)
+    {
+        if (m_count == UINT32_MAX)
+            mm_capacity_overflow("mm_list");
+        node* n = static_cast<node*>(mm_aligned_alloc(sizeof(node)));
+        new (&n->payload) T(payload);
+        ++m_count;
+        return n;
+    }
+
     static void free_node(node* n)
     {
         mm_destroy(&n->payload);

@@ -127,6 +127,27 @@ TEST(HttpConnection, the_header_block_leaves_whole_before_the_body)
     EXPECT_EQ("body", requests[1]);
 }
 
+TEST(HttpConnection, answers_to_two_requests_in_one_receive_go_to_their_own_responses)
+{
+    mm_loopback_server server([](mm_loopback_server& s, int client) {
+        s.read_some(client, 2000);
+        s.write(client, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\none"
+                        "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\ntwo");
+        s.hold_until_closed(client);
+    });
+    server.redirect_port_80();
+    httpc::HttpConnection connection("127.0.0.1", 80);
+    recorder seen;
+    connection.setcallbacks(nullptr, recorder::on_data, recorder::on_complete, &seen);
+    for (int i = 0; i < 2; ++i) {
+        connection.startrequest("/");
+        connection.sendheaders();
+    }
+    EXPECT_EQ("", pump_until_done(connection));
+    EXPECT_EQ(2, seen.completes);
+    EXPECT_EQ("onetwo", seen.body);
+}
+
 // Each answer arrives in two writes cut at every offset, and once a byte per
 // write: the body arrives whole and the response completes once.
 TEST(HttpConnection, answers_cut_anywhere_arrive_whole)

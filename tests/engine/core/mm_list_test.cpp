@@ -42,6 +42,19 @@ TEST(mm_list, add_appends_at_the_tail)
     EXPECT_EQ(expected, backward(list));
 }
 
+TEST(mm_list, add_head_inserts_before_the_head_in_empty_and_filled_lists)
+{
+    mm_list<int*> list;
+    int a = 0, b = 0, c = 0;
+    list.add_head(&b);
+    list.add(&c);
+    EXPECT_EQ(&a, list.add_head(&a));
+    EXPECT_EQ(3u, list.count());
+    std::vector<int*> expected = {&a, &b, &c};
+    EXPECT_EQ(expected, forward(list));
+    EXPECT_EQ(expected, backward(list));
+}
+
 // Each case removes one node of a three-node list: head, middle, tail.
 TEST(mm_list, delete_at_unlinks_deletes_and_returns_the_next_node)
 {
@@ -145,4 +158,15 @@ TEST(mm_scoped_ptr, deletes_its_object_through_the_virtual_destructor)
     EXPECT_EQ(0, mm_tracked::alive);
     mm_scoped_ptr<mm_tracked> empty;
     EXPECT_EQ(nullptr, empty.get());
+
+    // A released object outlives its former holder.
+    mm_tracked* kept;
+    {
+        mm_scoped_ptr<mm_tracked> held(new mm_tracked(6));
+        kept = held.release();
+        EXPECT_EQ(nullptr, held.get());
+    }
+    EXPECT_EQ(1, mm_tracked::alive);
+    delete kept;
+    EXPECT_EQ(0, mm_tracked::alive);
 }

@@ -152,6 +152,19 @@ TEST(mm_string, text_taken_from_its_own_buffer_survives_reallocation)
     mm_string same(twenty.c_str());
     same.assign(same.data());
     EXPECT_EQ(twenty, bytes_of(same));
+
+    mm_string counted(twenty.c_str());
+    counted.append(counted.data() + 2, 15);
+    EXPECT_EQ(twenty + twenty.substr(2, 15), bytes_of(counted));
+}
+
+TEST(mm_string, counted_append_keeps_nul_bytes_and_the_terminator)
+{
+    mm_string s("a");
+    s.append("b\0c", 3);
+    s.append(nullptr, 0);
+    EXPECT_EQ(std::string("ab\0c", 4), bytes_of(s));
+    EXPECT_EQ(0, s.data()[4]);
 }
 
 TEST(mm_string, rfind_searches_backwards_from_position_minus_n)
