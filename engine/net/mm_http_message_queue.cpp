@@ -37,16 +37,13 @@ void mm_http_message_queue::flush()
         // A failed request never polls as done, so its message waits out its
         // own limit and goes back to the head of the queue.
         if (mm_clock_ms() - sent_at > FLUSH_LIMIT_MS) {
-            pending.add_head(in_flight.get());
-            in_flight.release();
+            pending.add_head(in_flight.release());
             continue;
         }
         if (in_flight->poll(request))
             in_flight.reset();
     }
     // Undelivered: back at the head, so that data.xml keeps it in its order.
-    if (in_flight.get()) {
-        pending.add_head(in_flight.get());
-        in_flight.release();
-    }
+    if (in_flight.get())
+        pending.add_head(in_flight.release());
 }
