@@ -1,6 +1,6 @@
 // mm_application_base<D>: the application's base, with the current state,
 // the fixed-step update and the state switch. D is the application's data
-// record; it has a bool state_change_requested that states set to ask for a
+// record; it has a bool change_state that states set to ask for a
 // switch (the switch clears it) and whatever the application's
 // create_next_state reads to choose the next state.
 //
@@ -74,7 +74,7 @@ public:
             last_update_ms += MM_UPDATE_STEP_MS;
             budget -= MM_UPDATE_STEP_MS;
             current_state->update(context, &app_data);
-            if (app_data.state_change_requested)
+            if (app_data.change_state)
                 return;
         }
         if (budget < MM_UPDATE_CARRY_MS)
@@ -87,7 +87,7 @@ public:
     // returns false.
     bool switch_state(mm_context* context)
     {
-        if (!app_data.state_change_requested)
+        if (!app_data.change_state)
             return true;
         update_busy(context);
         if (current_state.get()) {
@@ -99,7 +99,7 @@ public:
         current_state.reset(next);
         if (next)
             next->enter(context, &app_data);
-        app_data.state_change_requested = false;
+        app_data.change_state = false;
         last_update_ms = mm_clock_ms();
         return false;
     }

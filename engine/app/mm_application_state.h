@@ -5,7 +5,7 @@
 // The application builds a state, calls enter once, then drives it with the
 // input handlers, fixed-step updates and render, calls exit once at the
 // switch (or at shutdown) and deletes it through the virtual destructor. A
-// state asks for a switch by setting state_change_requested and
+// state asks for a switch by setting change_state and
 // next_state_id in the data record. Every operation gets the context and the
 // data record first; every default does nothing.
 //

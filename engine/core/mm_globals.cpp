@@ -1,4 +1,4 @@
 #include "mm_globals.h"
 
-bool use_forward_renderer = false;
+bool g_force_forward_render = false;
 bool right_to_left = false;

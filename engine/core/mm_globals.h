@@ -1,6 +1,6 @@
 // Process-wide values that the application shell sets and the engine reads.
 //
-// use_forward_renderer: false at start; set by the application when it jumps
+// g_force_forward_render: false at start; set by the application when it jumps
 // straight into a level and by the menu from the measured frame rate or the
 // saved setting. Model graphics read it when they are built (the forward
 // renderer's tangent frame differs), the game state when it picks its
@@ -12,5 +12,5 @@
 // Main thread only.
 #pragma once
 
-extern bool use_forward_renderer;
+extern bool g_force_forward_render;
 extern bool right_to_left;

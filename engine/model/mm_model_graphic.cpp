@@ -19,7 +19,7 @@ mm_model_graphic::mm_model_graphic(mm_context* context, mm_xml_archive& archive,
     buffer = context->queue_load(new mm_render_buffer(VERTEX_MASK, VERTEX_COUNT, INDEX_COUNT));
     memset(buffer->vertices.data(), 0, size_t(buffer->vertices.byte_size()));
     memcpy(buffer->indices.data(), GRAPHIC_INDICES, sizeof GRAPHIC_INDICES);
-    const mm_vec3 tangent = {use_forward_renderer ? -1.0f : 1.0f, 0.0f, 0.0f};
+    const mm_vec3 tangent = {g_force_forward_render ? -1.0f : 1.0f, 0.0f, 0.0f};
     for (uint32_t i = 0; i < VERTEX_COUNT; ++i) {
         mm_vertex_set_vec3(buffer->vertices, i, MM_ATTRIBUTE_NORMAL, {0.0f, 0.0f, -1.0f});
         mm_vertex_set_vec3(buffer->vertices, i, MM_ATTRIBUTE_TANGENT, tangent);

@@ -5,7 +5,7 @@
 // bitangent), 4 vertices with the indices 1, 0, 3, 3, 2, 1; it is queued for
 // loading in the context at construction and belongs to the resource queue.
 // Every vertex faces -z: normal (0, 0, -1), bitangent (0, -1, 0), tangent
-// (1, 0, 0), or (-1, 0, 0) when use_forward_renderer is set while the
+// (1, 0, 0), or (-1, 0, 0) when g_force_forward_render is set while the
 // graphic is built. The file's corner k becomes vertex 3 - k, and texture
 // coordinates are stored with y turned to 1 - y.
 //

@@ -1,9 +1,12 @@
 #include "c_save_data.h"
 
+#include "mm_clock.h"
+#include "mm_context.h"
+#include "mm_globals.h"
 #include "mm_random.h"
+#include "mm_user_folder.h"
 
 #include <cstdio>
-#include <ctime>
 
 c_save_data::c_save_data()
     : format_version(0), install_time(0), save_time(0), event_index(0), coins_ch1(0), coins_ch2(0), coins_ch3(0),
@@ -33,7 +36,7 @@ void c_save_data::reset()
 {
     format_version = 1;
     uuid = c_save_data_new_uuid();
-    install_time = int64_t(time(nullptr));
+    install_time = mm_time_s();
     event_index = 0;
     coins_ch1 = coins_ch2 = coins_ch3 = coins_ch4 = coins_ch5 = coins_ch6 = coins_ch7 = 0;
     coins_unspent = 10;
@@ -51,6 +54,61 @@ void c_save_data::reset()
     stats_guards_choked = 0;
     stats_doors_peeked = 0;
     stats_doors_lockpicked = 0;
+}
+
+static const int32_t c_save_data_format_version = 1;
+static const uint32_t c_save_data_level_first = 1;
+static const uint32_t c_save_data_level_last = 7;
+
+void c_save_data::load(mm_context* context)
+{
+    reset();
+    uint8_t root = 0;
+    mm_string path;
+    if (get_file_path(&root, &path))
+        mm_xml_load(&context->file_system, root, path, this, "data");
+    if (format_version != c_save_data_format_version) {
+        reset();
+    } else {
+        // As unsigned, so that a negative level ends up at the last chapter.
+        uint32_t level = uint32_t(current_level);
+        if (level < c_save_data_level_first)
+            level = c_save_data_level_first;
+        if (level > c_save_data_level_last)
+            level = c_save_data_level_last;
+        current_level = int32_t(level);
+    }
+    right_to_left = lang == 0;
+}
+
+void c_save_data::save(mm_context* context)
+{
+    save_time = mm_time_s();
+    uint8_t root = 0;
+    mm_string path;
+    if (!get_file_path(&root, &path))
+        return;
+    context->file_system.create_directories(root, path);
+    mm_xml_save(&context->file_system, root, path, this, "data");
+}
+
+void c_save_data::clear_checkpoint()
+{
+    current_checkpoint = 0;
+    checkpoint_shroud_data.clear();
+    checkpoint_character_data.clear();
+    checkpoint_lift_data.clear();
+}
+
+bool c_save_data::get_file_path(uint8_t* root, mm_string* path)
+{
+    char folder[4096];
+    if (!mm_user_folder_path(folder, sizeof folder))
+        return false;
+    *root = mm_file_system::ROOT_ABSOLUTE;
+    path->assign(folder);
+    path->append("data.xml");
+    return true;
 }
 
 static void c_save_data_bind_shroud(mm_xml_archive& archive, mm_xml_archive::node* element, bool& visible)

@@ -9,8 +9,10 @@
 // order, then the four lists "messages" (holding a second "messages"),
 // "checkpoint_shroud_data", "checkpoint_character_data" and
 // "checkpoint_lift_data". Times are seconds since 1970-01-01 UTC, kept in all
-// 64 bits. Upgrade levels read from a file are never below 0. Main thread
-// only.
+// 64 bits. Upgrade levels read from a file are never below 0. The file lies
+// in the user folder (mm_user_folder_path) as "data.xml", reached through the
+// file system's absolute root; without a user folder load keeps the
+// new-install values and save writes nothing. Main thread only.
 #pragma once
 
 #include "c_checkpoint_character.h"
@@ -21,6 +23,8 @@
 #include "mm_xml_archive.h"
 
 #include <cstdint>
+
+class mm_context;
 
 class c_save_data {
 public:
@@ -35,6 +39,20 @@ public:
     // 10 unspent coins, level 1, language 2 and zero for the rest. The save
     // time, the messages and the checkpoint lists are left as they are.
     void reset();
+
+    // reset, then data.xml. A file of another format_version gives the
+    // new-install values again (what its lists held stays); otherwise
+    // current_level is brought into 1..7, compared as unsigned (a negative
+    // level becomes 7). right_to_left follows lang == 0 in every case.
+    void load(mm_context* context);
+    // Stamps save_time with now, creates the user folder when needed and
+    // writes data.xml; a failed write keeps the previous file.
+    void save(mm_context* context);
+    // Back to the chapter start: checkpoint 0, the three lists emptied.
+    void clear_checkpoint();
+    // The absolute root and the path of data.xml; false when there is no
+    // user folder.
+    static bool get_file_path(uint8_t* root, mm_string* path);
 
     // Both directions, into the "data" root element.
     void bind(mm_xml_archive& archive, mm_xml_archive::node* element);

@@ -20,3 +20,20 @@ void mm_clock_set_source(mm_clock_source source)
 {
     g_clock_source = source ? source : mm_clock_monotonic_ms;
 }
+
+static int64_t mm_time_system_s()
+{
+    return int64_t(time(nullptr));
+}
+
+static mm_time_source g_time_source = mm_time_system_s;
+
+int64_t mm_time_s()
+{
+    return g_time_source();
+}
+
+void mm_time_set_source(mm_time_source source)
+{
+    g_time_source = source ? source : mm_time_system_s;
+}

@@ -12,7 +12,7 @@
 namespace {
 
 struct test_app_data {
-    bool state_change_requested = false;
+    bool change_state = false;
     int next_state_id = 1;
 };
 
@@ -121,7 +121,7 @@ struct test_app : mm_application_base<test_app_data> {
 void request_switch(test_app_data* data, int next)
 {
     data->next_state_id = next;
-    data->state_change_requested = true;
+    data->change_state = true;
 }
 
 class mm_application_base_test : public mm_fake_window_fixture {
@@ -251,7 +251,7 @@ TEST_F(mm_application_base_test, a_step_that_asks_for_a_switch_is_the_last_and_n
     EXPECT_TRUE(host.frame());
     EXPECT_EQ(take_log(), (strings{"poll_events", "update 1", "update 1", "busy", "exit 1", "new 2", "delete 1",
                                    "enter 2"}));
-    EXPECT_FALSE(host.app.app_data.state_change_requested);
+    EXPECT_FALSE(host.app.app_data.change_state);
     EXPECT_EQ(host.app.last_update_ms, fake.now_ms);
 }
 

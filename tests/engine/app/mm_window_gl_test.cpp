@@ -44,7 +44,7 @@ protected:
 };
 
 struct gl_app_data {
-    bool state_change_requested = false;
+    bool change_state = false;
     int next_state_id = 1;
 };
 
@@ -153,7 +153,7 @@ TEST_F(mm_window_gl, frames_leave_no_gl_error_and_a_switch_to_none_ends_the_loop
         EXPECT_GE(state->frames, 1);
         EXPECT_EQ(host.context.current_material, nullptr);
 
-        host.app.app_data.state_change_requested = true;
+        host.app.app_data.change_state = true;
         host.app.app_data.next_state_id = 0;
         EXPECT_FALSE(host.frame());
         EXPECT_EQ(host.app.current_state.get(), nullptr);

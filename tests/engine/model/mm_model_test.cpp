@@ -141,10 +141,10 @@ TEST_F(mm_model_test, graphic_corners_reverse_texture_y_flips_and_positions_scal
     for (float scale : {1.0f, 2.0f}) {
         for (bool forward : {false, true}) {
             SCOPED_TRACE(testing::Message() << "scale " << scale << (forward ? " forward" : " deferred"));
-            use_forward_renderer = forward;
+            g_force_forward_render = forward;
             mm_model model;
             load(model, "one.xml", text, scale, {0.5f, 0, 0}, true);
-            use_forward_renderer = false;
+            g_force_forward_render = false;
 
             mm_vertex_array& vertices = model.graphics[0]->buffer->vertices;
             EXPECT_EQ(117u, vertices.format().mask());

@@ -1,0 +1,34 @@
+#include "c_program.h"
+
+#include "mm_graphics_settings.h"
+#include "mm_texture.h"
+#include "mm_window.h"
+
+namespace {
+
+void run_exit_sequence(c_program_host* host)
+{
+    mm_context* context = &host->context;
+    c_app_data* data = &host->app.app_data;
+    if (c_application::state_type* state = host->app.current_state.get())
+        state->exit(context, data);
+    mm_window_terminate(context);
+    data->save_data.save(context);
+}
+
+} // namespace
+
+int c_program_run(c_application::state_maker editor_maker, c_program_frame_hook frame_hook, void* hook_user)
+{
+    c_program_host host;
+    host.app.editor_maker = editor_maker;
+    mm_graphics_settings::load(&host.context.graphics_settings, &host.context.file_system);
+    if (host.init()) {
+        while (host.frame()) {
+            if (frame_hook && !frame_hook(&host, hook_user))
+                break;
+        }
+        run_exit_sequence(&host);
+    }
+    return 0;
+}

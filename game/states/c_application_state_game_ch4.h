@@ -1,0 +1,10 @@
+// c_application_state_game_ch4: chapter 4.
+//
+// Its screen is not built yet: every operation keeps the base's default (it
+// does nothing), and constructing it makes no GL call. Main thread only.
+#pragma once
+
+#include "c_application_state_game.h"
+
+class c_application_state_game_ch4 : public c_application_state_game {
+};

@@ -1,0 +1,8 @@
+// The program's entry: the arguments are not used.
+#include "c_application_state_editor.h"
+#include "c_program.h"
+
+int main(int, char**)
+{
+    return c_program_run(c_application_state_editor::create);
+}
