@@ -1,7 +1,10 @@
 #include "c_save_data.h"
 
 #include "engine/files/mm_work_folder_fixture.h"
+#include "mm_clock.h"
+#include "mm_context.h"
 #include "mm_file_system.h"
+#include "mm_globals.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +249,118 @@ TEST_F(c_save_data_test, reset_gives_new_install_values_and_keeps_the_checkpoint
     }
     save.reset();
     EXPECT_NE(uuid, save.uuid.data());
+}
+
+// A context over the test's working folder; the file system's start-up line
+// (no content archive) is swallowed.
+struct quiet_context {
+    quiet_context() { testing::internal::GetCapturedStdout(); }
+    ~quiet_context() { context.window_terminated = true; }
+    struct stdout_capture {
+        stdout_capture() { testing::internal::CaptureStdout(); }
+    } quiet_start;
+    mm_context context;
+};
+
+struct load_case {
+    const char* name;
+    const char* file; // null: no data.xml
+    int32_t lang;
+    int32_t coins_unspent;
+    int32_t current_level;
+    uint32_t messages; // read from the file, kept even by a second reset
+    uint32_t lifts;
+};
+
+const load_case load_cases[] = {
+    {"missing lang is language 0", "<data format_version=\"1\" current_level=\"4\"/>", 0, 0, 4, 0, 0},
+    {"version 2 resets the values but keeps the lists read",
+     "<data format_version=\"2\" lang=\"5\" coins_unspent=\"3\" current_level=\"5\">"
+     "<messages><messages><message host=\"h\"/></messages></messages>"
+     "<checkpoint_lift_data><lift value=\"1\"/><lift value=\"2\"/></checkpoint_lift_data></data>",
+     2, 10, 1, 1, 2},
+    {"missing version resets", "<data lang=\"5\" current_level=\"5\"/>", 2, 10, 1, 0, 0},
+    {"level 0 becomes 1", "<data format_version=\"1\" lang=\"2\" current_level=\"0\"/>", 2, 0, 1, 0, 0},
+    {"level 9 becomes 7", "<data format_version=\"1\" lang=\"2\" current_level=\"9\"/>", 2, 0, 7, 0, 0},
+    {"level -1 becomes 7", "<data format_version=\"1\" lang=\"2\" current_level=\"-1\"/>", 2, 0, 7, 0, 0},
+    {"level 4 stays", "<data format_version=\"1\" lang=\"2\" current_level=\"4\"/>", 2, 0, 4, 0, 0},
+    {"malformed file", "<data format_version=\"1\" lang=\"0\" current_level=\"4\"", 2, 10, 1, 0, 0},
+    {"no data element", "<save format_version=\"1\" lang=\"0\"/>", 2, 10, 1, 0, 0},
+    {"no file", nullptr, 2, 10, 1, 0, 0},
+};
+
+TEST_F(c_save_data_test, load_gives_new_install_values_for_bad_files_and_clamps_the_level)
+{
+    ASSERT_EQ(0, mkdir(user_folder.c_str(), 0755));
+    for (const load_case& c : load_cases) {
+        SCOPED_TRACE(c.name);
+        remove((user_folder + "data.xml").c_str());
+        if (c.file)
+            write_file(user_folder + "data.xml", c.file);
+        quiet_context q;
+        c_save_data save;
+        right_to_left = c.lang != 0;
+        testing::internal::CaptureStdout();
+        save.load(&q.context);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(1, save.format_version);
+        EXPECT_EQ(c.lang, save.lang);
+        EXPECT_EQ(c.lang == 0, right_to_left);
+        EXPECT_EQ(c.coins_unspent, save.coins_unspent);
+        EXPECT_EQ(c.current_level, save.current_level);
+        EXPECT_EQ(c.messages, save.messages.count());
+        EXPECT_EQ(c.lifts, save.checkpoint_lift_data.count());
+    }
+    right_to_left = false;
+}
+
+TEST_F(c_save_data_test, each_load_without_a_file_makes_a_new_identifier)
+{
+    quiet_context q;
+    c_save_data first;
+    c_save_data second;
+    first.load(&q.context);
+    second.load(&q.context);
+    EXPECT_STRNE(first.uuid.data(), second.uuid.data());
+    EXPECT_EQ("<missing>", read_file(user_folder + "data.xml"));
+}
+
+TEST_F(c_save_data_test, save_creates_the_user_folder_and_stamps_the_save_time)
+{
+    mm_time_set_source([]() -> int64_t { return 2300000001LL; });
+    quiet_context q;
+    c_save_data save;
+    save.load(&q.context);
+    save.current_level = 5;
+    save.save(&q.context);
+    mm_time_set_source(nullptr);
+    EXPECT_EQ(2300000001LL, save.save_time);
+    EXPECT_EQ(2300000001LL, save.install_time);
+
+    c_save_data again;
+    again.load(&q.context);
+    EXPECT_EQ(2300000001LL, again.save_time);
+    EXPECT_EQ(5, again.current_level);
+    EXPECT_STREQ(save.uuid.data(), again.uuid.data());
+}
+
+TEST_F(c_save_data_test, clear_checkpoint_goes_back_to_the_chapter_start)
+{
+    c_save_data save;
+    save.reset();
+    save.current_level = 4;
+    save.current_checkpoint = 3;
+    *save.checkpoint_shroud_data.add() = true;
+    add_character(save, true, {1.0f, 2.0f, 3.0f}, 2, false);
+    *save.checkpoint_lift_data.add() = 1;
+    add_message(save, "h", "a", {});
+    save.clear_checkpoint();
+    EXPECT_EQ(0, save.current_checkpoint);
+    EXPECT_EQ(4, save.current_level);
+    EXPECT_EQ(0u, save.checkpoint_shroud_data.count());
+    EXPECT_EQ(0u, save.checkpoint_character_data.count());
+    EXPECT_EQ(0u, save.checkpoint_lift_data.count());
+    EXPECT_EQ(1u, save.messages.count());
 }
 
 } // namespace
