@@ -1,0 +1,80 @@
+#include "c_program.h"
+
+#include "engine/files/mm_work_folder_fixture.h"
+#include "mm_clock.h"
+#include "mm_gl_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const int64_t k_now_s = 2000000000;
+
+// A whole run in process on the real window system, in a work folder with
+// the colour shaders and a user folder that asks for a window, not the
+// whole screen.
+class c_program_gl : public mm_work_folder_test {
+protected:
+    void SetUp() override
+    {
+        mm_work_folder_test::SetUp();
+        if (!mm_gl_require_display()) {
+            skipped = true;
+            return;
+        }
+        ASSERT_EQ(0, mkdir(user_folder.c_str(), 0755));
+        write_file(user_folder + "graphics.xml", "<data fullscreen=\"false\" aniso=\"false\"/>");
+        ASSERT_EQ(0, mkdir("data/system/shaders", 0755));
+        for (const char* name : {"basic_shader_color.glslv", "basic_shader_color.glslf"}) {
+            std::ifstream in(std::string(MM_SOURCE_DIR) + "/data/system/shaders/" + name, std::ios::binary);
+            ASSERT_TRUE(in) << name;
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            write_file(std::string("data/system/shaders/") + name, bytes.str());
+        }
+        mm_time_set_source([] { return k_now_s; });
+    }
+    void TearDown() override
+    {
+        mm_time_set_source(nullptr);
+        mm_work_folder_test::TearDown();
+    }
+
+    bool skipped = false;
+};
+
+struct quit_run {
+    int passes = 0;
+};
+
+// Asks for state id 0 on the first pass; gives up after a bounded number.
+bool quit_on_first_pass(c_program_host* host, void* user)
+{
+    quit_run* run = static_cast<quit_run*>(user);
+    if (run->passes++ == 0) {
+        mm_gl_keep_driver_loaded();
+        host->app.app_data.next_state_id = 0;
+        host->app.app_data.change_state = true;
+    }
+    return run->passes < 50;
+}
+
+TEST_F(c_program_gl, a_quit_through_state_0_ends_the_loop_and_writes_data_xml)
+{
+    if (skipped)
+        return;
+    quit_run run;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, c_program_run(nullptr, quit_on_first_pass, &run));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(1, run.passes) << printed;
+    const std::string saved = read_file(user_folder + "data.xml");
+    EXPECT_NE(std::string::npos, saved.find(" save_time=\"2000000000\" ")) << saved;
+    EXPECT_NE(std::string::npos, saved.find(" install_time=\"2000000000\" ")) << saved;
+}
+
+} // namespace
