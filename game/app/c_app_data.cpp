@@ -8,4 +8,5 @@ c_app_data::c_app_data()
 void c_app_data::purge_messages()
 {
     save_data.messages.delete_all();
+    measurement_queue.delete_all();
 }

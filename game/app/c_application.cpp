@@ -53,6 +53,7 @@ state_type* c_application::create_first_state(mm_context* context)
 {
     c_save_data& save = app_data.save_data;
     save.load(context);
+    app_data.track_start(context);
     loading_bar.init(context);
     app_data.local_table.load(&context->file_system, uint32_t(save.lang));
     if (save.jump_to_game) {

@@ -13,6 +13,7 @@ void run_exit_sequence(c_program_host* host)
     if (c_application::state_type* state = host->app.current_state.get())
         state->exit(context, data);
     mm_window_terminate(context);
+    data->track_end(context);
     data->save_data.save(context);
 }
 
