@@ -7,6 +7,6 @@ c_app_data::c_app_data()
 
 void c_app_data::purge_messages()
 {
-    save_data.messages.delete_all();
-    measurement_queue.delete_all();
+    save_data.messages.pending.delete_all();
+    measurement_queue.pending.delete_all();
 }

@@ -21,7 +21,7 @@
 #include "c_save_data.h"
 
 #include "mm_http_message.h"
-#include "mm_list.h"
+#include "mm_http_message_queue.h"
 #include "mm_string.h"
 
 #include <cstdint>
@@ -71,7 +71,7 @@ public:
     int32_t next_state_id;
     c_local_table local_table;
     c_save_data save_data;
-    mm_owning_list<mm_http_message> measurement_queue;
+    mm_http_message_queue measurement_queue;
     // Set when the take-down counter reaches ten.
     bool milestone_ten_chokes;
     // Set when a hunt ends while no character of a faction other than 1 is

@@ -13,9 +13,7 @@ namespace {
 
 void add_param(mm_http_message* message, const char* name, const mm_string& value)
 {
-    mm_string_pair* pair = message->params.add();
-    pair->first.assign(name);
-    pair->second = value;
+    message->add_param(mm_string(name), value);
 }
 
 void add_param(mm_http_message* message, const char* name, const char* value)
@@ -25,7 +23,7 @@ void add_param(mm_http_message* message, const char* name, const char* value)
 
 void add_param_int(mm_http_message* message, const char* name, int32_t value)
 {
-    add_param(message, name, c_app_data::format_int(value));
+    message->add_param_int(mm_string(name), value);
 }
 
 // "<chapter>_<checkpoint>", as "3_2".
@@ -84,12 +82,11 @@ mm_string c_app_data::format_int(int32_t value)
 
 mm_http_message* c_app_data::post_event(int32_t event_id)
 {
-    mm_owning_list<mm_http_message>& waiting = save_data.messages;
+    mm_owning_list<mm_http_message>& waiting = save_data.messages.pending;
     if (waiting.count() > C_ANALYTICS_MAKER_QUEUE_LIMIT)
         waiting.delete_at(waiting.head());
-    mm_http_message* message = new mm_http_message(mm_string(C_ANALYTICS_MAKER_HOST),
-                                                   url(C_ANALYTICS_MAKER_HOST, C_ANALYTICS_MAKER_PATH));
-    waiting.add(message);
+    mm_http_message* message =
+        save_data.messages.post(mm_string(C_ANALYTICS_MAKER_HOST), url(C_ANALYTICS_MAKER_HOST, C_ANALYTICS_MAKER_PATH));
     add_param(message, "uid", save_data.uuid);
     add_param(message, "platform_id", get_platform_id());
     add_param(message, "version", C_ANALYTICS_VERSION);
@@ -102,9 +99,8 @@ mm_http_message* c_app_data::post_event(int32_t event_id)
 
 mm_http_message* c_app_data::post_measurement_hit(mm_context* context)
 {
-    mm_http_message* hit = new mm_http_message(mm_string(C_ANALYTICS_MEASUREMENT_HOST),
-                                               url(C_ANALYTICS_MEASUREMENT_HOST, C_ANALYTICS_MEASUREMENT_PATH));
-    measurement_queue.add(hit);
+    mm_http_message* hit = measurement_queue.post(mm_string(C_ANALYTICS_MEASUREMENT_HOST),
+                                                  url(C_ANALYTICS_MEASUREMENT_HOST, C_ANALYTICS_MEASUREMENT_PATH));
     add_param(hit, "v", "1");
     add_param(hit, "tid", C_ANALYTICS_PROPERTY_ID);
     add_param(hit, "cid", save_data.uuid);

@@ -14,6 +14,10 @@ void run_exit_sequence(c_program_host* host)
         state->exit(context, data);
     mm_window_terminate(context);
     data->track_end(context);
+    // Each flush ends within about 2 s; what the maker queue could not send
+    // is stored with data.xml.
+    data->save_data.messages.flush();
+    data->measurement_queue.flush();
     data->save_data.save(context);
 }
 

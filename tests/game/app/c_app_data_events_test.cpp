@@ -4,6 +4,7 @@
 #include "engine/app/mm_unit_context_fixture.h"
 #include "mm_clock.h"
 #include "mm_globals.h"
+#include "mm_http_request.h"
 
 #include <gtest/gtest.h>
 
@@ -124,26 +125,40 @@ TEST_F(c_app_data_events, each_event_posts_its_fields_in_order)
             const fields maker_common = {{"uid", k_uuid},     {"platform_id", "1"}, {"version", "7"},
                                          {"elapsed", "100"},  {"event_index", "41"},
                                          {"event_id", std::to_string(c.event_id)}};
-            ASSERT_EQ(1u, data.save_data.messages.count());
-            const mm_http_message* event = data.save_data.messages.head()->payload;
+            ASSERT_EQ(1u, data.save_data.messages.pending.count());
+            const mm_http_message* event = data.save_data.messages.pending.head()->payload;
             EXPECT_STREQ("127.0.0.1", event->host.data());
             EXPECT_STREQ("http://127.0.0.1/analytics/push.php", event->address.data());
             EXPECT_EQ(joined(maker_common, c.maker), fields_of(event));
             EXPECT_EQ(42, data.save_data.event_index);
         } else {
-            EXPECT_EQ(0u, data.save_data.messages.count());
+            EXPECT_EQ(0u, data.save_data.messages.pending.count());
             EXPECT_EQ(41, data.save_data.event_index);
         }
         if (c.hit) {
-            ASSERT_EQ(1u, data.measurement_queue.count());
-            const mm_http_message* hit = data.measurement_queue.head()->payload;
+            ASSERT_EQ(1u, data.measurement_queue.pending.count());
+            const mm_http_message* hit = data.measurement_queue.pending.head()->payload;
             EXPECT_STREQ("127.0.0.1", hit->host.data());
             EXPECT_STREQ("http://127.0.0.1/collect", hit->address.data());
             EXPECT_EQ(joined(measurement_common, c.measurement), fields_of(hit));
         } else {
-            EXPECT_EQ(0u, data.measurement_queue.count());
+            EXPECT_EQ(0u, data.measurement_queue.pending.count());
         }
     }
+}
+
+TEST_F(c_app_data_events, a_game_enter_event_goes_out_with_its_fields_ordered_by_name)
+{
+    c_app_data data;
+    prepare(data);
+    data.track_game_enter(&unit.context, 3, 2);
+    const mm_http_message* event = data.save_data.messages.pending.head()->payload;
+    mm_http_request request(event->host, event->address);
+    for (uint32_t i = 0; i < event->params.count(); ++i)
+        request.add_param(event->params[i].first, event->params[i].second);
+    EXPECT_STREQ("chapter_id=3&checkpoint=2&elapsed=100&event_id=21&event_index=41&platform_id=1"
+                 "&uid=0123ABCD-4567-89EF-0123-456789ABCDEF&version=7",
+                 request.make_body().data());
 }
 
 TEST_F(c_app_data_events, at_most_101_maker_events_wait)
@@ -154,11 +169,11 @@ TEST_F(c_app_data_events, at_most_101_maker_events_wait)
         prepare(data);
         for (uint32_t i = 0; i < waiting; ++i)
             data.post_event(9);
-        const mm_http_message* oldest = data.save_data.messages.head()->payload;
-        const mm_http_message* second = data.save_data.messages.head()->next->payload;
+        const mm_http_message* oldest = data.save_data.messages.pending.head()->payload;
+        const mm_http_message* second = data.save_data.messages.pending.head()->next->payload;
         data.post_event(9);
-        EXPECT_EQ(101u, data.save_data.messages.count());
-        EXPECT_EQ(waiting == 101 ? second : oldest, data.save_data.messages.head()->payload);
+        EXPECT_EQ(101u, data.save_data.messages.pending.count());
+        EXPECT_EQ(waiting == 101 ? second : oldest, data.save_data.messages.pending.head()->payload);
         EXPECT_EQ(int32_t(41 + waiting + 1), data.save_data.event_index);
     }
 }

@@ -183,11 +183,18 @@ TEST_F(c_application_test, waiting_messages_are_dropped_by_every_frame_and_switc
     };
     for (const step& s : steps) {
         SCOPED_TRACE(s.name);
-        c_save_data& save = app->app_data.save_data;
-        save.messages.add(new mm_http_message(mm_string("h"), mm_string("a")));
-        save.messages.add(new mm_http_message(mm_string("h"), mm_string("b")));
+        c_app_data& data = app->app_data;
+        for (mm_http_message_queue* queue : {&data.save_data.messages, &data.measurement_queue}) {
+            queue->post(mm_string("h"), mm_string("a"));
+            queue->post(mm_string("h"), mm_string("b"));
+            queue->in_flight.reset(new mm_http_message(mm_string("h"), mm_string("in flight")));
+        }
         s.run(app.get(), context.get());
-        EXPECT_EQ(0u, save.messages.count());
+        for (mm_http_message_queue* queue : {&data.save_data.messages, &data.measurement_queue}) {
+            EXPECT_EQ(0u, queue->pending.count());
+            ASSERT_NE(nullptr, queue->in_flight.get());
+            EXPECT_STREQ("in flight", queue->in_flight->address.data());
+        }
     }
 }
 

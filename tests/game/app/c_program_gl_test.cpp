@@ -1,14 +1,18 @@
 #include "c_program.h"
 
+#include "c_collector_fixture.h"
 #include "engine/files/mm_work_folder_fixture.h"
 #include "mm_clock.h"
 #include "mm_gl_fixture.h"
+#include "mm_socket.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +44,7 @@ protected:
     }
     void TearDown() override
     {
+        mm_socket_set_redirect(C_COLLECTOR_LOOPBACK, 80, 0);
         mm_time_set_source(nullptr);
         mm_work_folder_test::TearDown();
     }
@@ -49,12 +54,14 @@ protected:
 
 struct quit_run {
     int passes = 0;
+    std::chrono::steady_clock::time_point last_pass; // when the hook last ran
 };
 
 // Asks for state id 0 on the first pass; gives up after a bounded number.
 bool quit_on_first_pass(c_program_host* host, void* user)
 {
     quit_run* run = static_cast<quit_run*>(user);
+    run->last_pass = std::chrono::steady_clock::now();
     if (run->passes++ == 0) {
         mm_gl_keep_driver_loaded();
         host->app.app_data.next_state_id = 0;
@@ -63,10 +70,12 @@ bool quit_on_first_pass(c_program_host* host, void* user)
     return run->passes < 50;
 }
 
-TEST_F(c_program_gl, a_quit_through_state_0_ends_the_loop_and_writes_data_xml)
+TEST_F(c_program_gl, a_quit_through_state_0_sends_the_end_events_and_writes_data_xml)
 {
     if (skipped)
         return;
+    c_collector collectors;
+    mm_socket_set_redirect(C_COLLECTOR_LOOPBACK, 80, collectors.port);
     quit_run run;
     testing::internal::CaptureStdout();
     EXPECT_EQ(0, c_program_run(nullptr, quit_on_first_pass, &run));
@@ -75,6 +84,33 @@ TEST_F(c_program_gl, a_quit_through_state_0_ends_the_loop_and_writes_data_xml)
     const std::string saved = read_file(user_folder + "data.xml");
     EXPECT_NE(std::string::npos, saved.find(" save_time=\"2000000000\" ")) << saved;
     EXPECT_NE(std::string::npos, saved.find(" install_time=\"2000000000\" ")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("<messages/>")) << "everything was delivered: " << saved;
+
+    // Only what was queued after the loop: the maker's end event, then the
+    // measurement end hit (the start event went with the first frame).
+    const std::vector<std::string> requests = collectors.requests();
+    ASSERT_EQ(2u, requests.size()) << printed;
+    EXPECT_EQ(0u, requests[0].find("POST http://127.0.0.1/analytics/push.php ")) << requests[0];
+    EXPECT_NE(std::string::npos, requests[0].find("event_id=2&")) << requests[0];
+    EXPECT_EQ(0u, requests[1].find("POST http://127.0.0.1/collect ")) << requests[1];
+    EXPECT_NE(std::string::npos, requests[1].find("sc=end&")) << requests[1];
+}
+
+TEST_F(c_program_gl, without_a_collector_the_exit_ends_in_time_and_keeps_the_end_event)
+{
+    if (skipped)
+        return;
+    mm_socket_set_redirect(C_COLLECTOR_LOOPBACK, 80, c_collector_closed_port());
+    quit_run run;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, c_program_run(nullptr, quit_on_first_pass, &run));
+    // From the last pass that went on: the switch to no state, then the exit.
+    const auto took = std::chrono::steady_clock::now() - run.last_pass;
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_LT(took, std::chrono::milliseconds(4500)) << printed;
+    const std::string saved = read_file(user_folder + "data.xml");
+    EXPECT_NE(std::string::npos, saved.find("<param name=\"event_id\" value=\"2\"/>")) << saved;
+    EXPECT_EQ(std::string::npos, saved.find("<param name=\"event_id\" value=\"1\"/>")) << saved;
 }
 
 } // namespace

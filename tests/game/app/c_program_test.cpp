@@ -1,6 +1,8 @@
 #include "c_program.h"
 
+#include "c_collector_fixture.h"
 #include "engine/app/mm_fake_window_fixture.h"
+#include "mm_socket.h"
 #include "mm_temp_folder_fixture.h"
 #include "mm_user_folder.h"
 
@@ -61,6 +63,8 @@ TEST_F(c_program_test, a_window_that_cannot_open_ends_the_run_without_touching_d
     mm_temp_folder::write(user_folder + "data.xml", saved.data(), saved.size());
     fake.init_result = 0;
     g_hook_called = false;
+    c_collector collectors;
+    mm_socket_set_redirect(C_COLLECTOR_LOOPBACK, 80, collectors.port);
     testing::internal::CaptureStdout();
     const int result = c_program_run(nullptr, note_hook, nullptr);
     const std::string printed = testing::internal::GetCapturedStdout();
@@ -69,6 +73,8 @@ TEST_F(c_program_test, a_window_that_cannot_open_ends_the_run_without_touching_d
     EXPECT_FALSE(g_hook_called);
     EXPECT_EQ(0, fake.count("create_window"));
     EXPECT_EQ(saved, read_whole(user_folder + "data.xml"));
+    mm_socket_set_redirect(C_COLLECTOR_LOOPBACK, 80, 0);
+    EXPECT_TRUE(collectors.requests().empty());
 }
 
 TEST(c_program, the_built_program_without_a_display_prints_the_failure_and_exits_0)

@@ -308,7 +308,7 @@ TEST_F(c_save_data_test, load_gives_new_install_values_for_bad_files_and_clamps_
         EXPECT_EQ(c.lang == 0, right_to_left);
         EXPECT_EQ(c.coins_unspent, save.coins_unspent);
         EXPECT_EQ(c.current_level, save.current_level);
-        EXPECT_EQ(c.messages, save.messages.count());
+        EXPECT_EQ(c.messages, save.messages.pending.count());
         EXPECT_EQ(c.lifts, save.checkpoint_lift_data.count());
     }
     right_to_left = false;
@@ -360,7 +360,7 @@ TEST_F(c_save_data_test, clear_checkpoint_goes_back_to_the_chapter_start)
     EXPECT_EQ(0u, save.checkpoint_shroud_data.count());
     EXPECT_EQ(0u, save.checkpoint_character_data.count());
     EXPECT_EQ(0u, save.checkpoint_lift_data.count());
-    EXPECT_EQ(1u, save.messages.count());
+    EXPECT_EQ(1u, save.messages.pending.count());
 }
 
 } // namespace
