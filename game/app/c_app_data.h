@@ -19,7 +19,6 @@
 
 #include "c_local_table.h"
 #include "c_save_data.h"
-
 #include "mm_http_message.h"
 #include "mm_http_message_queue.h"
 #include "mm_string.h"
