@@ -54,12 +54,16 @@ void c_scene_audio_ambient::update(mm_context* context, float listener_x, float 
             float d = fall_off(listener_x - inner_max.x, outer_max.x - inner_max.x);
             pan = 0.5f * d;
             gain_x = 1.0f - d;
+        } else if (!(listener_x >= inner_min.x && listener_x <= inner_max.x)) {
+            gain_x = 0.0f; // a box or listener that is not a number is silent
         }
         float gain_y = 1.0f;
         if (listener_y < inner_min.y)
             gain_y = 1.0f - fall_off(inner_min.y - listener_y, inner_min.y - outer_min.y);
         else if (listener_y > inner_max.y)
             gain_y = 1.0f - fall_off(listener_y - inner_max.y, outer_max.y - inner_max.y);
+        else if (!(listener_y >= inner_min.y && listener_y <= inner_max.y))
+            gain_y = 0.0f;
         target = std::min(gain_x, gain_y);
     }
 

@@ -40,11 +40,11 @@ void c_sound_positional::play_at(mm_context* context, float listener_x, float li
     }
     float dy = position->y > listener_y ? (position->y - listener_y) / range : (listener_y - position->y) / range;
     float gain_y = 1.0f - clamp_unit(dy);
-    float volume = gain_x < gain_y ? gain_x : gain_y;
-    // Also refuses a NaN volume from a position or listener that is not a
-    // number.
-    if (!(volume > 0.01f))
+    // Written so that a position or listener that is not a number plays
+    // nothing either.
+    if (!(gain_x > 0.01f) || !(gain_y > 0.01f))
         return;
+    float volume = gain_x < gain_y ? gain_x : gain_y;
     context->sound_device.play(&instance, sound_id, false);
     if (instance.sound) {
         instance.sound->setPan(pan);
