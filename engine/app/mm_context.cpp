@@ -1,6 +1,7 @@
 #include "mm_context.h"
 
 #include "mm_camera.h"
+#include "mm_debug_draw_sink.h"
 #include "mm_material.h"
 #include "mm_render_buffer.h"
 #include "mm_shader_program.h"
@@ -14,6 +15,8 @@
 
 namespace {
 
+const mm_debug_draw_sink* g_debug_draw_sink = nullptr;
+
 bool texture_matches(const mm_texture* texture, uint8_t root, const mm_string& name)
 {
     return texture->root == root && texture->file_name.length() == name.length() &&
@@ -21,6 +24,16 @@ bool texture_matches(const mm_texture* texture, uint8_t root, const mm_string& n
 }
 
 } // namespace
+
+const mm_debug_draw_sink* mm_debug_draw_get_sink()
+{
+    return g_debug_draw_sink;
+}
+
+void mm_debug_draw_set_sink(const mm_debug_draw_sink* sink)
+{
+    g_debug_draw_sink = sink;
+}
 
 mm_context::mm_context()
     : window(nullptr),
@@ -169,6 +182,10 @@ void mm_context::draw_line(const mm_vec3& from, const mm_vec3& to, uint32_t colo
     // Without a camera there is no space to draw in.
     if (!current_camera)
         return;
+    if (g_debug_draw_sink) {
+        g_debug_draw_sink->line(g_debug_draw_sink->user, from, to, colour);
+        return;
+    }
     current_material = nullptr;
     current_program = nullptr;
     for (GLenum unit = 0; unit < 8; ++unit) {
@@ -190,6 +207,10 @@ void mm_context::draw_triangle(const mm_vec3& a, const mm_vec3& b, const mm_vec3
 {
     if (!current_camera)
         return;
+    if (g_debug_draw_sink) {
+        g_debug_draw_sink->triangle(g_debug_draw_sink->user, a, b, c, colour);
+        return;
+    }
     current_material = nullptr;
     current_program = nullptr;
     glDisable(GL_TEXTURE_2D);

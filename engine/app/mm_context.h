@@ -3,8 +3,9 @@
 //
 // Built first, as the head of mm_application_host, and destroyed last. It
 // owns the window handle, the display settings, the file system, the frame's
-// input, the two resource queues (and through them every queued, loaded and
-// releasing GPU object) and the run flag. The current-binding pointers
+// input, the sound device (and through it the sound engine), the two
+// resource queues (and through them every queued, loaded and releasing GPU
+// object) and the run flag. The current-binding pointers
 // (camera, program, material, render buffer) do not own; they record what is
 // bound on the GPU so that the same object is never bound twice in a row, and
 // unbind_all resets them at the end of every frame.
@@ -20,6 +21,7 @@
 #include "mm_input.h"
 #include "mm_resource.h"
 #include "mm_resource_queue.h"
+#include "mm_sound_device.h"
 #include "mm_string.h"
 #include "mm_vec3.h"
 
@@ -95,6 +97,7 @@ public:
     mm_graphics_settings graphics_settings;
     mm_file_system file_system;
     mm_input input;
+    mm_sound_device sound_device;
     mm_camera* current_camera;
     mm_shader_program* current_program;
     mm_material* current_material;

@@ -51,7 +51,7 @@ void c_scene::serialize(mm_context* context, mm_xml_archive& archive, mm_xml_arc
     }
 }
 
-void c_scene::clear(mm_context*)
+void c_scene::clear(mm_context* context)
 {
     physics.clear_boxes();
     paths.clear();
@@ -59,7 +59,7 @@ void c_scene::clear(mm_context*)
     routes.routes.delete_all();
     meshes.clear();
     lights.clear();
-    audio.ambients.delete_all();
+    audio.destroy(context);
     positions.clear();
     doors.clear();
     smoke.clear();

@@ -41,15 +41,17 @@ void c_scene_door::serialize(mm_xml_archive& archive, mm_xml_archive::node* elem
 
 void c_scene_door::nodes_to_indices(const c_scene_path& path)
 {
+    mm_map<const c_scene_path_node*, int32_t> node_indices;
+    path.index_nodes(&node_indices);
     for (uint32_t i = 0; i < doors.count(); ++i) {
         c_scene_door_object* door = doors[i];
         if (door->path_node_0) {
-            int32_t index = path.index_of(door->path_node_0);
-            door->node_0 = index < 0 ? 0 : index;
+            const mm_map<const c_scene_path_node*, int32_t>::entry* index = node_indices.find(door->path_node_0);
+            door->node_0 = index ? index->value : 0;
         }
         if (door->path_node_1) {
-            int32_t index = path.index_of(door->path_node_1);
-            door->node_1 = index < 0 ? 0 : index;
+            const mm_map<const c_scene_path_node*, int32_t>::entry* index = node_indices.find(door->path_node_1);
+            door->node_1 = index ? index->value : 0;
         }
     }
 }

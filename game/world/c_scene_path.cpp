@@ -27,16 +27,25 @@ int32_t c_scene_path::index_of(const c_scene_path_node* node) const
     return -1;
 }
 
+void c_scene_path::index_nodes(mm_map<const c_scene_path_node*, int32_t>* indices) const
+{
+    indices->clear();
+    for (uint32_t i = 0; i < nodes.count(); ++i)
+        indices->insert(nodes[i], int32_t(i));
+}
+
 void c_scene_path::links_to_indices()
 {
+    mm_map<const c_scene_path_node*, int32_t> node_indices;
+    index_nodes(&node_indices);
     for (uint32_t n = 0; n < nodes.count(); ++n) {
         mm_array<c_scene_path_link>& links = nodes[n]->links;
         for (uint32_t i = 0; i < links.count(); ++i) {
             c_scene_path_link& link = links[i];
-            int32_t target = index_of(link.target);
-            link.target_index = target < 0 ? 0 : target;
+            const mm_map<const c_scene_path_node*, int32_t>::entry* target = node_indices.find(link.target);
+            link.target_index = target ? target->value : 0;
             link.opposite_index = 0;
-            if (target < 0 || !link.opposite)
+            if (!target || !link.opposite)
                 continue;
             const mm_array<c_scene_path_link>& back = link.target->links;
             if (back.count() && link.opposite >= back.data() && link.opposite < back.data() + back.count())

@@ -7,6 +7,7 @@
 
 #include "c_scene_path_cover_point.h"
 #include "c_scene_path_node.h"
+#include "mm_map.h"
 #include "mm_paged_array.h"
 #include "mm_xml_archive.h"
 
@@ -31,6 +32,8 @@ public:
 
     // Position of node in nodes, or -1.
     int32_t index_of(const c_scene_path_node* node) const;
+    // Every node's position in nodes, for many look-ups.
+    void index_nodes(mm_map<const c_scene_path_node*, int32_t>* indices) const;
 
     void clear();
 

@@ -17,10 +17,6 @@ public:
 
     // The list "routes" of "route".
     void serialize(mm_xml_archive& archive, mm_xml_archive::node* element);
-    // The route at position index, or null (negative indices included).
-    c_scene_route_object* at(int32_t index) const;
-    // Position of route in the list, or -1.
-    int32_t index_of(const c_scene_route_object* route) const;
 
     mm_owning_list<c_scene_route_object> routes;
 };

@@ -25,6 +25,10 @@ public:
 
     // "file_name", "inner_min", "inner_max", "outer_min", "outer_max".
     void serialize(mm_xml_archive& archive, mm_xml_archive::node* element);
+    // Volume and pan from the listener's x and y against the boxes; starts
+    // the loop (silent, through the context's sound device) when the emitter
+    // becomes audible and stops it when it falls silent.
+    void update(mm_context* context, float listener_x, float listener_y);
 
     mm_sound_instance* loop_slot = nullptr;
     mm_string file_name;

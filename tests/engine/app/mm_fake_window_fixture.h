@@ -5,6 +5,7 @@
 // input record empty before and after each test.
 #pragma once
 
+#include "mm_silent_sound_fixture.h"
 #include "mm_window.h"
 
 #include <gtest/gtest.h>
@@ -54,5 +55,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    mm_silent_sound silent_sound; // made before any context of a derived fixture
     mm_fake_window fake;
 };

@@ -1,11 +1,12 @@
 // An engine context over a fresh temporary working folder, for unit tests of
 // the drawing blocks, models and UI that queue GPU objects but never draw:
-// no window and no GL. The file system starts quietly; at the end the
+// no window, no GL and no sound engine. The file system starts quietly; at the end the
 // context is told GL is gone, so its queues delete what they hold without a
 // GL call.
 #pragma once
 
 #include "mm_context.h"
+#include "mm_silent_sound_fixture.h"
 #include "mm_temp_folder_fixture.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ public:
         mm_temp_folder::write(full, text.data(), text.size());
     }
 
+    mm_silent_sound silent_sound; // the context's sound device starts without an engine
     mm_temp_folder folder; // entered before the context's file system starts
 
 private:

@@ -3,6 +3,7 @@
 // read and write real files through mm_file_system.
 #pragma once
 
+#include "mm_silent_sound_fixture.h"
 #include "mm_temp_folder_fixture.h"
 #include "mm_user_folder.h"
 
@@ -50,6 +51,7 @@ protected:
         return bytes;
     }
 
+    mm_silent_sound silent_sound; // contexts made by tests stay off the audio device
     std::string folder;
     std::string user_folder;
 

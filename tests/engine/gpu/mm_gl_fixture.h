@@ -9,6 +9,8 @@
 // buffer unless a test binds a frame buffer of its own.
 #pragma once
 
+#include "mm_silent_sound_fixture.h"
+
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -51,6 +53,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+
+    mm_silent_sound silent_sound; // made before any context of a derived fixture
 
     // The pixel at (x, y), counted from the bottom-left corner.
     mm_rgba read_pixel(int x, int y) const;

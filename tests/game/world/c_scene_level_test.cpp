@@ -133,3 +133,126 @@ TEST(c_scene, broken_path_links_are_dropped_and_every_survivor_is_paired)
         expect_paired(scene);
     }
 }
+
+TEST(c_scene, missing_sections_and_fields_read_as_nothing_zero_or_the_default)
+{
+    mm_unit_context unit;
+    c_scene scene;
+    c_scene_load_text(&unit.context, &scene, "few/scene.xml",
+                      "<scene><meshes><meshes><mesh filename=\"a.mmm\"/></meshes></meshes></scene>");
+    EXPECT_EQ(1u, scene.meshes.objects.count());
+    EXPECT_EQ(0u, scene.physics.boxes.count());
+    EXPECT_EQ(0u, scene.paths.nodes.count());
+    EXPECT_EQ(0u, scene.lights.spots.count());
+    for (float value : scene.lights.saved_environment)
+        EXPECT_EQ(0.0f, value) << "the environment is saved only with a lights section";
+    const mm_transform& placed = scene.meshes.objects.head()->payload->transform;
+    EXPECT_EQ(1.0f, placed.rotation.rows[0].x);
+    EXPECT_EQ(0.0f, placed.rotation.rows[0].y);
+    scene.clear(&unit.context);
+
+    c_scene_load_text(&unit.context, &scene, "bare/scene.xml",
+                      "<scene><physics><boxes><box/></boxes></physics>"
+                      "<characters><stubs><stub route_index=\"5\"/></stubs></characters>"
+                      "<lights><directional/><spots><spot/></spots><omnis><omni/></omnis></lights>"
+                      "<doors><doors><door name=\"d\" node_0=\"-1\" node_1=\"99\"/></doors></doors></scene>");
+    const c_scene_physics_box* box = scene.physics.boxes.head()->payload;
+    EXPECT_EQ(0.0f, box->mass);
+    EXPECT_EQ(0.0f, box->half_size.x);
+    EXPECT_EQ(1.0f, box->transform.rotation.rows[2].z);
+    const c_scene_light_omni* omni = scene.lights.omnis.head()->payload;
+    EXPECT_EQ(1.0f, omni->bounds[3]);
+    EXPECT_EQ(0.0f, omni->range) << "a missing float reads 0 over the constructor's";
+    EXPECT_EQ(0.0f, omni->color.x);
+    EXPECT_TRUE(omni->volume == false);
+    const c_scene_light_spot* spot = scene.lights.spots.head()->payload;
+    EXPECT_EQ(0.0f, spot->camera.fov);
+    EXPECT_EQ(1.0f, spot->camera.rotation.rows[1].y);
+    // A missing directional value reads 0; a missing colour keeps its default.
+    EXPECT_EQ(0.0f, scene.lights.directional.light_intensity);
+    EXPECT_FLOAT_EQ(0.36f, scene.lights.directional.fog_color.x);
+    const c_scene_door_object* door = scene.doors.doors[0];
+    EXPECT_FALSE(door->is_peakable);
+    EXPECT_EQ(nullptr, door->path_node_0);
+    EXPECT_EQ(nullptr, door->path_node_1);
+    EXPECT_EQ(nullptr, scene.characters.stubs.head()->payload->route);
+
+    // Without routes a stub writes 0; a door without nodes keeps its indices.
+    std::string saved = c_scene_save_text(&unit.context, &scene, "bare_out/scene.xml");
+    EXPECT_NE(std::string::npos, saved.find("route_index=\"0\""));
+    EXPECT_NE(std::string::npos, saved.find("node_0=\"-1\" node_1=\"99\""));
+    EXPECT_NE(std::string::npos, saved.find("<routes>\n\t\t<routes/>")) << saved;
+}
+
+TEST(c_scene, an_unreadable_level_leaves_the_scene_empty_without_a_message)
+{
+    mm_unit_context unit;
+    c_scene scene;
+    testing::internal::CaptureStdout();
+    scene.load(&unit.context, "nowhere/scene.xml");
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_EQ(0u, scene.paths.nodes.count());
+    EXPECT_EQ(0u, scene.meshes.objects.count());
+    EXPECT_EQ(0u, scene.audio.ambients.count());
+}
+
+TEST(c_scene, corrupt_levels_load_without_harm_into_a_scene_that_saves_and_clears)
+{
+    const std::string full = c_scene_full_level;
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"empty", ""},
+        {"not XML", "this is not a level \x01\x02\xff"},
+        {"another root", "<data><physics><boxes><box mass=\"1\"/></boxes></physics></data>"},
+        {"a section twice", "<scene><routes><routes><route/></routes></routes><routes><routes><route/><route/>"
+                            "</routes></routes></scene>"},
+        {"negative indices", "<scene><paths><nodes><node><links><link target_id=\"-2\" opposite_index=\"-7\"/>"
+                             "</links></node></nodes></paths><characters><stubs><stub route_index=\"-1\"/></stubs>"
+                             "</characters><routes><routes><route/></routes></routes><doors><doors><door "
+                             "node_0=\"-5\" node_1=\"-2147483648\"/></doors></doors></scene>"},
+        {"indices past 32 bits", "<scene><paths><nodes><node><links><link target_id=\"2147483648\" "
+                                 "opposite_index=\"4294967296\"/></links></node></nodes></paths><characters><stubs>"
+                                 "<stub route_index=\"2147483648\"/></stubs></characters><doors><doors><door "
+                                 "node_0=\"2147483648\" node_1=\"99999999999\"/></doors></doors></scene>"},
+        {"indices that are not numbers", "<scene><paths><nodes><node><links><link target_id=\"one\" "
+                                         "opposite_index=\"x\"/></links></node></nodes></paths><characters><stubs>"
+                                         "<stub route_index=\"\"/></stubs></characters><doors><doors><door "
+                                         "node_0=\"zero\"/></doors></doors></scene>"},
+        {"values that are not finite",
+         "<scene><physics><boxes><box mass=\"nan\"><half_size x=\"inf\" y=\"1e39\" z=\"-inf\"/><transform x=\"nan\" "
+         "00=\"1e39\"/></box></boxes></physics><paths><nodes><node><links><link target_id=\"1\" opposite_index=\"0\"/>"
+         "</links><position x=\"nan\" y=\"inf\" z=\"1e39\"/></node><node><links><link target_id=\"0\" "
+         "opposite_index=\"0\"/></links><position x=\"1e39\" y=\"-1e39\" z=\"nan\"/></node></nodes></paths>"
+         "<audio><ambients><ambient file_name=\"a.wav\"><inner_min x=\"nan\" y=\"inf\"/><outer_max x=\"1e39\"/>"
+         "</ambient></ambients></audio><smoke><effects><effect scroll_speed=\"-nan\" width=\"inf\"/></effects></smoke>"
+         "</scene>"},
+    };
+    for (size_t cut : {size_t(1), size_t(10), size_t(38), size_t(39), size_t(60), size_t(200), size_t(517),
+                       size_t(1000), full.size() / 2, full.size() - 40, full.size() - 12, full.size() - 2})
+        cases.push_back({"cut at " + std::to_string(cut), full.substr(0, cut)});
+
+    mm_unit_context unit;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        c_scene scene;
+        testing::internal::CaptureStdout();
+        c_scene_load_text(&unit.context, &scene, "bad/scene.xml", c.second);
+        c_scene_save_text(&unit.context, &scene, "bad_out/scene.xml");
+        testing::internal::GetCapturedStdout();
+        expect_paired(scene);
+        // A door's node is none or one of the scene's (text that is not a
+        // number reads as node 0).
+        for (uint32_t i = 0; i < scene.doors.doors.count(); ++i) {
+            for (c_scene_path_node* node : {scene.doors.doors[i]->path_node_0, scene.doors.doors[i]->path_node_1})
+                EXPECT_TRUE(!node || scene.paths.index_of(node) >= 0);
+        }
+        for (uint32_t i = 0; i < scene.smoke.effects.count(); ++i)
+            EXPECT_FALSE(scene.smoke.effects[i]->scroll_speed < 0.0f);
+        // The emitter of a box that is not a number stays silent.
+        for (mm_list<c_scene_audio_ambient*>::node* n = scene.audio.ambients.head(); n; n = n->next) {
+            n->payload->update(&unit.context, 0.0f, 0.0f);
+            EXPECT_EQ(0.0f, n->payload->volume);
+        }
+        scene.clear(&unit.context);
+        EXPECT_EQ(0u, scene.paths.nodes.count());
+    }
+}

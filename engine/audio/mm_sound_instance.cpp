@@ -1,0 +1,12 @@
+#include "mm_sound_instance.h"
+
+#include "ISound.h"
+
+void mm_sound_instance::release()
+{
+    if (!sound)
+        return;
+    sound->stop();
+    sound->drop();
+    sound = nullptr;
+}
