@@ -18,9 +18,11 @@ bool holds_line(const mm_render_buffer* buffer)
            buffer->indices.count() >= mm_quad::LINE_INDEX_COUNT;
 }
 
-bool holds_quad(const mm_render_buffer* buffer)
+// Four vertices carrying the attribute a setter writes; flat quads of other
+// formats (the world's format-5 sprites and flipbooks) share the setters.
+bool holds_quad(const mm_render_buffer* buffer, uint32_t attribute_bit)
 {
-    return buffer && buffer->vertices.format().mask() == mm_quad::VERTEX_MASK &&
+    return buffer && (buffer->vertices.format().mask() & attribute_bit) &&
            buffer->vertices.count() >= mm_quad::QUAD_VERTEX_COUNT;
 }
 
@@ -37,8 +39,9 @@ void mm_quad::init(mm_context* context, mm_material* material)
 
 void mm_quad::set_positions(float x0, float x1, float y0, float y1)
 {
-    assert(holds_quad(buffer) && "mm_quad: init the quad (or give it a format-7 buffer) before setting it");
-    if (!holds_quad(buffer))
+    assert(holds_quad(buffer, mm_vertex_format::POSITION) &&
+           "mm_quad: init the quad (or give it a 4-vertex buffer with positions) before setting it");
+    if (!holds_quad(buffer, mm_vertex_format::POSITION))
         return;
     const mm_vec3 corners[QUAD_VERTEX_COUNT] = {{x0, y1, 0.0f}, {x1, y1, 0.0f}, {x1, y0, 0.0f}, {x0, y0, 0.0f}};
     for (uint32_t i = 0; i < QUAD_VERTEX_COUNT; ++i)
@@ -47,8 +50,9 @@ void mm_quad::set_positions(float x0, float x1, float y0, float y1)
 
 void mm_quad::set_uvs(float u_left, float u_right, float v_bottom, float v_top)
 {
-    assert(holds_quad(buffer) && "mm_quad: init the quad (or give it a format-7 buffer) before setting it");
-    if (!holds_quad(buffer))
+    assert(holds_quad(buffer, mm_vertex_format::COORD0) &&
+           "mm_quad: init the quad (or give it a 4-vertex buffer with texture coordinates) before setting it");
+    if (!holds_quad(buffer, mm_vertex_format::COORD0))
         return;
     const float uvs[QUAD_VERTEX_COUNT][2] = {
         {u_left, v_top}, {u_right, v_top}, {u_right, v_bottom}, {u_left, v_bottom}};

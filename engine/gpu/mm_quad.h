@@ -36,6 +36,8 @@ public:
     // the vertex values are left to the setters.
     void init(mm_context* context, mm_material* material);
 
+    // The two setters below also fill a 4-vertex buffer of another format
+    // that holds the attribute they write.
     // Corner 0 = (x0, y1), 1 = (x1, y1), 2 = (x1, y0), 3 = (x0, y0), z 0.
     void set_positions(float x0, float x1, float y0, float y1);
     void set_uvs(float u_left, float u_right, float v_bottom, float v_top);

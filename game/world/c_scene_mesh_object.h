@@ -1,7 +1,16 @@
-// c_scene_mesh_object: one placed mesh file of the level: its file name and
-// transform. Owned by c_scene_mesh.
+// One placed mesh of the level ("mesh" in the level file): an .mmm file
+// name and a transform, with the
+// shared model loaded from the file and, per render group, the octree items
+// this placement entered (rebuilt by c_scene_mesh::rebuild_instances).
+//
+// Owned by c_scene_mesh's object list; the model is shared and owned there
+// too, the items belong to the group octrees. Main thread.
 #pragma once
 
+#include "c_scene_mesh_instance.h"
+#include "c_scene_mesh_model.h"
+#include "mm_array.h"
+#include "mm_octree_item.h"
 #include "mm_string.h"
 #include "mm_transform.h"
 #include "mm_xml_archive.h"
@@ -15,6 +24,8 @@ public:
     // "filename", "transform".
     void serialize(mm_xml_archive& archive, mm_xml_archive::node* element);
 
+    c_scene_mesh_model* model = nullptr;
     mm_string filename;
     mm_transform transform;
+    mm_array<mm_octree_item<c_scene_mesh_instance>*> items[c_scene_mesh_model::GROUP_COUNT];
 };
