@@ -84,3 +84,16 @@ float mm_segment::distance_sq(const mm_segment& other) const
     mm_vec3 between = w + u * sc - v * tc;
     return mm_vec3_dot(between, between);
 }
+
+float mm_segment::distance_sq(const mm_vec3& point) const
+{
+    mm_vec3 along = end - start;
+    float length_sq = mm_vec3_dot(along, along);
+    float t = 0.0f;
+    if (length_sq > 0.0f) {
+        t = mm_vec3_dot(along, point - start) / length_sq;
+        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    }
+    mm_vec3 offset = point - (start + along * t);
+    return mm_vec3_dot(offset, offset);
+}

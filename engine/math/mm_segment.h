@@ -19,4 +19,7 @@ struct mm_segment {
 
     // Squared distance between the closest points of the two segments.
     float distance_sq(const mm_segment& other) const;
+    // Squared distance from point to its projection on the segment, clamped
+    // to the ends (editor picking); a segment of length 0 measures from start.
+    float distance_sq(const mm_vec3& point) const;
 };

@@ -1,4 +1,6 @@
-// c_scene_position_horizontal_area: a named box. Owned by c_scene_position.
+// A named box lying on the ground (its x-z extent). Areas whose name begins
+// with "splash" spawn rain splashes on their floor (min.y). Owned by
+// c_scene_position. Main thread.
 #pragma once
 
 #include "mm_string.h"

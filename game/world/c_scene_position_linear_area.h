@@ -1,5 +1,7 @@
-// c_scene_position_linear_area: a named area with an inner box and an outer
-// box around it. Owned by c_scene_position.
+// A named area with an inner and an outer box. Areas whose name begins with
+// "wind" sway the characters inside them: fully within the inner box, fading
+// to nothing at the outer box, on x and y. Owned by c_scene_position. Main
+// thread.
 #pragma once
 
 #include "mm_string.h"

@@ -1,5 +1,6 @@
-// c_scene_position_marker: a named place and orientation that scripts look
-// up. Owned by c_scene_position.
+// A named place of the level ("position" in the level file): chapter scripts
+// put characters, triggers and props at markers by name. Owned by
+// c_scene_position. Main thread.
 #pragma once
 
 #include "mm_string.h"

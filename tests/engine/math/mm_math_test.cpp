@@ -581,3 +581,21 @@ TEST(mm_clip_ray_to_rect, works_relative_to_the_frame_position)
     expect_vec3_near({0, -0.8f, 0}, exit.point);
     EXPECT_EQ(1, exit.side);
 }
+
+TEST(mm_segment, distance_to_a_point_measures_to_the_clamped_projection)
+{
+    const struct {
+        const char* name;
+        mm_segment segment;
+        mm_vec3 point;
+        float distance_sq;
+    } cases[] = {
+        {"beside the middle", {{0, 0, 0}, {4, 0, 0}}, {2, 3, 0}, 9.0f},
+        {"before the start", {{0, 0, 0}, {4, 0, 0}}, {-3, 4, 0}, 25.0f},
+        {"past the end", {{0, 0, 0}, {4, 0, 0}}, {6, 0, 1}, 5.0f},
+        {"on the segment", {{1, 1, 1}, {3, 3, 3}}, {2, 2, 2}, 0.0f},
+        {"a segment of length 0", {{1, 1, 1}, {1, 1, 1}}, {1, 3, 1}, 4.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(c.distance_sq, c.segment.distance_sq(c.point)) << c.name;
+}
