@@ -1,3 +1,5 @@
+#include "c_scene.h"
+#include "c_scene_level_fixture.h"
 #include "c_scene_mesh.h"
 #include "c_scene_mesh_files_fixture.h"
 #include "mm_render_buffer.h"
@@ -498,4 +500,42 @@ TEST_F(c_scene_mesh_test, a_placement_that_is_not_a_finite_number_is_left_out_of
     lost->transform.position.x = 4.0f;
     meshes.rebuild_instances(lost);
     EXPECT_EQ(1u, instances_in_groups());
+}
+
+TEST_F(c_scene_mesh_test, a_level_file_places_its_meshes_with_models_and_instances)
+{
+    write_content("props/crate.mmm", mmm_bytes(1, {WALL}, {cube_node(0), cube_node(0x04)}));
+    const std::string level = R"(<?xml version="1.0" encoding="UTF-8"?>
+<scene>
+  <meshes>
+    <meshes>
+      <mesh filename="props/crate.mmm"><transform 00="1" 01="0" 02="0" 10="0" 11="1" 12="0" 20="0" 21="0" 22="1" x="5" y="0" z="0"/></mesh>
+      <mesh filename="props/crate.mmm"><transform 00="1" 01="0" 02="0" 10="0" 11="1" 12="0" 20="0" 21="0" 22="1" x="-5" y="0" z="0"/></mesh>
+    </meshes>
+  </meshes>
+</scene>
+)";
+    c_scene scene;
+    testing::internal::CaptureStdout();
+    c_scene_load_text(&unit.context, &scene, "lvl/scene.xml", level);
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    ASSERT_EQ(2u, scene.meshes.objects.count());
+    EXPECT_EQ(1u, scene.meshes.models.count());
+    const c_scene_mesh_object* second = scene.meshes.objects.tail()->payload;
+    EXPECT_EQ(scene.meshes.models.head()->payload, second->model);
+    EXPECT_EQ(1u, second->items[0].count());
+    EXPECT_EQ(1u, second->items[c_scene_mesh::SHROUD_GROUP].count());
+    mm_array<c_scene_draw_item> seen;
+    scene.meshes.collect_visible(planes, seen);
+    ASSERT_EQ(2u, seen.count());
+    EXPECT_EQ(5.0f, std::fabs(seen[0].transform.position.x));
+    EXPECT_EQ(0.0f, seen[0].transform.position.x + seen[1].transform.position.x);
+
+    const std::string saved = c_scene_save_text(&unit.context, &scene, "lvl/again.xml");
+    c_scene reloaded;
+    c_scene_load_text(&unit.context, &reloaded, "lvl/again.xml", saved);
+    EXPECT_EQ(saved, c_scene_save_text(&unit.context, &reloaded, "lvl/third.xml"));
+    EXPECT_EQ(2u, reloaded.meshes.objects.count());
+    scene.clear(&unit.context);
+    EXPECT_EQ(0u, scene.meshes.models.count());
 }
