@@ -1,4 +1,5 @@
 #include "c_scene_position.h"
+#include "draw_recorder_fixture.h"
 #include "mm_random.h"
 #include "mm_render_buffer.h"
 #include "mm_unit_context_fixture.h"
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -375,4 +377,55 @@ TEST(c_scene_position, clear_leaves_nothing_of_the_level_behind)
                       positions.triggers.count() + positions.wind_areas.count() + positions.splash_emitters.count() +
                       positions.splash_particles.count() + positions.flipbooks.count());
     EXPECT_EQ(0u, positions.splash_emitters.capacity());
+}
+
+TEST(c_scene_position, the_editor_draws_markers_as_axis_crosses_and_areas_as_boxes_in_their_colours)
+{
+    mm_unit_context unit;
+    draw_recorder recorder;
+    unit.context.current_camera = &recorder.camera;
+
+    c_scene_position markers;
+    c_scene_position_marker* turned = markers.add_marker(mm_string("turned"), 1, 2, 3);
+    turned->transform.rotation = mm_mat3_rotation_y(1.5707964f); // x onto -z
+    c_scene_position_marker* chosen = markers.add_marker(mm_string("chosen"), 5, 0, 0);
+    markers.draw_editor(&unit.context, chosen, nullptr, nullptr);
+    ASSERT_EQ(6u, recorder.lines.size());
+    const struct {
+        mm_vec3 from, to;
+        uint32_t colour;
+    } crosses[] = {
+        {{1, 2, 4}, {1, 2, 2}, 0xff0000ff}, {{1, 1, 3}, {1, 3, 3}, 0xff00ff00}, {{0, 2, 3}, {2, 2, 3}, 0xffff0000},
+        {{4, 0, 0}, {6, 0, 0}, 0xffffffff}, {{5, -1, 0}, {5, 1, 0}, 0xffffffff}, {{5, 0, -1}, {5, 0, 1}, 0xffffffff},
+    };
+    for (size_t i = 0; i < 6; ++i) {
+        const recorded_line& line = recorder.lines[i];
+        EXPECT_EQ(crosses[i].colour, line.colour) << "line " << i;
+        for (const auto& [got, want] : {std::pair{line.from, crosses[i].from}, std::pair{line.to, crosses[i].to}}) {
+            EXPECT_NEAR(want.x, got.x, 1e-5f) << "line " << i;
+            EXPECT_NEAR(want.y, got.y, 1e-5f) << "line " << i;
+            EXPECT_NEAR(want.z, got.z, 1e-5f) << "line " << i;
+        }
+    }
+
+    recorder.lines.clear();
+    c_scene_position areas;
+    areas.add_linear_area(mm_string("plain"), 0, 0, 0);
+    c_scene_position_linear_area* picked_linear = areas.add_linear_area(mm_string("picked"), 10, 0, 0);
+    c_scene_position_horizontal_area* picked_flat = areas.add_horizontal_area(mm_string("picked"), 0, 5, 0);
+    areas.add_horizontal_area(mm_string("plain"), 20, 5, 0);
+    areas.draw_editor(&unit.context, nullptr, picked_linear, picked_flat);
+    const std::vector<recorded_box> boxes = recorder.boxes();
+    ASSERT_EQ(6u, boxes.size());
+    const uint32_t colours[6] = {0xff8888ff, 0xff88ffff, 0xff0000ff, 0xff00ffff, 0xffff88ff, 0xffff00ff};
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(colours[i], boxes[i].colour) << "box " << i;
+    EXPECT_EQ(8.0f, boxes[3].min.x) << "the picked area's outer box";
+    EXPECT_EQ(12.0f, boxes[3].max.x);
+    EXPECT_EQ(2.0f, boxes[4].max.z) << "the picked horizontal area";
+
+    recorder.lines.clear();
+    unit.context.current_camera = nullptr;
+    areas.draw_editor(&unit.context, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(recorder.lines.empty()) << "nothing without a camera";
 }
