@@ -1,0 +1,13 @@
+// c_scene_path_cover_point: a place to take cover, joined to the path
+// network when a level starts (c_scene_path::connect_cover_points). A plain
+// record owned by the network's cover point list.
+#pragma once
+
+#include "mm_vec3.h"
+
+#include <cstdint>
+
+struct c_scene_path_cover_point {
+    mm_vec3 position;
+    int32_t cover_type = 0; // the cover types of c_scene_path_node
+};

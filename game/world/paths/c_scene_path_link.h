@@ -1,0 +1,53 @@
+// c_scene_path_link: one directed link of the path network, from the node
+// that holds it to target.
+//
+// Links exist only in pairs: every link's opposite is the link of its target
+// that leads back, and opposite->opposite is the link itself. Each link is
+// allocated on its own and owned by its source node, so a link's address
+// stays valid until the pair is unlinked, whatever happens to the arrays
+// that list them. The length is the walking length and the search cost;
+// direction, length and kind follow the node positions (update_geometry).
+// target_index and opposite_index are meaningful only around save and load.
+// Main thread only.
+#pragma once
+
+#include "mm_vec3.h"
+
+#include <cstdint>
+
+class c_scene_door_object;
+class c_scene_path_node;
+
+enum c_scene_path_link_kind : int32_t {
+    C_SCENE_PATH_LINK_LEVEL = 0,
+    C_SCENE_PATH_LINK_RISING = 1,
+    C_SCENE_PATH_LINK_FALLING = 2,
+    C_SCENE_PATH_LINK_LADDER = 3,
+    C_SCENE_PATH_LINK_LADDER_TOP = 4,
+};
+
+class c_scene_path_link {
+public:
+    // No target or opposite, direction (0, 0, 0), length 1, level, passable,
+    // no door, surface 0.
+    c_scene_path_link();
+
+    // Length sqrt(dx^2 + dy^2) + |0.1 dz| (z counts one tenth), unit
+    // direction ((1, 0, 0) for coincident nodes) and kind from the direction.
+    void update_geometry(const c_scene_path_node* source);
+    // A ladder link becomes a ladder top unless the ladder goes on past its
+    // upper end (going up) or the source holds another ladder link (going
+    // down). Depends on the order in which links are classified.
+    void classify_ladder_top(const c_scene_path_node* source);
+
+    c_scene_path_node* target;
+    int32_t target_index;
+    c_scene_path_link* opposite;
+    int32_t opposite_index;
+    mm_vec3 direction;
+    float length;
+    int32_t kind; // c_scene_path_link_kind
+    bool passable; // false while a closed door lies on the link
+    c_scene_door_object* door;
+    int32_t surface; // footstep sound set
+};

@@ -1,0 +1,61 @@
+#include "c_scene_path_node.h"
+
+namespace {
+
+const char* const COVER_TYPE_NAMES[] = {"wall to right", "wall to left", "low to right", "low to left"};
+
+} // namespace
+
+c_scene_path_node::c_scene_path_node() : search_record(nullptr), cover_type(0)
+{
+}
+
+c_scene_path_node::~c_scene_path_node()
+{
+    for (uint32_t i = 0; i < links.count(); ++i)
+        delete links[i];
+}
+
+void c_scene_path_node::update_links()
+{
+    for (uint32_t i = 0; i < links.count(); ++i) {
+        c_scene_path_link* link = links[i];
+        link->update_geometry(this);
+        link->opposite->update_geometry(link->target);
+    }
+}
+
+void c_scene_path_node::classify_ladders()
+{
+    for (uint32_t i = 0; i < links.count(); ++i)
+        links[i]->classify_ladder_top(this);
+}
+
+c_scene_path_link* c_scene_path_node::find_link_to(const c_scene_path_node* node) const
+{
+    for (uint32_t i = 0; i < links.count(); ++i)
+        if (links[i]->target == node)
+            return links[i];
+    return nullptr;
+}
+
+mm_string c_scene_path_node::get_cover_type_name() const
+{
+    if (cover_type >= 1 && cover_type <= 4)
+        return COVER_TYPE_NAMES[cover_type - 1];
+    return "unknown";
+}
+
+c_scene_path_link* c_scene_path_node::add_link()
+{
+    c_scene_path_link* link = new c_scene_path_link();
+    *links.add() = link;
+    return link;
+}
+
+c_scene_path_link* c_scene_path_node::take_link_at(uint32_t i)
+{
+    c_scene_path_link* link = links[i];
+    links.remove_at_swap(i);
+    return link;
+}

@@ -1,0 +1,5 @@
+#include "c_scene_path_walker.h"
+
+c_scene_path_walker::c_scene_path_walker() : node(nullptr), link(nullptr), fraction(0.0f), facing(true)
+{
+}

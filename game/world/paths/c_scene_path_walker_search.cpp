@@ -1,0 +1,229 @@
+// The route search: a best-first search over the path network from the
+// walker's position, bounded by a number of node expansions, that aims at
+// the network point nearest the target and keeps the best point found so
+// far when the bound is reached.
+#include "c_scene_path_local.h"
+#include "c_scene_path_search_record.h"
+#include "c_scene_path_walker.h"
+#include "mm_heap.h"
+#include "mm_memory.h"
+
+#include <cfloat>
+#include <cmath>
+#include <new>
+
+namespace {
+
+const uint32_t MAX_EXPANSIONS = 64;
+// Squared distance under which the walker, or a point found, is at the target.
+const float CLOSE_SQ = 0.1f;
+// Stop fractions this close to a link end stop on the end node instead.
+const float END_MIN = 0.01f;
+const float END_MAX = 0.99f;
+const float NO_COST = FLT_MAX;
+
+// The search's records: a first block on the stack, further blocks from the
+// engine allocator when a search reaches many nodes. On destruction every
+// node reached loses its record again.
+class search_records {
+public:
+    search_records() : m_block(&m_first), m_used(0) { m_first.next = nullptr; }
+    ~search_records()
+    {
+        for (block* b = &m_first; b; b = b->next) {
+            uint32_t n = b == m_block ? m_used : BLOCK_RECORDS;
+            for (uint32_t i = 0; i < n; ++i)
+                b->records[i].node->search_record = nullptr;
+        }
+        block* b = m_first.next;
+        while (b) {
+            block* next = b->next;
+            mm_aligned_free(b);
+            b = next;
+        }
+    }
+    search_records(const search_records&) = delete;
+    search_records& operator=(const search_records&) = delete;
+
+    c_scene_path_search_record* make(c_scene_path_node* node, c_scene_path_link* via, float cost, float estimate,
+                                     c_scene_path_search_record* parent)
+    {
+        if (m_used == BLOCK_RECORDS) {
+            block* b = static_cast<block*>(mm_aligned_alloc(sizeof(block)));
+            b->next = nullptr;
+            m_block->next = b;
+            m_block = b;
+            m_used = 0;
+        }
+        c_scene_path_search_record* record = &m_block->records[m_used++];
+        record->closed = false;
+        record->via = via;
+        record->cost = cost;
+        record->estimate = estimate;
+        record->node = node;
+        record->parent = parent;
+        node->search_record = record;
+        return record;
+    }
+
+private:
+    static const uint32_t BLOCK_RECORDS = 128;
+    struct block {
+        c_scene_path_search_record records[BLOCK_RECORDS];
+        block* next;
+    };
+
+    block m_first;
+    block* m_block;
+    uint32_t m_used;
+};
+
+struct best_candidate {
+    float distance_sq = FLT_MAX;
+    c_scene_path_link* link = nullptr;
+    float fraction = 0.0f;
+};
+
+float estimate(const c_scene_path_node* node, const mm_vec3& target)
+{
+    return fabsf(node->position.x - target.x) + 2.0f * fabsf(node->position.y - target.y);
+}
+
+// Tries the nearest point of link l (from a to b) as the best; returns its
+// squared distance to the target.
+float try_candidate(c_scene_path_link* l, const c_scene_path_node* a, const c_scene_path_node* b,
+                    const mm_vec3& target, best_candidate* best, mm_vec3* reached)
+{
+    float t = c_scene_path_link_fraction(target, a->position, b->position, l->length);
+    mm_vec3 point = a->position + (b->position - a->position) * t;
+    float d = c_scene_path_distance_sq(point, target);
+    if (d < best->distance_sq) {
+        best->distance_sq = d;
+        best->link = l;
+        best->fraction = t;
+        *reached = point;
+    }
+    return d;
+}
+
+float record_cost(const c_scene_path_node* node)
+{
+    return node->search_record ? node->search_record->cost : NO_COST;
+}
+
+void append_chain(const c_scene_path_search_record* record, mm_array<c_scene_path_link*>* route)
+{
+    for (; record; record = record->parent)
+        if (record->via)
+            *route->add() = record->via;
+}
+
+} // namespace
+
+bool c_scene_path_walker::find_route(const mm_vec3& target, mm_array<c_scene_path_link*>* route, float* stop_fraction,
+                                     bool* turn, mm_vec3* reached) const
+{
+    route->clear();
+    *turn = false;
+
+    mm_vec3 at = node->position;
+    if (link)
+        at = node->position + (link->target->position - node->position) * fraction;
+    if (c_scene_path_distance_sq(at, target) < CLOSE_SQ)
+        return false;
+
+    best_candidate best;
+    search_records records;
+    mm_heap<c_scene_path_search_record> open;
+
+    if (link) {
+        try_candidate(link, node, link->target, target, &best, reached);
+        open.push(records.make(node, link->opposite, fraction * link->length, estimate(node, target), nullptr));
+        c_scene_path_node* ahead = link->target;
+        open.push(records.make(ahead, link, (1.0f - fraction) * link->length, estimate(ahead, target), nullptr));
+    } else {
+        open.push(records.make(node, nullptr, 0.0f, estimate(node, target), nullptr));
+    }
+
+    if (best.distance_sq >= CLOSE_SQ) {
+        c_scene_path_search_record* current = open.pop();
+        for (uint32_t expanded = 0; current && expanded < MAX_EXPANSIONS; ++expanded) {
+            current->closed = true;
+            c_scene_path_node* from = current->node;
+            for (uint32_t i = 0; i < from->links.count(); ++i) {
+                c_scene_path_link* l = from->links[i];
+                c_scene_path_node* to = l->target;
+                c_scene_path_search_record* reached_record = to->search_record;
+                if (reached_record && reached_record->closed)
+                    continue;
+                float cost = current->cost + l->length;
+                if (!reached_record) {
+                    open.push(records.make(to, l, cost, estimate(to, target), current));
+                } else if (reached_record->cost > cost) {
+                    reached_record->cost = cost;
+                    reached_record->via = l;
+                    reached_record->parent = current;
+                    open.repair();
+                }
+                if (try_candidate(l, from, to, target, &best, reached) < CLOSE_SQ)
+                    break;
+            }
+            current = open.count() ? open.pop() : nullptr;
+        }
+    }
+
+    if (!best.link)
+        return false;
+
+    c_scene_path_link* h = best.link;
+    float t = best.fraction;
+    // The walker's own link seen from its far end is the same segment: measure
+    // it along the walker's link.
+    if (link && h == link->opposite) {
+        h = link;
+        t = 1.0f - t;
+    }
+    if (link && h == link) {
+        if (t >= fraction) {
+            *stop_fraction = t;
+        } else {
+            *turn = true;
+            *stop_fraction = 1.0f - t;
+        }
+        return true;
+    }
+
+    c_scene_path_node* source = h->opposite->target;
+    c_scene_path_node* end = h->target;
+    float through_end = (1.0f - t) * h->length + record_cost(end);
+    float through_source = t * h->length + record_cost(source);
+    if (through_end > through_source) {
+        if (t < END_MIN) {
+            *stop_fraction = 1.0f;
+        } else {
+            *route->add() = h;
+            *stop_fraction = t;
+        }
+        append_chain(source->search_record, route);
+    } else {
+        if (t > END_MAX) {
+            *stop_fraction = 1.0f;
+        } else {
+            *route->add() = h->opposite;
+            *stop_fraction = 1.0f - t;
+        }
+        append_chain(end->search_record, route);
+    }
+
+    if (route->count()) {
+        c_scene_path_link* first = (*route)[route->count() - 1];
+        if (link) {
+            if (first == link->opposite)
+                *turn = true;
+            route->resize(route->count() - 1);
+        } else if (first->direction.x * (facing ? 1.0f : -1.0f) < 0.0f) {
+            *turn = true;
+        }
+    }
+    return true;
+}
