@@ -1,0 +1,360 @@
+#include "c_scene_path.h"
+#include "c_scene_path_fixture.h"
+
+#include "engine/files/mm_work_folder_fixture.h"
+#include "mm_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+void expect_vec3(const mm_vec3& expected, const mm_vec3& actual, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance);
+    EXPECT_NEAR(expected.y, actual.y, tolerance);
+    EXPECT_NEAR(expected.z, actual.z, tolerance);
+}
+
+class c_scene_path_test : public ::testing::Test {
+protected:
+    void SetUp() override { path.removal_hook = &hook; }
+    void TearDown() override { EXPECT_TRUE(c_scene_path_is_paired(path)); }
+
+    c_scene_path_node* node(uint32_t i) { return path.nodes[i]; }
+
+    c_scene_path path;
+    c_scene_path_recording_hook hook;
+};
+
+TEST_F(c_scene_path_test, link_geometry_follows_the_node_positions)
+{
+    struct geometry_case {
+        const char* what;
+        mm_vec3 from, to;
+        float length; // from the positions (as loading computes it)
+        float straight_length; // as link_nodes gives it
+        mm_vec3 direction;
+        int32_t kind, back_kind;
+    };
+    const geometry_case cases[] = {
+        {"z counts a tenth", {0, 0, 0}, {0, 0, 10}, 1.0f, 10.0f, {0, 0, 1}, 0, 0},
+        {"3-4-5 rising", {0, 0, 0}, {3, 4, 0}, 5.0f, 5.0f, {0.6f, 0.8f, 0}, 1, 2},
+        {"coincident", {2, 2, 2}, {2, 2, 2}, 0.0f, 0.0f, {1, 0, 0}, 0, 0},
+        {"ladder", {1, 0, 0}, {1, 5, 0}, 5.0f, 5.0f, {0, 1, 0}, 3, 3},
+        {"gentle slope is level", {0, 0, 0}, {4, 1, 0}, sqrtf(17.0f), sqrtf(17.0f), {4 / sqrtf(17.0f), 1 / sqrtf(17.0f), 0}, 0, 0},
+    };
+    for (const geometry_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c_scene_path_node* a = path.add_node(c.from.x, c.from.y, c.from.z);
+        c_scene_path_node* b = path.add_node(c.to.x, c.to.y, c.to.z);
+        c_scene_path_link* back = path.link_nodes(a, b);
+        c_scene_path_link* ahead = a->links[0];
+        EXPECT_EQ(back, b->links[0]);
+        EXPECT_EQ(back, ahead->opposite);
+        EXPECT_FLOAT_EQ(c.straight_length, ahead->length);
+        EXPECT_FLOAT_EQ(c.straight_length, back->length);
+        expect_vec3(c.direction, ahead->direction);
+        expect_vec3(c.length > 0 ? -c.direction : c.direction, back->direction);
+        EXPECT_EQ(0, ahead->kind);
+
+        a->update_links();
+        EXPECT_FLOAT_EQ(c.length, ahead->length);
+        EXPECT_FLOAT_EQ(c.length, back->length);
+        expect_vec3(c.direction, ahead->direction);
+        EXPECT_EQ(c.kind, ahead->kind);
+        EXPECT_EQ(c.back_kind, back->kind);
+        EXPECT_TRUE(c_scene_path_is_paired(path));
+    }
+}
+
+// Reads a "paths" section through the level-file binding.
+class c_scene_path_file_test : public mm_work_folder_test {
+protected:
+    void read_section(c_scene_path& path, const std::string& section)
+    {
+        write_file("data/rom/level.xml", "<scene><paths>" + section + "</paths></scene>");
+        testing::internal::CaptureStdout(); // the file system's start-up lines
+        mm_file_system fs;
+        testing::internal::GetCapturedStdout();
+        mm_xml_archive archive(false);
+        archive.load(&fs, 1, mm_string("level.xml"));
+        mm_xml_archive::node* scene = archive.bind_root("scene");
+        ASSERT_NE(nullptr, scene);
+        path.serialize(archive, archive.bind_element(scene, "paths"));
+    }
+
+    static std::string link(int target, int opposite, int surface = 0)
+    {
+        return "<link target_id=\"" + std::to_string(target) + "\" opposite_index=\"" + std::to_string(opposite) +
+               "\" length=\"99\" type=\"" + std::to_string(surface) + "\"><normal x=\"0\" y=\"0\" z=\"1\"/></link>";
+    }
+    static std::string node(const std::string& links, float x, float y, const char* name = "")
+    {
+        return "<node name=\"" + std::string(name) + "\" cover_type=\"0\"><links>" + links +
+               "</links><position x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" z=\"0\"/></node>";
+    }
+};
+
+TEST_F(c_scene_path_file_test, ladder_tops_depend_on_the_order_of_the_middle_nodes_links)
+{
+    struct ladder_case {
+        const char* what;
+        std::string middle_links;
+        int middle_down_index; // where the middle node holds its link to the bottom
+        int bottom_up, middle_down, middle_up, top_down;
+    };
+    // bottom (0, 0), middle (0, 3), top (0, 6): nodes 0, 1, 2.
+    const ladder_case cases[] = {
+        {"link down first", link(0, 0) + link(2, 0), 0, 3, 3, 4, 4},
+        {"link up first", link(2, 0) + link(0, 0), 1, 3, 4, 4, 4},
+    };
+    for (const ladder_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c_scene_path path;
+        int down = c.middle_down_index;
+        read_section(path, "<nodes>" + node(link(1, down), 0, 0) + node(c.middle_links, 0, 3) +
+                               node(link(1, 1 - down), 0, 6) + "</nodes><cover_points/>");
+        ASSERT_EQ(3u, path.nodes.count());
+        c_scene_path_node* bottom = path.nodes[0];
+        c_scene_path_node* middle = path.nodes[1];
+        c_scene_path_node* top = path.nodes[2];
+        EXPECT_EQ(c.bottom_up, bottom->find_link_to(middle)->kind);
+        EXPECT_EQ(c.middle_down, middle->find_link_to(bottom)->kind);
+        EXPECT_EQ(c.middle_up, middle->find_link_to(top)->kind);
+        EXPECT_EQ(c.top_down, top->find_link_to(middle)->kind);
+        // Stored length and normal give way to the positions.
+        EXPECT_FLOAT_EQ(3.0f, bottom->links[0]->length);
+        expect_vec3({0, 1, 0}, bottom->links[0]->direction);
+        EXPECT_TRUE(c_scene_path_is_paired(path));
+    }
+}
+
+TEST_F(c_scene_path_file_test, links_that_do_not_form_a_pair_are_dropped_on_reading)
+{
+    struct fix_up_case {
+        const char* what;
+        std::string nodes;
+        uint32_t links_0, links_1, links_2;
+    };
+    // Node 0 holds its links to 1 and 2 in that order; both partners hold one link back.
+    const fix_up_case cases[] = {
+        {"whole", node(link(1, 0) + link(2, 0), 0, 0) + node(link(0, 0), 1, 0) + node(link(0, 1), 0, 1), 2, 1, 1},
+        {"target_id past the nodes", node(link(1, 0) + link(3, 0) + link(2, 0), 0, 0) + node(link(0, 0), 1, 0) +
+                                          node(link(0, 2), 0, 1), 2, 1, 1},
+        {"negative target_id", node(link(-1, 0) + link(1, 0), 0, 0) + node(link(0, 1), 1, 0) + node("", 0, 1), 1, 1, 0},
+        {"opposite_index past the target's links", node(link(1, 0) + link(2, 5), 0, 0) + node(link(0, 0), 1, 0) +
+                                                        node(link(0, 1), 0, 1), 1, 1, 0},
+        {"opposite not leading back", node(link(1, 0) + link(2, 0), 0, 0) + node(link(0, 0), 1, 0) +
+                                          node(link(0, 0), 0, 1), 1, 1, 0},
+        {"a link its own opposite", node(link(0, 0), 0, 0) + node("", 1, 0) + node("", 0, 1), 0, 0, 0},
+    };
+    for (const fix_up_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c_scene_path path;
+        read_section(path, "<nodes>" + c.nodes + "</nodes>");
+        ASSERT_EQ(3u, path.nodes.count());
+        EXPECT_EQ(c.links_0, path.nodes[0]->links.count());
+        EXPECT_EQ(c.links_1, path.nodes[1]->links.count());
+        EXPECT_EQ(c.links_2, path.nodes[2]->links.count());
+        EXPECT_TRUE(c_scene_path_is_paired(path));
+    }
+}
+
+TEST_F(c_scene_path_file_test, writing_gives_the_indices_that_reading_resolves)
+{
+    c_scene_path path;
+    read_section(path, "<nodes>" + node(link(2, 0, 4) + link(1, 0), 0, 0, "a") + node(link(0, 1), 1, 0, "b") +
+                           node(link(0, 0, 4), 0, 1, "c") + "</nodes><cover_points><point type=\"3\">"
+                           "<position x=\"1\" y=\"2\" z=\"3\"/></point></cover_points>");
+    mm_xml_archive out(true);
+    path.serialize(out, out.bind_root("paths"));
+    for (uint32_t i = 0; i < path.nodes.count(); ++i) {
+        const c_scene_path_node* n = path.nodes[i];
+        for (uint32_t j = 0; j < n->links.count(); ++j) {
+            const c_scene_path_link* l = n->links[j];
+            EXPECT_EQ(l->target, path.nodes[uint32_t(l->target_index)]);
+            EXPECT_EQ(l->opposite, l->target->links[uint32_t(l->opposite_index)]);
+        }
+    }
+    EXPECT_EQ(4, path.find_link("c", "a")->surface);
+    EXPECT_EQ(path.find_link("a", "c"), path.nodes[0]->links[0]);
+    ASSERT_EQ(1u, path.cover_points.count());
+    EXPECT_EQ(3, path.cover_points[0]->cover_type);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(c_scene_path_test, unlinking_in_the_middle_of_a_link_list_keeps_every_other_link_where_it_was)
+{
+    // A hub with 17 neighbours: its list grows past one 16-link step.
+    c_scene_path_node* hub = path.add_node(0, 0, 0);
+    for (int i = 0; i < 17; ++i)
+        path.link_nodes(hub, path.add_node(float(i + 1), 1, 0));
+    ASSERT_EQ(17u, hub->links.count());
+    std::vector<c_scene_path_link*> before(hub->links.data(), hub->links.data() + 17);
+    c_scene_path_link* gone = before[5];
+    c_scene_path_link* gone_back = gone->opposite;
+
+    path.unlink_nodes(hub, gone->target);
+    ASSERT_EQ(1u, hook.pairs.size());
+    EXPECT_EQ(gone, hook.pairs[0].first);
+    EXPECT_EQ(gone_back, hook.pairs[0].second);
+    // The last link took the freed place; every other link kept its address.
+    ASSERT_EQ(16u, hub->links.count());
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(i == 5 ? before[16] : before[i], hub->links[i]);
+    EXPECT_TRUE(c_scene_path_is_paired(path));
+
+    // Removing a neighbour node tells of its pair, then of the node.
+    c_scene_path_node* neighbour = before[3]->target;
+    c_scene_path_link* to_neighbour = before[3];
+    path.remove_node(neighbour);
+    ASSERT_EQ(2u, hook.pairs.size());
+    EXPECT_EQ(to_neighbour, hook.pairs[1].second);
+    ASSERT_EQ(1u, hook.nodes.size());
+    EXPECT_EQ(neighbour, hook.nodes[0]);
+    EXPECT_EQ(17u, path.nodes.count());
+    EXPECT_EQ(15u, hub->links.count());
+
+    // Removing the hub takes every pair with it.
+    path.remove_node(hub);
+    EXPECT_EQ(17u, hook.pairs.size());
+    EXPECT_EQ(16u, path.nodes.count());
+    for (uint32_t i = 0; i < path.nodes.count(); ++i)
+        EXPECT_EQ(0u, path.nodes[i]->links.count());
+    path.remove_node(hub); // no longer in the network: nothing
+    EXPECT_EQ(16u, path.nodes.count());
+}
+
+TEST_F(c_scene_path_test, unlinking_removes_every_link_between_the_two_nodes_in_the_written_order)
+{
+    c_scene_path_node* a = path.add_node(0, 0, 0);
+    c_scene_path_node* b = path.add_node(1, 0, 0);
+    c_scene_path_node* c = path.add_node(0, 1, 0);
+    c_scene_path_node* d = path.add_node(0, 0, 1);
+    path.link_nodes(a, c);
+    path.link_nodes(a, b);
+    path.link_nodes(a, d);
+    path.link_nodes(b, a); // a second pair between a and b
+    path.link_nodes(a, c);
+    EXPECT_EQ(b, path.unlink_nodes(b, a));
+    ASSERT_EQ(3u, a->links.count());
+    EXPECT_EQ(c, a->links[0]->target);
+    EXPECT_EQ(c, a->links[1]->target);
+    EXPECT_EQ(d, a->links[2]->target);
+    EXPECT_EQ(0u, b->links.count());
+    EXPECT_EQ(2u, hook.pairs.size());
+
+    // A node linked to itself loses the pair once.
+    path.link_nodes(d, d);
+    path.unlink_nodes(d, d);
+    EXPECT_EQ(3u, hook.pairs.size());
+    EXPECT_EQ(1u, d->links.count());
+}
+
+TEST_F(c_scene_path_test, validate_removes_duplicate_nodes_and_doubled_pairs_and_says_so)
+{
+    c_scene_path_node* first = path.add_node(1.5f, 2.25f, 0);
+    c_scene_path_node* second = path.add_node(1.505f, 2.25f, 0);
+    c_scene_path_node* third = path.add_node(4, 2.25f, 0);
+    path.link_nodes(first, third);
+    path.link_nodes(second, third);
+    testing::internal::CaptureStdout();
+    path.validate();
+    EXPECT_EQ("duplicate path node found at x: 1.500000 y: 2.250000\n", testing::internal::GetCapturedStdout());
+    ASSERT_EQ(2u, path.nodes.count());
+    EXPECT_EQ(third, path.nodes[0]); // the last node moved into the freed slot
+    EXPECT_EQ(second, path.nodes[1]);
+    EXPECT_EQ(1u, third->links.count());
+
+    path.link_nodes(third, second);
+    c_scene_path_node* other = path.add_node(9, 9, 0);
+    path.link_nodes(third, other);
+    testing::internal::CaptureStdout();
+    path.validate();
+    EXPECT_EQ("path node: double linked target found\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ(nullptr, third->find_link_to(second));
+    EXPECT_EQ(nullptr, second->find_link_to(third));
+    EXPECT_NE(nullptr, third->find_link_to(other));
+
+    testing::internal::CaptureStdout();
+    path.validate();
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+}
+
+TEST_F(c_scene_path_test, cover_points_join_the_nearest_link_by_splitting_it_or_at_its_end)
+{
+    c_scene_path_node* a = path.add_node(0, 0, 0);
+    c_scene_path_node* b = path.add_node(10, 0, 0);
+    path.link_nodes(a, b);
+    a->links[0]->surface = b->links[0]->surface = 4;
+    c_scene_path_link* old = a->links[0];
+    c_scene_path_link* old_back = b->links[0];
+    path.add_cover_point(5, 3, 0)->cover_type = 2;
+    path.connect_cover_points();
+
+    ASSERT_EQ(4u, path.nodes.count());
+    c_scene_path_node* cover = path.nodes[2];
+    c_scene_path_node* split = path.nodes[3];
+    EXPECT_EQ(2, cover->cover_type);
+    expect_vec3({5, 3, 0}, cover->position);
+    expect_vec3({5, 0, 0}, split->position);
+    ASSERT_EQ(1u, hook.pairs.size());
+    EXPECT_EQ(old, hook.pairs[0].first);
+    EXPECT_EQ(old_back, hook.pairs[0].second);
+    ASSERT_EQ(1u, a->links.count());
+    ASSERT_EQ(1u, b->links.count());
+    ASSERT_EQ(3u, split->links.count());
+    EXPECT_EQ(a, split->links[0]->target);
+    EXPECT_EQ(b, split->links[1]->target);
+    EXPECT_EQ(cover, split->links[2]->target);
+    EXPECT_EQ(split, a->links[0]->target);
+    EXPECT_EQ(split, cover->links[0]->target);
+    EXPECT_FLOAT_EQ(3.0f, cover->links[0]->length);
+    EXPECT_EQ(0, a->links[0]->surface); // not inherited
+    EXPECT_EQ(1u, path.cover_points.count());
+
+}
+
+TEST(c_scene_path, cover_points_near_a_link_end_join_that_end_and_need_a_link_to_join)
+{
+    struct end_case {
+        const char* what;
+        mm_vec3 cover;
+        int joined; // index of the node the cover node is joined to, -1 for none
+    };
+    const end_case cases[] = {
+        {"t = 0.995 joins B", {9.95f, -2, 0}, 1},
+        {"t = 0.005 joins A", {0.05f, 2, 0}, 0},
+        {"t = 0.01 joins A", {0.1f, 2, 0}, 0},
+        {"behind A", {-3, 0, 0}, 0},
+    };
+    for (const end_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c_scene_path path;
+        c_scene_path_node* a = path.add_node(0, 0, 0);
+        path.link_nodes(a, path.add_node(10, 0, 0));
+        path.add_cover_point(c.cover.x, c.cover.y, c.cover.z);
+        path.connect_cover_points();
+        ASSERT_EQ(3u, path.nodes.count());
+        c_scene_path_node* cover = path.nodes[2];
+        EXPECT_EQ(1, cover->cover_type);
+        ASSERT_EQ(1u, cover->links.count());
+        EXPECT_EQ(path.nodes[uint32_t(c.joined)], cover->links[0]->target);
+        EXPECT_EQ(1u, path.nodes[uint32_t(1 - c.joined)]->links.count());
+        EXPECT_TRUE(c_scene_path_is_paired(path));
+    }
+
+    c_scene_path lonely;
+    lonely.add_node(0, 0, 0);
+    lonely.add_cover_point(1, 0, 0);
+    lonely.connect_cover_points();
+    EXPECT_EQ(1u, lonely.nodes.count());
+}
+
+} // namespace

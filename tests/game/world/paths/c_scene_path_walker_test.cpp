@@ -1,0 +1,181 @@
+#include "c_scene_path_fixture.h"
+#include "c_scene_path_walker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const float UNWRITTEN = -7.0f;
+
+// A corridor of nodes 10 apart along x: n0 (0, 0) .. n3 (30, 0), and a spur
+// from n1 up to n4 (10, 10).
+class c_scene_path_walker_test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 4; ++i)
+            path.add_node(10.0f * float(i), 0, 0);
+        for (int i = 0; i < 3; ++i)
+            path.link_nodes(n(i), n(i + 1));
+        path.add_node(10, 10, 0);
+        path.link_nodes(n(1), n(4));
+        for (uint32_t i = 0; i < path.nodes.count(); ++i)
+            path.nodes[i]->update_links();
+    }
+    void TearDown() override { EXPECT_TRUE(c_scene_path_is_paired(path)); }
+
+    c_scene_path_node* n(int i) { return path.nodes[uint32_t(i)]; }
+    c_scene_path_link* l(int from, int to) { return n(from)->find_link_to(n(to)); }
+
+    // Runs the search with every output at a recognisable value first.
+    bool search(const mm_vec3& target)
+    {
+        route.clear();
+        *route.add() = l(3, 2); // emptied by the search
+        stop = UNWRITTEN;
+        turn = true;
+        reached = {UNWRITTEN, UNWRITTEN, UNWRITTEN};
+        bool found = walker.find_route(target, &route, &stop, &turn, &reached);
+        EXPECT_TRUE(c_scene_path_is_paired(path));
+        return found;
+    }
+
+    std::vector<c_scene_path_link*> route_links() const
+    {
+        return std::vector<c_scene_path_link*>(route.data(), route.data() + route.count());
+    }
+
+    c_scene_path path;
+    c_scene_path_walker walker;
+    mm_array<c_scene_path_link*> route;
+    float stop = 0.0f;
+    bool turn = false;
+    mm_vec3 reached;
+};
+
+TEST_F(c_scene_path_walker_test, routes_are_stored_last_link_first_with_the_stop_fraction_and_turn)
+{
+    typedef std::vector<std::pair<int, int>> links;
+    struct route_case {
+        const char* what;
+        int node, link_to; // walker's node, and the link it is on (-1: none)
+        float fraction;
+        bool facing;
+        mm_vec3 target;
+        links expected; // (from, to), last to take first
+        float stop;
+        bool turn;
+        mm_vec3 reached;
+    };
+    const route_case cases[] = {
+        {"along the corridor", 0, -1, 0, true, {25, 1, 0}, {{2, 3}, {1, 2}, {0, 1}}, 0.5f, false, {25, 0, 0}},
+        {"the first link against the facing", 0, -1, 0, false, {25, 1, 0}, {{2, 3}, {1, 2}, {0, 1}}, 0.5f, true, {25, 0, 0}},
+        {"back along the corridor", 3, -1, 0, true, {5, -1, 0}, {{1, 0}, {2, 1}, {3, 2}}, 0.5f, true, {5, 0, 0}},
+        {"up the spur", 0, -1, 0, true, {10.5f, 7, 0}, {{1, 4}, {0, 1}}, 0.7f, false, {10, 7, 0}},
+        {"to a node: the last link ends there", 0, -1, 0, true, {30.05f, 0, 0}, {{2, 3}, {1, 2}, {0, 1}}, 1.0f, false, {30, 0, 0}},
+        {"from a link, ahead", 0, 1, 0.5f, false, {25, 0, 0}, {{2, 3}, {1, 2}}, 0.5f, false, {25, 0, 0}},
+        {"from a link, behind over its start", 1, 2, 0.5f, true, {10, 5, 0}, {{1, 4}}, 0.5f, true, {10, 5, 0}},
+        {"on the own link, ahead", 1, 2, 0.2f, true, {17, 3, 0}, {}, 0.7f, false, {17, 0, 0}},
+        {"on the own link, behind", 1, 2, 0.8f, true, {13, -3, 0}, {}, 0.7f, true, {13, 0, 0}},
+    };
+    for (const route_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        walker.node = n(c.node);
+        walker.link = c.link_to < 0 ? nullptr : l(c.node, c.link_to);
+        walker.fraction = c.fraction;
+        walker.facing = c.facing;
+        EXPECT_TRUE(search(c.target));
+        std::vector<c_scene_path_link*> expected;
+        for (const std::pair<int, int>& e : c.expected)
+            expected.push_back(l(e.first, e.second));
+        EXPECT_EQ(expected, route_links());
+        EXPECT_FLOAT_EQ(c.stop, stop);
+        EXPECT_EQ(c.turn, turn);
+        EXPECT_NEAR(c.reached.x, reached.x, 1e-4f);
+        EXPECT_NEAR(c.reached.y, reached.y, 1e-4f);
+        EXPECT_NEAR(c.reached.z, reached.z, 1e-4f);
+    }
+}
+
+TEST_F(c_scene_path_walker_test, a_walker_at_its_target_or_off_the_network_finds_nothing)
+{
+    walker.node = n(1);
+    walker.link = l(1, 2);
+    walker.fraction = 0.5f;
+    struct none_case {
+        const char* what;
+        mm_vec3 target;
+    };
+    const none_case cases[] = {
+        {"at the walker", {15, 0, 0}},
+        {"within sqrt(0.1)", {15.2f, 0.2f, 0.1f}},
+    };
+    for (const none_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(search(c.target));
+        EXPECT_EQ(0u, route.count());
+        EXPECT_FALSE(turn);
+        EXPECT_EQ(UNWRITTEN, stop);
+        EXPECT_EQ(UNWRITTEN, reached.x);
+    }
+
+    walker.node = path.add_node(50, 50, 0);
+    walker.link = nullptr;
+    EXPECT_FALSE(search({0, 0, 0}));
+    EXPECT_EQ(0u, route.count());
+    EXPECT_EQ(UNWRITTEN, stop);
+}
+
+TEST(c_scene_path_walker, a_search_stops_after_64_expansions_with_the_best_point_so_far)
+{
+    // A corridor of 100 nodes one apart; the target lies past its far end.
+    c_scene_path path;
+    c_scene_path_build_grid(path, 100, 1);
+    c_scene_path_walker walker;
+    walker.node = path.nodes[0];
+    mm_array<c_scene_path_link*> route;
+    float stop = 0.0f;
+    bool turn = true;
+    mm_vec3 reached;
+    EXPECT_TRUE(walker.find_route({200, 0, 0}, &route, &stop, &turn, &reached));
+    // 64 nodes expanded: the last link tried ends at node 64.
+    EXPECT_EQ(64.0f, reached.x);
+    ASSERT_EQ(64u, route.count());
+    EXPECT_EQ(path.nodes[64], route[0]->target);
+    EXPECT_EQ(path.nodes[1], route[63]->target);
+    EXPECT_EQ(1.0f, stop);
+    EXPECT_FALSE(turn);
+    EXPECT_TRUE(c_scene_path_is_paired(path));
+
+    // Within reach it is exact.
+    EXPECT_TRUE(walker.find_route({40.5f, 0, 0}, &route, &stop, &turn, &reached));
+    EXPECT_EQ(41u, route.count());
+    EXPECT_FLOAT_EQ(0.5f, stop);
+    EXPECT_TRUE(c_scene_path_is_paired(path));
+}
+
+TEST(c_scene_path_walker, a_grid_search_takes_a_route_of_the_right_length)
+{
+    c_scene_path path;
+    c_scene_path_build_grid(path, 8, 8);
+    c_scene_path_walker walker;
+    walker.node = path.nodes[0];
+    mm_array<c_scene_path_link*> route;
+    float stop = 0.0f;
+    bool turn = false;
+    mm_vec3 reached;
+    ASSERT_TRUE(walker.find_route({5, 3, 0}, &route, &stop, &turn, &reached));
+    EXPECT_EQ(path.nodes[0], route[route.count() - 1]->opposite->target);
+    // The route is connected from its last element to its first.
+    for (uint32_t i = route.count() - 1; i > 0; --i)
+        EXPECT_EQ(route[i]->target, route[i - 1]->opposite->target);
+    EXPECT_EQ(path.nodes[3 * 8 + 5], route[0]->target);
+    EXPECT_EQ(8u, route.count());
+    EXPECT_EQ(1.0f, stop);
+    EXPECT_TRUE(c_scene_path_is_paired(path));
+}
+
+} // namespace
