@@ -67,6 +67,28 @@ public:
         }
     }
 
+    // Restores the order after the total of one queued node was lowered in
+    // place, leaving the heap as repair would: the node rises past every
+    // parent whose total is strictly greater. One path up instead of whole
+    // walks. False, with nothing changed, when node is not in the heap.
+    bool repair_node(const T* node)
+    {
+        uint32_t n = m_nodes.count();
+        uint32_t i = 0;
+        while (i < n && m_nodes[i] != node)
+            ++i;
+        if (i == n)
+            return false;
+        while (i > 0) {
+            uint32_t parent = (i - 1) / 2;
+            if (!(total(parent) > total(i)))
+                break;
+            exchange(parent, i);
+            i = parent;
+        }
+        return true;
+    }
+
     // Orders the pair (a, b) and the subtree under b; true when nothing had
     // to move at this level, false after an exchange (the caller repeats).
     bool repair_from(uint32_t a, uint32_t b)

@@ -163,7 +163,7 @@ bool c_scene_path_walker::find_route(const mm_vec3& target, mm_array<c_scene_pat
                     reached_record->cost = cost;
                     reached_record->via = l;
                     reached_record->parent = current;
-                    open.repair();
+                    open.repair_node(reached_record);
                 }
                 if (try_candidate(l, from, to, target, &best, reached) < CLOSE_SQ)
                     break;

@@ -111,6 +111,42 @@ TEST(mm_heap, repair_restores_order_after_costs_were_lowered)
     }
 }
 
+// Lowering one queued node at a time, as the path search does: the short
+// repair leaves every node exactly where the whole walk does.
+TEST(mm_heap, repairing_one_lowered_node_matches_the_whole_repair)
+{
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::vector<search_node> nodes(200);
+        mm_heap<search_node> whole;
+        mm_heap<search_node> single;
+        for (search_node& n : nodes) {
+            n = {float(random() % 100), float(random() % 10)};
+            whole.push(&n);
+            single.push(&n);
+        }
+        for (int i = 0; i < 300; ++i) {
+            search_node& n = nodes[random() % nodes.size()];
+            n.cost = std::max(0.0f, n.cost - float(random() % 60));
+            bool queued = false;
+            for (uint32_t k = 0; k < whole.count(); ++k)
+                queued = queued || whole[k] == &n;
+            whole.repair();
+            EXPECT_EQ(queued, single.repair_node(&n));
+            ASSERT_EQ(whole.count(), single.count());
+            for (uint32_t k = 0; k < whole.count(); ++k)
+                ASSERT_EQ(whole[k], single[k]) << "step " << i << " slot " << k;
+            if (i % 3 == 0) {
+                ASSERT_EQ(whole.pop(), single.pop());
+            }
+        }
+    }
+    search_node outside = {0, 0};
+    mm_heap<search_node> heap;
+    EXPECT_FALSE(heap.repair_node(&outside));
+}
+
 TEST(mm_heap, repair_of_tiny_heaps)
 {
     search_node a = {5, 0}, b = {3, 0};
