@@ -1,5 +1,6 @@
 #include "c_scene_path.h"
 #include "c_scene_path_fixture.h"
+#include "c_scene_path_walker.h"
 
 #include "engine/files/mm_work_folder_fixture.h"
 #include "mm_file_system.h"
@@ -355,6 +356,118 @@ TEST(c_scene_path, cover_points_near_a_link_end_join_that_end_and_need_a_link_to
     lonely.add_cover_point(1, 0, 0);
     lonely.connect_cover_points();
     EXPECT_EQ(1u, lonely.nodes.count());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(c_scene_path_test, look_ups_and_picking_find_the_first_best_match)
+{
+    c_scene_path_node* a = path.add_node(0, 0, 0);
+    c_scene_path_node* b = path.add_node(10, 0, 0);
+    c_scene_path_node* c = path.add_node(10, 10, 0);
+    c_scene_path_node* twin = path.add_node(0, 10, 0);
+    a->name = "a";
+    b->name = "b";
+    c->name = "b";
+    twin->name = "a";
+    path.link_nodes(a, c);
+    path.link_nodes(a, b);
+    path.link_nodes(twin, c);
+
+    EXPECT_EQ(a, path.find_node("a"));
+    EXPECT_EQ(nullptr, path.find_node("A"));
+    EXPECT_EQ(nullptr, path.find_node(""));
+    EXPECT_EQ(a->links[0], path.find_link("a", "b")); // a's first link to a node named b
+    EXPECT_EQ(b->links[0], path.find_link("b", "a"));
+    EXPECT_EQ(nullptr, path.find_link("b", "b"));
+    EXPECT_EQ(a->links[1], a->find_link_to(b));
+    EXPECT_EQ(nullptr, b->find_link_to(c));
+
+    c_scene_path_link* link = nullptr;
+    float fraction = -1;
+    mm_vec3 point;
+    path.find_nearest_link_point(4, -3, 0, &link, &fraction, &point);
+    EXPECT_EQ(a->links[1], link);
+    EXPECT_FLOAT_EQ(0.4f, fraction);
+    expect_vec3({4, 0, 0}, point);
+    path.find_nearest_link_point(13, 12, 0, &link, &fraction, &point); // past c: clamped to the end
+    EXPECT_EQ(1.0f, fraction);
+    expect_vec3({10, 10, 0}, point);
+
+    mm_segment ray;
+    ray.start = {9.5f, 20, 5};
+    ray.end = {9.5f, -20, 5};
+    EXPECT_EQ(b, path.pick_node(ray));
+    ray.start = {5, 0.5f, 5};
+    ray.end = {5, 0.5f, -5};
+    EXPECT_EQ(a->links[1], path.pick_link(ray)); // the a-b pair, seen from a first
+
+    c_scene_path empty;
+    EXPECT_EQ(nullptr, empty.pick_node(ray));
+    EXPECT_EQ(nullptr, empty.pick_link(ray));
+    link = nullptr;
+    empty.find_nearest_link_point(0, 0, 0, &link, &fraction, &point);
+    EXPECT_EQ(nullptr, link);
+    EXPECT_FLOAT_EQ(1.0f, fraction);
+}
+
+TEST(c_scene_path_node, cover_type_names)
+{
+    const char* const names[] = {"unknown", "wall to right", "wall to left", "low to right", "low to left", "unknown"};
+    c_scene_path_node node;
+    for (int32_t type = -1; type <= 5; ++type) {
+        node.cover_type = type;
+        EXPECT_STREQ(type < 0 ? "unknown" : names[type], node.get_cover_type_name().data()) << type;
+    }
+}
+
+TEST_F(c_scene_path_file_test, nodes_at_broken_positions_load_and_are_searched_edited_and_repaired)
+{
+    const char* const values[] = {"nan", "inf", "-inf", "1e39", "3e38", "0"};
+    std::string nodes;
+    const int count = 6;
+    // A ring of six nodes, each at one broken coordinate value.
+    for (int i = 0; i < count; ++i) {
+        int next = (i + 1) % count, previous = (i + count - 1) % count;
+        std::string links = link(next, 1) + link(previous, 0);
+        nodes += "<node><links>" + links + "</links><position x=\"" + values[i] + "\" y=\"" + values[(i + 2) % count] +
+                 "\" z=\"" + values[(i + 4) % count] + "\"/></node>";
+    }
+    c_scene_path path;
+    read_section(path, "<nodes>" + nodes + "</nodes><cover_points><point type=\"2\"><position x=\"nan\" y=\"0\""
+                       " z=\"0\"/></point><point type=\"1\"><position x=\"1\" y=\"1\" z=\"1\"/></point></cover_points>");
+    ASSERT_EQ(6u, path.nodes.count());
+    for (uint32_t i = 0; i < path.nodes.count(); ++i)
+        EXPECT_EQ(2u, path.nodes[i]->links.count());
+    EXPECT_TRUE(c_scene_path_is_paired(path));
+
+    c_scene_path_walker walker;
+    mm_array<c_scene_path_link*> route;
+    float stop = 0;
+    bool turn = false;
+    mm_vec3 reached;
+    const mm_vec3 targets[] = {{0, 0, 0}, {NAN, 0, 0}, {INFINITY, -INFINITY, 0}, {1e30f, 1e30f, 1e30f}};
+    for (uint32_t i = 0; i < path.nodes.count(); ++i) {
+        walker.node = path.nodes[i];
+        for (const mm_vec3& target : targets) {
+            walker.link = nullptr;
+            walker.find_route(target, &route, &stop, &turn, &reached);
+            walker.link = walker.node->links[0];
+            walker.fraction = 0.5f;
+            walker.find_route(target, &route, &stop, &turn, &reached);
+            EXPECT_TRUE(c_scene_path_is_paired(path));
+        }
+    }
+    path.connect_cover_points();
+    testing::internal::CaptureStdout();
+    path.validate();
+    testing::internal::GetCapturedStdout();
+    mm_segment ray;
+    path.pick_node(ray);
+    path.pick_link(ray);
+    EXPECT_TRUE(c_scene_path_is_paired(path));
 }
 
 } // namespace

@@ -80,6 +80,7 @@ TEST_F(c_scene_path_walker_test, routes_are_stored_last_link_first_with_the_stop
         {"from a link, behind over its start", 1, 2, 0.5f, true, {10, 5, 0}, {{1, 4}}, 0.5f, true, {10, 5, 0}},
         {"on the own link, ahead", 1, 2, 0.2f, true, {17, 3, 0}, {}, 0.7f, false, {17, 0, 0}},
         {"on the own link, behind", 1, 2, 0.8f, true, {13, -3, 0}, {}, 0.7f, true, {13, 0, 0}},
+        {"on the own link, level with the walker", 1, 2, 0.5f, true, {15, 5, 0}, {}, 0.5f, false, {15, 0, 0}},
     };
     for (const route_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,6 +155,33 @@ TEST(c_scene_path_walker, a_search_stops_after_64_expansions_with_the_best_point
     EXPECT_TRUE(walker.find_route({40.5f, 0, 0}, &route, &stop, &turn, &reached));
     EXPECT_EQ(41u, route.count());
     EXPECT_FLOAT_EQ(0.5f, stop);
+    EXPECT_TRUE(c_scene_path_is_paired(path));
+}
+
+TEST(c_scene_path_walker, equal_costs_through_either_end_go_through_the_links_target)
+{
+    // a (10, 0) below the middle of the link b (0, 10) - c (20, 10).
+    c_scene_path path;
+    c_scene_path_node* a = path.add_node(10, 0, 0);
+    c_scene_path_node* b = path.add_node(0, 10, 0);
+    c_scene_path_node* c = path.add_node(20, 10, 0);
+    path.link_nodes(a, b);
+    path.link_nodes(a, c);
+    path.link_nodes(b, c);
+    for (uint32_t i = 0; i < path.nodes.count(); ++i)
+        path.nodes[i]->update_links();
+    c_scene_path_walker walker;
+    walker.node = a;
+    mm_array<c_scene_path_link*> route;
+    float stop = 0.0f;
+    bool turn = true;
+    mm_vec3 reached;
+    ASSERT_TRUE(walker.find_route({10, 10, 0}, &route, &stop, &turn, &reached));
+    ASSERT_EQ(2u, route.count());
+    EXPECT_EQ(c->find_link_to(b), route[0]);
+    EXPECT_EQ(a->find_link_to(c), route[1]);
+    EXPECT_EQ(0.5f, stop);
+    EXPECT_FALSE(turn);
     EXPECT_TRUE(c_scene_path_is_paired(path));
 }
 
