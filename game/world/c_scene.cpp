@@ -3,6 +3,34 @@
 #include "c_scene_level_file.h"
 #include "mm_context.h"
 
+c_scene::c_scene()
+{
+    physics.init();
+    paths.removal_hook = this;
+}
+
+c_scene::~c_scene()
+{
+    paths.removal_hook = nullptr;
+    physics.destroy();
+}
+
+void c_scene::removing_links(c_scene_path_link*, c_scene_path_link*)
+{
+    // A door on the pair is named only by the links themselves.
+}
+
+void c_scene::removing_node(c_scene_path_node* node)
+{
+    for (uint32_t i = 0; i < doors.doors.count(); ++i) {
+        c_scene_door_object* door = doors.doors[i];
+        if (door->path_node_0 == node)
+            door->path_node_0 = nullptr;
+        if (door->path_node_1 == node)
+            door->path_node_1 = nullptr;
+    }
+}
+
 void c_scene::load(mm_context* context, const mm_string& path)
 {
     mm_xml_archive archive(false);

@@ -6,7 +6,11 @@
 // the sections, their order and the index fix-ups between them are written
 // down once. Reading appends to the containers: load only into an empty
 // scene (fresh, or after clear). A file that cannot be read leaves the scene
-// as it was, without a message. Main thread only.
+// as it was, without a message.
+//
+// The scene builds its physics world first and frees it last, and hears of
+// every path node and link pair the network frees while editing, so that
+// nothing of the scene keeps pointing at them. Main thread only.
 #pragma once
 
 #include "c_scene_anim.h"
@@ -21,6 +25,7 @@
 #include "c_scene_muzzle_flash.h"
 #include "c_scene_noise.h"
 #include "c_scene_path.h"
+#include "c_scene_path_removal_hook.h"
 #include "c_scene_physics.h"
 #include "c_scene_position.h"
 #include "c_scene_route.h"
@@ -32,9 +37,10 @@
 
 class mm_context;
 
-class c_scene {
+class c_scene : private c_scene_path_removal_hook {
 public:
-    c_scene() = default;
+    c_scene();
+    ~c_scene() override;
     c_scene(const c_scene&) = delete;
     c_scene& operator=(const c_scene&) = delete;
 
@@ -66,4 +72,9 @@ public:
     c_scene_machinery machinery;
     mm_array<c_scene_coin> coins;
     mm_array<c_scene_sprite> sprites;
+
+private:
+    void removing_links(c_scene_path_link* link, c_scene_path_link* opposite) override;
+    // Doors standing at the node lose it.
+    void removing_node(c_scene_path_node* node) override;
 };

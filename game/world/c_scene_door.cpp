@@ -16,16 +16,8 @@ void attach_to_path_links(c_scene_door_object* door)
 {
     if (!door->path_node_0 || !door->path_node_1)
         return;
-    c_scene_path_link* there = nullptr;
-    c_scene_path_link* back = nullptr;
-    for (uint32_t i = 0; i < door->path_node_0->links.count() && !there; ++i) {
-        if (door->path_node_0->links[i].target == door->path_node_1)
-            there = &door->path_node_0->links[i];
-    }
-    for (uint32_t i = 0; i < door->path_node_1->links.count() && !back; ++i) {
-        if (door->path_node_1->links[i].target == door->path_node_0)
-            back = &door->path_node_1->links[i];
-    }
+    c_scene_path_link* there = door->path_node_0->find_link_to(door->path_node_1);
+    c_scene_path_link* back = door->path_node_1->find_link_to(door->path_node_0);
     if (there && back) {
         there->door = door;
         back->door = door;

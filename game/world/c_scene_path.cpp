@@ -1,141 +1,276 @@
 #include "c_scene_path.h"
 
-#include "c_scene_level_file.h"
+#include "c_scene_path_local.h"
+#include "mm_context.h"
 
-void c_scene_path::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
+#include <cfloat>
+#include <cstdio>
+
+namespace {
+
+const mm_vec3 UP = {0.0f, 1.0f, 0.0f};
+
+// Nodes closer than this (squared) are one node to validate.
+const float DUPLICATE_DISTANCE_SQ = 0.0001f;
+// Cover point joins this close to a link end use the end node itself.
+const float COVER_SPLIT_MIN = 0.01f;
+const float COVER_SPLIT_MAX = 0.99f;
+
+const uint32_t NODE_COLOUR = 0xffffffffu;
+const uint32_t COVER_POINT_COLOUR = 0xffffff00u;
+const uint32_t SURFACE_COLOURS[] = {0x880000ffu, 0x8800ff00u, 0x88ff0000u, 0x8800ffffu, 0x88ffff00u, 0x88ff00ffu};
+
+bool same_name(const mm_string& a, const mm_string& b)
 {
-    if (archive.is_writing())
-        links_to_indices();
-    bind_object_list(archive, element, "nodes", "node", nodes, read_default_then_bind<c_scene_path_node>);
-    bind_object_list(archive, element, "cover_points", "point", cover_points,
-                     read_default_then_bind<c_scene_path_cover_point>);
-    if (archive.is_writing())
-        return;
-    links_from_indices();
-    for (uint32_t i = 0; i < nodes.count(); ++i)
-        nodes[i]->update_links();
-    for (uint32_t i = 0; i < nodes.count(); ++i)
-        nodes[i]->classify_ladders();
+    return a.length() == b.length() && mm_string_compare(a.data(), b.data()) == 0;
+}
+
+} // namespace
+
+c_scene_path::c_scene_path() : removal_hook(nullptr)
+{
+}
+
+c_scene_path_node* c_scene_path::add_node(float x, float y, float z)
+{
+    c_scene_path_node* node = new c_scene_path_node();
+    node->position = {x, y, z};
+    nodes.add(node);
+    return node;
 }
 
 int32_t c_scene_path::index_of(const c_scene_path_node* node) const
 {
-    for (uint32_t i = 0; i < nodes.count(); ++i) {
+    for (uint32_t i = 0; i < nodes.count(); ++i)
         if (nodes[i] == node)
             return int32_t(i);
-    }
     return -1;
 }
 
-void c_scene_path::index_nodes(mm_map<const c_scene_path_node*, int32_t>* indices) const
+void c_scene_path::remove_node(c_scene_path_node* node)
 {
-    indices->clear();
+    int32_t index = index_of(node);
+    if (index < 0)
+        return;
+    while (node->links.count())
+        unlink_nodes(node, node->links[0]->target);
+    if (removal_hook)
+        removal_hook->removing_node(node);
+    nodes.delete_at_swap(uint32_t(index));
+}
+
+c_scene_path_link* c_scene_path::link_nodes(c_scene_path_node* a, c_scene_path_node* b)
+{
+    c_scene_path_link* ab = a->add_link();
+    c_scene_path_link* ba = b->add_link();
+    ab->target = b;
+    ab->opposite = ba;
+    ba->target = a;
+    ba->opposite = ab;
+    mm_vec3 d = b->position - a->position;
+    ab->length = ba->length = d.length();
+    ab->direction = d;
+    ab->direction.normalize();
+    ba->direction = -d;
+    ba->direction.normalize();
+    return ba;
+}
+
+c_scene_path_node* c_scene_path::unlink_nodes(c_scene_path_node* a, c_scene_path_node* b)
+{
+    mm_array<c_scene_path_link*> taken;
+    for (uint32_t i = a->links.count(); i-- > 0;)
+        if (a->links[i]->target == b)
+            *taken.add() = a->take_link_at(i);
+    for (uint32_t i = b->links.count(); i-- > 0;)
+        if (b->links[i]->target == a)
+            *taken.add() = b->take_link_at(i);
+    free_pairs(taken);
+    return a;
+}
+
+void c_scene_path::free_pairs(mm_array<c_scene_path_link*>& taken)
+{
+    // Both links of each pair are in taken; the hook hears of each pair once.
+    if (removal_hook) {
+        for (uint32_t i = 0; i < taken.count(); ++i) {
+            bool told = false;
+            for (uint32_t j = 0; j < i && !told; ++j)
+                told = taken[j] == taken[i]->opposite;
+            if (!told)
+                removal_hook->removing_links(taken[i], taken[i]->opposite);
+        }
+    }
+    for (uint32_t i = 0; i < taken.count(); ++i)
+        delete taken[i];
+}
+
+c_scene_path_link* c_scene_path::find_link(const mm_string& name_a, const mm_string& name_b) const
+{
+    for (uint32_t i = 0; i < nodes.count(); ++i) {
+        const c_scene_path_node* node = nodes[i];
+        if (!same_name(node->name, name_a))
+            continue;
+        for (uint32_t j = 0; j < node->links.count(); ++j)
+            if (same_name(node->links[j]->target->name, name_b))
+                return node->links[j];
+    }
+    return nullptr;
+}
+
+void c_scene_path::replace_opposite_link(const c_scene_path_link* old_link, c_scene_path_link* new_link)
+{
+    for (uint32_t i = 0; i < nodes.count(); ++i) {
+        c_scene_path_node* node = nodes[i];
+        for (uint32_t j = 0; j < node->links.count(); ++j)
+            if (node->links[j]->opposite == old_link)
+                node->links[j]->opposite = new_link;
+    }
+}
+
+c_scene_path_node* c_scene_path::find_node(const mm_string& name) const
+{
     for (uint32_t i = 0; i < nodes.count(); ++i)
-        indices->insert(nodes[i], int32_t(i));
+        if (same_name(nodes[i]->name, name))
+            return nodes[i];
+    return nullptr;
 }
 
-void c_scene_path::links_to_indices()
+c_scene_path_cover_point* c_scene_path::add_cover_point(float x, float y, float z)
 {
-    mm_map<const c_scene_path_node*, int32_t> node_indices;
-    index_nodes(&node_indices);
-    for (uint32_t n = 0; n < nodes.count(); ++n) {
-        mm_array<c_scene_path_link>& links = nodes[n]->links;
-        for (uint32_t i = 0; i < links.count(); ++i) {
-            c_scene_path_link& link = links[i];
-            const mm_map<const c_scene_path_node*, int32_t>::entry* target = node_indices.find(link.target);
-            link.target_index = target ? target->value : 0;
-            link.opposite_index = 0;
-            if (!target || !link.opposite)
-                continue;
-            const mm_array<c_scene_path_link>& back = link.target->links;
-            if (back.count() && link.opposite >= back.data() && link.opposite < back.data() + back.count())
-                link.opposite_index = int32_t(link.opposite - back.data());
+    c_scene_path_cover_point* point = new c_scene_path_cover_point();
+    point->position = {x, y, z};
+    point->cover_type = 1;
+    cover_points.add(point);
+    return point;
+}
+
+void c_scene_path::remove_cover_point(c_scene_path_cover_point* point)
+{
+    for (uint32_t i = 0; i < cover_points.count(); ++i) {
+        if (cover_points[i] == point) {
+            cover_points.delete_at(i);
+            return;
         }
     }
 }
 
-void c_scene_path::links_from_indices()
+void c_scene_path::find_nearest_link_point(float x, float y, float z, c_scene_path_link** link, float* fraction,
+                                           mm_vec3* point) const
 {
-    // Links are addressed by one flat number: first[node] + position.
-    uint32_t node_count = nodes.count();
-    mm_array<uint32_t, 16, false> first;
-    first.resize(node_count + 1);
-    uint32_t total = 0;
-    for (uint32_t n = 0; n < node_count; ++n) {
-        first[n] = total;
-        total += nodes[n]->links.count();
-    }
-    first[node_count] = total;
-
-    auto in_range = [&](const c_scene_path_link& link) {
-        return link.target_index >= 0 && uint32_t(link.target_index) < node_count && link.opposite_index >= 0 &&
-               uint32_t(link.opposite_index) < nodes[uint32_t(link.target_index)]->links.count();
-    };
-    auto flat_opposite = [&](const c_scene_path_link& link) {
-        return first[uint32_t(link.target_index)] + uint32_t(link.opposite_index);
-    };
-
-    // claims: how many links name each link as their opposite. moved_to: a
-    // link's position after the drops. origin: which link a position holds.
-    mm_array<uint32_t, 16, false> claims;
-    mm_array<uint32_t, 16, false> moved_to;
-    mm_array<uint32_t, 16, false> origin;
-    claims.resize(total);
-    moved_to.resize(total);
-    origin.resize(total);
-    for (uint32_t n = 0; n < node_count; ++n) {
-        const mm_array<c_scene_path_link>& links = nodes[n]->links;
-        for (uint32_t i = 0; i < links.count(); ++i) {
-            claims[first[n] + i] = 0;
-            moved_to[first[n] + i] = i;
-            origin[first[n] + i] = i;
+    const mm_vec3 p = {x, y, z};
+    float best = FLT_MAX;
+    for (uint32_t i = 0; i < nodes.count(); ++i) {
+        const c_scene_path_node* source = nodes[i];
+        const mm_vec3& a = source->position;
+        for (uint32_t j = 0; j < source->links.count(); ++j) {
+            c_scene_path_link* l = source->links[j];
+            float t = c_scene_path_link_fraction(p, a, l->target->position, l->length);
+            mm_vec3 candidate = a + l->direction * (l->length * t);
+            float d = c_scene_path_distance_sq(candidate, p);
+            if (d < best) {
+                best = d;
+                *link = l;
+                *fraction = t;
+                *point = candidate;
+            }
         }
     }
-    for (uint32_t n = 0; n < node_count; ++n) {
-        const mm_array<c_scene_path_link>& links = nodes[n]->links;
-        for (uint32_t i = 0; i < links.count(); ++i) {
-            if (in_range(links[i]))
-                ++claims[flat_opposite(links[i])];
+}
+
+c_scene_path_node* c_scene_path::pick_node(const mm_segment& segment) const
+{
+    mm_vec3 along = segment.end - segment.start;
+    float along_sq = mm_vec3_dot(along, along);
+    c_scene_path_node* best_node = nullptr;
+    float best = FLT_MAX;
+    for (uint32_t i = 0; i < nodes.count(); ++i) {
+        const mm_vec3& p = nodes[i]->position;
+        float t = along_sq > 0.0f ? c_scene_path_clamp_unit(mm_vec3_dot(p - segment.start, along) / along_sq) : 0.0f;
+        float d = c_scene_path_distance_sq(segment.start + along * t, p);
+        if (d < best) {
+            best = d;
+            best_node = nodes[i];
         }
     }
+    return best_node;
+}
 
-    // A link is kept only in a pair: it and its opposite name each other,
-    // and nothing else names either of them.
-    auto keep = [&](uint32_t n, const c_scene_path_link& link, uint32_t i) {
-        if (!in_range(link) || claims[first[n] + i] != 1 || claims[flat_opposite(link)] != 1)
-            return false;
-        const c_scene_path_link& back =
-            nodes[uint32_t(link.target_index)]->links[uint32_t(link.opposite_index)];
-        return in_range(back) && uint32_t(back.target_index) == n && uint32_t(back.opposite_index) == i;
-    };
-    // Decided for every link before any is moved, since positions change.
-    mm_array<bool, 16, false> kept;
-    kept.resize(total);
-    for (uint32_t n = 0; n < node_count; ++n) {
-        const mm_array<c_scene_path_link>& links = nodes[n]->links;
-        for (uint32_t i = 0; i < links.count(); ++i)
-            kept[first[n] + i] = keep(n, links[i], i);
-    }
-
-    for (uint32_t n = 0; n < node_count; ++n) {
-        mm_array<c_scene_path_link>& links = nodes[n]->links;
-        for (uint32_t i = links.count(); i-- > 0;) {
-            if (kept[first[n] + origin[first[n] + i]])
-                continue;
-            uint32_t last = links.count() - 1;
-            origin[first[n] + i] = origin[first[n] + last];
-            moved_to[first[n] + origin[first[n] + i]] = i;
-            links.remove_at_swap(i);
+c_scene_path_link* c_scene_path::pick_link(const mm_segment& segment) const
+{
+    c_scene_path_link* best_link = nullptr;
+    float best = FLT_MAX;
+    for (uint32_t i = 0; i < nodes.count(); ++i) {
+        const c_scene_path_node* source = nodes[i];
+        for (uint32_t j = 0; j < source->links.count(); ++j) {
+            c_scene_path_link* l = source->links[j];
+            mm_segment along_link;
+            along_link.start = source->position;
+            along_link.end = l->target->position;
+            float d = segment.distance_sq(along_link);
+            if (d < best) {
+                best = d;
+                best_link = l;
+            }
         }
     }
+    return best_link;
+}
 
-    for (uint32_t n = 0; n < node_count; ++n) {
-        mm_array<c_scene_path_link>& links = nodes[n]->links;
-        for (uint32_t i = 0; i < links.count(); ++i) {
-            c_scene_path_link& link = links[i];
-            c_scene_path_node* target = nodes[uint32_t(link.target_index)];
-            link.target = target;
-            link.opposite = &target->links[moved_to[flat_opposite(link)]];
+void c_scene_path::validate()
+{
+    for (;;) {
+        c_scene_path_node* duplicate = nullptr;
+        for (uint32_t i = 0; i < nodes.count() && !duplicate; ++i)
+            for (uint32_t j = 0; j < nodes.count() && !duplicate; ++j)
+                if (i != j && c_scene_path_distance_sq(nodes[i]->position, nodes[j]->position) < DUPLICATE_DISTANCE_SQ)
+                    duplicate = nodes[i];
+        if (!duplicate)
+            break;
+        printf("duplicate path node found at x: %f y: %f\n", duplicate->position.x, duplicate->position.y);
+        remove_node(duplicate);
+    }
+    for (;;) {
+        c_scene_path_node* doubled = nullptr;
+        c_scene_path_node* target = nullptr;
+        for (uint32_t i = 0; i < nodes.count() && !doubled; ++i) {
+            const c_scene_path_node* node = nodes[i];
+            for (uint32_t j = 0; j < node->links.count() && !doubled; ++j)
+                for (uint32_t k = j + 1; k < node->links.count() && !doubled; ++k)
+                    if (node->links[j]->target == node->links[k]->target) {
+                        doubled = nodes[i];
+                        target = node->links[j]->target;
+                    }
+        }
+        if (!doubled)
+            break;
+        printf("path node: double linked target found\n");
+        unlink_nodes(doubled, target);
+    }
+}
+
+void c_scene_path::connect_cover_points()
+{
+    for (uint32_t i = 0; i < cover_points.count(); ++i) {
+        const c_scene_path_cover_point* cover = cover_points[i];
+        c_scene_path_link* nearest = nullptr;
+        float t = 0.0f;
+        mm_vec3 q;
+        find_nearest_link_point(cover->position.x, cover->position.y, cover->position.z, &nearest, &t, &q);
+        if (!nearest)
+            continue;
+        c_scene_path_node* a = nearest->opposite->target;
+        c_scene_path_node* b = nearest->target;
+        c_scene_path_node* cover_node = add_node(cover->position.x, cover->position.y, cover->position.z);
+        cover_node->cover_type = cover->cover_type;
+        if (t > COVER_SPLIT_MIN && t < COVER_SPLIT_MAX) {
+            c_scene_path_node* split = add_node(q.x, q.y, q.z);
+            unlink_nodes(a, b);
+            link_nodes(a, split);
+            link_nodes(split, b);
+            link_nodes(split, cover_node);
+        } else {
+            link_nodes(t >= 0.5f ? b : a, cover_node);
         }
     }
 }
@@ -144,4 +279,25 @@ void c_scene_path::clear()
 {
     nodes.delete_all();
     cover_points.delete_all();
+}
+
+void c_scene_path::draw_editor(mm_context* context) const
+{
+    for (uint32_t i = 0; i < nodes.count(); ++i) {
+        const c_scene_path_node* node = nodes[i];
+        mm_vec3 top = node->position + UP;
+        context->draw_line(node->position, top, NODE_COLOUR);
+        for (uint32_t j = 0; j < node->links.count(); ++j) {
+            const c_scene_path_link* l = node->links[j];
+            mm_vec3 middle = (node->position + l->target->position) * 0.5f + UP;
+            uint32_t surface = uint32_t(l->surface);
+            uint32_t colour = surface < sizeof SURFACE_COLOURS / sizeof SURFACE_COLOURS[0] ? SURFACE_COLOURS[surface]
+                                                                                          : SURFACE_COLOURS[0];
+            context->draw_line(top, middle, colour);
+        }
+    }
+    for (uint32_t i = 0; i < cover_points.count(); ++i) {
+        const mm_vec3& p = cover_points[i]->position;
+        context->draw_line(p, p + UP, COVER_POINT_COLOUR);
+    }
 }

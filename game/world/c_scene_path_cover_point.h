@@ -1,5 +1,6 @@
-// c_scene_path_cover_point: a place where a character may take cover, joined
-// to the path network when a level starts. Owned by c_scene_path.
+// c_scene_path_cover_point: a place to take cover, joined to the path
+// network when a level starts (c_scene_path::connect_cover_points). A plain
+// record owned by the network's cover point list.
 #pragma once
 
 #include "mm_vec3.h"
@@ -12,5 +13,5 @@ struct c_scene_path_cover_point {
     void serialize(mm_xml_archive& archive, mm_xml_archive::node* element);
 
     mm_vec3 position;
-    int32_t cover_type = 0;
+    int32_t cover_type = 0; // the cover types of c_scene_path_node
 };

@@ -1,12 +1,14 @@
-// c_scene_path_link: a directed link of the path network, from the node that
-// holds it in its links array to its target.
+// c_scene_path_link: one directed link of the path network, from the node
+// that holds it to target.
 //
-// Links exist in pairs: a link's opposite is the target's link leading back.
-// Both pointers are fixed up from target_index and opposite_index (the file's
-// "target_id" and "opposite_index") after a load and turned into them before
-// a save; the indices mean nothing at other times. A link is held by value in
-// its node's array, so its address changes when that array is reallocated or
-// a link before the end is removed. Main thread only.
+// Links exist only in pairs: every link's opposite is the link of its target
+// that leads back, and opposite->opposite is the link itself. Each link is
+// allocated on its own and owned by its source node, so a link's address
+// stays valid until the pair is unlinked, whatever happens to the arrays
+// that list them. The length is the walking length and the search cost;
+// direction, length and kind follow the node positions (update_geometry).
+// target_index and opposite_index are meaningful only around save and load.
+// Main thread only.
 #pragma once
 
 #include "mm_vec3.h"
@@ -17,21 +19,39 @@
 class c_scene_door_object;
 class c_scene_path_node;
 
-struct c_scene_path_link {
-    // "target_id", "opposite_index", "normal", "length", "type".
+enum c_scene_path_link_kind : int32_t {
+    C_SCENE_PATH_LINK_LEVEL = 0,
+    C_SCENE_PATH_LINK_RISING = 1,
+    C_SCENE_PATH_LINK_FALLING = 2,
+    C_SCENE_PATH_LINK_LADDER = 3,
+    C_SCENE_PATH_LINK_LADDER_TOP = 4,
+};
+
+class c_scene_path_link {
+public:
+    // No target or opposite, direction (0, 0, 0), length 1, level, passable,
+    // no door, surface 0.
+    c_scene_path_link();
+
+    // Length sqrt(dx^2 + dy^2) + |0.1 dz| (z counts one tenth), unit
+    // direction ((1, 0, 0) for coincident nodes) and kind from the direction.
+    void update_geometry(const c_scene_path_node* source);
+    // A ladder link becomes a ladder top unless the ladder goes on past its
+    // upper end (going up) or the source holds another ladder link (going
+    // down). Depends on the order in which links are classified.
+    void classify_ladder_top(const c_scene_path_node* source);
+
+    // "target_id", "opposite_index", "normal", "length", "type" (the surface).
     void serialize(mm_xml_archive& archive, mm_xml_archive::node* element);
 
-    c_scene_path_node* target = nullptr;
-    int32_t target_index = 0;
-    c_scene_path_link* opposite = nullptr;
-    int32_t opposite_index = 0;
+    c_scene_path_node* target;
+    int32_t target_index;
+    c_scene_path_link* opposite;
+    int32_t opposite_index;
     mm_vec3 direction;
-    float length = 1.0f;
-    // 0 level, 1 rising, 2 falling, 3 ladder, 4 ladder top; never stored.
-    int32_t kind = 0;
-    // False while a closed door lies on the link.
-    bool passable = true;
-    c_scene_door_object* door = nullptr;
-    // Footstep set 0..6 (the file's "type").
-    int32_t surface = 0;
+    float length;
+    int32_t kind; // c_scene_path_link_kind
+    bool passable; // false while a closed door lies on the link
+    c_scene_door_object* door;
+    int32_t surface; // footstep sound set
 };

@@ -1,36 +1,33 @@
 #include "c_scene_path_node.h"
 
-#include <cmath>
-
 namespace {
 
-void update_geometry(c_scene_path_link& link, const c_scene_path_node& source)
-{
-    mm_vec3 d = link.target->position - source.position;
-    link.length = sqrtf(d.x * d.x + d.y * d.y) + fabsf(0.1f * d.z);
-    float size = d.length();
-    link.direction = size > 0.0f ? d * (1.0f / size) : mm_vec3{1.0f, 0.0f, 0.0f};
-    float v = link.direction.y;
-    link.kind = fabsf(v) > 0.95f ? 3 : v > 0.5f ? 1 : v < -0.5f ? 2 : 0;
-}
-
-bool has_other_link_of_kind(const c_scene_path_node& node, const c_scene_path_link* other, int32_t kind_a,
-                            int32_t kind_b)
-{
-    for (uint32_t i = 0; i < node.links.count(); ++i) {
-        const c_scene_path_link& link = node.links[i];
-        if (&link != other && (link.kind == kind_a || link.kind == kind_b))
-            return true;
-    }
-    return false;
-}
+const char* const COVER_TYPE_NAMES[] = {"wall to right", "wall to left", "low to right", "low to left"};
 
 } // namespace
 
+c_scene_path_node::c_scene_path_node() : search_record(nullptr), cover_type(0)
+{
+}
+
+c_scene_path_node::~c_scene_path_node()
+{
+    for (uint32_t i = 0; i < links.count(); ++i)
+        delete links[i];
+}
+
 void c_scene_path_node::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
 {
-    archive.bind_list(element, "links", "link", &links,
-                      [](mm_xml_archive& a, mm_xml_archive::node* e, c_scene_path_link& link) { link.serialize(a, e); });
+    if (mm_xml_archive::node* list = archive.bind_element(element, "links")) {
+        if (archive.is_writing()) {
+            for (uint32_t i = 0; i < links.count(); ++i)
+                links[i]->serialize(archive, archive.bind_element(list, "link"));
+        } else {
+            for (mm_xml_archive::node* e = mm_xml_archive::find_child(list, "link"); e;
+                 e = mm_xml_archive::find_next(e, "link"))
+                add_link()->serialize(archive, e);
+        }
+    }
     archive.bind_vec3(element, "position", &position);
     archive.bind_string(element, "name", &name);
     archive.bind_int(element, "cover_type", &cover_type);
@@ -39,25 +36,43 @@ void c_scene_path_node::serialize(mm_xml_archive& archive, mm_xml_archive::node*
 void c_scene_path_node::update_links()
 {
     for (uint32_t i = 0; i < links.count(); ++i) {
-        c_scene_path_link& link = links[i];
-        update_geometry(link, *this);
-        update_geometry(*link.opposite, *link.target);
+        c_scene_path_link* link = links[i];
+        link->update_geometry(this);
+        link->opposite->update_geometry(link->target);
     }
 }
 
 void c_scene_path_node::classify_ladders()
 {
-    for (uint32_t i = 0; i < links.count(); ++i) {
-        c_scene_path_link& link = links[i];
-        if (link.kind != 3)
-            continue;
-        if (link.direction.y > 0.0f) {
-            if (has_other_link_of_kind(*link.target, link.opposite, 3, 4))
-                continue;
-        } else if (has_other_link_of_kind(*this, &link, 3, 3)) {
-            continue;
-        }
-        if (link.target->links.count())
-            link.kind = 4;
-    }
+    for (uint32_t i = 0; i < links.count(); ++i)
+        links[i]->classify_ladder_top(this);
+}
+
+c_scene_path_link* c_scene_path_node::find_link_to(const c_scene_path_node* node) const
+{
+    for (uint32_t i = 0; i < links.count(); ++i)
+        if (links[i]->target == node)
+            return links[i];
+    return nullptr;
+}
+
+mm_string c_scene_path_node::get_cover_type_name() const
+{
+    if (cover_type >= 1 && cover_type <= 4)
+        return COVER_TYPE_NAMES[cover_type - 1];
+    return "unknown";
+}
+
+c_scene_path_link* c_scene_path_node::add_link()
+{
+    c_scene_path_link* link = new c_scene_path_link();
+    *links.add() = link;
+    return link;
+}
+
+c_scene_path_link* c_scene_path_node::take_link_at(uint32_t i)
+{
+    c_scene_path_link* link = links[i];
+    links.remove_at_swap(i);
+    return link;
 }

@@ -1,8 +1,11 @@
-// c_scene_path_node: a node of the path network with its outgoing links.
+// c_scene_path_node: one named point of the path network with the links
+// leaving it.
 //
-// Owned by c_scene_path; its links are held by value (capacity in steps of
-// 16, so they move together when the array grows or shrinks). Main thread
-// only.
+// The node owns its outgoing links (each allocated on its own) and lists
+// them in link order, the order the level file keeps; a removal moves the
+// last link pointer into the freed place. search_record is set only while a
+// route search runs. Cover types: 0 none, 1 wall to right, 2 wall to left,
+// 3 low to right, 4 low to left. Main thread only.
 #pragma once
 
 #include "c_scene_path_link.h"
@@ -17,23 +20,37 @@ struct c_scene_path_search_record;
 
 class c_scene_path_node {
 public:
-    c_scene_path_node() = default;
+    c_scene_path_node();
+    // Deletes the links still held; their opposites are the caller's
+    // concern (the network unlinks pairs before it deletes a node).
+    ~c_scene_path_node();
     c_scene_path_node(const c_scene_path_node&) = delete;
     c_scene_path_node& operator=(const c_scene_path_node&) = delete;
 
-    // "links" of "link", "position", "name", "cover_type".
+    // "links" of "link" (reading appends new links), "position", "name",
+    // "cover_type".
     void serialize(mm_xml_archive& archive, mm_xml_archive::node* element);
 
-    // Direction, length and kind of every link and of its opposite, from the
-    // node positions.
+    // Every link's geometry from this node, and every opposite's from its
+    // target.
     void update_links();
-    // Marks the ladder links that arrive at a ladder's top.
+    // classify_ladder_top of every link from this node, in link order.
     void classify_ladders();
+    // The first link to node, or null.
+    c_scene_path_link* find_link_to(const c_scene_path_node* node) const;
+    // "wall to right", "wall to left", "low to right", "low to left";
+    // "unknown" for any other type, 0 included.
+    mm_string get_cover_type_name() const;
 
-    mm_array<c_scene_path_link> links;
+    // Appends a link owned by this node.
+    c_scene_path_link* add_link();
+    // Takes link i out of the list (the last link moves into its place) and
+    // hands it to the caller, who frees it.
+    c_scene_path_link* take_link_at(uint32_t i);
+
+    mm_array<c_scene_path_link*> links;
     mm_vec3 position;
     mm_string name;
-    c_scene_path_search_record* search_record = nullptr;
-    // 0 none; 1 wall to right, 2 wall to left, 3 low to right, 4 low to left.
-    int32_t cover_type = 0;
+    c_scene_path_search_record* search_record;
+    int32_t cover_type;
 };

@@ -1,23 +1,74 @@
-// c_scene_physics: the scene's physics boxes, in level-file order.
+// c_scene_physics: the scene's rigid-body world and the boxes in it.
 //
-// Owns its boxes. Main thread only.
+// The world is one discrete dynamics world of the physics library (default
+// collision configuration, collision dispatcher, dynamic-AABB-tree
+// broadphase, sequential-impulse solver) with gravity (0, -10, 0): y is up.
+// It answers the ray tests of sight, shots and torch light and is stepped
+// once per world update. Other parts use the world directly (stepping,
+// refitting door bodies, driving cranes, editor drawing).
+//
+// Ownership: the physics object owns the five library objects, the debug
+// drawer and every box in boxes (file order); each box owns its body. init
+// builds the world, destroy frees everything and is safe to call twice. All
+// library memory goes through the engine's 16-byte aligned allocator, hooked
+// in once before the first library object is made. Main thread only.
 #pragma once
 
 #include "c_scene_physics_box.h"
+#include "c_scene_physics_debug_renderer.h"
 #include "mm_list.h"
-#include "mm_xml_archive.h"
+#include "mm_segment.h"
+#include "mm_transform.h"
+
+class btDbvtBroadphase;
+class btCollisionDispatcher;
+class btSequentialImpulseConstraintSolver;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btTransform;
 
 class c_scene_physics {
 public:
-    c_scene_physics() = default;
+    c_scene_physics();
+    ~c_scene_physics();
     c_scene_physics(const c_scene_physics&) = delete;
     c_scene_physics& operator=(const c_scene_physics&) = delete;
 
-    // The list "boxes"; after reading, every box read gets its body.
-    void serialize(mm_xml_archive& archive, mm_xml_archive::node* element);
-    // Gives the box its rigid body in the world.
-    void create_body(c_scene_physics_box* box);
-    void clear_boxes();
+    void init();
+    void destroy();
 
+    // A box at the transform's position with identity rotation (the
+    // transform's rotation is not taken), appended, with its body built.
+    c_scene_physics_box* add_box(float mass, const mm_vec3& half_size, const mm_transform& transform);
+    // A static 2 x 2 x 2 box centred at (1, 1, 1).
+    c_scene_physics_box* add_default_box();
+    // Nothing when the box is not in boxes.
+    void remove_box(c_scene_physics_box* box);
+    // Every body leaves the world (list order), then every box is deleted.
+    void clear_boxes();
+    // Level-file binding of the list "boxes"; reading appends the boxes and
+    // then builds their bodies in list order.
+    void serialize(mm_xml_archive& archive, mm_xml_archive::node* element);
+
+    // Closest hit along the segment, back faces filtered. Writes hit_point
+    // and returns the box hit, or null for a body that is not a box; without
+    // a hit (or for a segment of no length) null with hit_point untouched.
+    c_scene_physics_box* ray_test(const mm_segment& segment, mm_vec3* hit_point);
+
+    btDbvtBroadphase* broadphase;
+    btCollisionDispatcher* dispatcher;
+    btSequentialImpulseConstraintSolver* solver;
+    btDefaultCollisionConfiguration* collision_configuration;
+    btDiscreteDynamicsWorld* world;
+    c_scene_physics_debug_renderer debug_renderer;
     mm_owning_list<c_scene_physics_box> boxes;
 };
+
+// Engine rotation row i is column i of the library basis; the position is
+// the library origin.
+mm_transform c_scene_physics_transform_from_bullet(const btTransform& transform);
+btTransform c_scene_physics_transform_to_bullet(const mm_transform& transform);
+
+// Installs the engine allocator as the library's allocator. Once per
+// process; every call after the first does nothing.
+void c_scene_physics_install_allocator();

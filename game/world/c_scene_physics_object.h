@@ -1,25 +1,35 @@
-// c_scene_physics_object: the base of every rigid body of the scene: a box
-// with its centre and orientation, half extents and mass (0: static).
+// c_scene_physics_object: the base of the scene's rigid bodies: a box of
+// half extents around a centre frame, with the physics library's shape,
+// motion state and body built from it.
 //
-// Owned by the list that holds it (c_scene_physics for level boxes). Main
-// thread only.
+// The object owns its shape, motion state and body and deletes them (body,
+// motion state, shape) without touching the world: whoever added the body
+// removes it from the world first. The body's user pointer is this object,
+// which is how ray hits find their way back. Main thread only.
 #pragma once
 
 #include "mm_transform.h"
 #include "mm_vec3.h"
 
+class btBoxShape;
+class btDefaultMotionState;
+class btRigidBody;
 class c_scene_physics_box;
 
 class c_scene_physics_object {
 public:
-    c_scene_physics_object() = default;
-    virtual ~c_scene_physics_object() = default;
+    c_scene_physics_object();
+    virtual ~c_scene_physics_object();
     c_scene_physics_object(const c_scene_physics_object&) = delete;
     c_scene_physics_object& operator=(const c_scene_physics_object&) = delete;
 
-    virtual c_scene_physics_box* as_box() { return nullptr; }
+    // Null here; boxes answer themselves.
+    virtual c_scene_physics_box* as_box();
 
-    mm_transform transform;
+    mm_transform transform; // rotation rows and the centre
     mm_vec3 half_size;
-    float mass = 0.0f;
+    float mass; // 0: static
+    btBoxShape* shape;
+    btDefaultMotionState* motion_state;
+    btRigidBody* body;
 };

@@ -1,5 +1,6 @@
 #include "c_scene.h"
 #include "c_scene_level_fixture.h"
+#include "c_scene_path_fixture.h"
 #include "mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
@@ -39,18 +40,7 @@ std::vector<uint32_t> link_counts(const c_scene& scene)
 // Every surviving link is one half of a pair inside the network.
 void expect_paired(const c_scene& scene)
 {
-    for (uint32_t n = 0; n < scene.paths.nodes.count(); ++n) {
-        c_scene_path_node* node = scene.paths.nodes[n];
-        for (uint32_t i = 0; i < node->links.count(); ++i) {
-            c_scene_path_link* link = &node->links[i];
-            ASSERT_NE(nullptr, link->target);
-            ASSERT_NE(nullptr, link->opposite);
-            EXPECT_EQ(link, link->opposite->opposite) << "node " << n << " link " << i;
-            EXPECT_EQ(node, link->opposite->target) << "node " << n << " link " << i;
-            const mm_array<c_scene_path_link>& back = link->target->links;
-            EXPECT_TRUE(link->opposite >= back.data() && link->opposite < back.data() + back.count());
-        }
-    }
+    EXPECT_TRUE(c_scene_path_is_paired(scene.paths));
 }
 
 } // namespace
@@ -75,8 +65,8 @@ TEST(c_scene, level_saved_and_reloaded_saves_the_same_bytes_in_the_same_order)
         EXPECT_EQ((std::vector<uint32_t>{2, 3, 1}), link_counts(*scene));
         expect_paired(*scene);
         EXPECT_STREQ("middle", scene->paths.nodes[1]->name.data());
-        EXPECT_EQ(6, scene->paths.nodes[1]->links[1].surface);
-        EXPECT_EQ(scene->paths.nodes[2], scene->paths.nodes[1]->links[1].target);
+        EXPECT_EQ(6, scene->paths.nodes[1]->links[1]->surface);
+        EXPECT_EQ(scene->paths.nodes[2], scene->paths.nodes[1]->links[1]->target);
 
         ASSERT_EQ(3u, scene->characters.stubs.count());
         c_scene_character_stub* a = scene->characters.stubs.head()->payload;
@@ -91,8 +81,8 @@ TEST(c_scene, level_saved_and_reloaded_saves_the_same_bytes_in_the_same_order)
         c_scene_door_object* front = scene->doors.doors[0];
         EXPECT_EQ(scene->paths.nodes[0], front->path_node_0);
         EXPECT_EQ(scene->paths.nodes[1], front->path_node_1);
-        EXPECT_EQ(front, scene->paths.nodes[0]->links[0].door);
-        EXPECT_EQ(front, scene->paths.nodes[1]->links[0].door);
+        EXPECT_EQ(front, scene->paths.nodes[0]->links[0]->door);
+        EXPECT_EQ(front, scene->paths.nodes[1]->links[0]->door);
         EXPECT_FLOAT_EQ(1.0f, front->open_fraction);
         EXPECT_EQ(scene->paths.nodes[2], scene->doors.doors[1]->path_node_0);
 
@@ -123,6 +113,7 @@ TEST(c_scene, broken_path_links_are_dropped_and_every_survivor_is_paired)
         {"two links naming one opposite", {{{1, 0}}, {{0, 0}}, {{1, 0}}}, {0, 0, 0}},
         {"opposites that lead back to another link", {{{1, 0}, {1, 1}}, {{0, 1}, {0, 0}}, {}}, {0, 0, 0}},
         {"a dropped link shifts its node's pairs", {{{9, 0}, {1, 0}, {2, 0}}, {{0, 1}}, {{0, 2}}}, {2, 1, 1}},
+        {"a link that is its own opposite", {{{0, 0}, {1, 0}}, {{0, 1}}, {}}, {1, 1, 0}},
     };
     for (const fix_up_case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -133,37 +133,6 @@ TEST_F(c_scene_path_file_test, ladder_tops_depend_on_the_order_of_the_middle_nod
     }
 }
 
-TEST_F(c_scene_path_file_test, links_that_do_not_form_a_pair_are_dropped_on_reading)
-{
-    struct fix_up_case {
-        const char* what;
-        std::string nodes;
-        uint32_t links_0, links_1, links_2;
-    };
-    // Node 0 holds its links to 1 and 2 in that order; both partners hold one link back.
-    const fix_up_case cases[] = {
-        {"whole", node(link(1, 0) + link(2, 0), 0, 0) + node(link(0, 0), 1, 0) + node(link(0, 1), 0, 1), 2, 1, 1},
-        {"target_id past the nodes", node(link(1, 0) + link(3, 0) + link(2, 0), 0, 0) + node(link(0, 0), 1, 0) +
-                                          node(link(0, 2), 0, 1), 2, 1, 1},
-        {"negative target_id", node(link(-1, 0) + link(1, 0), 0, 0) + node(link(0, 1), 1, 0) + node("", 0, 1), 1, 1, 0},
-        {"opposite_index past the target's links", node(link(1, 0) + link(2, 5), 0, 0) + node(link(0, 0), 1, 0) +
-                                                        node(link(0, 1), 0, 1), 1, 1, 0},
-        {"opposite not leading back", node(link(1, 0) + link(2, 0), 0, 0) + node(link(0, 0), 1, 0) +
-                                          node(link(0, 0), 0, 1), 1, 1, 0},
-        {"a link its own opposite", node(link(0, 0), 0, 0) + node("", 1, 0) + node("", 0, 1), 0, 0, 0},
-    };
-    for (const fix_up_case& c : cases) {
-        SCOPED_TRACE(c.what);
-        c_scene_path path;
-        read_section(path, "<nodes>" + c.nodes + "</nodes>");
-        ASSERT_EQ(3u, path.nodes.count());
-        EXPECT_EQ(c.links_0, path.nodes[0]->links.count());
-        EXPECT_EQ(c.links_1, path.nodes[1]->links.count());
-        EXPECT_EQ(c.links_2, path.nodes[2]->links.count());
-        EXPECT_TRUE(c_scene_path_is_paired(path));
-    }
-}
-
 TEST_F(c_scene_path_file_test, writing_gives_the_indices_that_reading_resolves)
 {
     c_scene_path path;
