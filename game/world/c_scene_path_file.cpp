@@ -18,16 +18,25 @@ void c_scene_path::serialize(mm_xml_archive& archive, mm_xml_archive::node* elem
         nodes[i]->classify_ladders();
 }
 
+void c_scene_path::index_nodes(mm_map<const c_scene_path_node*, int32_t>* indices) const
+{
+    indices->clear();
+    for (uint32_t i = 0; i < nodes.count(); ++i)
+        indices->insert(nodes[i], int32_t(i));
+}
+
 void c_scene_path::links_to_indices()
 {
+    mm_map<const c_scene_path_node*, int32_t> node_indices;
+    index_nodes(&node_indices);
     for (uint32_t n = 0; n < nodes.count(); ++n) {
         c_scene_path_node* node = nodes[n];
         for (uint32_t i = 0; i < node->links.count(); ++i) {
             c_scene_path_link* link = node->links[i];
-            int32_t target = index_of(link->target);
-            link->target_index = target < 0 ? 0 : target;
+            const mm_map<const c_scene_path_node*, int32_t>::entry* target = node_indices.find(link->target);
+            link->target_index = target ? target->value : 0;
             link->opposite_index = 0;
-            if (target < 0)
+            if (!target)
                 continue;
             const c_scene_path_node* back = link->target;
             for (uint32_t k = 0; k < back->links.count(); ++k) {

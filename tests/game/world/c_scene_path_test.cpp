@@ -1,9 +1,12 @@
 #include "c_scene_path.h"
+#include "c_scene.h"
+#include "c_scene_level_fixture.h"
 #include "c_scene_path_fixture.h"
 #include "c_scene_path_walker.h"
 
 #include "engine/files/mm_work_folder_fixture.h"
 #include "mm_file_system.h"
+#include "mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -437,6 +440,28 @@ TEST_F(c_scene_path_file_test, nodes_at_broken_positions_load_and_are_searched_e
     path.pick_node(ray);
     path.pick_link(ray);
     EXPECT_TRUE(c_scene_path_is_paired(path));
+}
+
+} // namespace
+
+namespace {
+
+TEST(c_scene_path, a_removed_node_leaves_no_door_pointing_at_it)
+{
+    mm_unit_context unit;
+    c_scene scene;
+    c_scene_load_text(&unit.context, &scene, "full/scene.xml", c_scene_full_level);
+    ASSERT_EQ(2u, scene.doors.doors.count());
+    c_scene_door_object* front = scene.doors.doors[0];
+    c_scene_path_node* start = scene.paths.nodes[0];
+    ASSERT_EQ(start, front->path_node_0);
+    c_scene_path_node* middle = front->path_node_1;
+
+    scene.paths.remove_node(start);
+    EXPECT_EQ(nullptr, front->path_node_0);
+    EXPECT_EQ(middle, front->path_node_1);
+    EXPECT_TRUE(c_scene_path_is_paired(scene.paths));
+    scene.paths.validate();
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "c_scene_physics.h"
+#include "c_scene.h"
+#include "c_scene_level_fixture.h"
 
 #include "engine/files/mm_work_folder_fixture.h"
 #include "mm_file_system.h"
+#include "mm_unit_context_fixture.h"
 #include "mm_xml_archive.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -275,6 +278,31 @@ TEST_F(c_scene_physics_test, boxes_of_broken_sizes_and_masses_load_step_and_answ
     ray.end = {0, -100, 0};
     physics.ray_test(ray, &point);
     physics.clear_boxes();
+}
+
+} // namespace
+
+namespace {
+
+TEST(c_scene_physics, a_scene_gives_every_box_it_loads_a_body_and_clearing_keeps_the_world)
+{
+    mm_unit_context unit;
+    c_scene scene;
+    ASSERT_NE(nullptr, scene.physics.world);
+    c_scene_load_text(&unit.context, &scene, "full/scene.xml", c_scene_full_level);
+    ASSERT_EQ(2u, scene.physics.boxes.count());
+    EXPECT_EQ(2, scene.physics.world->getNumCollisionObjects());
+    for (mm_list<c_scene_physics_box*>::node* n = scene.physics.boxes.head(); n; n = n->next)
+        EXPECT_EQ(n->payload, n->payload->body->getUserPointer());
+
+    scene.clear(&unit.context);
+    EXPECT_EQ(0, scene.physics.world->getNumCollisionObjects());
+    c_scene_physics_box* box = scene.physics.add_default_box();
+    mm_segment ray;
+    ray.start = {1, 5, 1};
+    ray.end = {1, -5, 1};
+    mm_vec3 point;
+    EXPECT_EQ(box, scene.physics.ray_test(ray, &point));
 }
 
 } // namespace
