@@ -8,16 +8,18 @@
 
 namespace {
 
+// The engine allocator answers a request for nothing with null, which the
+// library would take for a block: it always gets at least one byte.
 void* allocate(size_t size)
 {
-    return mm_aligned_alloc(size);
+    return mm_aligned_alloc(size ? size : 1);
 }
 
 // Every request the library makes asks for 16 bytes or less; the engine's
 // blocks are always 16-byte aligned.
 void* allocate_aligned(size_t size, int)
 {
-    return mm_aligned_alloc(size);
+    return allocate(size);
 }
 
 void release(void* block)

@@ -4,6 +4,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cassert>
+
 c_scene_physics_box::c_scene_physics_box(float box_mass, float x, float y, float z, float half_x, float half_y,
                                          float half_z)
 {
@@ -31,6 +33,7 @@ c_scene_physics_box* c_scene_physics_box::as_box()
 
 void c_scene_physics_box::create_body(btDiscreteDynamicsWorld* world)
 {
+    assert(world && "c_scene_physics_box::create_body: init the physics world first");
     delete shape;
     shape = new btBoxShape(btVector3(half_size.x, half_size.y, half_size.z));
 
