@@ -185,6 +185,26 @@ TEST(c_scene_path_walker, equal_costs_through_either_end_go_through_the_links_ta
     EXPECT_TRUE(c_scene_path_is_paired(path));
 }
 
+TEST(c_scene_path_walker, a_hub_of_300_links_is_searched_whole)
+{
+    // Expanding the hub makes a record for each of its neighbours at once.
+    c_scene_path path;
+    c_scene_path_node* hub = path.add_node(0, 0, 0);
+    for (int i = 0; i < 300; ++i)
+        path.link_nodes(hub, path.add_node(float(i + 1), 1, 0));
+    c_scene_path_walker walker;
+    walker.node = hub;
+    mm_array<c_scene_path_link*> route;
+    float stop = 0.0f;
+    bool turn = false;
+    mm_vec3 reached;
+    ASSERT_TRUE(walker.find_route({200, 1, 0}, &route, &stop, &turn, &reached));
+    ASSERT_EQ(1u, route.count());
+    EXPECT_EQ(path.nodes[200], route[0]->target);
+    EXPECT_EQ(1.0f, stop);
+    EXPECT_TRUE(c_scene_path_is_paired(path));
+}
+
 TEST(c_scene_path_walker, a_grid_search_takes_a_route_of_the_right_length)
 {
     c_scene_path path;
