@@ -8,8 +8,8 @@
 
 namespace {
 
-// The engine allocator answers a request for nothing with null, which the
-// library would take for a block: it always gets at least one byte.
+// The engine allocator answers a request of 0 bytes with null; the library
+// expects a block for every request, so it always asks for at least one.
 void* allocate(size_t size)
 {
     return mm_aligned_alloc(size ? size : 1);
