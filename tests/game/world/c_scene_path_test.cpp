@@ -1,6 +1,7 @@
 #include "c_scene_path.h"
 #include "c_scene.h"
 #include "c_scene_level_fixture.h"
+#include "draw_recorder_fixture.h"
 #include "c_scene_path_fixture.h"
 #include "c_scene_path_walker.h"
 
@@ -462,6 +463,46 @@ TEST(c_scene_path, a_removed_node_leaves_no_door_pointing_at_it)
     EXPECT_EQ(middle, front->path_node_1);
     EXPECT_TRUE(c_scene_path_is_paired(scene.paths));
     scene.paths.validate();
+}
+
+} // namespace
+
+namespace {
+
+TEST(c_scene_path, the_editor_sees_nodes_links_by_surface_and_cover_points)
+{
+    mm_unit_context unit;
+    draw_recorder recorder;
+    unit.context.current_camera = &recorder.camera;
+    const uint32_t surface_colours[] = {0x880000ffu, 0x8800ff00u, 0x88ff0000u, 0x8800ffffu,
+                                        0x88ffff00u, 0x88ff00ffu, 0x880000ffu, 0x880000ffu};
+    for (int32_t surface = -1; surface <= 6; ++surface) {
+        SCOPED_TRACE(surface);
+        c_scene_path path;
+        c_scene_path_node* a = path.add_node(0, 0, 0);
+        c_scene_path_node* b = path.add_node(2, 0, 4);
+        path.link_nodes(a, b);
+        a->links[0]->surface = surface;
+        path.add_cover_point(5, 0, 0);
+        recorder.lines.clear();
+        path.draw_editor(&unit.context);
+        ASSERT_EQ(5u, recorder.lines.size());
+        const recorded_line& node_a = recorder.lines[0];
+        const recorded_line& half_link = recorder.lines[1];
+        const recorded_line& back = recorder.lines[3];
+        const recorded_line& cover = recorder.lines[4];
+        EXPECT_EQ(0xffffffffu, node_a.colour);
+        EXPECT_EQ(1.0f, node_a.to.y);
+        EXPECT_EQ(1.0f, half_link.from.y);
+        EXPECT_EQ(1.0f, half_link.to.x);
+        EXPECT_EQ(1.0f, half_link.to.y);
+        EXPECT_EQ(2.0f, half_link.to.z);
+        EXPECT_EQ(surface_colours[surface < 0 ? 7 : surface], half_link.colour);
+        EXPECT_EQ(0x880000ffu, back.colour); // surface 0
+        EXPECT_EQ(0xffffff00u, cover.colour);
+        EXPECT_EQ(5.0f, cover.to.x);
+        EXPECT_EQ(1.0f, cover.to.y);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "c_scene_physics.h"
 #include "c_scene.h"
 #include "c_scene_level_fixture.h"
+#include "draw_recorder_fixture.h"
 
 #include "engine/files/mm_work_folder_fixture.h"
 #include "mm_file_system.h"
@@ -303,6 +304,47 @@ TEST(c_scene_physics, a_scene_gives_every_box_it_loads_a_body_and_clearing_keeps
     ray.end = {1, -5, 1};
     mm_vec3 point;
     EXPECT_EQ(box, scene.physics.ray_test(ray, &point));
+}
+
+} // namespace
+
+namespace {
+
+TEST(c_scene_physics_debug_renderer, lines_and_triangles_go_through_the_context_with_the_drawers_alpha)
+{
+    mm_unit_context unit;
+    draw_recorder recorder;
+    unit.context.current_camera = &recorder.camera;
+    c_scene_physics_debug_renderer drawer;
+    drawer.drawLine(btVector3(0, 0, 0), btVector3(1, 2, 3), btVector3(1, 1, 1));
+    EXPECT_EQ(0u, recorder.lines.size()); // no context yet
+
+    drawer.context = &unit.context;
+    drawer.alpha = 0x80;
+    drawer.drawLine(btVector3(0, 0, 0), btVector3(1, 2, 3), btVector3(1, 0.5f, 0));
+    drawer.drawTriangle(btVector3(0, 0, 0), btVector3(1, 0, 0), btVector3(0, 1, 0), btVector3(0, 0, 1), 0.25f);
+    drawer.drawContactPoint(btVector3(0, 0, 0), btVector3(0, 1, 0), 0.5f, 1, btVector3(1, 1, 1));
+    drawer.draw3dText(btVector3(0, 0, 0), "text");
+    drawer.reportErrorWarning("warning");
+    ASSERT_EQ(1u, recorder.lines.size());
+    EXPECT_EQ(0x80007FFFu, recorder.lines[0].colour);
+    EXPECT_EQ(2.0f, recorder.lines[0].to.y);
+    ASSERT_EQ(1u, recorder.triangles.size());
+    EXPECT_EQ(0x80FF0000u, recorder.triangles[0].colour); // the drawer's alpha, not the argument
+    EXPECT_EQ(1.0f, recorder.triangles[0].b.x);
+
+    // The world draws its boxes as wireframes through the same drawer.
+    c_scene_physics physics;
+    physics.init();
+    physics.add_default_box();
+    physics.debug_renderer.context = &unit.context;
+    physics.debug_renderer.alpha = 0x40;
+    recorder.lines.clear();
+    physics.world->debugDrawWorld();
+    EXPECT_FALSE(recorder.lines.empty());
+    for (const recorded_line& line : recorder.lines)
+        EXPECT_EQ(0x40u, line.colour >> 24);
+    physics.destroy();
 }
 
 } // namespace
