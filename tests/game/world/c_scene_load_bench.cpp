@@ -59,33 +59,16 @@ const std::string& level_text()
     c_scene scene;
     char name[64];
     for (uint32_t i = 0; i < g_nodes; ++i) {
-        c_scene_path_node* node = new c_scene_path_node;
-        node->position = {float(i) * 1.5f, float(i % 7) * 0.25f, 0.0f};
+        c_scene_path_node* node = scene.paths.add_node(float(i) * 1.5f, float(i % 7) * 0.25f, 0.0f);
         snprintf(name, sizeof name, "node_%u", i);
         node->name.assign(name);
-        scene.paths.nodes.add(node);
     }
     for (uint32_t i = 0; i + 1 < g_nodes; ++i) {
-        c_scene_path_node* a = scene.paths.nodes[i];
-        c_scene_path_node* b = scene.paths.nodes[i + 1];
-        c_scene_path_link* there = a->links.add();
-        c_scene_path_link* back = b->links.add();
-        there->target = b;
-        back->target = a;
-        there->surface = back->surface = int32_t(i % 7);
-    }
-    // Opposites once no array grows any more.
-    for (uint32_t i = 0; i + 1 < g_nodes; ++i) {
-        c_scene_path_link& there = scene.paths.nodes[i]->links[scene.paths.nodes[i]->links.count() - 1];
-        c_scene_path_link& back = scene.paths.nodes[i + 1]->links[0];
-        there.opposite = &back;
-        back.opposite = &there;
+        c_scene_path_link* back = scene.paths.link_nodes(scene.paths.nodes[i], scene.paths.nodes[i + 1]);
+        back->surface = back->opposite->surface = int32_t(i % 7);
     }
     for (uint32_t i = 0; i < g_nodes / 4; ++i) {
-        c_scene_physics_box* box = new c_scene_physics_box;
-        box->half_size = {0.5f, 1.0f, 0.25f};
-        box->transform.position = {float(i), 0.0f, 2.0f};
-        scene.physics.boxes.add(box);
+        scene.physics.boxes.add(new c_scene_physics_box(0.0f, float(i), 0.0f, 2.0f, 0.5f, 1.0f, 0.25f));
         c_scene_mesh_object* mesh = new c_scene_mesh_object;
         snprintf(name, sizeof name, "meshes/lvl/building_%u.mmm", i);
         mesh->filename.assign(name);
