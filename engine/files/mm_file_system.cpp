@@ -1,6 +1,7 @@
 #include "mm_file_system.h"
 
 #include "mm_disk_file.h"
+#include "mm_platform_program.h"
 #include "mm_swap.h"
 
 #include <minizip/unzip.h>
@@ -15,11 +16,10 @@
 // broken archive, not content.
 static const uint64_t MM_ZIP_ENTRY_MAX = 0x7FFFFFFFu;
 
-static const char* const g_root_archives[mm_file_system::ROOT_COUNT] = {"", "rom.zip", "", "", ""};
 static const char* const g_root_folders[mm_file_system::ROOT_COUNT] = {
     "data/system/", "data/rom/", "data/ram/", "data/rom/", ""};
 
-static mm_string mm_file_full_path(const mm_string_pair& root, const mm_string& path)
+static mm_string mm_file_root_path(const mm_string_pair& root, const mm_string& path)
 {
     mm_string full = root.second + path;
     for (uint32_t i = 0; i < full.length(); ++i)
@@ -70,14 +70,14 @@ static bool mm_zip_extract(unzFile zip, const mm_string& name, mm_byte_buffer& o
 
 // Reads a whole regular file. A short read is a failure: the buffer is then
 // left empty.
-static bool mm_read_disk_file(const mm_string& full_path, mm_byte_buffer& out)
+static bool mm_read_disk_file(const mm_string& path, mm_byte_buffer& out)
 {
-    FILE* file = mm_disk_file_open_read(full_path.data());
+    FILE* file = mm_platform_open_file(path.data(), "rb");
     if (!file)
         return false;
     int64_t size = mm_disk_file_size(file);
     if (size < 0 || uint64_t(size) > MM_ZIP_ENTRY_MAX) {
-        printf("mm_file_system: cannot read whole file/n");
+        mm_platform_report_short_read();
         fclose(file);
         return false;
     }
@@ -85,7 +85,7 @@ static bool mm_read_disk_file(const mm_string& full_path, mm_byte_buffer& out)
     bool ok = size == 0 || fread(out.data(), 1, size_t(size), file) == size_t(size);
     fclose(file);
     if (!ok) {
-        printf("mm_file_system: cannot read whole file/n");
+        mm_platform_report_short_read();
         out.allocate(0);
     }
     return ok;
@@ -94,10 +94,9 @@ static bool mm_read_disk_file(const mm_string& full_path, mm_byte_buffer& out)
 mm_file_system::mm_file_system()
     : archive(nullptr)
 {
-    for (int i = 0; i < ROOT_COUNT; ++i) {
-        roots[i].first.assign(g_root_archives[i]);
+    for (int i = 0; i < ROOT_COUNT; ++i)
         roots[i].second.assign(g_root_folders[i]);
-    }
+    roots[ROOT_CONTENT].first.assign(mm_platform_content_archive_name());
     if (roots[ROOT_CONTENT].first.length()) {
         archive = unzOpen64(roots[ROOT_CONTENT].first.data());
         if (!archive)
@@ -116,7 +115,7 @@ bool mm_file_system::read(uint8_t root, const mm_string& path, mm_byte_buffer& o
     assert(root < ROOT_COUNT && "mm_file_system: root index out of range");
     if (roots[root].first.length() && mm_zip_extract(static_cast<unzFile>(archive), path, out))
         return true;
-    return mm_read_disk_file(mm_file_full_path(roots[root], path), out);
+    return mm_read_disk_file(mm_file_root_path(roots[root], path), out);
 }
 
 bool mm_file_system::read_text(uint8_t root, const mm_string& path, mm_string& out)
@@ -137,7 +136,7 @@ bool mm_file_system::read_text(uint8_t root, const mm_string& path, mm_string& o
             return true;
         }
     }
-    if (!mm_read_disk_file(mm_file_full_path(roots[root], path), bytes))
+    if (!mm_read_disk_file(mm_file_root_path(roots[root], path), bytes))
         return false;
     // Text read from disk has its CR LF line ends turned into LF.
     const unsigned char* in = bytes.data();
@@ -156,8 +155,8 @@ bool mm_file_system::read_text(uint8_t root, const mm_string& path, mm_string& o
 bool mm_file_system::write(uint8_t root, const mm_string& path, const void* data, uint32_t size)
 {
     assert(root < ROOT_COUNT && "mm_file_system: root index out of range");
-    mm_string full = mm_file_full_path(roots[root], path);
-    return mm_disk_file_write_replace(full.data(), data, size);
+    mm_string full = mm_file_root_path(roots[root], path);
+    return mm_platform_write_file(full.data(), data, size);
 }
 
 bool mm_file_system::write(uint8_t root, const mm_string& path, const mm_byte_buffer& bytes)
@@ -186,7 +185,7 @@ static void mm_create_directory(const mm_string& folder)
 bool mm_file_system::create_directories(uint8_t root, const mm_string& path)
 {
     assert(root < ROOT_COUNT && "mm_file_system: root index out of range");
-    mm_string full = mm_file_full_path(roots[root], path);
+    mm_string full = mm_file_root_path(roots[root], path);
     int slash = full.rfind("/", full.length(), 1);
     if (slash > 0)
         mm_create_directory(full.substr(slash));

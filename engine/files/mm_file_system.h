@@ -8,10 +8,15 @@
 // temporary file renamed over the target, so a failed write keeps the old file.
 //
 //   root 0  "data/system/"
-//   root 1  "rom.zip", then "data/rom/"
+//   root 1  the program's content archive ("rom.zip"), then "data/rom/"
 //   root 2  "data/ram/"
 //   root 3  "data/rom/" (the folder alone, never the archive)
-//   root 4  ""          (absolute paths: the user folder's files)
+//   root 4  ""          (the user folder's files, named with its prefix)
+//
+// The program's platform set (mm_platform_program.h) names the archive (the
+// executable-relative program has none) and opens and replaces the files, so
+// folder paths are relative to the working folder in one program and to the
+// executable's folder in the other.
 //
 // Owned by mm_context; the archive of root 1 is opened once by the constructor
 // and kept until destruction. Main thread only. Every operation returns false

@@ -1,13 +1,13 @@
 #include "mm_graphics_settings.h"
 
-#include "mm_user_folder.h"
+#include "mm_platform_program.h"
 
 bool aniso = false;
 
 bool mm_graphics_settings::get_location(uint8_t* root, mm_string* path)
 {
     char folder[4096];
-    if (!mm_user_folder_path(folder, sizeof folder))
+    if (!mm_platform_user_folder(folder, sizeof folder))
         return false;
     *root = mm_file_system::ROOT_ABSOLUTE;
     path->assign(folder);

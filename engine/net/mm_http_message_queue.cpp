@@ -47,3 +47,22 @@ void mm_http_message_queue::flush()
     if (in_flight.get())
         pending.add_head(in_flight.release());
 }
+
+void mm_http_message_queue::step()
+{
+    if (!in_flight.get()) {
+        if (!pending.count())
+            return;
+        sent_at = mm_clock_ms();
+        in_flight.reset(pending.head()->payload);
+        pending.remove_at(pending.head());
+        in_flight->send(request);
+    }
+    if (mm_clock_ms() - sent_at > STEP_LIMIT_MS) {
+        pending.add_head(in_flight.release());
+        return;
+    }
+    // A failed request never polls as done: its message waits out the limit.
+    if (in_flight->poll(request))
+        in_flight.reset();
+}

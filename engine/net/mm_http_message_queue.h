@@ -8,8 +8,15 @@
 // the time of one blocking send; an undelivered message is back at the head
 // of pending, in its order, when flush returns. flush measures time with
 // mm_clock_ms: under a test clock that stands still it returns only once
-// every message is delivered. The queue, its messages and their requests
-// live on the main thread only.
+// every message is delivered.
+//
+// step is the per-frame delivery of a program that sends while it runs: each
+// call sends at most one message and never waits beyond that send. A
+// delivered message is deleted; an undelivered one (failed, or unanswered)
+// stays in flight, so later messages wait behind it, until STEP_LIMIT_MS have
+// passed since its send, and then goes back to the head of pending. The
+// message in flight is not in pending, so data.xml does not store it. The
+// queue, its messages and their requests live on the main thread only.
 #pragma once
 
 #include "mm_http_message.h"
@@ -23,6 +30,7 @@
 class mm_http_message_queue {
 public:
     static constexpr uint32_t FLUSH_LIMIT_MS = 2000;
+    static constexpr uint32_t STEP_LIMIT_MS = 10000;
 
     mm_http_message_queue();
     ~mm_http_message_queue();
@@ -34,6 +42,7 @@ public:
     mm_http_message* post(const mm_string& host, const mm_string& address);
     // Blocks; the loop polls without sleeping.
     void flush();
+    void step();
 
     uint32_t sent_at;
     mm_scoped_ptr<mm_http_message> in_flight;

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+
 static void mm_directory_clear(char* out, size_t out_size)
 {
     if (out && out_size > 0)
@@ -66,6 +68,35 @@ bool mm_program_file_path(char* out, size_t out_size)
     }
     out[length] = '\0';
     return true;
+}
+
+static std::string g_program_folder_override;
+static bool g_program_folder_overridden = false;
+
+bool mm_program_folder(char* out, size_t out_size)
+{
+    if (!out || out_size == 0)
+        return false;
+    if (g_program_folder_overridden) {
+        if (g_program_folder_override.size() >= out_size) {
+            out[0] = '\0';
+            return false;
+        }
+        memcpy(out, g_program_folder_override.c_str(), g_program_folder_override.size() + 1);
+        return true;
+    }
+    if (!mm_program_file_path(out, out_size))
+        return false;
+    size_t name_start = mm_path_file_name_start(out);
+    // /proc/self/exe always gives an absolute path, so a separator precedes the name.
+    out[name_start > 0 ? name_start - 1 : 0] = '\0';
+    return true;
+}
+
+void mm_program_folder_set_override(const char* folder)
+{
+    g_program_folder_overridden = folder != nullptr;
+    g_program_folder_override = folder ? folder : "";
 }
 
 bool mm_path_is_separator(char c)

@@ -14,6 +14,11 @@
 // returns false, without calling visit, when the folder cannot be opened.
 // mm_program_file_path writes the full path of the running program (from
 // /proc/self/exe) into out; false and "" when unknown or too long.
+// mm_program_folder writes the folder of the running program, its full path
+// cut before the last '/' (so "" for a program at the root), into out; false
+// and "" when unknown or too long. Tests name another folder with
+// mm_program_folder_set_override (null restores the program's own); the
+// override is process-wide, set it before other threads look.
 // mm_path_is_separator tells whether c separates folders in a path ('/').
 // mm_path_file_name_start gives the offset of a path's file-name part: just
 // behind its last separator, 0 when it has none.
@@ -38,5 +43,7 @@ bool mm_directory_set_working(const char* path);
 bool mm_directory_make(const char* path);
 bool mm_directory_list(const char* path, mm_directory_visitor visit, void* user);
 bool mm_program_file_path(char* out, size_t out_size);
+bool mm_program_folder(char* out, size_t out_size);
+void mm_program_folder_set_override(const char* folder);
 bool mm_path_is_separator(char c);
 size_t mm_path_file_name_start(const char* path);

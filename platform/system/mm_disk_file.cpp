@@ -10,7 +10,12 @@
 
 FILE* mm_disk_file_open_read(const char* path)
 {
-    FILE* file = fopen(path, "rb");
+    return mm_disk_file_open(path, "rb");
+}
+
+FILE* mm_disk_file_open(const char* path, const char* mode)
+{
+    FILE* file = fopen(path, mode);
     if (!file)
         return nullptr;
     struct stat st;

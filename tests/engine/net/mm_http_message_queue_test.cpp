@@ -1,4 +1,5 @@
 #include "mm_http_message_queue.h"
+#include "mm_clock.h"
 #include "mm_file_system.h"
 #include "mm_loopback_server_fixture.h"
 #include "mm_socket.h"
@@ -130,6 +131,110 @@ TEST_F(mm_http_message_queue_test, a_refused_connect_keeps_every_message_in_orde
 TEST_F(mm_http_message_queue_test, a_silent_server_keeps_every_message_in_order_through_data_xml)
 {
     expect_flush_gives_up_keeping_every_message(fs, false);
+}
+
+// The step's clock: stands still unless a test moves it.
+uint32_t g_step_now = 0;
+uint32_t step_clock()
+{
+    return g_step_now;
+}
+
+class mm_http_message_queue_step_test : public mm_http_message_queue_test {
+protected:
+    void SetUp() override
+    {
+        mm_http_message_queue_test::SetUp();
+        g_step_now = 5000;
+        mm_clock_set_source(step_clock);
+    }
+    void TearDown() override
+    {
+        mm_clock_set_source(nullptr);
+        mm_socket_set_redirect(0, 0, 0);
+        mm_http_message_queue_test::TearDown();
+    }
+
+    // Messages taken out of pending so far, out of the three posted.
+    static uint32_t taken(const mm_http_message_queue& queue) { return 3 - queue.pending.count(); }
+};
+
+TEST_F(mm_http_message_queue_step_test, each_step_sends_at_most_one_message_and_deletes_what_was_delivered)
+{
+    mm_loopback_server server([](mm_loopback_server& s, int client) {
+        s.read_request(client);
+        s.write(client, MM_HTTP_OK_RESPONSE);
+    });
+    server.redirect_port_80();
+    mm_http_message_queue queue;
+    queue.step();
+    EXPECT_EQ(nullptr, queue.request.get()) << "an empty queue sends nothing";
+
+    post_three(queue);
+    const clock_type::time_point start = clock_type::now();
+    while ((queue.in_flight.get() || queue.pending.count()) && elapsed_ms(start) < 3000) {
+        const uint32_t taken_before = taken(queue);
+        const size_t requests_before = server.requests().size();
+        queue.step();
+        EXPECT_LE(taken(queue), taken_before + 1);
+        EXPECT_LE(server.requests().size(), requests_before + 1);
+    }
+    EXPECT_EQ(0u, queue.pending.count());
+    EXPECT_EQ(nullptr, queue.in_flight.get());
+    std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(3u, requests.size());
+    for (int n = 1; n <= 3; ++n) {
+        const std::string& r = requests[size_t(n - 1)];
+        EXPECT_EQ("el=a+b%26c&n=" + std::to_string(n), r.substr(r.find("\r\n\r\n") + 4)) << n;
+    }
+}
+
+// A refused connect fails at once, a silent server never answers: either
+// way the message stays in flight for its 10000 ms while the others wait
+// behind it, then goes back to the head and is sent again.
+TEST_F(mm_http_message_queue_step_test, an_undelivered_message_holds_the_queue_for_ten_seconds_then_returns_to_the_head)
+{
+    for (bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "silent");
+        std::unique_ptr<mm_loopback_server> server;
+        if (refused) {
+            mm_socket_set_redirect(0x7F000001u, 80, mm_loopback_server::unused_port());
+        } else {
+            server.reset(new mm_loopback_server([](mm_loopback_server& s, int client) {
+                s.read_request(client);
+                s.hold_until_closed(client);
+            }));
+            server->redirect_port_80();
+        }
+        mm_http_message_queue queue;
+        post_three(queue);
+        const uint32_t sent = g_step_now;
+        queue.step();
+        ASSERT_NE(nullptr, queue.in_flight.get());
+        const mm_http_request* first_request = queue.request.get();
+        EXPECT_EQ("23", waiting(queue));
+
+        for (uint32_t later : {0u, 1u, 9999u, 10000u}) {
+            g_step_now = sent + later;
+            queue.step();
+            EXPECT_NE(nullptr, queue.in_flight.get()) << later;
+            EXPECT_EQ(first_request, queue.request.get()) << "no second send at " << later;
+            EXPECT_EQ("23", waiting(queue)) << later;
+        }
+        g_step_now = sent + 10001;
+        queue.step();
+        EXPECT_EQ(nullptr, queue.in_flight.get());
+        EXPECT_EQ("123", waiting(queue));
+
+        queue.step();
+        ASSERT_NE(nullptr, queue.in_flight.get());
+        EXPECT_STREQ("1", queue.in_flight->params[0].second.data()) << "the same message goes again first";
+        EXPECT_NE(first_request, queue.request.get());
+        EXPECT_EQ("23", waiting(queue));
+        queue.request.reset();
+        server.reset();
+        g_step_now += 20000;
+    }
 }
 
 } // namespace
