@@ -125,6 +125,25 @@ TEST(mm_directory, program_file_path_names_this_test_program)
     EXPECT_STREQ("", small);
 }
 
+TEST(mm_directory, program_folder_is_the_program_path_cut_before_its_name_unless_overridden)
+{
+    char path[4096];
+    char folder[4096];
+    ASSERT_TRUE(mm_program_file_path(path, sizeof path));
+    ASSERT_TRUE(mm_program_folder(folder, sizeof folder));
+    EXPECT_EQ(std::string(path, mm_path_file_name_start(path) - 1), folder);
+
+    mm_program_folder_set_override("/tmp/run");
+    EXPECT_TRUE(mm_program_folder(folder, sizeof folder));
+    EXPECT_STREQ("/tmp/run", folder);
+    char small[8];
+    EXPECT_FALSE(mm_program_folder(small, sizeof small)) << "\"/tmp/run\" needs 9 bytes";
+    EXPECT_STREQ("", small);
+    mm_program_folder_set_override(nullptr);
+    EXPECT_TRUE(mm_program_folder(folder, sizeof folder));
+    EXPECT_EQ(std::string(path, mm_path_file_name_start(path) - 1), folder);
+}
+
 TEST(mm_directory, file_name_starts_behind_the_last_separator)
 {
     struct split_case {
