@@ -33,9 +33,11 @@ public:
     c_app_data(const c_app_data&) = delete;
     c_app_data& operator=(const c_app_data&) = delete;
 
-    // Deletes every message waiting in both queues; a message in flight and
-    // its request stay.
-    void purge_messages();
+    // Between frames, for both queues, what the program's platform set does
+    // (mm_platform_tend_message_queue): the main program deletes every
+    // waiting message, leaving the message in flight and its request; the
+    // executable-relative program sends or polls one message.
+    void tend_messages();
 
     // Analytics helpers.
     static mm_string get_platform_id();

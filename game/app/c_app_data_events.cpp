@@ -6,6 +6,7 @@
 #include "mm_clock.h"
 #include "mm_context.h"
 #include "mm_globals.h"
+#include "mm_platform_program.h"
 
 #include <cstdio>
 
@@ -61,7 +62,7 @@ mm_string url(const char* host, const char* path)
 
 mm_string c_app_data::get_platform_id()
 {
-    return mm_string(C_ANALYTICS_PLATFORM_ID);
+    return mm_string(mm_platform_get_platform_id());
 }
 
 mm_string c_app_data::get_elapsed_text() const

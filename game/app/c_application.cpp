@@ -93,7 +93,7 @@ state_type* c_application::create_next_state()
 void c_application::update_busy(mm_context* context)
 {
     loading_bar.draw(context);
-    app_data.purge_messages();
+    app_data.tend_messages();
 }
 
 void c_application::render(mm_context* context)
@@ -109,5 +109,5 @@ void c_application::render(mm_context* context)
     m_previous_render_ms = now;
     if (current_state.get())
         current_state->render(context, &app_data);
-    app_data.purge_messages();
+    app_data.tend_messages();
 }

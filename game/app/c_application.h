@@ -5,10 +5,11 @@
 // loading bar while the resource queues are busy, and renders each normal
 // frame, measuring the frame rate from it.
 //
-// Analytics messages waiting in either queue are deleted at the end of every
-// rendered frame, every loading frame and every state switch: only what is
-// queued after the main loop has ended reaches the network (the exit
-// sequence flushes it).
+// At the end of every rendered frame, every loading frame and every state
+// switch the analytics queues are tended (c_app_data::tend_messages): the
+// main program deletes what waits, so only what is queued after the main
+// loop has ended reaches the network (its exit sequence flushes it); the
+// executable-relative program sends one message per queue at a time.
 //
 // State ids of next_state_id: 0 none (the main loop ends), 2 the editor,
 // 3 the game (chapters 1..7 by current_level, the test scene for any other
@@ -40,10 +41,10 @@ public:
     state_type* create_first_state(mm_context* context) override;
     // The state of next_state_id, or null for id 0. Built, not entered.
     state_type* create_next_state() override;
-    // One loading-bar frame, then the waiting messages are deleted.
+    // One loading-bar frame, then the queues are tended.
     void update_busy(mm_context* context) override;
-    // Measures the frame rate, renders the current state, then deletes the
-    // waiting messages.
+    // Measures the frame rate, renders the current state, then tends the
+    // queues.
     void render(mm_context* context);
 
     state_maker editor_maker; // builds state id 2; set by the program entry

@@ -23,17 +23,23 @@ void run_exit_sequence(c_program_host* host)
 
 } // namespace
 
+bool c_program_run_loop(c_program_host* host, c_program_frame_hook frame_hook, void* hook_user)
+{
+    if (!host->init())
+        return false;
+    while (host->frame()) {
+        if (frame_hook && !frame_hook(host, hook_user))
+            break;
+    }
+    return true;
+}
+
 int c_program_run(c_application::state_maker editor_maker, c_program_frame_hook frame_hook, void* hook_user)
 {
     c_program_host host;
     host.app.editor_maker = editor_maker;
     mm_graphics_settings::load(&host.context.graphics_settings, &host.context.file_system);
-    if (host.init()) {
-        while (host.frame()) {
-            if (frame_hook && !frame_hook(&host, hook_user))
-                break;
-        }
+    if (c_program_run_loop(&host, frame_hook, hook_user))
         run_exit_sequence(&host);
-    }
     return 0;
 }

@@ -9,6 +9,10 @@
 // The host is destroyed in every case. When the window cannot be opened,
 // data.xml is neither read nor written and no message is queued.
 //
+// c_program_run_loop is the part both programs share: the window and the
+// first state, then the main loop; false, with no pass run, when the window
+// cannot be opened.
+//
 // frame_hook, when given, runs after every pass of the main loop that asks
 // to go on; returning false ends the loop as a window close would. Tests use
 // it to drive a run in process. Main thread only.
@@ -20,6 +24,7 @@
 using c_program_host = mm_application_host<c_application>;
 using c_program_frame_hook = bool (*)(c_program_host* host, void* user);
 
+bool c_program_run_loop(c_program_host* host, c_program_frame_hook frame_hook, void* hook_user);
 // Always 0.
 int c_program_run(c_application::state_maker editor_maker, c_program_frame_hook frame_hook = nullptr,
                   void* hook_user = nullptr);

@@ -3,8 +3,8 @@
 #include "mm_clock.h"
 #include "mm_context.h"
 #include "mm_globals.h"
+#include "mm_platform_program.h"
 #include "mm_random.h"
-#include "mm_user_folder.h"
 
 #include <cstdio>
 
@@ -103,7 +103,7 @@ void c_save_data::clear_checkpoint()
 bool c_save_data::get_file_path(uint8_t* root, mm_string* path)
 {
     char folder[4096];
-    if (!mm_user_folder_path(folder, sizeof folder))
+    if (!mm_platform_user_folder(folder, sizeof folder))
         return false;
     *root = mm_file_system::ROOT_ABSOLUTE;
     path->assign(folder);

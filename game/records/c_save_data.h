@@ -50,8 +50,9 @@ public:
     void save(mm_context* context);
     // Back to the chapter start: checkpoint 0, the three lists emptied.
     void clear_checkpoint();
-    // The absolute root and the path of data.xml; false when there is no
-    // user folder.
+    // Root 4 and the path of data.xml: in the user folder, or beside the
+    // executable where the program's user folder is empty; false when
+    // there is no user folder.
     static bool get_file_path(uint8_t* root, mm_string* path);
 
     // Both directions, into the "data" root element.

@@ -2,6 +2,7 @@
 // beside the executable, whatever the working folder.
 #include "mm_platform_program.h"
 
+#include "c_app_data.h"
 #include "mm_directory.h"
 #include "mm_file_system.h"
 #include "mm_graphics_settings.h"
@@ -124,7 +125,12 @@ TEST_F(mm_platform_program_test, sound_path_is_the_folder_data_rom_and_the_name)
 
 TEST_F(mm_platform_program_test, usage_queues_are_stepped_not_purged_and_say_platform_two)
 {
-    EXPECT_STREQ("2", mm_platform_get_platform_id());
+    c_app_data data;
+    const mm_http_message* event = data.post_event(1);
+    ASSERT_LT(1u, event->params.count());
+    EXPECT_STREQ("platform_id", event->params[1].first.data());
+    EXPECT_STREQ("2", event->params[1].second.data());
+
     mm_socket_set_redirect(0x7F000001u, 80, mm_loopback_server::unused_port());
     mm_http_message_queue queue;
     for (int n = 0; n < 3; ++n)

@@ -17,6 +17,22 @@
 #include <unistd.h>
 
 class mm_run_folder_test : public ::testing::Test {
+public:
+    // The whole file, or "<missing>".
+    static std::string read_file(const std::string& path)
+    {
+        FILE* f = fopen(path.c_str(), "rb");
+        if (!f)
+            return "<missing>";
+        std::string bytes;
+        char block[4096];
+        size_t n;
+        while ((n = fread(block, 1, sizeof block, f)) > 0)
+            bytes.append(block, n);
+        fclose(f);
+        return bytes;
+    }
+
 protected:
     void SetUp() override
     {
@@ -45,21 +61,6 @@ protected:
              slash = full.find('/', slash + 1))
             mkdir(full.substr(0, slash).c_str(), 0755);
         mm_temp_folder::write(full, bytes.data(), bytes.size());
-    }
-
-    // The whole file, or "<missing>".
-    static std::string read_file(const std::string& path)
-    {
-        FILE* f = fopen(path.c_str(), "rb");
-        if (!f)
-            return "<missing>";
-        std::string bytes;
-        char block[4096];
-        size_t n;
-        while ((n = fread(block, 1, sizeof block, f)) > 0)
-            bytes.append(block, n);
-        fclose(f);
-        return bytes;
     }
 
     std::string run_folder;

@@ -1,0 +1,8 @@
+// The executable-relative program's entry: the arguments are not used.
+#include "c_application_state_editor.h"
+#include "mm_platform_run.h"
+
+int main(int, char**)
+{
+    return mm_platform_run(c_application_state_editor::create);
+}
