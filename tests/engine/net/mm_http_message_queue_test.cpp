@@ -213,6 +213,15 @@ TEST_F(mm_http_message_queue_step_test, an_undelivered_message_holds_the_queue_f
         ASSERT_NE(nullptr, queue.in_flight.get());
         const mm_http_request* first_request = queue.request.get();
         EXPECT_EQ("23", waiting(queue));
+        // A save meanwhile stores what waits, not the message in flight.
+        mm_xml_archive out(true);
+        out.bind_message_queue(out.bind_root("data"), &queue.pending);
+        out.save(&fs, mm_file_system::ROOT_WRITABLE, mm_string("queue.xml"));
+        mm_xml_archive in(false);
+        in.load(&fs, mm_file_system::ROOT_WRITABLE, mm_string("queue.xml"));
+        mm_http_message_queue restored;
+        in.bind_message_queue(in.bind_root("data"), &restored.pending);
+        EXPECT_EQ("23", waiting(restored));
 
         for (uint32_t later : {0u, 1u, 9999u, 10000u}) {
             g_step_now = sent + later;
