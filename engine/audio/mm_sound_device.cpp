@@ -2,6 +2,7 @@
 
 #include "ISound.h"
 #include "ISoundEngine.h"
+#include "mm_platform_program.h"
 #include "snd_create.h"
 
 #include <cstring>
@@ -77,7 +78,11 @@ void mm_sound_device::remove_name(const mm_string* id)
 
 mm_string mm_sound_device::make_path(const mm_string& name)
 {
-    return mm_string("data/rom/") + name;
+    // A path that does not fit is logged and comes back empty, so the
+    // engine refuses the sound with its own message.
+    char path[1024];
+    mm_platform_get_sound_path(name.data(), path, sizeof path);
+    return mm_string(path);
 }
 
 void mm_sound_device::play(mm_sound_instance* instance, const mm_string* id, bool looped)

@@ -7,7 +7,7 @@
 // everywhere in the game, valid until remove_name or the device's end) and
 // the looping-sound slots that the ambient emitters start (the device owns
 // the cells; an emitter keeps a pointer to its own). Every sound the game
-// plays is a tracked 2D sound read from "data/rom/". listener_position is
+// plays is a tracked 2D sound read from "data/rom/" (make_path). listener_position is
 // the last listener the scene's audio gave the engine.
 //
 // The engine the default constructor starts comes from a process-wide
@@ -54,7 +54,9 @@ public:
     mm_string* find_or_add_name(mm_string name);
     // Deletes the entry; an id not in the list changes nothing.
     void remove_name(const mm_string* id);
-    // "data/rom/" followed by name.
+    // The full path the program plays name from (mm_platform_get_sound_path):
+    // "data/rom/" followed by name, beside the executable in the
+    // executable-relative program; "" when it does not fit.
     static mm_string make_path(const mm_string& name);
 
     // Releases what instance holds, then plays the id's file into it (empty

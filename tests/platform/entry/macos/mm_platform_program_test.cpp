@@ -3,6 +3,7 @@
 #include "mm_platform_program.h"
 
 #include "c_app_data.h"
+#include "fake_sound_engine_fixture.h"
 #include "mm_directory.h"
 #include "mm_file_system.h"
 #include "mm_graphics_settings.h"
@@ -10,6 +11,7 @@
 #include "mm_loopback_server_fixture.h"
 #include "mm_run_folder_fixture.h"
 #include "mm_socket.h"
+#include "mm_sound_device.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,17 @@ TEST_F(mm_platform_program_test, sound_path_is_the_folder_data_rom_and_the_name)
     ASSERT_TRUE(mm_platform_get_sound_path("vo/line 1.ogg", path, sizeof path));
     EXPECT_EQ(run_folder + "/data/rom/vo/line 1.ogg", path);
     EXPECT_EQ(std::string(path) + "\n", testing::internal::GetCapturedStdout());
+
+    fake_sound_log log;
+    {
+        mm_sound_device device(fake_sound_engine_create(&log));
+        mm_sound_instance instance;
+        testing::internal::CaptureStdout();
+        device.play(&instance, device.find_or_add_name("door.wav"), false);
+        testing::internal::GetCapturedStdout();
+        ASSERT_FALSE(log.calls.empty());
+        EXPECT_EQ("play " + run_folder + "/data/rom/door.wav looped=0 paused=0 -> 1", log.calls[0]);
+    }
 
     const std::string long_name(1100, 'n');
     testing::internal::CaptureStdout();

@@ -7,6 +7,7 @@
 #include "mm_gl_fixture.h"
 #include "mm_loopback_server_fixture.h"
 #include "mm_run_folder_fixture.h"
+#include "mm_silent_sound_fixture.h"
 #include "mm_socket.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ protected:
     }
 
     bool skipped = false;
+    mm_silent_sound silent;
 };
 
 // "event_id=N" of each maker event the collector got, in order.
