@@ -101,14 +101,14 @@ bool CDSStreamedSound<TDriverSound>::setPlayPosition(int ms)
     lastPlayCursor = 0;
     playedFrames = 0;
     writtenFrames = 0;
-    refillStream();
+    refillStream(int(frame));
     playedFrames += int(frame);
     writtenFrames += int(frame);
     return true;
 }
 
 template <class TDriverSound>
-void CDSStreamedSound<TDriverSound>::refillStream()
+void CDSStreamedSound<TDriverSound>::refillStream(int seekFrame)
 {
     const int f = frameBytes();
     bool first = writePosition == -1;
@@ -189,12 +189,14 @@ void CDSStreamedSound<TDriverSound>::refillStream()
     int k = n < firstRoom ? n : firstRoom;
     int got = 0;
     int endMark = 0;
+    int dryAt = -1;
+    const int streamPosition = seekFrame + writtenFrames;
     if (region1 && k > 0)
-        got = fillFromStream(static_cast<unsigned char*>(region1), k, silenceOnly, endMark);
+        got = fillFromStream(static_cast<unsigned char*>(region1), k, silenceOnly, endMark, 0, dryAt);
     if (region2 && k < n) {
         int rest = n - k < secondRoom ? n - k : secondRoom;
         if (rest > 0)
-            got += fillFromStream(static_cast<unsigned char*>(region2), rest, silenceOnly, endMark);
+            got += fillFromStream(static_cast<unsigned char*>(region2), rest, silenceOnly, endMark, got, dryAt);
     }
 
     mm_hresult unlocked = this->buffer->unlock(region1, bytes1, region2, bytes2);
@@ -203,6 +205,17 @@ void CDSStreamedSound<TDriverSound>::refillStream()
         endWrapped = true;
     } else {
         writtenFrames += got;
+    }
+    // A short read is the end of the data, whatever length the stream's
+    // header stated: a non-looped sound ends once it has played what was
+    // written, a looped one counts its rounds by the real length.
+    if (dryAt >= 0) {
+        totalFrames = streamPosition + dryAt;
+        if (!this->looped && totalFrames <= 0) {
+            totalFrames = 0;
+            this->driverStop();
+            return;
+        }
     }
     if (mm_ds_failed(unlocked)) {
         logMessage("Could not unlock buffer for stream update", 0, true);
@@ -255,7 +268,7 @@ int CDSStreamedSound<TDriverSound>::readStreamFrames(unsigned char* region, int 
 
 template <class TDriverSound>
 int CDSStreamedSound<TDriverSound>::fillFromStream(unsigned char* region, int frames, bool silenceOnly,
-                                                   int& endMark)
+                                                   int& endMark, int gotBefore, int& dryAt)
 {
     const int f = frameBytes();
     int got = 0;
@@ -263,6 +276,8 @@ int CDSStreamedSound<TDriverSound>::fillFromStream(unsigned char* region, int fr
         got = readStreamFrames(region, frames);
         if (got >= frames)
             return got;
+        if (dryAt < 0)
+            dryAt = gotBefore + got;
         if (this->looped) {
             int again = 0;
             if (audioStream->setPosition(0))

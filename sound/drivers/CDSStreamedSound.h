@@ -60,11 +60,16 @@ protected:
 
 private:
     void openStream(mm_ds_device* device, IAudioStream* stream, bool globalFocus, bool use3DBuffer);
-    void refillStream();
+    // seekFrame: the stream's position when the counters were just reset
+    // to 0 by a seek.
+    void refillStream(int seekFrame = 0);
     // Fills frames frames of region from the stream, rewinding it when
     // looped, silence behind its end; the frames of stream audio written.
     // endMark: the frames read after a rewind that completed the region.
-    int fillFromStream(unsigned char* region, int frames, bool silenceOnly, int& endMark);
+    // dryAt, when not yet set: where in this refill the stream first ran
+    // dry, counting gotBefore frames already written by it.
+    int fillFromStream(unsigned char* region, int frames, bool silenceOnly, int& endMark, int gotBefore,
+                       int& dryAt);
     int readStreamFrames(unsigned char* region, int frames);
     int frameBytes() const;
 

@@ -42,7 +42,7 @@ snd::ISoundSource* ds8_test::add_pcm16(const char* name, int channels, int rate,
 }
 
 snd::ISoundSource* ds8_test::add_test_stream(const char* name, int channels, int rate, int announced_frames,
-                                             int delivered_frames)
+                                             int delivered_frames, int stream_mode)
 {
     if (!stream_files) {
         stream_files = new test_file_factory();
@@ -56,7 +56,7 @@ snd::ISoundSource* ds8_test::add_test_stream(const char* name, int channels, int
     loader->frames_delivered = delivered_frames;
     engine->registerAudioStreamLoader(loader);
     loader->drop();
-    return engine->addSoundSourceFromFile(name, snd::STREAM_MODE_STREAMED, false);
+    return engine->addSoundSourceFromFile(name, stream_mode, false);
 }
 
 void ds8_test::run_ms(int ms, int step_ms)

@@ -44,10 +44,10 @@ protected:
     // A buffered source of 16-bit frames whose samples sample(frame, channel) gives.
     snd::ISoundSource* add_pcm16(const char* name, int channels, int rate, int frames,
                                  const std::function<int16_t(int frame, int channel)>& sample);
-    // A streamed source over test_stream (frame i's bytes all i & 0xFF),
-    // announcing announced_frames (-1: unknown) and delivering delivered.
+    // A source over test_stream (frame i's bytes all i & 0xFF), announcing
+    // announced_frames (-1: unknown) and delivering delivered.
     snd::ISoundSource* add_test_stream(const char* name, int channels, int rate, int announced_frames,
-                                       int delivered_frames);
+                                       int delivered_frames, int stream_mode = snd::STREAM_MODE_STREAMED);
     // Advances the manual clock in steps of step_ms, running the engine's
     // update after each.
     void run_ms(int ms, int step_ms = 50);
