@@ -28,15 +28,35 @@ static mm_string mm_file_root_path(const mm_string_pair& root, const mm_string& 
     return full;
 }
 
-// Finds `name` in the open archive and extracts it into a new block owned by
-// `out` (a zero-length entry leaves `out` empty). `out` keeps its old contents
-// when the entry is missing or broken.
+// A name that ends in a slash (or is empty) names a folder, never a file.
+static bool mm_zip_name_is_folder(const char* name, uint32_t length)
+{
+    return length == 0 || name[length - 1] == '/' || name[length - 1] == '\\';
+}
+
+// Whether an entry's attributes mark a folder: the DOS folder bit, or a Unix
+// folder mode from a tool that records Unix attributes. (Its name, located by
+// one without a trailing slash, has none either.)
+static bool mm_zip_entry_is_folder(const unz_file_info64& info)
+{
+    const uint32_t MM_ZIP_DOS_FOLDER = 0x10;
+    const uint32_t MM_ZIP_HOST_UNIX = 3;
+    if (info.external_fa & MM_ZIP_DOS_FOLDER)
+        return true;
+    return (info.version >> 8) == MM_ZIP_HOST_UNIX && S_ISDIR(mode_t(info.external_fa >> 16));
+}
+
+// Finds the file `name` in the open archive and extracts it into a new block
+// owned by `out` (a zero-length entry leaves `out` empty). `out` keeps its old
+// contents when the entry is missing, a folder or broken.
 static bool mm_zip_extract(unzFile zip, const mm_string& name, mm_byte_buffer& out)
 {
-    if (!zip || unzLocateFile(zip, name.data(), 2) != UNZ_OK)
+    if (!zip || mm_zip_name_is_folder(name.data(), name.length()) || unzLocateFile(zip, name.data(), 2) != UNZ_OK)
         return false;
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    if (mm_zip_entry_is_folder(info))
         return false;
     if (info.uncompressed_size > MM_ZIP_ENTRY_MAX) {
         printf("mm_file_system: zip entry too large: %s\n", name.data());

@@ -4,7 +4,7 @@
 // A file is named by a root index and a path relative to that root. Each root
 // has a folder prefix and may have a zip archive; a read from a root with an
 // archive looks in the archive first (names compared without regard to ASCII
-// case) and falls back to the folder. Writes always go to disk, through a
+// case; folder entries are not files) and falls back to the folder. Writes always go to disk, through a
 // temporary file renamed over the target, so a failed write keeps the old file.
 //
 //   root 0  "data/system/"

@@ -5,6 +5,7 @@
 #include <minizip/zip.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -92,6 +93,72 @@ TEST_F(mm_file_system_test, missing_or_broken_archive_falls_back_to_the_folder)
         ASSERT_TRUE(fs.read_text(mm_file_system::ROOT_CONTENT, mm_string("a.txt"), text));
         EXPECT_STREQ("x\ny", text.data()) << "disk text has its CR LF ends turned into LF";
         EXPECT_EQ(3u, text.length());
+    }
+}
+
+TEST_F(mm_file_system_test, folder_entries_of_the_archive_are_not_files)
+{
+    // As an archiver writes them: a stored, empty entry per folder, marked by a
+    // trailing slash and by its attributes (DOS folder bit, Unix folder mode).
+    struct zip_entry {
+        const char* name;
+        uLong external_fa;
+        uLong version_made_by;
+    };
+    const zip_entry entries[] = {
+        {"Sub/", 0x10, 0x0314},
+        {"Sub/inner.txt", 0x20, 0x0314},
+        {"dosfolder", 0x10, 0x0014},
+        {"unixfolder", 0040755u << 16, 0x0314},
+    };
+    zipFile zip = zipOpen64("rom.zip", APPEND_STATUS_CREATE);
+    ASSERT_NE(nullptr, zip);
+    for (const zip_entry& entry : entries) {
+        zip_fileinfo info = {};
+        info.external_fa = entry.external_fa;
+        bool folder = entry.external_fa != 0x20;
+        std::string text = folder ? "" : "inner";
+        ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip4_64(zip, entry.name, &info, nullptr, 0, nullptr, 0, nullptr,
+                                                  folder ? 0 : Z_DEFLATED, folder ? 0 : Z_DEFAULT_COMPRESSION, 0,
+                                                  -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                                  entry.version_made_by, 0, 0));
+        ASSERT_EQ(ZIP_OK, zipWriteInFileInZip(zip, text.data(), unsigned(text.size())));
+        ASSERT_EQ(ZIP_OK, zipCloseFileInZip(zip));
+    }
+    ASSERT_EQ(ZIP_OK, zipClose(zip, nullptr));
+    write_file("data/rom/dosfolder", "disk");
+    write_file("data/rom/unixfolder", "disk");
+    ASSERT_EQ(0, mkdir("data/rom/Sub", 0755));
+
+    testing::internal::CaptureStdout();
+    mm_file_system fs;
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+
+    struct read_case {
+        const char* path;
+        const char* expected; // null: the read fails
+    };
+    const read_case cases[] = {
+        {"Sub/", nullptr},  // the folder entry; on disk a folder
+        {"sub/", nullptr},  // without regard to case
+        {"Sub", nullptr},   // no such entry; on disk a folder
+        {"", nullptr},      // the root itself
+        {"dosfolder", "disk"},
+        {"unixfolder", "disk"},
+        {"Sub/inner.txt", "inner"},
+    };
+    for (const read_case& c : cases) {
+        SCOPED_TRACE(c.path);
+        mm_byte_buffer bytes;
+        bytes.allocate(3);
+        memcpy(bytes.data(), "old", 3);
+        mm_string text("old");
+        bool read = fs.read(mm_file_system::ROOT_CONTENT, mm_string(c.path), bytes);
+        bool read_text = fs.read_text(mm_file_system::ROOT_CONTENT, mm_string(c.path), text);
+        EXPECT_EQ(c.expected != nullptr, read);
+        EXPECT_EQ(c.expected != nullptr, read_text);
+        EXPECT_EQ(c.expected ? c.expected : "old", text_of(bytes));
+        EXPECT_STREQ(c.expected ? c.expected : "old", text.data());
     }
 }
 
