@@ -88,27 +88,47 @@ static bool mm_zip_extract(unzFile zip, const mm_string& name, mm_byte_buffer& o
     return true;
 }
 
+// Opens a regular file for a whole read and measures it; null when it cannot
+// be opened or is too large to hold in one block.
+static FILE* mm_disk_file_open_whole(const mm_string& path, uint32_t* size)
+{
+    FILE* file = mm_platform_open_file(path.data(), "rb");
+    if (!file)
+        return nullptr;
+    int64_t measured = mm_disk_file_size(file);
+    if (measured < 0 || uint64_t(measured) > MM_ZIP_ENTRY_MAX) {
+        mm_platform_report_short_read();
+        fclose(file);
+        return nullptr;
+    }
+    *size = uint32_t(measured);
+    return file;
+}
+
+// Reads size bytes into block and closes the file; a short read is a failure.
+static bool mm_disk_file_read_whole(FILE* file, void* block, uint32_t size)
+{
+    bool ok = size == 0 || fread(block, 1, size, file) == size;
+    fclose(file);
+    if (!ok)
+        mm_platform_report_short_read();
+    return ok;
+}
+
 // Reads a whole regular file. A short read is a failure: the buffer is then
 // left empty.
 static bool mm_read_disk_file(const mm_string& path, mm_byte_buffer& out)
 {
-    FILE* file = mm_platform_open_file(path.data(), "rb");
+    uint32_t size = 0;
+    FILE* file = mm_disk_file_open_whole(path, &size);
     if (!file)
         return false;
-    int64_t size = mm_disk_file_size(file);
-    if (size < 0 || uint64_t(size) > MM_ZIP_ENTRY_MAX) {
-        mm_platform_report_short_read();
-        fclose(file);
+    out.allocate(size);
+    if (!mm_disk_file_read_whole(file, out.data(), size)) {
+        out.allocate(0);
         return false;
     }
-    out.allocate(uint32_t(size));
-    bool ok = size == 0 || fread(out.data(), 1, size_t(size), file) == size_t(size);
-    fclose(file);
-    if (!ok) {
-        mm_platform_report_short_read();
-        out.allocate(0);
-    }
-    return ok;
+    return true;
 }
 
 mm_file_system::mm_file_system()
@@ -156,19 +176,29 @@ bool mm_file_system::read_text(uint8_t root, const mm_string& path, mm_string& o
             return true;
         }
     }
-    if (!mm_read_disk_file(mm_file_root_path(roots[root], path), bytes))
+    // Read straight into a new string, which replaces out only once whole.
+    uint32_t size = 0;
+    FILE* file = mm_disk_file_open_whole(mm_file_root_path(roots[root], path), &size);
+    if (!file)
         return false;
-    // Text read from disk has its CR LF line ends turned into LF.
-    const unsigned char* in = bytes.data();
-    uint32_t size = bytes.size();
-    out.resize(size);
-    uint32_t kept = 0;
-    for (uint32_t i = 0; i < size; ++i) {
-        if (in[i] == '\r' && i + 1 < size && in[i + 1] == '\n')
-            continue;
-        out.data()[kept++] = char(in[i]);
+    mm_string text;
+    text.resize(size);
+    if (!mm_disk_file_read_whole(file, text.data(), size))
+        return false;
+    // Text read from disk has its CR LF line ends turned into LF, in place:
+    // the text only shrinks. Most files have no CR at all.
+    char* bytes_in = text.data();
+    const char* cr = static_cast<const char*>(memchr(bytes_in, '\r', size));
+    if (cr) {
+        uint32_t kept = uint32_t(cr - bytes_in);
+        for (uint32_t i = kept; i < size; ++i) {
+            if (bytes_in[i] == '\r' && i + 1 < size && bytes_in[i + 1] == '\n')
+                continue;
+            bytes_in[kept++] = bytes_in[i];
+        }
+        text.resize(kept);
     }
-    out.resize(kept);
+    mm_swap(out, text);
     return true;
 }
 

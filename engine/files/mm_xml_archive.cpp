@@ -10,6 +10,7 @@
 #include <rapidxml/rapidxml_print.hpp>
 
 #include <cassert>
+#include <charconv>
 #include <cinttypes>
 #include <climits>
 #include <cmath>
@@ -58,6 +59,38 @@ static const char* mm_xml_skip_past(const char* text, const char* end)
     return found ? found + strlen(end) : nullptr;
 }
 
+// The characters a start tag's scan stops at: its end, a quote, a slash.
+struct mm_xml_tag_stop_table {
+    bool stops[256] = {};
+    constexpr mm_xml_tag_stop_table()
+    {
+        for (unsigned char c : {'\0', '>', '"', '\'', '/'})
+            stops[c] = true;
+    }
+    bool operator[](unsigned char c) const { return stops[c]; }
+};
+static constexpr mm_xml_tag_stop_table g_mm_xml_tag_stops;
+
+// The '>' that ends the start tag whose name begins at name, when the tag
+// is plain: before its first '>' no NUL, no apostrophe, and the double
+// quotes pair up, so that '>' is outside every value. Null otherwise, and
+// the caller reads the tag character by character.
+static const char* mm_xml_plain_tag_end(const char* name)
+{
+    const char* end = strchr(name, '>');
+    if (!end)
+        return nullptr;
+    // Counted without branches over the whole tag, which the compiler can do
+    // many bytes at a time.
+    uint32_t quotes = 0;
+    uint32_t apostrophes = 0;
+    for (const char* c = name; c < end; ++c) {
+        quotes += *c == '"';
+        apostrophes += *c == '\'';
+    }
+    return (quotes & 1) == 0 && apostrophes == 0 ? end : nullptr;
+}
+
 // The parser recurses once per open element, so the nesting is measured
 // before it runs. The scan follows the parser's own reading of markup:
 // comments, CDATA sections, declarations, processing instructions and the
@@ -98,16 +131,24 @@ static const char* mm_xml_find_too_deep(const char* text, uint32_t limit)
                 while (*p && *p != '>')
                     ++p;
             }
+        } else if (const char* end = mm_xml_plain_tag_end(p)) {
+            if (end[-1] != '/' && ++depth > limit)
+                return tag;
+            p = end;
         } else {
             bool closes_itself = false;
-            while (*p && *p != '>') {
+            for (;;) {
+                while (!g_mm_xml_tag_stops[static_cast<unsigned char>(*p)])
+                    ++p;
+                if (!*p || *p == '>')
+                    break;
                 if (*p == '"' || *p == '\'') {
                     const char quote = *p++;
                     while (*p && *p != quote)
                         ++p;
                     if (!*p)
                         break;
-                } else if (*p == '/' && p[1] == '>') {
+                } else if (p[1] == '>') {
                     closes_itself = true;
                 }
                 ++p;
@@ -138,6 +179,9 @@ mm_xml_archive::~mm_xml_archive() = default;
 void mm_xml_archive::load(mm_file_system* file_system, uint8_t root, const mm_string& path)
 {
     m_document.clear();
+    m_cursor_element = nullptr;
+    m_cursor = nullptr;
+    m_cursor_names = 0;
     m_text.assign("");
     if (!file_system->read_text(root, path, m_text)) {
         m_text.assign("");
@@ -195,11 +239,45 @@ void mm_xml_archive::write_value(node* element, const char* name, const char* te
     element->append_attribute(m_document.allocate_attribute(pooled_name, pooled_text));
 }
 
-const char* mm_xml_archive::read_value(node* element, const char* name, uint32_t* size) const
+// A bit standing for a name; names that share one only cost a full search.
+static uint64_t mm_xml_name_bit(const char* name, size_t length)
+{
+    uint32_t mix = uint32_t(length) * 31u + static_cast<unsigned char>(name[0]) * 7u +
+                   (length > 1 ? static_cast<unsigned char>(name[length - 1]) : 0u);
+    return uint64_t(1) << (mix & 63u);
+}
+
+// A record binds its values in the order it wrote them, so the attribute
+// wanted is nearly always the one after the last found. The shortcut keeps
+// the rule that the first attribute of a name counts: the cursor has only
+// ever moved from the element's first attribute one by one, and
+// m_cursor_names holds the bits of every name it passed, so a name whose bit
+// is not there does not come before the cursor.
+rapidxml::xml_attribute<char>* mm_xml_archive::find_attribute(node* element, const char* name)
+{
+    if (!name)
+        return element->first_attribute();
+    if (element != m_cursor_element) {
+        m_cursor_element = element;
+        m_cursor = nullptr;
+        m_cursor_names = 0;
+    }
+    size_t length = strlen(name);
+    uint64_t bit = mm_xml_name_bit(name, length);
+    rapidxml::xml_attribute<char>* next = m_cursor ? m_cursor->next_attribute() : element->first_attribute();
+    if (next && !(m_cursor_names & bit) && next->name_size() == length && memcmp(next->name(), name, length) == 0) {
+        m_cursor = next;
+        m_cursor_names |= bit;
+        return next;
+    }
+    return element->first_attribute(name, length);
+}
+
+const char* mm_xml_archive::read_value(node* element, const char* name, uint32_t* size)
 {
     if (!element)
         return nullptr;
-    if (rapidxml::xml_attribute<char>* attribute = element->first_attribute(name)) {
+    if (rapidxml::xml_attribute<char>* attribute = find_attribute(element, name)) {
         *size = uint32_t(attribute->value_size());
         return attribute->value();
     }
@@ -208,6 +286,71 @@ const char* mm_xml_archive::read_value(node* element, const char* name, uint32_t
         return child->value();
     }
     return nullptr;
+}
+
+// Values are read by the C library's rules. The common forms (plain decimals
+// as the archive writes them) take a fast path that gives the same result;
+// anything else (leading blanks, a plus sign, hexadecimal, infinities, values
+// out of range) is left to the C library itself. The text is NUL-terminated
+// at text[size].
+static long long mm_xml_read_decimal(const char* text, uint32_t size)
+{
+    long long read = 0;
+    std::from_chars_result parsed = std::from_chars(text, text + size, read, 10);
+    if (parsed.ec == std::errc())
+        return read;
+    // strtoll holds values past 64 bits at the range's ends.
+    return strtoll(text, nullptr, 10);
+}
+
+// Every power of ten a double holds exactly.
+static const double g_mm_xml_exact_tens[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// "-?digits[.digits]" as the archive writes floats, when the digits make an
+// integer a double holds exactly: one division of two exact doubles is then
+// rounded once, to the same double as the C library's. False for any other
+// form, which the caller converts the slow way.
+static bool mm_xml_read_plain_decimal(const char* text, double* value)
+{
+    const char* p = text;
+    bool negative = *p == '-';
+    if (negative)
+        ++p;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction_digits = 0;
+    for (; *p >= '0' && *p <= '9'; ++p, ++digits)
+        mantissa = mantissa * 10 + uint64_t(*p - '0');
+    if (*p == '.') {
+        for (++p; *p >= '0' && *p <= '9'; ++p, ++digits, ++fraction_digits)
+            mantissa = mantissa * 10 + uint64_t(*p - '0');
+    }
+    // 19 digits cannot overflow the mantissa; an exponent, a hexadecimal
+    // prefix or a second point go the slow way.
+    if (digits == 0 || digits > 19 || mantissa > (uint64_t(1) << 53) || *p == 'e' || *p == 'E' || *p == 'x' ||
+        *p == 'X' || *p == '.')
+        return false;
+    double magnitude = double(mantissa) / g_mm_xml_exact_tens[fraction_digits];
+    *value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+static float mm_xml_read_float(const char* text, uint32_t size)
+{
+    double plain = 0.0;
+    if (mm_xml_read_plain_decimal(text, &plain))
+        return float(plain);
+    const char* digits = text[0] == '-' ? text + 1 : text;
+    if ((*digits >= '0' && *digits <= '9') || *digits == '.') {
+        double read = 0.0;
+        std::from_chars_result parsed = std::from_chars(text, text + size, read, std::chars_format::general);
+        // A parse that stops at an 'x' met a hexadecimal number.
+        if (parsed.ec == std::errc() && *parsed.ptr != 'x' && *parsed.ptr != 'X')
+            return float(read);
+    }
+    return float(atof(text));
 }
 
 // Every integer is written as a signed decimal. Reading follows the C
@@ -230,8 +373,7 @@ void mm_xml_archive::bind_integer(node* element, const char* name, T* value)
         *value = 0;
         return;
     }
-    // strtoll holds values past 64 bits at the range's ends.
-    long long read = strtoll(text, nullptr, 10);
+    long long read = mm_xml_read_decimal(text, size);
     if (sizeof(T) < sizeof(int64_t))
         read = read > INT32_MAX ? INT32_MAX : read < INT32_MIN ? INT32_MIN : read;
     *value = T(uint64_t(read));
@@ -268,7 +410,7 @@ void mm_xml_archive::bind_float(node* element, const char* name, float* value)
     }
     uint32_t size = 0;
     const char* text = read_value(element, name, &size);
-    *value = text ? float(atof(text)) : 0.0f;
+    *value = text ? mm_xml_read_float(text, size) : 0.0f;
 }
 
 void mm_xml_archive::bind_string(node* element, const char* name, mm_string* value)

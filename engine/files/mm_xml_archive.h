@@ -132,11 +132,18 @@ private:
     template <typename T>
     void bind_integer(node* element, const char* name, T* value);
     void write_value(node* element, const char* name, const char* text);
-    const char* read_value(node* element, const char* name, uint32_t* size) const;
+    const char* read_value(node* element, const char* name, uint32_t* size);
+    // The first attribute of element named name (any, for a null name).
+    rapidxml::xml_attribute<char>* find_attribute(node* element, const char* name);
 
     rapidxml::xml_document<char> m_document;
     mm_string m_text;
     bool m_writing;
+    // Where the last attribute search of a reading archive ended
+    // (find_attribute).
+    node* m_cursor_element = nullptr;
+    rapidxml::xml_attribute<char>* m_cursor = nullptr;
+    uint64_t m_cursor_names = 0;
 };
 
 // Builds a reading archive, loads the file and binds the root element named

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -170,6 +173,24 @@ TEST_F(mm_xml_archive_test, scalar_text_converts_like_the_c_library_held_to_each
         {"1", 1, 1, 1, 1, 1.0f, false},
         {"yes", 0, 0, 0, 0, 0.0f, false},
         {"true ", 0, 0, 0, 0, 0.0f, false},
+        // Forms on either side of the plain decimals the archive writes.
+        {"+3", 3, 3, 3, 3, 3.0f, false},
+        {"\t4.5", 4, 4, 4, 4, 4.5f, false},
+        {"0x10", 0, 0, 0, 0, 16.0f, false},
+        {"-0X1p1", 0, 0, 0, 0, -2.0f, false},
+        {"1e3", 1, 1, 1, 1, 1000.0f, false},
+        {"-.5", 0, 0, 0, 0, -0.5f, false},
+        {".", 0, 0, 0, 0, 0.0f, false},
+        {"-", 0, 0, 0, 0, 0.0f, false},
+        {"inf", 0, 0, 0, 0, INFINITY, false},
+        {"1e400", 1, 1, 1, 1, INFINITY, false},
+        {"1e-50", 1, 1, 1, 1, 0.0f, false},
+        {"0.1", 0, 0, 0, 0, 0.1f, false},
+        {"-123.456001", -123, 65413, -123, -123, -123.456001f, false},
+        {"9223372036854775807", INT32_MAX, 65535, -1, INT64_MAX, 9.223372e18f, false},
+        {"-9223372036854775809", INT32_MIN, 0, 0, INT64_MIN, -9.223372e18f, false},
+        // Halfway between two floats once rounded to double first.
+        {"1.00000005960464477539062500001", 1, 1, 1, 1, 1.0f, false},
     };
     for (const scalar_case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -195,6 +216,10 @@ TEST_F(mm_xml_archive_test, scalar_text_converts_like_the_c_library_held_to_each
         EXPECT_EQ(c.as_int64, l);
         EXPECT_FLOAT_EQ(c.as_float, f);
         EXPECT_EQ(c.as_bool, b);
+        // Exactly the C library's conversions, to the last bit.
+        float c_float = float(atof(c.text));
+        EXPECT_EQ(0, memcmp(&c_float, &f, sizeof f)) << c_float << " " << f;
+        EXPECT_EQ(strtoll(c.text, nullptr, 10), l);
     }
 }
 
@@ -375,10 +400,10 @@ TEST_F(mm_xml_archive_test, broken_documents_are_refused_with_a_line_and_leave_r
 
 TEST_F(mm_xml_archive_test, nesting_is_measured_by_elements_not_by_markup)
 {
-    auto nest = [](int depth, const char* inner) {
+    auto nest = [](int depth, const char* inner, const char* open = "<a>") {
         std::string text;
         for (int i = 0; i < depth; ++i)
-            text += "<a>";
+            text += open;
         text += inner;
         for (int i = 0; i < depth; ++i)
             text += "</a>";
@@ -386,9 +411,13 @@ TEST_F(mm_xml_archive_test, nesting_is_measured_by_elements_not_by_markup)
     };
     std::string many_opens;
     std::string many_closed;
+    std::string many_closed_double;
+    std::string many_closed_mixed;
     for (int i = 0; i < 2000; ++i) {
         many_opens += "<b>";
         many_closed += "<b x='/'/>";
+        many_closed_double += "<b x=\"/\" y=\"\"/>";
+        many_closed_mixed += "<b x=\"it's\" y='say \"hi\"'/>";
     }
     struct depth_case {
         const char* what;
@@ -402,6 +431,11 @@ TEST_F(mm_xml_archive_test, nesting_is_measured_by_elements_not_by_markup)
         {"opens inside a comment", nest(8, ("<!--" + many_opens + "-->").c_str()), true},
         {"opens inside CDATA", nest(8, ("<![CDATA[" + many_opens + "]]>").c_str()), true},
         {"opens inside a quoted value", nest(8, ("<c v='" + many_opens + "'/>").c_str()), true},
+        {"self-closing elements, double quotes", nest(8, many_closed_double.c_str()), true},
+        {"self-closing elements, mixed quotes", nest(8, many_closed_mixed.c_str()), true},
+        {"opens inside a double-quoted value", nest(8, ("<c v=\"" + many_opens + "\"/>").c_str()), true},
+        {"a value holding '/>' leaves its tag open", nest(MM_XML_NESTING_MAX + 1, "", "<a v=\"/>\">"), false},
+        {"a value holding '/>' at the limit", nest(MM_XML_NESTING_MAX, "", "<a v=\"/>\">"), true},
         {"opens after the root element", nest(8, "") + many_opens, false},
     };
     for (const depth_case& c : cases) {
