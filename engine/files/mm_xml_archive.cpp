@@ -80,15 +80,15 @@ static const char* mm_xml_plain_tag_end(const char* name)
     const char* end = strchr(name, '>');
     if (!end)
         return nullptr;
-    // Counted without branches over the whole tag, which the compiler can do
-    // many bytes at a time.
-    uint32_t quotes = 0;
-    uint32_t apostrophes = 0;
+    // Byte-wide and without branches over the whole tag, which the compiler
+    // does many bytes at a time.
+    uint8_t odd_quotes = 0;
+    uint8_t apostrophes = 0;
     for (const char* c = name; c < end; ++c) {
-        quotes += *c == '"';
-        apostrophes += *c == '\'';
+        odd_quotes ^= uint8_t(*c == '"');
+        apostrophes |= uint8_t(*c == '\'');
     }
-    return (quotes & 1) == 0 && apostrophes == 0 ? end : nullptr;
+    return odd_quotes == 0 && apostrophes == 0 ? end : nullptr;
 }
 
 // The parser recurses once per open element, so the nesting is measured
@@ -156,7 +156,13 @@ static const char* mm_xml_find_too_deep(const char* text, uint32_t limit)
             if (!closes_itself && ++depth > limit)
                 return tag;
         }
-        p = p ? strchr(p, '<') : nullptr;
+        if (p) {
+            // The next tag usually follows a line end and a few indents.
+            while (*p == '>' || *p == '\n' || *p == '\t' || *p == ' ' || *p == '\r')
+                ++p;
+            if (*p != '<')
+                p = strchr(p, '<');
+        }
     }
     return nullptr;
 }
@@ -262,15 +268,26 @@ rapidxml::xml_attribute<char>* mm_xml_archive::find_attribute(node* element, con
         m_cursor = nullptr;
         m_cursor_names = 0;
     }
-    size_t length = strlen(name);
-    uint64_t bit = mm_xml_name_bit(name, length);
     rapidxml::xml_attribute<char>* next = m_cursor ? m_cursor->next_attribute() : element->first_attribute();
-    if (next && !(m_cursor_names & bit) && next->name_size() == length && memcmp(next->name(), name, length) == 0) {
-        m_cursor = next;
-        m_cursor_names |= bit;
-        return next;
+    if (next) {
+        // Names are short: compare in place, the name's end included.
+        const char* wanted = name;
+        const char* found = next->name();
+        const char* found_end = found + next->name_size();
+        while (*wanted && found != found_end && *found == *wanted) {
+            ++found;
+            ++wanted;
+        }
+        if (!*wanted && found == found_end) {
+            uint64_t bit = mm_xml_name_bit(name, next->name_size());
+            if (!(m_cursor_names & bit)) {
+                m_cursor = next;
+                m_cursor_names |= bit;
+                return next;
+            }
+        }
     }
-    return element->first_attribute(name, length);
+    return element->first_attribute(name);
 }
 
 const char* mm_xml_archive::read_value(node* element, const char* name, uint32_t* size)
@@ -337,8 +354,74 @@ static bool mm_xml_read_plain_decimal(const char* text, double* value)
     return true;
 }
 
-static float mm_xml_read_float(const char* text, uint32_t size)
+// Eight ASCII digits, the first at the lowest address, as their number; -1
+// when any of the bytes is not a digit. Without a branch per digit.
+static int64_t mm_xml_eight_digits(uint64_t bytes)
 {
+    bool digits = ((bytes & 0xF0F0F0F0F0F0F0F0u) | (((bytes + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) ==
+                  0x3333333333333333u;
+    if (!digits)
+        return -1;
+    uint64_t v = bytes - 0x3030303030303030u;
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+         (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+        32;
+    return int64_t(v);
+}
+
+static uint64_t mm_xml_load_eight(const char* at)
+{
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(at);
+    return uint64_t(b[0]) | uint64_t(b[1]) << 8 | uint64_t(b[2]) << 16 | uint64_t(b[3]) << 24 |
+           uint64_t(b[4]) << 32 | uint64_t(b[5]) << 40 | uint64_t(b[6]) << 48 | uint64_t(b[7]) << 56;
+}
+
+// The form the archive writes ("%f": up to eight integer digits, a point and
+// six more), read as two blocks of eight digits with no branch per digit.
+// Reads eight bytes on either side of the point, so only where they lie
+// within [text_begin, text_end). The same float as the C library's double
+// rounded to float, as in mm_xml_read_plain_decimal.
+static bool mm_xml_read_written_float(const char* text, uint32_t size, const char* text_begin,
+                                      const char* text_end, float* value)
+{
+    if (size < 8 || text[size - 7] != '.')
+        return false;
+    const char* start = text[0] == '-' ? text + 1 : text;
+    const char* point = text + size - 7;
+    ptrdiff_t integer_digits = point - start;
+    if (integer_digits < 1 || integer_digits > 8 || point - 8 < text_begin || point + 9 > text_end)
+        return false;
+    // Bytes before the integer digits read as '0'.
+    uint64_t kept = ~uint64_t(0) << (8 * (8 - integer_digits));
+    if (integer_digits == 8)
+        kept = ~uint64_t(0);
+    uint64_t integer_bytes = (mm_xml_load_eight(point - 8) & kept) | (0x3030303030303030u & ~kept);
+    // Two leading '0's ahead of the six fraction digits.
+    uint64_t fraction_bytes = (mm_xml_load_eight(point + 1) << 16) | 0x3030u;
+    int64_t integer = mm_xml_eight_digits(integer_bytes);
+    int64_t fraction = mm_xml_eight_digits(fraction_bytes);
+    if (integer < 0 || fraction < 0)
+        return false;
+    double mantissa = double(integer * 1000000 + fraction);
+    // A product is within two units in the last place of the exactly
+    // rounded quotient, so it rounds to the same float unless it lies that
+    // close to the midpoint between two floats (a double has 29 bits more).
+    double product = mantissa * 1e-6;
+    uint64_t bits;
+    memcpy(&bits, &product, sizeof bits);
+    const uint64_t dropped = bits & ((uint64_t(1) << 29) - 1);
+    const uint64_t midpoint = uint64_t(1) << 28;
+    float magnitude = dropped + 3 < midpoint || dropped > midpoint + 3 ? float(product) : float(mantissa / 1e6);
+    *value = text[0] == '-' ? -magnitude : magnitude;
+    return true;
+}
+
+static float mm_xml_read_float(const char* text, uint32_t size, const char* text_begin, const char* text_end)
+{
+    float written = 0.0f;
+    if (mm_xml_read_written_float(text, size, text_begin, text_end, &written))
+        return written;
     double plain = 0.0;
     if (mm_xml_read_plain_decimal(text, &plain))
         return float(plain);
@@ -410,7 +493,7 @@ void mm_xml_archive::bind_float(node* element, const char* name, float* value)
     }
     uint32_t size = 0;
     const char* text = read_value(element, name, &size);
-    *value = text ? mm_xml_read_float(text, size) : 0.0f;
+    *value = text ? mm_xml_read_float(text, size, m_text.data(), m_text.data() + m_text.length() + 1) : 0.0f;
 }
 
 void mm_xml_archive::bind_string(node* element, const char* name, mm_string* value)

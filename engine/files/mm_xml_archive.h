@@ -114,8 +114,23 @@ public:
                 bind_item(*this, bind_element(list, item), (*items)[i]);
             return;
         }
-        for (node* e = find_child(list, item); e; e = find_next(e, item))
+        for (node* e = find_child(list, item); e; e = find_next(e, item)) {
+            prefetch_ahead(e);
             bind_item(*this, e, *items->add());
+        }
+    }
+
+    // Items are bound one after another through memory the parse left far
+    // behind: start loading the next item's text and the item after's nodes
+    // while this one binds.
+    static void prefetch_ahead(node* item)
+    {
+        node* next = item->next_sibling();
+        if (!next)
+            return;
+        const char* bytes = reinterpret_cast<const char*>(next);
+        for (int line = 0; line < 16; ++line)
+            __builtin_prefetch(bytes + line * 64);
     }
 
     // "params" / "param" with "name" and "value": a message's form fields.

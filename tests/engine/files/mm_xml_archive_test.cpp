@@ -191,11 +191,22 @@ TEST_F(mm_xml_archive_test, scalar_text_converts_like_the_c_library_held_to_each
         {"-9223372036854775809", INT32_MIN, 0, 0, INT64_MIN, -9.223372e18f, false},
         // Halfway between two floats once rounded to double first.
         {"1.00000005960464477539062500001", 1, 1, 1, 1, 1.0f, false},
+        // The form the archive writes, and near misses of it.
+        {"12345678.500000", 12345678, 24910, 24910, 12345678, 12345678.5f, false},
+        {"123456789.500000", 123456789, 52501, -13035, 123456789, 123456789.5f, false},
+        {"0.000001", 0, 0, 0, 0, 1e-6f, false},
+        {"-0.000000", 0, 0, 0, 0, -0.0f, false},
+        {"0.333333", 0, 0, 0, 0, 0.333333f, false},
+        {"1.5000a0", 1, 1, 1, 1, 1.5f, false},
+        {"1a3.500000", 1, 1, 1, 1, 1.0f, false},
+        {"-.500000", 0, 0, 0, 0, -0.5f, false},
+        {"1 2.500000", 1, 1, 1, 1, 1.0f, false},
     };
     for (const scalar_case& c : cases) {
         SCOPED_TRACE(c.text);
         mm_xml_archive archive(false);
-        load_text(archive, std::string("<r v=\"") + c.text + "\"/>");
+        // Room before the value, as in a written file.
+        load_text(archive, std::string("<r before=\"01234567\" v=\"") + c.text + "\"/>");
         node* r = archive.bind_root("r");
         ASSERT_NE(nullptr, r);
         int32_t i = -1;
@@ -220,6 +231,34 @@ TEST_F(mm_xml_archive_test, scalar_text_converts_like_the_c_library_held_to_each
         float c_float = float(atof(c.text));
         EXPECT_EQ(0, memcmp(&c_float, &f, sizeof f)) << c_float << " " << f;
         EXPECT_EQ(strtoll(c.text, nullptr, 10), l);
+    }
+}
+
+TEST_F(mm_xml_archive_test, written_floats_read_back_as_the_c_library_reads_their_text)
+{
+    // Floats of every scale the archive writes, as it writes them.
+    std::string text = "<r>";
+    std::vector<std::string> written;
+    uint32_t state = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        float magnitude = std::ldexp(float(state >> 8) / float(1 << 24), int(state % 60) - 30);
+        char value[64];
+        snprintf(value, sizeof value, "%f", double(i % 2 ? -magnitude : magnitude));
+        written.push_back(value);
+        text += std::string("<f v=\"") + value + "\"/>";
+    }
+    text += "</r>";
+    mm_xml_archive archive(false);
+    load_text(archive, text);
+    node* item = mm_xml_archive::find_child(archive.bind_root("r"), "f");
+    for (const std::string& value : written) {
+        ASSERT_NE(nullptr, item);
+        float read = 1.0f;
+        archive.bind_float(item, "v", &read);
+        float c_float = float(atof(value.c_str()));
+        ASSERT_EQ(0, memcmp(&c_float, &read, sizeof read)) << value;
+        item = mm_xml_archive::find_next(item, "f");
     }
 }
 
