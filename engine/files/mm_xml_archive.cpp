@@ -20,14 +20,87 @@
 
 // The pool's blocks come from the engine's aligned heap, which ends the
 // program itself when it runs out, so the pool never sees a null block.
+//
+// A large document makes the pool ask for thousands of small blocks and give
+// them all back together, so blocks are cut from chunks kept per thread. A
+// chunk starts with its own record; each block is preceded by a 16-byte
+// header naming its chunk, or null for a block too large to cut, which has a
+// heap block of its own. When the thread's last block comes back, every chunk
+// but the newest is released and that one is reused from its start.
+struct mm_xml_pool_chunk {
+    mm_xml_pool_chunk* older;
+    size_t used;
+    size_t size;
+    size_t reserved; // keeps the blocks after the record 16-byte aligned
+};
+
+struct mm_xml_pool_chunks {
+    mm_xml_pool_chunk* newest = nullptr;
+    uint64_t live_blocks = 0;
+
+    ~mm_xml_pool_chunks()
+    {
+        release_older_than(nullptr);
+    }
+    // Releases every chunk older than keep (all of them for null).
+    void release_older_than(mm_xml_pool_chunk* keep)
+    {
+        mm_xml_pool_chunk* chunk = keep ? keep->older : newest;
+        while (chunk) {
+            mm_xml_pool_chunk* older = chunk->older;
+            mm_aligned_free(chunk);
+            chunk = older;
+        }
+        if (keep)
+            keep->older = nullptr;
+        else
+            newest = nullptr;
+    }
+};
+
+static const size_t MM_XML_POOL_CHUNK_BYTES = 256 * 1024;
+static const size_t MM_XML_POOL_HEADER_BYTES = 16;
+static thread_local mm_xml_pool_chunks g_mm_xml_pool_chunks;
+
 static void* mm_xml_archive_alloc(size_t size)
 {
-    return mm_aligned_alloc(size);
+    mm_xml_pool_chunks& chunks = g_mm_xml_pool_chunks;
+    size_t need = MM_XML_POOL_HEADER_BYTES + ((size + 15) & ~size_t(15));
+    unsigned char* header;
+    mm_xml_pool_chunk* owner = nullptr;
+    if (need > MM_XML_POOL_CHUNK_BYTES / 4) {
+        header = static_cast<unsigned char*>(mm_aligned_alloc(need));
+    } else {
+        mm_xml_pool_chunk* chunk = chunks.newest;
+        if (!chunk || chunk->size - chunk->used < need) {
+            chunk = static_cast<mm_xml_pool_chunk*>(mm_aligned_alloc(MM_XML_POOL_CHUNK_BYTES));
+            chunk->older = chunks.newest;
+            chunk->used = sizeof(mm_xml_pool_chunk);
+            chunk->size = MM_XML_POOL_CHUNK_BYTES;
+            chunks.newest = chunk;
+        }
+        header = reinterpret_cast<unsigned char*>(chunk) + chunk->used;
+        chunk->used += need;
+        owner = chunk;
+    }
+    memcpy(header, &owner, sizeof owner);
+    ++chunks.live_blocks;
+    return header + MM_XML_POOL_HEADER_BYTES;
 }
 
 static void mm_xml_archive_free(void* block)
 {
-    mm_aligned_free(block);
+    mm_xml_pool_chunks& chunks = g_mm_xml_pool_chunks;
+    unsigned char* header = static_cast<unsigned char*>(block) - MM_XML_POOL_HEADER_BYTES;
+    mm_xml_pool_chunk* owner;
+    memcpy(&owner, header, sizeof owner);
+    if (!owner)
+        mm_aligned_free(header);
+    assert(chunks.live_blocks && "mm_xml_archive: a pool block freed twice or on another thread");
+    if (--chunks.live_blocks == 0 && chunks.newest) {
+        chunks.release_older_than(chunks.newest);
+        chunks.newest->used = sizeof(mm_xml_pool_chunk);
+    }
 }
 
 // Appends the printer's characters to an mm_string.

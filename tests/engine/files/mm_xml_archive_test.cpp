@@ -143,6 +143,44 @@ TEST_F(mm_xml_archive_test, writes_every_value_form_byte_for_byte_and_reads_it_b
     EXPECT_EQ(written, read_file("data/ram/again.xml"));
 }
 
+TEST_F(mm_xml_archive_test, archives_alive_together_keep_their_documents_whatever_order_they_end_in)
+{
+    // Values far larger than a pool block, and many small ones, in archives
+    // that overlap and end out of order.
+    struct long_text {
+        mm_string text;
+        mm_array<int32_t> numbers;
+        void bind(mm_xml_archive& a, node* e)
+        {
+            a.bind_string(e, "text", &text);
+            a.bind_list(e, "numbers", "number", &numbers,
+                        [](mm_xml_archive& archive, node* item, int32_t& n) { archive.bind_int(item, "n", &n); });
+        }
+    };
+    long_text out;
+    out.text.assign(std::string(300000, 'x').c_str());
+    for (int i = 0; i < 5000; ++i)
+        *out.numbers.add() = i;
+    mm_xml_save(&fs, mm_file_system::ROOT_WRITABLE, mm_string("long.xml"), &out, "long");
+
+    auto* first = new mm_xml_archive(false);
+    first->load(&fs, mm_file_system::ROOT_WRITABLE, mm_string("long.xml"));
+    auto* writing = new mm_xml_archive(true);
+    out.bind(*writing, writing->bind_root("long"));
+    auto* second = new mm_xml_archive(false);
+    second->load(&fs, mm_file_system::ROOT_WRITABLE, mm_string("long.xml"));
+    delete first;
+    long_text in;
+    in.bind(*second, second->bind_root("long"));
+    delete second;
+    writing->save(&fs, mm_file_system::ROOT_WRITABLE, mm_string("again.xml"));
+    delete writing;
+    EXPECT_EQ(300000u, in.text.length());
+    ASSERT_EQ(5000u, in.numbers.count());
+    EXPECT_EQ(4999, in.numbers[4999]);
+    EXPECT_EQ(read_file("data/ram/long.xml"), read_file("data/ram/again.xml"));
+}
+
 TEST_F(mm_xml_archive_test, scalar_text_converts_like_the_c_library_held_to_each_range)
 {
     struct scalar_case {
