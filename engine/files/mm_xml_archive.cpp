@@ -445,9 +445,19 @@ static int64_t mm_xml_eight_digits(uint64_t bytes)
 
 static uint64_t mm_xml_load_eight(const char* at)
 {
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(at);
-    return uint64_t(b[0]) | uint64_t(b[1]) << 8 | uint64_t(b[2]) << 16 | uint64_t(b[3]) << 24 |
-           uint64_t(b[4]) << 32 | uint64_t(b[5]) << 40 | uint64_t(b[6]) << 48 | uint64_t(b[7]) << 56;
+    uint64_t v;
+    memcpy(&v, at, sizeof v);
+    // The first byte must end up lowest; the test folds away when it is.
+    const uint16_t probe = 1;
+    unsigned char lowest;
+    memcpy(&lowest, &probe, 1);
+    if (lowest != 1) {
+        uint64_t swapped = 0;
+        for (int i = 0; i < 8; ++i)
+            swapped |= ((v >> (8 * i)) & 0xFF) << (8 * (7 - i));
+        v = swapped;
+    }
+    return v;
 }
 
 // The form the archive writes ("%f": up to eight integer digits, a point and
