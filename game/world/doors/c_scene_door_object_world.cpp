@@ -1,0 +1,43 @@
+#include "c_scene_door_local.h"
+#include "c_scene_door_object.h"
+#include "c_scene_path_node.h"
+
+bool c_scene_door_find_links(const c_scene_door_object* door, c_scene_path_link** there, c_scene_path_link** back)
+{
+    c_scene_path_node* a = door->path_node_0;
+    c_scene_path_node* b = door->path_node_1;
+    if (!a || !b)
+        return false;
+    c_scene_path_link* forward = nullptr;
+    c_scene_path_link* backward = nullptr;
+    for (uint32_t i = 0; i < a->links.count() && !forward; ++i) {
+        if (a->links[i].target == b)
+            forward = &a->links[i];
+    }
+    for (uint32_t i = 0; i < b->links.count() && !backward; ++i) {
+        if (b->links[i].target == a)
+            backward = &b->links[i];
+    }
+    if (!forward || !backward)
+        return false;
+    *there = forward;
+    *back = backward;
+    return true;
+}
+
+bool c_scene_door_shroud_visible(const c_scene_mesh_shroud*)
+{
+    return false;
+}
+
+void c_scene_door_hide_shroud(c_scene_mesh_shroud*)
+{
+}
+
+void c_scene_door_play_sound(mm_context*, c_scene_audio*, const c_scene_door_object*, bool)
+{
+}
+
+void c_scene_door_object::update_body(c_scene_physics*)
+{
+}
