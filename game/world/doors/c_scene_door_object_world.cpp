@@ -1,6 +1,9 @@
+#include "c_scene_audio.h"
 #include "c_scene_door_local.h"
 #include "c_scene_door_object.h"
+#include "c_scene_mesh_shroud.h"
 #include "c_scene_path_node.h"
+#include "mm_random.h"
 
 bool c_scene_door_find_links(const c_scene_door_object* door, c_scene_path_link** there, c_scene_path_link** back)
 {
@@ -25,17 +28,30 @@ bool c_scene_door_find_links(const c_scene_door_object* door, c_scene_path_link*
     return true;
 }
 
-bool c_scene_door_shroud_visible(const c_scene_mesh_shroud*)
+bool c_scene_door_shroud_visible(const c_scene_mesh_shroud* shroud)
 {
-    return false;
+    return shroud && shroud->visible;
 }
 
-void c_scene_door_hide_shroud(c_scene_mesh_shroud*)
+void c_scene_door_hide_shroud(c_scene_mesh_shroud* shroud)
 {
+    if (shroud)
+        shroud->visible = false;
 }
 
-void c_scene_door_play_sound(mm_context*, c_scene_audio*, const c_scene_door_object*, bool)
+void c_scene_door_play_sound(mm_context* context, c_scene_audio* audio, const c_scene_door_object* door, bool opening)
 {
+    const mm_vec3* at = &door->transform.position;
+    const mm_vec3& listener = audio->listener_position;
+    if (door->pivot == 0 || door->pivot == 1) {
+        if (opening)
+            audio->play_door_open(context, at);
+        else
+            audio->door_close[mm_rand() % 3].play_at(context, listener.x, listener.y, at);
+    } else if (door->pivot >= 2 && door->pivot <= 5) {
+        c_sound_positional& hatch = opening ? audio->hatch_open : audio->hatch_close;
+        hatch.play_at(context, listener.x, listener.y, at);
+    }
 }
 
 void c_scene_door_object::update_body(c_scene_physics*)

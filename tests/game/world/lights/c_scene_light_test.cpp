@@ -3,6 +3,7 @@
 #include "c_scene.h"
 #include "c_scene_level_fixture.h"
 #include "c_scene_light.h"
+#include "draw_recorder_fixture.h"
 #include "mm_frame_buffer.h"
 #include "mm_geometry_local.h"
 #include "mm_render_target.h"
@@ -340,4 +341,46 @@ TEST(c_scene_light, the_nearest_light_is_the_first_of_the_closest)
     EXPECT_EQ(omnis[1], lights.find_nearest_omni(0, 0, 0));
     EXPECT_EQ(spots[0], lights.find_nearest_spot(3.5f, 0, 0));
     EXPECT_EQ(omnis[2], lights.find_nearest_omni(2, 1, 1));
+}
+
+TEST(c_scene_light, the_editor_draws_spots_and_omnis_in_their_colours)
+{
+    mm_unit_context unit;
+    draw_recorder recorder;
+    unit.context.current_camera = &recorder.camera;
+    c_scene_light lights;
+    // Reaching 4 with far corners at +-2, moved to (10, 0, 0).
+    c_scene_light_spot* spot = lights.add_spot(4.0f, 2.0f * atanf(0.5f), &unit.context);
+    spot->camera.position = {10, 0, 0};
+    spot->color = {1.5f, 0.5f, -1.0f}; // channels clamped to 0..1
+    spot->draw_editor(&unit.context);
+    ASSERT_EQ(8u, recorder.lines.size());
+    const mm_vec3 far_corners[4] = {{8, 2, 4}, {12, 2, 4}, {12, -2, 4}, {8, -2, 4}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(0xff007fffu, recorder.lines[i].colour) << "an edge in the light's colour";
+        expect_vec3({10, 0, 0}, recorder.lines[i].from, "apex");
+        expect_vec3(far_corners[i], recorder.lines[i].to, "far corner");
+        EXPECT_EQ(0xff7777ffu, recorder.lines[4 + i].colour) << "the far rectangle";
+        expect_vec3(far_corners[i], recorder.lines[4 + i].from, "rectangle corner");
+        expect_vec3(far_corners[(i + 1) % 4], recorder.lines[4 + i].to, "next rectangle corner");
+    }
+
+    recorder.lines.clear();
+    c_scene_light_omni* omni = lights.add_omni(&unit.context);
+    omni->position = {5, 5, 1};
+    omni->range = 10.0f;
+    const float bounds[4] = {0, 8, 2, 6};
+    for (int i = 0; i < 4; ++i)
+        omni->bounds[i] = bounds[i];
+    omni->color = {0, 1, 0};
+    omni->draw_editor(&unit.context);
+    std::vector<recorded_box> boxes = recorder.boxes();
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(0xff00ff00u, boxes[0].colour);
+    expect_vec3({0, 2, -9}, boxes[0].min, "the clipped box reaches below the ground in the editor");
+    expect_vec3({8, 6, 11}, boxes[0].max, "clipped box maximum");
+    EXPECT_EQ(0xff0000ffu, boxes[1].colour);
+    expect_vec3({0, 2, 0}, boxes[1].min, "bounds from the ground");
+    expect_vec3({8, 6, 20}, boxes[1].max, "bounds up to 20");
 }
