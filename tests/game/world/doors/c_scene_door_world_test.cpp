@@ -12,7 +12,6 @@
 
 namespace {
 
-
 class c_scene_door_world_test : public c_world_test {
 protected:
     void SetUp() override
