@@ -6,7 +6,7 @@ class c_scene_audio;
 class c_scene_door_object;
 class c_scene_mesh_shroud;
 class mm_context;
-struct c_scene_path_link;
+class c_scene_path_link;
 
 // The link from path_node_0 to path_node_1 and the one back; false (outputs
 // untouched) unless both nodes are set and both links exist.

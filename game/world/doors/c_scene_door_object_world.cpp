@@ -3,7 +3,10 @@
 #include "c_scene_door_object.h"
 #include "c_scene_mesh_shroud.h"
 #include "c_scene_path_node.h"
+#include "c_scene_physics.h"
 #include "mm_random.h"
+
+#include <btBulletDynamicsCommon.h>
 
 bool c_scene_door_find_links(const c_scene_door_object* door, c_scene_path_link** there, c_scene_path_link** back)
 {
@@ -11,16 +14,8 @@ bool c_scene_door_find_links(const c_scene_door_object* door, c_scene_path_link*
     c_scene_path_node* b = door->path_node_1;
     if (!a || !b)
         return false;
-    c_scene_path_link* forward = nullptr;
-    c_scene_path_link* backward = nullptr;
-    for (uint32_t i = 0; i < a->links.count() && !forward; ++i) {
-        if (a->links[i].target == b)
-            forward = &a->links[i];
-    }
-    for (uint32_t i = 0; i < b->links.count() && !backward; ++i) {
-        if (b->links[i].target == a)
-            backward = &b->links[i];
-    }
+    c_scene_path_link* forward = a->find_link_to(b);
+    c_scene_path_link* backward = b->find_link_to(a);
     if (!forward || !backward)
         return false;
     *there = forward;
@@ -54,6 +49,14 @@ void c_scene_door_play_sound(mm_context* context, c_scene_audio* audio, const c_
     }
 }
 
-void c_scene_door_object::update_body(c_scene_physics*)
+void c_scene_door_object::update_body(c_scene_physics* physics)
 {
+    if (!body)
+        return;
+    body->half_size = (leaf_max - leaf_min) * 0.5f;
+    body->transform.position = (leaf_transform.apply(leaf_min) + leaf_transform.apply(leaf_max)) * 0.5f;
+    body->transform.rotation = leaf_transform.rotation;
+    if (body->body)
+        physics->world->removeRigidBody(body->body);
+    body->create_body(physics->world);
 }

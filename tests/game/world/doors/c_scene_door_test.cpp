@@ -5,11 +5,14 @@
 #include "c_scene_door.h"
 #include "c_scene_door_fixture.h"
 #include "c_scene_level_fixture.h"
+#include "c_scene_physics.h"
 #include "mm_render_buffer.h"
 #include "mm_texture.h"
 #include "mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 #include <string>
@@ -35,7 +38,7 @@ struct door_level_fixture {
         c_scene_load_text(&unit.context, &scene, "doors/scene.xml", door_level(door_attributes));
         door = scene.doors.doors.count() ? scene.doors.doors[0] : nullptr;
     }
-    c_scene_path_link& link(uint32_t node, uint32_t i) { return scene.paths.nodes[node]->links[i]; }
+    c_scene_path_link& link(uint32_t node, uint32_t i) { return *scene.paths.nodes[node]->links[i]; }
 
     mm_unit_context unit;
     c_scene scene;
@@ -293,9 +296,12 @@ TEST(c_scene_door, a_broken_leaf_file_leaves_a_door_without_geometry_that_still_
         EXPECT_STREQ("blank_normal.bmp", level.door->leaf_normal->file_name.data());
         EXPECT_EQ(0, level.door->leaf_normal->root);
 
+        level.door->body = level.scene.physics.add_default_box();
+        level.door->update_body(&level.scene.physics);
         EXPECT_TRUE(level.door->set_open(&level.unit.context, &level.scene.audio, true, false));
         for (int step = 0; step < 34; ++step)
             level.door->update(&level.scene.physics);
+        level.scene.physics.world->stepSimulation(1.0f / 60.0f, 10, 1.0f / 180.0f);
         EXPECT_EQ(1.0f, level.door->open_fraction);
         EXPECT_FALSE(level.door->set_open(&level.unit.context, &level.scene.audio, false, false));
         EXPECT_FALSE(level.link(0, 0).passable);
@@ -373,4 +379,79 @@ TEST(c_scene_door, the_editor_animates_leaves_without_physics_or_peeks)
         doors.animate_all();
     EXPECT_EQ(1.0f, a->open_fraction);
     EXPECT_NEAR(-1.0f, a->leaf_transform.rotation.rows[0].z, 1e-6f);
+}
+
+TEST(c_scene_door_object, the_body_follows_the_leaf_at_every_moving_step)
+{
+    door_level_fixture level;
+    c_door_write_content("doors/leaf.mmm", c_door_leaf_file(c_door_leaf_kind::whole));
+    c_scene_door_object* door = level.door;
+    door->load_mesh(&level.unit.context);
+    door->body = level.scene.physics.add_default_box();
+    door->update_body(&level.scene.physics);
+    btDiscreteDynamicsWorld* world = level.scene.physics.world;
+    ASSERT_EQ(1, world->getNumCollisionObjects());
+
+    // The leaf is 1 x 2 x 0.1 from the hinge at (1, 0, 0).
+    auto expect_fitted = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const c_scene_physics_box* box = door->body;
+        EXPECT_FLOAT_EQ(0.5f, box->half_size.x);
+        EXPECT_FLOAT_EQ(1.0f, box->half_size.y);
+        EXPECT_FLOAT_EQ(0.05f, box->half_size.z);
+        const mm_vec3 centre = door->leaf_transform.apply({0.5f, 1.0f, 0.0f});
+        EXPECT_NEAR(centre.x, box->transform.position.x, 1e-5f);
+        EXPECT_NEAR(centre.z, box->transform.position.z, 1e-5f);
+        const btVector3 origin = box->body->getWorldTransform().getOrigin();
+        EXPECT_NEAR(centre.x, origin.x(), 1e-5f) << "the body in the world moved too";
+        EXPECT_NEAR(centre.z, origin.z(), 1e-5f);
+        EXPECT_NEAR(door->leaf_transform.rotation.rows[0].z, box->transform.rotation.rows[0].z, 1e-6f);
+        EXPECT_EQ(1, world->getNumCollisionObjects()) << "the old body left the world";
+    };
+    expect_fitted("closed");
+    EXPECT_NEAR(1.5f, door->body->transform.position.x, 1e-6f);
+
+    door->set_open(&level.unit.context, &level.scene.audio, true, false);
+    for (int step = 1; step <= 34; ++step) {
+        door->update(&level.scene.physics);
+        if (step == 1 || step == 17 || step == 34)
+            expect_fitted(std::to_string(step).c_str());
+    }
+    EXPECT_EQ(1.0f, door->open_fraction);
+    // Turned a quarter about y: the leaf reaches from the hinge toward -z.
+    EXPECT_NEAR(1.0f, door->body->transform.position.x, 1e-5f);
+    EXPECT_NEAR(-0.5f, door->body->transform.position.z, 1e-5f);
+
+    const btRigidBody* settled = door->body->body;
+    door->update(&level.scene.physics);
+    EXPECT_EQ(settled, door->body->body) << "a door at rest keeps its body";
+}
+
+TEST(c_scene_door_object, a_door_without_a_body_moves_its_leaf_alone)
+{
+    door_level_fixture level;
+    c_scene_door_object* door = level.door;
+    door->update_body(&level.scene.physics);
+    door->is_open = true;
+    for (int step = 0; step < 34; ++step)
+        door->update(&level.scene.physics);
+    door->peek(&level.unit.context, &level.scene.audio);
+    door->update(&level.scene.physics);
+    EXPECT_EQ(nullptr, door->body);
+    EXPECT_FLOAT_EQ(0.025f, door->open_fraction);
+    EXPECT_EQ(0, level.scene.physics.world->getNumCollisionObjects());
+}
+
+TEST(c_scene_door, removing_a_path_node_clears_the_doors_that_stood_on_it)
+{
+    door_level_fixture level;
+    c_scene_door_object* door = level.door;
+    level.scene.paths.remove_node(level.scene.paths.nodes[0]);
+    EXPECT_EQ(nullptr, door->path_node_0);
+    EXPECT_NE(nullptr, door->path_node_1);
+    door->set_open(&level.unit.context, &level.scene.audio, true, false);
+    door->update_path_links();
+    level.scene.doors.draw_editor(&level.unit.context, nullptr);
+    level.scene.doors.remove_door(door);
+    EXPECT_EQ(0u, level.scene.doors.doors.count());
 }

@@ -99,8 +99,8 @@ TEST_F(c_scene_door_world_test, a_shrouded_door_peeks_until_its_shroud_is_gone_a
                       "</nodes></paths><doors><doors><door name=\"gate\" node_0=\"0\" node_1=\"1\">"
                       "<position 00=\"1\" 11=\"1\" 22=\"1\" x=\"1\" y=\"0\" z=\"0\"/></door></doors></doors></scene>");
     c_scene_door_object* door = scene.doors.doors[0];
-    c_scene_path_link& there = scene.paths.nodes[0]->links[0];
-    c_scene_path_link& back = scene.paths.nodes[1]->links[0];
+    c_scene_path_link& there = *scene.paths.nodes[0]->links[0];
+    c_scene_path_link& back = *scene.paths.nodes[1]->links[0];
     door->update_path_links();
     c_scene_mesh_shroud near_room;
     c_scene_mesh_shroud far_room;
