@@ -18,10 +18,12 @@ mm_vec3 leaf_point(const mm_transform& t, const mm_vec3& p)
             mm_vec3_dot(t.rotation.rows[2], p) - t.position.z};
 }
 
-mm_texture* texture_or_blank(mm_context* context, const mm_string& name, const char* blank)
+// The named texture of the content, or the system's blank one when there is
+// no material or it names none.
+mm_texture* texture_or_blank(mm_context* context, const mm_string* name, const char* blank)
 {
-    if (name.length())
-        return context->get_texture(mm_file_system::ROOT_CONTENT, name);
+    if (name && name->length())
+        return context->get_texture(mm_file_system::ROOT_CONTENT, *name);
     return context->get_texture(mm_file_system::ROOT_SYSTEM, blank);
 }
 
@@ -41,18 +43,17 @@ void c_scene_door_object::load_mesh(mm_context* context)
     // show: the leaf stays without geometry and takes the blank textures.
     const bool usable = file.nodes.count() != 0 && file.materials.count() != 0;
     mm_mmm_mesh* mesh = usable ? file.meshes[uint32_t(file.nodes[0]->mesh_index)] : nullptr;
-    if (!mesh || !mesh->vertices.count() || !mesh->indices.count())
+    if (!mesh || !mesh->vertices.count() || !mesh->indices.count()) {
         printf("ERROR: mmm format for file %s has empty mesh\n", filename.data());
-    if (mesh && mesh->vertices.count() && mesh->indices.count()) {
+    } else {
         leaf_buffer = context->queue_load(new mm_render_buffer(0, 0, 0));
         mm_swap(leaf_buffer->vertices, mesh->vertices);
         mm_swap(leaf_buffer->indices, mesh->indices);
     }
 
     const mm_mmm_material* material = usable ? file.materials[0] : nullptr;
-    static const mm_string none;
-    leaf_diffuse = texture_or_blank(context, material ? material->textures[0] : none, "blank.bmp");
-    leaf_normal = texture_or_blank(context, material ? material->textures[1] : none, "blank_normal.bmp");
+    leaf_diffuse = texture_or_blank(context, material ? &material->textures[0] : nullptr, "blank.bmp");
+    leaf_normal = texture_or_blank(context, material ? &material->textures[1] : nullptr, "blank_normal.bmp");
 
     if (usable) {
         const mm_transform& placement = file.nodes[0]->transform;

@@ -112,10 +112,12 @@ void c_scene_light::serialize(mm_context* context, mm_xml_archive& archive, mm_x
 {
     if (mm_xml_archive::node* directional_element = archive.bind_element(element, "directional"))
         directional.serialize(archive, directional_element);
-    bind_object_list(archive, element, "spots", "spot", spots,
-                     [context](mm_xml_archive& a, mm_xml_archive::node* e) { return new c_scene_light_spot(context, a, e); });
-    bind_object_list(archive, element, "omnis", "omni", omnis,
-                     [context](mm_xml_archive& a, mm_xml_archive::node* e) { return new c_scene_light_omni(context, a, e); });
+    bind_object_list(archive, element, "spots", "spot", spots, [context](mm_xml_archive& a, mm_xml_archive::node* e) {
+        return new c_scene_light_spot(context, a, e);
+    });
+    bind_object_list(archive, element, "omnis", "omni", omnis, [context](mm_xml_archive& a, mm_xml_archive::node* e) {
+        return new c_scene_light_omni(context, a, e);
+    });
     if (!archive.is_writing())
         save_environment();
 }

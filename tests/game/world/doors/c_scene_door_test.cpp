@@ -24,12 +24,15 @@ namespace {
 std::string door_level(const std::string& door_attributes)
 {
     return "<scene><paths><nodes>"
-           "<node name=\"a\"><links><link target_id=\"1\" opposite_index=\"0\"/></links><position x=\"0\" y=\"0\" z=\"0\"/></node>"
-           "<node name=\"b\"><links><link target_id=\"0\" opposite_index=\"0\"/><link target_id=\"2\" opposite_index=\"0\"/></links>"
-           "<position x=\"2\" y=\"0\" z=\"0\"/></node>"
-           "<node name=\"c\"><links><link target_id=\"1\" opposite_index=\"1\"/></links><position x=\"4\" y=\"0\" z=\"0\"/></node>"
+           "<node name=\"a\"><links><link target_id=\"1\" opposite_index=\"0\"/></links>"
+           "<position x=\"0\" y=\"0\" z=\"0\"/></node>"
+           "<node name=\"b\"><links><link target_id=\"0\" opposite_index=\"0\"/>"
+           "<link target_id=\"2\" opposite_index=\"0\"/></links><position x=\"2\" y=\"0\" z=\"0\"/></node>"
+           "<node name=\"c\"><links><link target_id=\"1\" opposite_index=\"1\"/></links>"
+           "<position x=\"4\" y=\"0\" z=\"0\"/></node>"
            "</nodes></paths><doors><doors><door name=\"gate\" filename=\"doors/leaf.mmm\" " +
-           door_attributes + "><position 00=\"1\" 11=\"1\" 22=\"1\" x=\"1\" y=\"0\" z=\"0\"/></door></doors></doors></scene>";
+           door_attributes +
+           "><position 00=\"1\" 11=\"1\" 22=\"1\" x=\"1\" y=\"0\" z=\"0\"/></door></doors></doors></scene>";
 }
 
 struct door_level_fixture {

@@ -95,7 +95,8 @@ TEST_F(c_scene_door_world_test, a_shrouded_door_peeks_until_its_shroud_is_gone_a
     c_scene_load_text(context(), &scene, "doors/scene.xml",
                       "<scene><paths><nodes>"
                       "<node><links><link target_id=\"1\" opposite_index=\"0\"/></links></node>"
-                      "<node><links><link target_id=\"0\" opposite_index=\"0\"/></links><position x=\"2\" y=\"0\" z=\"0\"/></node>"
+                      "<node><links><link target_id=\"0\" opposite_index=\"0\"/></links>"
+                      "<position x=\"2\" y=\"0\" z=\"0\"/></node>"
                       "</nodes></paths><doors><doors><door name=\"gate\" node_0=\"0\" node_1=\"1\">"
                       "<position 00=\"1\" 11=\"1\" 22=\"1\" x=\"1\" y=\"0\" z=\"0\"/></door></doors></doors></scene>");
     c_scene_door_object* door = scene.doors.doors[0];

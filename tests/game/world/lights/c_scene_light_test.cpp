@@ -82,9 +82,9 @@ TEST(c_scene_light, a_spot_reaches_the_lesser_range_with_its_far_plane_and_pyram
         EXPECT_EQ(int(mm_render_target::KIND_DEPTH), spot->shadow_target->kind);
         EXPECT_EQ(spot->shadow_target, spot->shadow_frame_buffer->depth);
         EXPECT_EQ(nullptr, spot->shadow_frame_buffer->color);
-        for (const mm_resource* r : {(const mm_resource*)spot->shadow_target, (const mm_resource*)spot->shadow_frame_buffer,
-                                     (const mm_resource*)spot->frustum_buffer})
-            EXPECT_TRUE(waits_for_load(unit.context, r));
+        EXPECT_TRUE(waits_for_load(unit.context, spot->shadow_target));
+        EXPECT_TRUE(waits_for_load(unit.context, spot->shadow_frame_buffer));
+        EXPECT_TRUE(waits_for_load(unit.context, spot->frustum_buffer));
     }
 }
 
