@@ -62,7 +62,7 @@ void c_scene::serialize(mm_context* context, mm_xml_archive& archive, mm_xml_arc
     if (mm_xml_archive::node* section = bind_section(archive, element, "meshes"))
         meshes.serialize(context, archive, section);
     if (mm_xml_archive::node* section = bind_section(archive, element, "lights"))
-        lights.serialize(archive, section);
+        lights.serialize(context, archive, section);
     if (mm_xml_archive::node* section = bind_section(archive, element, "audio"))
         audio.serialize(archive, section);
     if (mm_xml_archive::node* section = bind_section(archive, element, "positions"))
@@ -86,11 +86,12 @@ void c_scene::clear(mm_context* context)
     characters.stubs.delete_all();
     routes.routes.delete_all();
     meshes.clear();
-    lights.clear();
+    lights.clear(context);
     audio.destroy(context);
     positions.clear();
     doors.clear();
     smoke.clear();
     anims.clear();
+    noise.clear();
     coins.clear();
 }
