@@ -448,7 +448,8 @@ TEST_F(c_scene_character_visual_test, broken_view_files_bind_pose_and_draw_witho
                 }
             }
         }
-        if (c.attachments_renamed)
+        if (c.attachments_renamed) {
             EXPECT_EQ(1.0f, fresh.beam_transform.rotation.rows[0].x) << "no attachment: the beam stays put";
+        }
     }
 }
