@@ -23,6 +23,7 @@ float dot(const mm_vec3& a, const mm_vec3& b)
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
+// Into 0..1; not a number (a point level with a link of no length) gives 0.
 float clamp_unit(float t)
 {
     return t > 1.0f ? 1.0f : t > 0.0f ? t : 0.0f;
@@ -58,8 +59,6 @@ bool open_door_on(mm_context* context, c_scene_audio* audio, c_scene_path_link* 
 // Where along link (from source) the point nearest target lies, 0..1.
 float nearest_fraction(const c_scene_path_node* source, const c_scene_path_link* link, const mm_vec3& target)
 {
-    if (!(link->length > 0.0f))
-        return 0.0f;
     return clamp_unit(dot(target - source->position, link->direction) / link->length);
 }
 

@@ -396,6 +396,16 @@ TEST_F(c_scene_path_walker_move, the_route_cover_cue_is_panned_then_faded_by_han
         EXPECT_EQ(sound + " setVolume " + c.volume, made[2]);
     }
 
+    // A cue without a range plays nothing rather than a volume that is not a number.
+    audio.path_cover_in.range = 0.0f;
+    audio.listener_position = {1, 0, 0};
+    stand_on(a);
+    set_route({ab, bc});
+    sound_log.take();
+    follow(1.5f, 1.0f);
+    EXPECT_TRUE(sound_log.take().empty());
+    audio.path_cover_in.range = 10.0f;
+
     // Free movement plays it as a positional sound at the node.
     audio.listener_position = {-4, 0, 0};
     stand_on(a);
@@ -459,6 +469,20 @@ TEST_F(c_scene_path_walker_move, the_reachable_point_is_the_nearest_within_budge
     EXPECT_EQ(first->opposite, link);
     EXPECT_FLOAT_EQ(1.0f, fraction);
     EXPECT_FLOAT_EQ(0.0f, point.x);
+
+    // A link of no length level with the target: a fraction, never a value
+    // that is not a number.
+    c_scene_path_node* twin = add(10, 0);
+    c_scene_path_link* still = join(line[5], twin);
+    ASSERT_EQ(0.0f, still->length);
+    walker.node = line[5];
+    walker.link = still;
+    walker.fraction = 0.0f;
+    walker.find_reachable_point({10, 5, 0}, 0.0f, &link, &fraction, &point);
+    EXPECT_EQ(still->opposite, link);
+    EXPECT_EQ(1.0f, fraction);
+    EXPECT_EQ(10.0f, point.x);
+    EXPECT_EQ(0.0f, point.y);
 }
 
 TEST_F(c_scene_path_walker_move, reverse_sees_the_same_place_from_the_other_end)
