@@ -50,10 +50,12 @@ mm_shader_program::mm_shader_program(uint8_t root, const mm_string& vertex_file,
     , vertex_file(vertex_file)
     , fragment_file(fragment_file)
 {
+    // An unnamed slot holds location -1, which GL ignores: an upload through
+    // it reaches nothing (location 0 is a real uniform of most programs).
     for (attribute_slot& slot : attributes)
-        slot = {0, nullptr, 0};
+        slot = {-1, nullptr, 0};
     for (uniform_slot& slot : uniforms)
-        slot = {0, nullptr};
+        slot = {-1, nullptr};
 }
 
 mm_string mm_shader_program::describe() const

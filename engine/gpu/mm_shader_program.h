@@ -46,7 +46,8 @@ public:
         const char* name; // null: slot not used
     };
 
-    // Stores the root and the two paths; GL names 0, every slot cleared.
+    // Stores the root and the two paths; GL names 0, every slot cleared
+    // (location -1, no name, bit 0).
     mm_shader_program(uint8_t root, const mm_string& vertex_file, const mm_string& fragment_file);
 
     // "shader <vertex file> <fragment file>"

@@ -6,7 +6,7 @@ mm_shader_program_extended::mm_shader_program_extended(const mm_string& vertex_f
     : mm_shader_program(mm_file_system::ROOT_CONTENT, vertex_file, fragment_file)
 {
     for (uniform_slot& slot : extra_uniforms)
-        slot = {0, nullptr};
+        slot = {-1, nullptr};
 }
 
 void mm_shader_program_extended::load(mm_file_system& file_system)

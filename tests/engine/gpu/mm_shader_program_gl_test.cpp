@@ -317,6 +317,8 @@ TEST_F(mm_shader_program_test, extended_program_reads_the_content_root_and_finds
         EXPECT_EQ(glGetUniformLocation(program.program, program.uniform(i).name), program.uniform(i).location);
     }
     EXPECT_EQ(-1, program.uniform(40).location);
-    EXPECT_EQ(0, program.uniform(41).location) << "unnamed slots keep their cleared location";
+    // An upload through an unnamed slot must reach no uniform of the program.
+    EXPECT_EQ(-1, program.uniform(41).location) << "unnamed slots keep their cleared location";
+    EXPECT_EQ(-1, program.uniform(1).location);
     program.unload();
 }
