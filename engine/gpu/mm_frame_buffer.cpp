@@ -1,5 +1,6 @@
 #include "mm_frame_buffer.h"
 
+#include "mm_gl_calls.h"
 #include "mm_render_target.h"
 
 #include <GL/glew.h>
@@ -46,10 +47,11 @@ void mm_frame_buffer::unload()
 
 void mm_frame_buffer::bind_and_clear(uint32_t color_rgba, bool clear_depth)
 {
-    glClearColor(float(color_rgba & 0xFF) / 255.0f, float((color_rgba >> 8) & 0xFF) / 255.0f,
-                 float((color_rgba >> 16) & 0xFF) / 255.0f, float(color_rgba >> 24) / 255.0f);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_buffer);
-    glViewport(0, 0, width, height);
-    glClear(clear_depth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    const mm_gl_calls& gl = mm_gl();
+    gl.clear_color(float(color_rgba & 0xFF) / 255.0f, float((color_rgba >> 8) & 0xFF) / 255.0f,
+                   float((color_rgba >> 16) & 0xFF) / 255.0f, float(color_rgba >> 24) / 255.0f);
+    gl.bind_frame_buffer(frame_buffer);
+    gl.viewport(0, 0, width, height);
+    gl.clear(clear_depth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
+    gl.clear_color(0.0f, 0.0f, 0.0f, 0.0f);
 }

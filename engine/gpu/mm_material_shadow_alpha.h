@@ -1,0 +1,28 @@
+// Alpha-tested shadow casters: depth only, through
+// "shaders/shader_depth_alpha", discarding where the alpha texture
+// (textureAlpha) is clear.
+//
+// The renderers make the program with create_program, store it in program
+// and bind the material before drawing casters into a shadow frame buffer.
+// Main thread only.
+#pragma once
+
+#include "mm_material_slots.h"
+
+class mm_material_shadow_alpha : public mm_material_slots {
+public:
+    enum : uint32_t {
+        TEXTURE_ALPHA = 2,
+    };
+    static const mm_material_layout LAYOUT;
+
+    mm_material_shadow_alpha()
+        : mm_material_slots(LAYOUT)
+    {
+    }
+
+    static mm_shader_program* create_program(mm_context* context)
+    {
+        return mm_material_slots::create_program(context, LAYOUT);
+    }
+};

@@ -1,0 +1,22 @@
+// Alpha-tested depth pass.
+//
+// Built empty by its renderer; init makes its program. See mm_material_slots.
+// Main thread only.
+#pragma once
+
+#include "mm_material_slots.h"
+
+class c_material_deferred_depth_alpha : public mm_material_slots {
+public:
+    enum : uint32_t {
+        UNIFORM_MAT_VIEW_PROJ = 0,
+        UNIFORM_MAT_WORLD = 1,
+        UNIFORM_TEXTUREALPHA = 2,
+    };
+    static const mm_material_layout LAYOUT;
+
+    c_material_deferred_depth_alpha()
+        : mm_material_slots(LAYOUT)
+    {
+    }
+};

@@ -1,0 +1,11 @@
+#include "c_material_deferred_particle.h"
+
+#include "mm_vertex_format.h"
+
+const mm_material_layout c_material_deferred_particle::LAYOUT = {
+    "deferred/particle_volume",
+    {mm_vertex_format::POSITION, mm_vertex_format::COORD0},
+    {"mat_view_proj", "mat_world", "texture_depth", "texture_diffuse", "screen_size", "blend_scale"},
+    mm_material_layout::BIND_VIEW_PROJ,
+    1,
+};

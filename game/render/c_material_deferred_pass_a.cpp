@@ -1,0 +1,11 @@
+#include "c_material_deferred_pass_a.h"
+
+#include "mm_vertex_format.h"
+
+const mm_material_layout c_material_deferred_pass_a::LAYOUT = {
+    "deferred/pass_a",
+    {mm_vertex_format::POSITION, mm_vertex_format::COORD0},
+    {"mat_view_proj", "mat_world", "texture", "texture_depth", "texture_normal", "screen_size", "mat_proj_inv"},
+    mm_material_layout::BIND_VIEW_PROJ,
+    1,
+};

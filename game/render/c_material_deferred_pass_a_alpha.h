@@ -1,0 +1,27 @@
+// Alpha-tested colour pass: the diffuse texture where the alpha texture is set.
+//
+// Built empty by its renderer; init makes its program. See mm_material_slots.
+// Main thread only.
+#pragma once
+
+#include "mm_material_slots.h"
+
+class c_material_deferred_pass_a_alpha : public mm_material_slots {
+public:
+    enum : uint32_t {
+        UNIFORM_MAT_VIEW_PROJ = 0,
+        UNIFORM_MAT_WORLD = 1,
+        UNIFORM_TEXTURE_DIFFUSE = 2,
+        UNIFORM_TEXTURE_ALPHA = 3,
+        UNIFORM_TEXTURE_DEPTH = 4,
+        UNIFORM_TEXTURE_NORMAL = 5,
+        UNIFORM_SCREEN_SIZE = 6,
+        UNIFORM_MAT_PROJ_INV = 7,
+    };
+    static const mm_material_layout LAYOUT;
+
+    c_material_deferred_pass_a_alpha()
+        : mm_material_slots(LAYOUT)
+    {
+    }
+};

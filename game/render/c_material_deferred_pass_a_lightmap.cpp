@@ -1,0 +1,11 @@
+#include "c_material_deferred_pass_a_lightmap.h"
+
+#include "mm_vertex_format.h"
+
+const mm_material_layout c_material_deferred_pass_a_lightmap::LAYOUT = {
+    "deferred/pass_a_lightmap",
+    {mm_vertex_format::POSITION, mm_vertex_format::COORD0, mm_vertex_format::COORD1},
+    {"mat_view_proj", "mat_world", "texture_diffuse", "texture_lightmap"},
+    mm_material_layout::BIND_VIEW_PROJ,
+    1,
+};

@@ -1,0 +1,48 @@
+// One spot light drawn as its pyramid, with its shadow map, added into the
+// light target.
+//
+// Built empty by its renderer; init makes its program. See mm_material_slots.
+// Main thread only.
+#pragma once
+
+#include "mm_material_slots.h"
+
+class c_scene_light_spot;
+class mm_camera;
+class mm_render_target;
+
+class c_material_deferred_spot_light : public mm_material_slots {
+public:
+    enum : uint32_t {
+        UNIFORM_MAT_VIEW_PROJ = 0,
+        UNIFORM_TEXTURE_DEPTH = 1,
+        UNIFORM_TEXTURE_COLOR = 2,
+        UNIFORM_TEXTURE_NORMAL = 3,
+        UNIFORM_LIGHT_VIEW_POS = 4,
+        UNIFORM_LIGHT_RANGE = 5,
+        UNIFORM_LIGHT_COLOR = 6,
+        UNIFORM_MAT_PROJ_INV = 7,
+        UNIFORM_LIGHT_VIEW_NORMAL = 8,
+        UNIFORM_TEXTURE_SHADOW = 9,
+        UNIFORM_MAT_VIEW_TO_LIGHT = 10,
+        UNIFORM_LIGHT_VIEW_DIR = 11,
+        UNIFORM_MAT_WORLD = 12,
+        UNIFORM_SCREEN_SIZE = 13,
+    };
+    static const mm_material_layout LAYOUT;
+
+    c_material_deferred_spot_light()
+        : mm_material_slots(LAYOUT)
+    {
+    }
+
+    // texture_depth, texture_color, texture_normal and texture_shadow on
+    // units 0 to 3, each bound to the given target's texture.
+    void set_textures(const mm_render_target* depth, const mm_render_target* color, const mm_render_target* normal,
+                      const mm_render_target* shadow) const;
+
+    // The light's view-space position, range, colour x intensity, position
+    // direction, the view-to-shadow-map matrix and the beam direction with
+    // half its angle; view_inverse is the inverse of camera.view.
+    void set_light(const mm_camera& camera, const mm_mat4& view_inverse, const c_scene_light_spot& spot) const;
+};

@@ -1,0 +1,34 @@
+#include "c_material_deferred_spot_volume.h"
+
+#include "c_deferred_light_math.h"
+#include "c_scene_light_spot.h"
+#include "mm_camera.h"
+#include "mm_vertex_format.h"
+
+const mm_material_layout c_material_deferred_spot_volume::LAYOUT = {
+    "deferred/spot_volume",
+    {mm_vertex_format::POSITION},
+    {"mat_view_proj", "texture_depth", "back_plane", "front_plane", "light_view_pos", "light_range", "light_color",
+     "mat_proj_inv", "light_view_normal", "texture_shadow", "mat_view_to_light", "light_view_dir", "mat_world",
+     "screen_size", "rand_offset"},
+    mm_material_layout::BIND_VIEW_PROJ,
+    12,
+};
+
+void c_material_deferred_spot_volume::set_light(const mm_camera& camera, const mm_mat4& view_inverse,
+                                                const c_scene_light_spot& spot) const
+{
+    mm_vec3 v = c_deferred_view_point(camera.view, spot.camera.position);
+    set_vec3(UNIFORM_LIGHT_VIEW_POS, v);
+    set_float(UNIFORM_LIGHT_RANGE, spot.range);
+    set_vec3(UNIFORM_LIGHT_COLOR, spot.color * spot.intensity);
+    set_vec3(UNIFORM_LIGHT_VIEW_NORMAL, c_deferred_view_normal(v));
+    mm_mat4 view_to_light;
+    mm_mat4_multiply(view_to_light, spot.camera.view_proj, view_inverse);
+    set_mat4(UNIFORM_MAT_VIEW_TO_LIGHT, view_to_light);
+    mm_vec3 d = c_deferred_view_direction(camera.view, spot.camera.forward);
+    set_vec4(UNIFORM_LIGHT_VIEW_DIR, d.x, d.y, d.z, spot.camera.fov * 0.5f);
+    c_deferred_cone_planes planes = c_deferred_cone_side_planes(d, spot.camera.fov, v);
+    set_vec4(UNIFORM_BACK_PLANE, planes.back[0], planes.back[1], planes.back[2], planes.back[3]);
+    set_vec4(UNIFORM_FRONT_PLANE, planes.front[0], planes.front[1], planes.front[2], planes.front[3]);
+}
