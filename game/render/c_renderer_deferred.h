@@ -1,0 +1,137 @@
+// c_renderer_deferred: the default renderer. Shadow maps for the main light
+// and each visible spot, four window-sized G-buffer passes (encoded depth,
+// normals, colour, light), a post pass into the window, then the effects;
+// seven debug views show one G-buffer image instead.
+//
+// Built with every pointer null, then init once with the engine context. It
+// owns no GPU object: every target, frame buffer, render buffer, program
+// and texture it makes belongs to the context's resource queues. The owner
+// calls update in each fixed update step (a new window size rebuilds the
+// G-buffer there, never in a frame; a minimised window, of width or height
+// 0, keeps the old one) and render in each frame. Main thread only.
+#pragma once
+
+#include "c_material_deferred.h"
+#include "c_material_deferred_depth.h"
+#include "c_material_deferred_depth_alpha.h"
+#include "c_material_deferred_flat.h"
+#include "c_material_deferred_main_light.h"
+#include "c_material_deferred_omni_light.h"
+#include "c_material_deferred_particle.h"
+#include "c_material_deferred_pass_a.h"
+#include "c_material_deferred_pass_a_alpha.h"
+#include "c_material_deferred_pass_a_lightmap.h"
+#include "c_material_deferred_pass_a_lightmap_alpha.h"
+#include "c_material_deferred_pass_b.h"
+#include "c_material_deferred_pass_b_alpha.h"
+#include "c_material_deferred_post.h"
+#include "c_material_deferred_rain.h"
+#include "c_material_deferred_reflection.h"
+#include "c_material_deferred_spot_light.h"
+#include "c_material_deferred_spot_volume.h"
+#include "c_material_deferred_texture.h"
+#include "c_material_deferred_water.h"
+#include "mm_material_shadow.h"
+#include "mm_material_shadow_alpha.h"
+#include "mm_string.h"
+
+#include <cstdint>
+
+class c_scene;
+class mm_camera;
+class mm_context;
+class mm_frame_buffer;
+class mm_render_buffer;
+class mm_render_target;
+class mm_texture;
+
+class c_renderer_deferred {
+public:
+    enum : int {
+        SHADOW_SIZE = 512,
+        DEBUG_VIEW_COUNT = 8, // 0 normal output, 1 to 7 one G-buffer image
+        SPLASH_QUAD_COUNT = 16,
+    };
+    static constexpr float BLUR_AMOUNT = 0.003f;
+    static constexpr float NOISE_AMOUNT = 0.016f;
+    static constexpr float RAIN_STEP = 0.04f; // per update step
+    static constexpr float RAIN_PERIOD = 32.0f;
+
+    void init(mm_context* context);
+    void update(mm_context* context);
+    // The counters of the last frame, one "name: value" line each.
+    mm_string get_stats() const;
+    void next_debug_view();
+    int32_t get_debug_view() const { return debug_view; }
+
+    // The five window-sized targets and their four frame buffers at the
+    // context's window size, queued for loading.
+    void create_frame_buffers(mm_context* context);
+    // Moves the main light's camera over the ground the view looks at,
+    // snapped to its shadow map's texels so that its shadows hold still.
+    void place_main_light(mm_context* context, c_scene* scene, mm_camera* camera);
+
+    // When camera is not the context's current one: it becomes current,
+    // updated at the window's aspect, and the bound material is unbound so
+    // that the next bind uploads this camera's matrices.
+    static void make_camera_current(mm_context* context, mm_camera* camera);
+
+    mm_render_target* depth_buffer = nullptr;
+    mm_render_target* depth_target = nullptr;
+    mm_render_target* color_target = nullptr;
+    mm_render_target* normal_target = nullptr;
+    mm_render_target* light_target = nullptr;
+    mm_frame_buffer* depth_frame = nullptr;
+    mm_frame_buffer* color_frame = nullptr;
+    mm_frame_buffer* normal_frame = nullptr;
+    mm_frame_buffer* light_frame = nullptr;
+    mm_render_target* shadow_target = nullptr;
+    mm_frame_buffer* shadow_frame = nullptr;
+    float blur_amount = 0.0f;
+    float noise_amount = 0.0f;
+    int32_t frame_width = 0;
+    int32_t frame_height = 0;
+    int32_t debug_view = 0;
+    int32_t mesh_count = 0;
+    int32_t spot_count = 0;
+    int32_t omni_count = 0;
+    int32_t anim_count = 0;
+    int32_t scene_tris = 0;
+    int32_t alpha_tris = 0;
+    int32_t cut_tris = 0;
+    int32_t shadow_tris = 0; // no pass counts its triangles
+    int32_t additive_tris = 0;
+    int32_t rain_tris = 0;
+    int32_t shroud_tris = 0;
+    mm_render_buffer* screen_quad = nullptr;
+
+    c_material_deferred_pass_a pass_a;
+    c_material_deferred_pass_a_alpha pass_a_alpha;
+    c_material_deferred_pass_a_lightmap lightmap; // made, never bound
+    c_material_deferred_pass_a_lightmap_alpha lightmap_alpha; // made, never bound
+    c_material_deferred_pass_b pass_b;
+    c_material_deferred_pass_b_alpha pass_b_alpha;
+    c_material_deferred_main_light main_light;
+    c_material_deferred_omni_light omni;
+    c_material_deferred_spot_light spot;
+    c_material_deferred_spot_volume spot_volume;
+    c_material_deferred_particle particle;
+    c_material_deferred_water water;
+    c_material_deferred_rain rain;
+    c_material_deferred_flat flat;
+    c_material_deferred_post post;
+    c_material_deferred composite; // made, never bound
+    c_material_deferred_texture texture;
+    c_material_deferred_depth depth;
+    c_material_deferred_depth_alpha depth_alpha;
+    mm_material_shadow shadow;
+    mm_material_shadow_alpha shadow_alpha;
+    c_material_deferred_reflection reflection;
+
+    mm_texture* rain_texture = nullptr;
+    mm_texture* coin_texture = nullptr;
+    mm_render_buffer* coin_quad = nullptr;
+    mm_texture* splash_texture = nullptr;
+    mm_render_buffer* splash_quads[SPLASH_QUAD_COUNT] = {};
+    mm_texture* puddle_texture = nullptr;
+};
