@@ -2,6 +2,7 @@
 
 #include "mm_camera.h"
 #include "mm_debug_draw_sink.h"
+#include "mm_gl_calls.h"
 #include "mm_material.h"
 #include "mm_render_buffer.h"
 #include "mm_shader_program.h"
@@ -132,8 +133,9 @@ void mm_context::bind_render_buffer(mm_render_buffer* render_buffer)
     current_render_buffer = render_buffer;
     if (!current_material || !render_buffer)
         return;
-    glBindBuffer(render_buffer->vertex_buffer.target, render_buffer->vertex_buffer.buffer);
-    glBindBuffer(render_buffer->index_buffer.target, render_buffer->index_buffer.buffer);
+    const mm_gl_calls& gl = mm_gl();
+    gl.bind_buffer(render_buffer->vertex_buffer.target, render_buffer->vertex_buffer.buffer);
+    gl.bind_buffer(render_buffer->index_buffer.target, render_buffer->index_buffer.buffer);
     if (current_program)
         current_program->set_attribute_pointers(render_buffer->vertices.format());
 }

@@ -19,6 +19,7 @@ const mm_gl_calls GLEW_CALLS = {
     [](uint32_t unit) { glActiveTexture(unit); },
     [](uint32_t target, uint32_t texture) { glBindTexture(target, texture); },
     [](uint32_t target, uint32_t name, int value) { glTexParameteri(target, name, value); },
+    [](uint32_t target, uint32_t buffer) { glBindBuffer(target, buffer); },
     [](int index_count) { glDrawElements(GL_TRIANGLES, index_count, GL_UNSIGNED_SHORT, nullptr); },
 };
 

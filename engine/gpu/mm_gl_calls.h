@@ -1,5 +1,5 @@
 // The GL calls of the renderers' frame (state switches, frame-buffer binds,
-// clears, texture units and draws) behind one table of functions.
+// clears, texture units, buffer binds and draws) behind one table of functions.
 //
 // The program uses mm_gl_calls_glew (GLEW's entry points, so a GL context
 // must be current). Tests install a recorder with mm_gl_set_calls and check
@@ -26,6 +26,7 @@ struct mm_gl_calls {
     void (*active_texture)(uint32_t unit); // GL_TEXTURE0 + n
     void (*bind_texture)(uint32_t target, uint32_t texture);
     void (*tex_parameter)(uint32_t target, uint32_t name, int value);
+    void (*bind_buffer)(uint32_t target, uint32_t buffer);
     // Triangles from the bound 16-bit index buffer.
     void (*draw_triangles)(int index_count);
 };

@@ -61,32 +61,50 @@ void mm_material_slots::set_world(const mm_transform& world)
 
 void mm_material_slots::set_int(uint32_t slot, int value) const
 {
-    glUniform1i(location(slot), value);
+    int at = location(slot);
+    if (at < 0)
+        return;
+    glUniform1i(at, value);
 }
 
 void mm_material_slots::set_float(uint32_t slot, float value) const
 {
-    glUniform1f(location(slot), value);
+    int at = location(slot);
+    if (at < 0)
+        return;
+    glUniform1f(at, value);
 }
 
 void mm_material_slots::set_vec2(uint32_t slot, float x, float y) const
 {
-    glUniform2f(location(slot), x, y);
+    int at = location(slot);
+    if (at < 0)
+        return;
+    glUniform2f(at, x, y);
 }
 
 void mm_material_slots::set_vec3(uint32_t slot, const mm_vec3& value) const
 {
-    glUniform3f(location(slot), value.x, value.y, value.z);
+    int at = location(slot);
+    if (at < 0)
+        return;
+    glUniform3f(at, value.x, value.y, value.z);
 }
 
 void mm_material_slots::set_vec4(uint32_t slot, float x, float y, float z, float w) const
 {
-    glUniform4f(location(slot), x, y, z, w);
+    int at = location(slot);
+    if (at < 0)
+        return;
+    glUniform4f(at, x, y, z, w);
 }
 
 void mm_material_slots::set_mat4(uint32_t slot, const mm_mat4& value) const
 {
-    glUniformMatrix4fv(location(slot), 1, GL_FALSE, value.m);
+    int at = location(slot);
+    if (at < 0)
+        return;
+    glUniformMatrix4fv(at, 1, GL_FALSE, value.m);
 }
 
 void mm_material_slots::set_texture(uint32_t slot, int unit, uint32_t texture) const

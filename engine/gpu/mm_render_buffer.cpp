@@ -1,5 +1,7 @@
 #include "mm_render_buffer.h"
 
+#include "mm_gl_calls.h"
+
 #include <GL/glew.h>
 
 #include <cstdio>
@@ -42,6 +44,7 @@ void mm_render_buffer::update()
 
 void mm_render_buffer::unbind() const
 {
-    glBindBuffer(vertex_buffer.target, 0);
-    glBindBuffer(index_buffer.target, 0);
+    const mm_gl_calls& gl = mm_gl();
+    gl.bind_buffer(vertex_buffer.target, 0);
+    gl.bind_buffer(index_buffer.target, 0);
 }

@@ -1,12 +1,20 @@
 #include "c_renderer_deferred.h"
 
+#include "c_deferred_light_math.h"
 #include "c_scene.h"
+#include "c_scene_door_object.h"
+#include "mm_camera_orthographic.h"
+#include "mm_gl_calls.h"
+#include "mm_random.h"
+#include "mm_texture.h"
 #include "mm_camera.h"
 #include "mm_context.h"
 #include "mm_frame_buffer.h"
 #include "mm_quad.h"
 #include "mm_render_buffer.h"
 #include "mm_render_target.h"
+
+#include <GL/glew.h>
 
 #include <cmath>
 #include <cstdio>
@@ -151,4 +159,454 @@ void c_renderer_deferred::place_main_light(mm_context* context, c_scene* scene, 
     light.bottom = -32.0f;
     light.top = 32.0f;
     light.far = 96.0f;
+}
+
+namespace {
+
+// Bind, hand the transform to the bound material, draw every index; the
+// triangles go to tris when given.
+void draw_buffer(mm_context* context, mm_render_buffer* buffer, const mm_transform& transform, int32_t* tris = nullptr)
+{
+    context->bind_render_buffer(buffer);
+    context->current_material->set_world(transform);
+    uint32_t indices = buffer->indices.count();
+    mm_gl().draw_triangles(int(indices));
+    if (tris)
+        *tris += int32_t(indices / 3);
+}
+
+void draw_entries(mm_context* context, const mm_array<c_scene_mesh_draw_entry>& entries, int32_t* tris = nullptr)
+{
+    for (uint32_t i = 0; i < entries.count(); ++i)
+        draw_buffer(context, entries[i].buffer, entries[i].transform, tris);
+}
+
+uint32_t texture_name(const mm_texture* texture)
+{
+    return texture ? texture->texture : 0;
+}
+
+bool sphere_outside(const mm_array<mm_plane>& planes, const mm_vec3& centre, float radius)
+{
+    for (uint32_t i = 0; i < planes.count(); ++i) {
+        if (planes[i].d > mm_vec3_dot(planes[i].normal, centre) + radius)
+            return true;
+    }
+    return false;
+}
+
+// Two successive draws of the program's generator, each in [0, 1].
+void random_pair(float& r1, float& r2)
+{
+    r1 = float(mm_rand()) / 32767.0f;
+    r2 = float(mm_rand()) / 32767.0f;
+}
+
+// The debug views: mode of the texture material for views 1 to 7.
+const int DEBUG_MODES[c_renderer_deferred::DEBUG_VIEW_COUNT] = {0, 2, 6, 3, 4, 5, 1, 7};
+
+} // namespace
+
+void c_renderer_deferred::render(mm_context* context, c_scene* scene, mm_camera* camera, bool draw_shroud)
+{
+    const mm_gl_calls& gl = mm_gl();
+
+    // Collection against the view frustum.
+    mm_array<mm_plane> planes;
+    camera->get_frustum(context->aspect, planes);
+    mm_array<c_scene_light_spot*> spots;
+    for (auto* n = scene->lights.spots.head(); n; n = n->next) {
+        if (n->payload->is_visible(planes))
+            *spots.add() = n->payload;
+    }
+    mm_array<c_scene_light_omni*> omnis;
+    for (auto* n = scene->lights.omnis.head(); n; n = n->next) {
+        if (!sphere_outside(planes, n->payload->position, n->payload->range))
+            *omnis.add() = n->payload;
+    }
+    mm_array<c_scene_draw_item> items, additive, puddles;
+    mm_array<c_scene_mesh_draw_entry> cut, casters_only, rain_entries, water_surfaces, water_volumes, shroud;
+    scene->meshes.collect_visible(planes, items);
+    scene->meshes.collect_visible_groups(planes, cut, false, true, false, false);
+    scene->meshes.collect_visible_groups(planes, casters_only, false, false, true, false);
+    scene->meshes.collect_visible_group3(planes, additive);
+    scene->meshes.collect_visible_groups(planes, rain_entries, false, false, false, true);
+    scene->meshes.collect_visible_group7(planes, puddles);
+    scene->meshes.collect_visible_group5(planes, water_surfaces);
+    scene->meshes.collect_visible_group6(planes, water_volumes);
+    if (draw_shroud)
+        scene->meshes.collect_visible_groups(planes, shroud, true, false, false, false);
+    mm_array<c_scene_door_object*> doors;
+    scene->doors.collect_visible(planes, doors);
+
+    mesh_count = int32_t(items.count() + cut.count());
+    spot_count = int32_t(spots.count());
+    omni_count = int32_t(omnis.count());
+    anim_count = 0;
+    scene_tris = alpha_tris = cut_tris = shadow_tris = additive_tris = rain_tris = shroud_tris = 0;
+
+    // Shadows.
+    gl.disable(GL_BLEND);
+    gl.disable(GL_CULL_FACE);
+    place_main_light(context, scene, camera);
+    c_scene_light_directional& sun = scene->lights.directional;
+    make_camera_current(context, &sun);
+    gl.bind_frame_buffer(shadow_frame->frame_buffer);
+    gl.viewport(0, 0, SHADOW_SIZE, SHADOW_SIZE);
+    gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw_shadow_casters(context, scene, camera);
+    for (uint32_t i = 0; i < spots.count(); ++i) {
+        c_scene_light_spot* light = spots[i];
+        make_camera_current(context, &light->camera);
+        gl.bind_frame_buffer(light->shadow_frame_buffer->frame_buffer);
+        gl.viewport(0, 0, light->shadow_frame_buffer->width, light->shadow_frame_buffer->height);
+        gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw_shadow_casters(context, scene, camera);
+    }
+    gl.enable(GL_CULL_FACE);
+
+    // View matrices.
+    make_camera_current(context, camera);
+    const mm_mat4 proj_inverse = camera->projection.inverse();
+    mm_vec3 sun_direction = c_deferred_view_direction(camera->view, sun.forward);
+    const mm_vec3 view_light_dir = -sun_direction;
+    const mm_mat4 view_inverse = camera->view.inverse();
+    mm_mat4 view_to_light;
+    mm_mat4_multiply(view_to_light, sun.view_proj, view_inverse);
+
+    // G-buffer.
+    depth_frame->bind_and_clear(0xFFFFFFFF, true);
+    draw_depth(context, scene, items, cut, shroud, doors);
+    gl.enable(GL_POLYGON_OFFSET_FILL);
+    gl.polygon_offset(0.0f, -2.0f);
+    gl.depth_mask(false);
+    draw_normals(context, items, cut, shroud, doors);
+    draw_color(context, proj_inverse, items, cut, shroud, doors, puddles);
+    gl.polygon_offset(0.0f, 0.0f);
+    gl.disable(GL_POLYGON_OFFSET_FILL);
+
+    // Light accumulation.
+    gl.bind_frame_buffer(light_frame->frame_buffer);
+    gl.viewport(0, 0, light_frame->width, light_frame->height);
+    gl.clear(GL_COLOR_BUFFER_BIT);
+    gl.disable(GL_DEPTH_TEST);
+    mm_camera_orthographic screen;
+    screen.position = {0.0f, 0.0f, -10.0f};
+    make_camera_current(context, &screen);
+
+    context->bind_material(&main_light);
+    context->bind_render_buffer(screen_quad);
+    main_light.set_textures(depth_target, color_target, normal_target, shadow_target);
+    main_light.set_vec3(c_material_deferred_main_light::UNIFORM_LIGHT_COLOR, sun.light_color * sun.light_intensity);
+    main_light.set_vec3(
+        c_material_deferred_main_light::UNIFORM_AMBIENT_COLOR, sun.ambient_color * sun.ambient_intensity);
+    main_light.set_vec3(c_material_deferred_main_light::UNIFORM_FOG_COLOR, sun.fog_color * sun.fog_intensity);
+    main_light.set_mat4(c_material_deferred_main_light::UNIFORM_MAT_VIEW_TO_LIGHT, view_to_light);
+    main_light.set_vec3(c_material_deferred_main_light::UNIFORM_VIEW_LIGHT_DIR, view_light_dir);
+    main_light.set_mat4(c_material_deferred_main_light::UNIFORM_MAT_PROJ_INV, proj_inverse);
+    gl.draw_triangles(int(screen_quad->indices.count()));
+
+    gl.enable(GL_DEPTH_TEST);
+    make_camera_current(context, camera);
+    gl.enable(GL_BLEND);
+    gl.blend_func(GL_ONE, GL_ONE);
+    for (uint32_t i = 0; i < omnis.count(); ++i) {
+        c_scene_light_omni* light = omnis[i];
+        context->bind_material(&omni);
+        context->bind_render_buffer(light->volume_buffer);
+        float r1, r2;
+        random_pair(r1, r2);
+        omni.set_vec2(c_material_deferred_omni_light::UNIFORM_RAND_OFFSET, r2, r1);
+        omni.set_vec2(
+            c_material_deferred_omni_light::UNIFORM_SCREEN_SIZE, float(light_frame->width), float(light_frame->height));
+        omni.set_textures(depth_target, color_target, normal_target);
+        omni.set_light(*camera, *light);
+        omni.set_mat4(c_material_deferred_omni_light::UNIFORM_MAT_PROJ_INV, proj_inverse);
+        omni.set_float(c_material_deferred_omni_light::UNIFORM_IS_VOLUME, light->volume ? 1.0f : 0.0f);
+        if (light->volume_buffer)
+            gl.draw_triangles(int(light->volume_buffer->indices.count()));
+    }
+    gl.disable(GL_DEPTH_TEST);
+    for (uint32_t i = 0; i < spots.count(); ++i) {
+        c_scene_light_spot* light = spots[i];
+        context->bind_material(&spot);
+        spot.set_vec2(
+            c_material_deferred_spot_light::UNIFORM_SCREEN_SIZE, float(light_frame->width), float(light_frame->height));
+        spot.set_textures(depth_target, color_target, normal_target, light->shadow_target);
+        spot.set_light(*camera, view_inverse, *light);
+        spot.set_mat4(c_material_deferred_spot_light::UNIFORM_MAT_PROJ_INV, proj_inverse);
+        mm_transform placed;
+        placed.rotation = light->camera.rotation;
+        placed.position = light->camera.position;
+        draw_buffer(context, light->frustum_buffer, placed);
+    }
+    gl.disable(GL_BLEND);
+    gl.blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    make_camera_current(context, &screen);
+
+    // Output to the window.
+    gl.bind_frame_buffer(0);
+    gl.viewport(0, 0, int(context->window_width), int(context->window_height));
+    if (debug_view > 0 && debug_view < DEBUG_VIEW_COUNT) {
+        context->bind_material(&texture);
+        context->bind_render_buffer(screen_quad);
+        texture.set_int(c_material_deferred_texture::UNIFORM_MODE, DEBUG_MODES[debug_view]);
+        const mm_render_target* image
+            = debug_view == 6 ? normal_target : (debug_view == 7 ? depth_target : color_target);
+        texture.set_texture(c_material_deferred_texture::UNIFORM_TEXTURE, 0, image->texture);
+        bool nearest = debug_view == 5;
+        if (nearest) {
+            gl.tex_parameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            gl.tex_parameter(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        }
+        gl.draw_triangles(int(screen_quad->indices.count()));
+        if (nearest) {
+            gl.tex_parameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl.tex_parameter(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        }
+    } else {
+        context->bind_material(&post);
+        context->bind_render_buffer(screen_quad);
+        post.set_textures(light_target, depth_target, normal_target);
+        post.set_vec2(c_material_deferred_post::UNIFORM_INV_SCREEN_SIZE, 1.0f / float(context->window_width),
+            1.0f / float(context->window_height));
+        float r1, r2;
+        random_pair(r1, r2);
+        post.set_vec2(c_material_deferred_post::UNIFORM_RAND_OFFSET, r2, r1);
+        post.set_float(c_material_deferred_post::UNIFORM_BLUR_AMOUNT, blur_amount);
+        post.set_float(c_material_deferred_post::UNIFORM_NOISE_AMOUNT, noise_amount);
+        gl.draw_triangles(int(screen_quad->indices.count()));
+        draw_effects(context, scene, camera, view_inverse, proj_inverse, spots, additive, rain_entries, water_surfaces,
+            water_volumes);
+    }
+    gl.depth_mask(true);
+    gl.enable(GL_DEPTH_TEST);
+    gl.enable(GL_BLEND);
+    // The local screen camera goes with this frame.
+    if (context->current_camera == &screen)
+        context->current_camera = nullptr;
+}
+
+void c_renderer_deferred::draw_shadow_casters(mm_context* context, c_scene* scene, mm_camera* camera)
+{
+    mm_array<mm_plane> planes;
+    camera->get_frustum(context->aspect, planes);
+    mm_array<c_scene_draw_item> items;
+    mm_array<c_scene_mesh_draw_entry> entries;
+    mm_array<c_scene_door_object*> doors;
+    scene->meshes.collect_visible(planes, items);
+    scene->meshes.collect_visible_groups(planes, entries, false, true, false, false);
+    scene->meshes.collect_visible_groups(planes, entries, false, false, true, false);
+    scene->doors.collect_visible(planes, doors);
+
+    context->bind_material(&shadow);
+    draw_entries(context, entries);
+    for (uint32_t i = 0; i < items.count(); ++i) {
+        const c_scene_draw_item& item = items[i];
+        if (item.alpha) {
+            context->bind_material(&shadow_alpha);
+            shadow_alpha.set_texture(mm_material_shadow_alpha::TEXTURE_ALPHA, 0, item.alpha->texture);
+        } else {
+            context->bind_material(&shadow);
+        }
+        draw_buffer(context, item.buffer, item.transform);
+    }
+    context->bind_material(&shadow);
+    for (uint32_t i = 0; i < doors.count(); ++i) {
+        if (doors[i]->leaf_buffer)
+            draw_buffer(context, doors[i]->leaf_buffer, doors[i]->leaf_transform);
+    }
+}
+
+void c_renderer_deferred::draw_depth(mm_context* context, c_scene* scene, const mm_array<c_scene_draw_item>& items,
+    const mm_array<c_scene_mesh_draw_entry>& cut, const mm_array<c_scene_mesh_draw_entry>& shroud,
+    const mm_array<c_scene_door_object*>& doors)
+{
+    (void)scene;
+    context->bind_material(&depth);
+    draw_entries(context, cut, &cut_tris);
+    draw_entries(context, shroud, &shroud_tris);
+    for (uint32_t i = 0; i < items.count(); ++i) {
+        if (!items[i].alpha)
+            draw_buffer(context, items[i].buffer, items[i].transform, &scene_tris);
+    }
+    context->bind_material(&depth_alpha);
+    depth_alpha.set_int(c_material_deferred_depth_alpha::UNIFORM_TEXTUREALPHA, 0);
+    for (uint32_t i = 0; i < items.count(); ++i) {
+        if (items[i].alpha) {
+            mm_gl_bind_texture_unit(0, items[i].alpha->texture);
+            draw_buffer(context, items[i].buffer, items[i].transform, &alpha_tris);
+        }
+    }
+    context->bind_material(&depth);
+    for (uint32_t i = 0; i < doors.count(); ++i) {
+        if (doors[i]->leaf_buffer)
+            draw_buffer(context, doors[i]->leaf_buffer, doors[i]->leaf_transform, &scene_tris);
+    }
+}
+
+void c_renderer_deferred::draw_normals(mm_context* context, const mm_array<c_scene_draw_item>& items,
+    const mm_array<c_scene_mesh_draw_entry>& cut, const mm_array<c_scene_mesh_draw_entry>& shroud,
+    const mm_array<c_scene_door_object*>& doors)
+{
+    normal_frame->bind_and_clear(0x00000000, false);
+    context->bind_material(&flat);
+    flat.set_color(0x007F007F);
+    draw_entries(context, cut);
+    draw_entries(context, shroud);
+    context->bind_material(&pass_b);
+    for (uint32_t i = 0; i < items.count(); ++i) {
+        if (!items[i].alpha) {
+            pass_b.set_texture(c_material_deferred_pass_b::UNIFORM_TEXTURE, 0, texture_name(items[i].normal));
+            draw_buffer(context, items[i].buffer, items[i].transform);
+        }
+    }
+    for (uint32_t i = 0; i < doors.count(); ++i) {
+        if (doors[i]->leaf_buffer) {
+            mm_gl_bind_texture_unit(0, texture_name(doors[i]->leaf_normal));
+            draw_buffer(context, doors[i]->leaf_buffer, doors[i]->leaf_transform);
+        }
+    }
+    context->bind_material(&pass_b_alpha);
+    pass_b_alpha.set_int(c_material_deferred_pass_b_alpha::UNIFORM_TEXTURE_NORMAL, 0);
+    pass_b_alpha.set_int(c_material_deferred_pass_b_alpha::UNIFORM_TEXTURE_ALPHA, 1);
+    for (uint32_t i = 0; i < items.count(); ++i) {
+        if (items[i].alpha) {
+            mm_gl_bind_texture_unit(0, texture_name(items[i].normal));
+            mm_gl_bind_texture_unit(1, items[i].alpha->texture);
+            draw_buffer(context, items[i].buffer, items[i].transform);
+        }
+    }
+}
+
+void c_renderer_deferred::draw_color(mm_context* context, const mm_mat4& proj_inverse,
+    const mm_array<c_scene_draw_item>& items, const mm_array<c_scene_mesh_draw_entry>& cut,
+    const mm_array<c_scene_mesh_draw_entry>& shroud, const mm_array<c_scene_door_object*>& doors,
+    const mm_array<c_scene_draw_item>& puddles)
+{
+    const mm_gl_calls& gl = mm_gl();
+    color_frame->bind_and_clear(0xFF0F0000, false);
+    context->bind_material(&flat);
+    flat.set_color(0x000F0000);
+    draw_entries(context, cut);
+    draw_entries(context, shroud);
+
+    context->bind_material(&pass_a);
+    pass_a.set_int(c_material_deferred_pass_a::UNIFORM_TEXTURE, 0);
+    pass_a.set_texture(c_material_deferred_pass_a::UNIFORM_TEXTURE_DEPTH, 1, depth_target->texture);
+    pass_a.set_texture(c_material_deferred_pass_a::UNIFORM_TEXTURE_NORMAL, 2, normal_target->texture);
+    pass_a.set_vec2(
+        c_material_deferred_pass_a::UNIFORM_SCREEN_SIZE, float(color_frame->width), float(color_frame->height));
+    pass_a.set_mat4(c_material_deferred_pass_a::UNIFORM_MAT_PROJ_INV, proj_inverse);
+    for (uint32_t i = 0; i < items.count(); ++i) {
+        if (!items[i].alpha) {
+            mm_gl_bind_texture_unit(0, texture_name(items[i].color));
+            draw_buffer(context, items[i].buffer, items[i].transform);
+        }
+    }
+    for (uint32_t i = 0; i < doors.count(); ++i) {
+        if (doors[i]->leaf_buffer) {
+            mm_gl_bind_texture_unit(0, texture_name(doors[i]->leaf_diffuse));
+            draw_buffer(context, doors[i]->leaf_buffer, doors[i]->leaf_transform);
+        }
+    }
+    context->bind_material(&pass_a_alpha);
+    pass_a_alpha.set_int(c_material_deferred_pass_a_alpha::UNIFORM_TEXTURE_DIFFUSE, 0);
+    pass_a_alpha.set_int(c_material_deferred_pass_a_alpha::UNIFORM_TEXTURE_ALPHA, 1);
+    pass_a_alpha.set_texture(c_material_deferred_pass_a_alpha::UNIFORM_TEXTURE_DEPTH, 2, depth_target->texture);
+    pass_a_alpha.set_texture(c_material_deferred_pass_a_alpha::UNIFORM_TEXTURE_NORMAL, 3, normal_target->texture);
+    pass_a_alpha.set_vec2(
+        c_material_deferred_pass_a_alpha::UNIFORM_SCREEN_SIZE, float(color_frame->width), float(color_frame->height));
+    pass_a_alpha.set_mat4(c_material_deferred_pass_a_alpha::UNIFORM_MAT_PROJ_INV, proj_inverse);
+    for (uint32_t i = 0; i < items.count(); ++i) {
+        if (items[i].alpha) {
+            mm_gl_bind_texture_unit(0, texture_name(items[i].color));
+            mm_gl_bind_texture_unit(1, items[i].alpha->texture);
+            draw_buffer(context, items[i].buffer, items[i].transform);
+        }
+    }
+
+    gl.enable(GL_BLEND);
+    gl.blend_func(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.enable(GL_POLYGON_OFFSET_FILL);
+    gl.polygon_offset(0.0f, -2.0f);
+    context->bind_material(&reflection);
+    reflection.set_float(c_material_deferred_reflection::UNIFORM_BLEND_SCALE, 128.0f);
+    for (uint32_t i = 0; i < puddles.count(); ++i) {
+        reflection.set_texture(
+            c_material_deferred_reflection::UNIFORM_TEXTURE_REFLECT, 0, texture_name(puddle_texture));
+        reflection.set_texture(
+            c_material_deferred_reflection::UNIFORM_TEXTURE_DIFFUSE, 1, texture_name(puddles[i].color));
+        draw_buffer(context, puddles[i].buffer, puddles[i].transform, &additive_tris);
+    }
+    gl.polygon_offset(0.0f, 0.0f);
+    gl.disable(GL_POLYGON_OFFSET_FILL);
+    gl.disable(GL_BLEND);
+    gl.blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void c_renderer_deferred::draw_effects(mm_context* context, c_scene* scene, mm_camera* camera,
+    const mm_mat4& view_inverse, const mm_mat4& proj_inverse, const mm_array<c_scene_light_spot*>& spots,
+    const mm_array<c_scene_draw_item>& additive, const mm_array<c_scene_mesh_draw_entry>& rain_entries,
+    const mm_array<c_scene_mesh_draw_entry>& water_surfaces, const mm_array<c_scene_mesh_draw_entry>& water_volumes)
+{
+    const mm_gl_calls& gl = mm_gl();
+    const float width = float(context->window_width);
+    const float height = float(context->window_height);
+    make_camera_current(context, camera);
+    gl.depth_mask(false);
+    gl.enable(GL_BLEND);
+
+    const mm_vec3 fog = scene->lights.directional.fog_color;
+    const mm_vec3 water_fog = {fog.x * fog.x * 0.25f, fog.y * fog.y * 0.25f, fog.z * fog.z * 0.25f};
+    context->bind_material(&water);
+    water.set_vec2(c_material_deferred_water::UNIFORM_SCREEN_SIZE, width, height);
+    water.set_float(c_material_deferred_water::UNIFORM_BLEND_SCALE, 4.0f);
+    water.set_texture(c_material_deferred_water::UNIFORM_TEXTURE_DEPTH, 0, depth_target->texture);
+    const mm_array<c_scene_mesh_draw_entry>* water_lists[2] = {&water_surfaces, &water_volumes};
+    for (int surface = 1; surface >= 0; --surface) {
+        water.set_vec3(c_material_deferred_water::UNIFORM_CAMERA_POS, camera->position);
+        water.set_vec3(c_material_deferred_water::UNIFORM_FOG_COLOR, water_fog);
+        water.set_float(c_material_deferred_water::UNIFORM_IS_SURFACE, float(surface));
+        draw_entries(context, *water_lists[1 - surface]);
+    }
+
+    context->bind_material(&particle);
+    particle.set_vec2(c_material_deferred_particle::UNIFORM_SCREEN_SIZE, width, height);
+    gl.blend_func(GL_ONE, GL_ONE);
+    particle.set_float(c_material_deferred_particle::UNIFORM_BLEND_SCALE, 128.0f);
+    for (uint32_t i = 0; i < additive.count(); ++i) {
+        particle.set_texture(c_material_deferred_particle::UNIFORM_TEXTURE_DEPTH, 0, depth_target->texture);
+        particle.set_texture(c_material_deferred_particle::UNIFORM_TEXTURE_DIFFUSE, 1, texture_name(additive[i].color));
+        draw_buffer(context, additive[i].buffer, additive[i].transform, &additive_tris);
+    }
+
+    context->bind_material(&rain);
+    rain.set_vec2(c_material_deferred_rain::UNIFORM_SCREEN_SIZE, width, height);
+    rain.set_float(c_material_deferred_rain::UNIFORM_HEIGHT_OFFSET, rain.height_offset);
+    rain.set_texture(c_material_deferred_rain::UNIFORM_TEXTURE_DEPTH, 0, depth_target->texture);
+    rain.set_texture(c_material_deferred_rain::UNIFORM_TEXTURE_DIFFUSE, 1, texture_name(rain_texture));
+    draw_entries(context, rain_entries, &rain_tris);
+
+    context->bind_material(&spot_volume);
+    float r1, r2;
+    random_pair(r1, r2);
+    spot_volume.set_vec2(c_material_deferred_spot_volume::UNIFORM_RAND_OFFSET, r2, r1);
+    for (uint32_t i = 0; i < spots.count(); ++i) {
+        c_scene_light_spot* light = spots[i];
+        if (!light->volume)
+            continue;
+        spot_volume.set_vec2(c_material_deferred_spot_volume::UNIFORM_SCREEN_SIZE, width, height);
+        spot_volume.set_texture(c_material_deferred_spot_volume::UNIFORM_TEXTURE_DEPTH, 0, depth_target->texture);
+        spot_volume.set_texture(
+            c_material_deferred_spot_volume::UNIFORM_TEXTURE_SHADOW, 3, light->shadow_target->texture);
+        spot_volume.set_light(*camera, view_inverse, *light);
+        spot_volume.set_mat4(c_material_deferred_spot_volume::UNIFORM_MAT_PROJ_INV, proj_inverse);
+        mm_transform placed;
+        placed.rotation = light->camera.rotation;
+        placed.position = light->camera.position;
+        draw_buffer(context, light->frustum_buffer, placed);
+    }
+    gl.disable(GL_BLEND);
+    gl.blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }

@@ -33,11 +33,17 @@
 #include "c_material_deferred_water.h"
 #include "mm_material_shadow.h"
 #include "mm_material_shadow_alpha.h"
+#include "mm_array.h"
+#include "mm_mat4.h"
 #include "mm_string.h"
 
 #include <cstdint>
 
 class c_scene;
+class c_scene_door_object;
+class c_scene_light_spot;
+struct c_scene_draw_item;
+struct c_scene_mesh_draw_entry;
 class mm_camera;
 class mm_context;
 class mm_frame_buffer;
@@ -59,6 +65,9 @@ public:
 
     void init(mm_context* context);
     void update(mm_context* context);
+    // One frame of scene seen by camera into the window; the shroud group is
+    // drawn and counted only with draw_shroud.
+    void render(mm_context* context, c_scene* scene, mm_camera* camera, bool draw_shroud);
     // The counters of the last frame, one "name: value" line each.
     mm_string get_stats() const;
     void next_debug_view();
@@ -71,10 +80,29 @@ public:
     // snapped to its shadow map's texels so that its shadows hold still.
     void place_main_light(mm_context* context, c_scene* scene, mm_camera* camera);
 
+    // The depth pass into whatever frame buffer is bound.
+    void draw_depth(mm_context* context, c_scene* scene, const mm_array<c_scene_draw_item>& items,
+        const mm_array<c_scene_mesh_draw_entry>& cut, const mm_array<c_scene_mesh_draw_entry>& shroud,
+        const mm_array<c_scene_door_object*>& doors);
+
     // When camera is not the context's current one: it becomes current,
     // updated at the window's aspect, and the bound material is unbound so
     // that the next bind uploads this camera's matrices.
     static void make_camera_current(mm_context* context, mm_camera* camera);
+
+    // Steps of render.
+    void draw_shadow_casters(mm_context* context, c_scene* scene, mm_camera* camera);
+    void draw_normals(mm_context* context, const mm_array<c_scene_draw_item>& items,
+        const mm_array<c_scene_mesh_draw_entry>& cut, const mm_array<c_scene_mesh_draw_entry>& shroud,
+        const mm_array<c_scene_door_object*>& doors);
+    void draw_color(mm_context* context, const mm_mat4& proj_inverse, const mm_array<c_scene_draw_item>& items,
+        const mm_array<c_scene_mesh_draw_entry>& cut, const mm_array<c_scene_mesh_draw_entry>& shroud,
+        const mm_array<c_scene_door_object*>& doors, const mm_array<c_scene_draw_item>& puddles);
+    void draw_effects(mm_context* context, c_scene* scene, mm_camera* camera, const mm_mat4& view_inverse,
+        const mm_mat4& proj_inverse, const mm_array<c_scene_light_spot*>& spots,
+        const mm_array<c_scene_draw_item>& additive, const mm_array<c_scene_mesh_draw_entry>& rain_entries,
+        const mm_array<c_scene_mesh_draw_entry>& water_surfaces,
+        const mm_array<c_scene_mesh_draw_entry>& water_volumes);
 
     mm_render_target* depth_buffer = nullptr;
     mm_render_target* depth_target = nullptr;

@@ -1,0 +1,168 @@
+#include "c_renderer_deferred.h"
+#include "c_scene.h"
+#include "mm_camera_perspective.h"
+#include "mm_frame_buffer.h"
+#include "mm_gl_recorder_fixture.h"
+#include "mm_render_target.h"
+#include "mm_unit_context_fixture.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A renderer over a context with no GL: its programs are taken out of its
+// materials (they stay in the context's queue), so binding uploads nothing,
+// and its frame buffers get distinct names so the recorder tells them apart.
+class c_renderer_deferred_frame_test : public ::testing::Test {
+protected:
+    enum : uint32_t {
+        SHADOW = 1,
+        DEPTH = 3,
+        NORMAL = 4,
+        COLOR = 5,
+        LIGHT = 6,
+        FIRST_SPOT = 10,
+        WINDOW = 0,
+    };
+
+    void SetUp() override
+    {
+        unit.context.window_width = 64;
+        unit.context.window_height = 48;
+        unit.context.aspect = 64.0f / 48.0f;
+        renderer.init(&unit.context);
+        mm_material* materials[] = {
+            &renderer.pass_a,     &renderer.pass_a_alpha, &renderer.lightmap, &renderer.lightmap_alpha,
+            &renderer.pass_b,     &renderer.pass_b_alpha, &renderer.main_light, &renderer.omni,
+            &renderer.spot,       &renderer.spot_volume,  &renderer.particle, &renderer.water,
+            &renderer.rain,       &renderer.flat,         &renderer.post,     &renderer.composite,
+            &renderer.texture,    &renderer.depth,        &renderer.depth_alpha, &renderer.shadow,
+            &renderer.shadow_alpha, &renderer.reflection,
+        };
+        for (mm_material* material : materials)
+            material->program = nullptr;
+        renderer.shadow_frame->frame_buffer = SHADOW;
+        renderer.depth_frame->frame_buffer = DEPTH;
+        renderer.normal_frame->frame_buffer = NORMAL;
+        renderer.color_frame->frame_buffer = COLOR;
+        renderer.light_frame->frame_buffer = LIGHT;
+
+        camera.fov = 1.0f;
+        camera.position = {0.0f, 0.0f, -10.0f};
+        // Three spots ahead of the view, one behind it.
+        const float depths[] = {5.0f, 10.0f, 15.0f, -40.0f};
+        for (int i = 0; i < 4; ++i) {
+            c_scene_light_spot* spot = scene.lights.add_spot(8.0f, 0.8f, &unit.context);
+            spot->camera.position = {0.0f, 0.0f, depths[i]};
+            spot->camera.rotation = mm_mat3_rotation_x(i == 3 ? 3.1415927f : 0.0f);
+            spot->update_frustum();
+            spot->shadow_frame_buffer->frame_buffer = FIRST_SPOT + uint32_t(i);
+        }
+        scene.lights.add_omni(&unit.context)->position = {0.0f, 0.0f, 5.0f};
+    }
+
+    void TearDown() override
+    {
+        unit.context.current_camera = nullptr;
+        unit.context.current_material = nullptr;
+        unit.context.current_render_buffer = nullptr;
+    }
+
+    // The calls after the last bind of the window.
+    std::vector<std::string> calls_in_window(const mm_gl_recorder& recorder) const
+    {
+        size_t last = 0;
+        for (size_t i = 0; i < recorder.calls.size(); ++i) {
+            if (recorder.calls[i] == "bind_frame_buffer 0")
+                last = i;
+        }
+        return std::vector<std::string>(recorder.calls.begin() + long(last), recorder.calls.end());
+    }
+
+    mm_unit_context unit;
+    c_renderer_deferred renderer;
+    c_scene scene;
+    mm_camera_perspective camera;
+};
+
+int count_starting(const std::vector<std::string>& calls, const std::string& prefix)
+{
+    int n = 0;
+    for (const std::string& call : calls)
+        n += call.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST_F(c_renderer_deferred_frame_test, passes_run_in_order_with_their_state)
+{
+    mm_gl_recorder recorder;
+    renderer.render(&unit.context, &scene, &camera, true);
+
+    // depth test, depth writes, blending, culling, polygon offset; blend
+    // function; offset units.
+    const std::string shadows = "1 1 0 0 0 302/303 0";
+    std::vector<uint32_t> order = {SHADOW, FIRST_SPOT, FIRST_SPOT + 1, FIRST_SPOT + 2, DEPTH, NORMAL, COLOR,
+                                   LIGHT,  WINDOW};
+    std::vector<std::string> states = {
+        shadows,
+        shadows,
+        shadows,
+        shadows,
+        "1 1 0 1 0 302/303 0", // depth: culling back on
+        "1 0 0 1 1 302/303 -2", // normals: no depth writes, offset towards the eye
+        "1 0 0 1 1 302/303 -2", // colour
+        "1 0 0 1 0 302/303 0", // light
+        "0 0 0 1 0 302/303 0", // window: after the lights, blending off again
+    };
+    EXPECT_EQ(order, recorder.frame_buffers);
+    EXPECT_EQ(states, recorder.states_at_binds);
+    EXPECT_EQ("1 1 1 1 0 302/303 0", recorder.state.text()) << "the frame ends as the next expects";
+    EXPECT_EQ(3, renderer.spot_count);
+    EXPECT_EQ(1, renderer.omni_count);
+    std::string stats = renderer.get_stats().data();
+    size_t line_4 = 0;
+    for (int line = 1; line < 4; ++line)
+        line_4 = stats.find('\n', line_4) + 1;
+    EXPECT_EQ("spots: 3\n", stats.substr(line_4, 9));
+    // The post pass draws the screen quad; the light cones follow it.
+    std::vector<std::string> window = calls_in_window(recorder);
+    EXPECT_EQ(1 + 3, count_starting(window, "draw_triangles"));
+}
+
+TEST_F(c_renderer_deferred_frame_test, debug_views_replace_the_post_pass_and_the_effects)
+{
+    for (int view = 1; view <= 7; ++view) {
+        SCOPED_TRACE(view);
+        renderer.next_debug_view();
+        mm_gl_recorder recorder;
+        renderer.render(&unit.context, &scene, &camera, true);
+        std::vector<std::string> window = calls_in_window(recorder);
+        EXPECT_EQ(1, count_starting(window, "draw_triangles")) << "one image, no effects";
+        EXPECT_EQ(1, count_starting(window, "enable " + std::to_string(GL_BLEND))) << "only the frame's end enables blending";
+        std::vector<std::string> filters;
+        for (const std::string& call : window) {
+            if (call.compare(0, 13, "tex_parameter") == 0)
+                filters.push_back(call);
+        }
+        if (view == 5) {
+            std::vector<std::string> expected = {
+                "tex_parameter " + std::to_string(GL_TEXTURE_MIN_FILTER) + " " + std::to_string(GL_NEAREST),
+                "tex_parameter " + std::to_string(GL_TEXTURE_MAG_FILTER) + " " + std::to_string(GL_NEAREST),
+                "tex_parameter " + std::to_string(GL_TEXTURE_MIN_FILTER) + " " + std::to_string(GL_LINEAR),
+                "tex_parameter " + std::to_string(GL_TEXTURE_MAG_FILTER) + " " + std::to_string(GL_LINEAR),
+            };
+            EXPECT_EQ(expected, filters);
+        } else {
+            EXPECT_TRUE(filters.empty());
+        }
+        EXPECT_EQ("1 1 1 1 0 302/303 0", recorder.state.text());
+    }
+    renderer.next_debug_view();
+    EXPECT_EQ(0, renderer.get_debug_view());
+}
