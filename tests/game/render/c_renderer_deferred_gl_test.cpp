@@ -1,0 +1,134 @@
+#include "c_renderer_deferred.h"
+#include "c_scene.h"
+#include "mm_camera_perspective.h"
+#include "mm_frame_buffer.h"
+#include "mm_gl_fixture.h"
+#include "mm_random.h"
+#include "mm_texture.h"
+#include "mm_unit_context_fixture.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <string>
+
+namespace {
+
+// A real frame in the 64 x 64 test window: the committed shaders copied into
+// the context's content folder and every queued object loaded before the
+// first frame.
+class c_renderer_deferred_gl_test : public mm_gl_fixture {
+protected:
+    void SetUp() override
+    {
+        mm_gl_fixture::SetUp();
+        if (!window)
+            GTEST_SKIP() << "no GL context";
+        for (const char* folder : {"deferred", "shaders"})
+            copy_shaders(folder);
+        mm_srand(1);
+        resize(SIZE, SIZE);
+        testing::internal::CaptureStdout();
+        renderer.init(&unit.context);
+        load_queued();
+        log = testing::internal::GetCapturedStdout();
+        camera.fov = 1.0f;
+        camera.position = {0.0f, 0.0f, -10.0f};
+    }
+
+    static void copy_shaders(const std::string& folder)
+    {
+        std::string path = std::string(MM_SOURCE_DIR) + "/data/rom/" + folder + "/";
+        DIR* dir = opendir(path.c_str());
+        ASSERT_NE(nullptr, dir);
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name[0] == '.')
+                continue;
+            FILE* f = fopen((path + name).c_str(), "rb");
+            ASSERT_NE(nullptr, f);
+            std::string text;
+            char block[4096];
+            size_t n;
+            while ((n = fread(block, 1, sizeof block, f)) > 0)
+                text.append(block, n);
+            fclose(f);
+            mm_unit_context::write_content(folder + "/" + name, text);
+        }
+        closedir(dir);
+    }
+
+    void resize(uint32_t width, uint32_t height)
+    {
+        unit.context.window_width = width;
+        unit.context.window_height = height;
+        unit.context.aspect = float(width) / float(height);
+    }
+
+    void load_queued()
+    {
+        while (unit.context.resource_queue.step(unit.context.file_system)) {
+        }
+        while (unit.context.texture_queue.step(unit.context.file_system)) {
+        }
+    }
+
+    std::string frame()
+    {
+        testing::internal::CaptureStdout();
+        renderer.render(&unit.context, &scene, &camera, true);
+        unit.context.unbind_all();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    mm_unit_context unit;
+    c_renderer_deferred renderer;
+    c_scene scene;
+    mm_camera_perspective camera;
+    std::string log;
+};
+
+} // namespace
+
+TEST_F(c_renderer_deferred_gl_test, every_program_builds_without_a_failure_line)
+{
+    EXPECT_EQ(std::string::npos, log.find("Failed to")) << log;
+    EXPECT_EQ(std::string::npos, log.find("framebuffer fail")) << log;
+    EXPECT_EQ(GLenum(GL_NO_ERROR), mm_gl_take_error());
+}
+
+TEST_F(c_renderer_deferred_gl_test, an_empty_scene_is_all_fog)
+{
+    c_scene_light_directional& sun = scene.lights.directional;
+    sun.fog_color = {0.8f, 0.4f, 0.2f};
+    sun.fog_intensity = 1.0f;
+    std::string printed = frame();
+    EXPECT_EQ(std::string::npos, printed.find("framebuffer fail")) << printed;
+    EXPECT_EQ(GLenum(GL_NO_ERROR), mm_gl_take_error());
+    std::vector<uint8_t> pixels(SIZE * SIZE * 4);
+    read_pixels(0, 0, SIZE, SIZE, pixels.data());
+    const int fog[3] = {204, 102, 51};
+    int worst = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(int(pixels[i + size_t(c)]) - fog[c]));
+    }
+    // The post pass's film noise moves each channel by at most 2 or 3 steps.
+    EXPECT_LE(worst, 4);
+}
+
+TEST_F(c_renderer_deferred_gl_test, a_resized_window_renders_at_its_new_size)
+{
+    frame();
+    resize(48, 32);
+    renderer.update(&unit.context);
+    testing::internal::CaptureStdout();
+    load_queued();
+    std::string printed = testing::internal::GetCapturedStdout();
+    printed += frame();
+    EXPECT_EQ(48, renderer.light_frame->width);
+    EXPECT_EQ(std::string::npos, printed.find("framebuffer fail")) << printed;
+    EXPECT_EQ(GLenum(GL_NO_ERROR), mm_gl_take_error());
+}
