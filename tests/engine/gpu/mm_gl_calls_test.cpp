@@ -35,7 +35,7 @@ TEST(mm_gl_calls, a_texture_unit_bind_selects_the_unit_first)
     {
         mm_gl_recorder recorder;
         mm_gl_bind_texture_unit(3, 42);
-        EXPECT_EQ((std::vector<std::string>{"active_texture 3", "bind_texture 42"}), recorder.calls);
+        EXPECT_EQ((std::vector<std::string> {"active_texture 3", "bind_texture 42"}), recorder.calls);
     }
     EXPECT_EQ(mm_gl_calls_glew.bind_texture, mm_gl().bind_texture) << "the recorder puts the real calls back";
 }

@@ -74,7 +74,7 @@ const mm_gl_calls RECORDER = {
     },
     [](float r, float g, float b, float a) {
         record("clear_color " + number(int(r * 255.0f + 0.5f)) + " " + number(int(g * 255.0f + 0.5f)) + " "
-               + number(int(b * 255.0f + 0.5f)) + " " + number(int(a * 255.0f + 0.5f)));
+            + number(int(b * 255.0f + 0.5f)) + " " + number(int(a * 255.0f + 0.5f)));
     },
     [](uint32_t mask) { record("clear " + number(mask)); },
     [](uint32_t unit) { record("active_texture " + number(unit - GL_TEXTURE0)); },
@@ -90,7 +90,7 @@ std::string mm_gl_recorder_state::text() const
 {
     char out[96];
     snprintf(out, sizeof out, "%d %d %d %d %d %x/%x %g", depth_test, depth_write, blend, cull, polygon_offset,
-             blend_source, blend_destination, double(offset_units));
+        blend_source, blend_destination, double(offset_units));
     return out;
 }
 

@@ -87,7 +87,8 @@ TEST_F(c_material_deferred_gl_test, every_program_compiles_links_and_finds_its_s
                 continue;
             }
             bool unused = UNUSED.count(std::string(row.pair) + " " + slot.name) != 0;
-            EXPECT_EQ(unused, slot.location < 0) << slot.name << (unused ? " was listed as unused" : " has no location");
+            EXPECT_EQ(unused, slot.location < 0)
+                << slot.name << (unused ? " was listed as unused" : " has no location");
         }
         program->unload();
     }
@@ -116,10 +117,10 @@ TEST_F(c_material_deferred_gl_test, bind_uploads_the_camera_and_set_world_the_tr
         material->set_world(world);
 
         EXPECT_EQ(std::vector<float>(camera.view_proj.m, camera.view_proj.m + 16),
-                  uniform_values(program->program, program->uniforms[0].location, 16));
+            uniform_values(program->program, program->uniforms[0].location, 16));
         if (row.bind == mm_material_layout::BIND_WITH_VIEW) {
             EXPECT_EQ(std::vector<float>(camera.view.m, camera.view.m + 16),
-                      uniform_values(program->program, program->uniforms[3].location, 16));
+                uniform_values(program->program, program->uniforms[3].location, 16));
         }
         // Every mat_world slot takes the transform exactly when the row says
         // set_world writes it.

@@ -36,12 +36,28 @@ protected:
         unit.context.aspect = 64.0f / 48.0f;
         renderer.init(&unit.context);
         mm_material* materials[] = {
-            &renderer.pass_a,     &renderer.pass_a_alpha, &renderer.lightmap, &renderer.lightmap_alpha,
-            &renderer.pass_b,     &renderer.pass_b_alpha, &renderer.main_light, &renderer.omni,
-            &renderer.spot,       &renderer.spot_volume,  &renderer.particle, &renderer.water,
-            &renderer.rain,       &renderer.flat,         &renderer.post,     &renderer.composite,
-            &renderer.texture,    &renderer.depth,        &renderer.depth_alpha, &renderer.shadow,
-            &renderer.shadow_alpha, &renderer.reflection,
+            &renderer.pass_a,
+            &renderer.pass_a_alpha,
+            &renderer.lightmap,
+            &renderer.lightmap_alpha,
+            &renderer.pass_b,
+            &renderer.pass_b_alpha,
+            &renderer.main_light,
+            &renderer.omni,
+            &renderer.spot,
+            &renderer.spot_volume,
+            &renderer.particle,
+            &renderer.water,
+            &renderer.rain,
+            &renderer.flat,
+            &renderer.post,
+            &renderer.composite,
+            &renderer.texture,
+            &renderer.depth,
+            &renderer.depth_alpha,
+            &renderer.shadow,
+            &renderer.shadow_alpha,
+            &renderer.reflection,
         };
         for (mm_material* material : materials)
             material->program = nullptr;
@@ -107,13 +123,10 @@ TEST_F(c_renderer_deferred_frame_test, passes_run_in_order_with_their_state)
     // depth test, depth writes, blending, culling, polygon offset; blend
     // function; offset units.
     const std::string shadows = "1 1 0 0 0 302/303 0";
-    std::vector<uint32_t> order = {SHADOW, FIRST_SPOT, FIRST_SPOT + 1, FIRST_SPOT + 2, DEPTH, NORMAL, COLOR,
-                                   LIGHT,  WINDOW};
+    std::vector<uint32_t> order
+        = {SHADOW, FIRST_SPOT, FIRST_SPOT + 1, FIRST_SPOT + 2, DEPTH, NORMAL, COLOR, LIGHT, WINDOW};
     std::vector<std::string> states = {
-        shadows,
-        shadows,
-        shadows,
-        shadows,
+        shadows, shadows, shadows, shadows,
         "1 1 0 1 0 302/303 0", // depth: culling back on
         "1 0 0 1 1 302/303 -2", // normals: no depth writes, offset towards the eye
         "1 0 0 1 1 302/303 -2", // colour
@@ -144,7 +157,8 @@ TEST_F(c_renderer_deferred_frame_test, debug_views_replace_the_post_pass_and_the
         renderer.render(&unit.context, &scene, &camera, true);
         std::vector<std::string> window = calls_in_window(recorder);
         EXPECT_EQ(1, count_starting(window, "draw_triangles")) << "one image, no effects";
-        EXPECT_EQ(1, count_starting(window, "enable " + std::to_string(GL_BLEND))) << "only the frame's end enables blending";
+        EXPECT_EQ(1, count_starting(window, "enable " + std::to_string(GL_BLEND)))
+            << "only the frame's end enables blending";
         std::vector<std::string> filters;
         for (const std::string& call : window) {
             if (call.compare(0, 13, "tex_parameter") == 0)

@@ -69,10 +69,8 @@ protected:
 
     void load_queued()
     {
-        while (unit.context.resource_queue.step(unit.context.file_system)) {
-        }
-        while (unit.context.texture_queue.step(unit.context.file_system)) {
-        }
+        while (unit.context.resource_queue.step(unit.context.file_system)) { }
+        while (unit.context.texture_queue.step(unit.context.file_system)) { }
     }
 
     std::string frame()

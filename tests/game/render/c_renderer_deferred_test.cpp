@@ -25,9 +25,9 @@ protected:
 
     std::set<mm_resource*> window_sized() const
     {
-        return {renderer.depth_frame,  renderer.color_frame,  renderer.normal_frame,
-                renderer.light_frame,  renderer.depth_buffer, renderer.depth_target,
-                renderer.color_target, renderer.normal_target, renderer.light_target};
+        return {renderer.depth_frame, renderer.color_frame, renderer.normal_frame, renderer.light_frame,
+            renderer.depth_buffer, renderer.depth_target, renderer.color_target, renderer.normal_target,
+            renderer.light_target};
     }
 
     bool waits_for_load(mm_resource* resource) const
@@ -51,8 +51,8 @@ TEST_F(c_renderer_deferred_test, init_builds_the_g_buffer_at_the_window_size)
 {
     EXPECT_EQ(64, renderer.frame_width);
     EXPECT_EQ(48, renderer.frame_height);
-    for (mm_frame_buffer* frame : {renderer.depth_frame, renderer.color_frame, renderer.normal_frame,
-                                   renderer.light_frame}) {
+    for (mm_frame_buffer* frame :
+        {renderer.depth_frame, renderer.color_frame, renderer.normal_frame, renderer.light_frame}) {
         EXPECT_EQ(64, frame->width);
         EXPECT_EQ(48, frame->height);
         EXPECT_EQ(renderer.depth_buffer, frame->depth) << "one depth buffer shared by the four";
@@ -142,7 +142,7 @@ TEST_F(c_renderer_deferred_test, stats_give_eleven_lines_in_a_fixed_order)
     renderer.shroud_tris = 10;
     EXPECT_STREQ("meshes: 1\nanims: 2\nomnis: 4\nspots: 3\nscene tris: 5\nalpha tris: 6\ncut tris: 7\n"
                  "shadow tris: 0\nadditive tris: 8\nrain tris: 9\nshroud tris: 10",
-                 renderer.get_stats().data());
+        renderer.get_stats().data());
 }
 
 TEST_F(c_renderer_deferred_test, making_a_camera_current_drops_the_bound_material)
@@ -246,8 +246,8 @@ TEST_F(c_renderer_deferred_light_test, the_ground_point_is_found_only_ahead_of_t
         EXPECT_TRUE(std::isfinite(light.x) && std::isfinite(light.y) && std::isfinite(light.z));
         // position = G + 24 F - 32 (0, 0, 1) with F the view's forward.
         mm_vec3 forward = camera.rotation.rows[2];
-        mm_vec3 ground = c.at_origin ? mm_vec3{} : c.eye + forward * (c.eye.z / -forward.z);
-        mm_vec3 expected = ground + forward * 24.0f - mm_vec3{0.0f, 0.0f, 32.0f};
+        mm_vec3 ground = c.at_origin ? mm_vec3 {} : c.eye + forward * (c.eye.z / -forward.z);
+        mm_vec3 expected = ground + forward * 24.0f - mm_vec3 {0.0f, 0.0f, 32.0f};
         EXPECT_NEAR(expected.x, light.x, 0.0626f);
         EXPECT_NEAR(expected.y, light.y, 0.0626f);
         EXPECT_NEAR(expected.z, light.z, 0.0626f);
