@@ -3,6 +3,7 @@
 #include "c_deferred_light_math.h"
 #include "c_scene.h"
 #include "c_scene_door_object.h"
+#include "c_scene_muzzle_flash_object.h"
 #include "mm_camera_orthographic.h"
 #include "mm_gl_calls.h"
 #include "mm_random.h"
@@ -587,6 +588,14 @@ void c_renderer_deferred::draw_effects(mm_context* context, c_scene* scene, mm_c
     rain.set_texture(c_material_deferred_rain::UNIFORM_TEXTURE_DEPTH, 0, depth_target->texture);
     rain.set_texture(c_material_deferred_rain::UNIFORM_TEXTURE_DIFFUSE, 1, texture_name(rain_texture));
     draw_entries(context, rain_entries, &rain_tris);
+
+    // A drawn frame ages a flash as a step does.
+    for (auto* n = scene->muzzle_flashes.flashes.head(); n; n = n->next) {
+        c_scene_muzzle_flash_object* flash = n->payload;
+        ++flash->age;
+        flash->quad.draw(context, flash->transform);
+        additive_tris += 2;
+    }
 
     context->bind_material(&spot_volume);
     float r1, r2;
