@@ -58,6 +58,9 @@ void main()
 {
     vec2 screen = gl_FragCoord.xy / screen_size;
     float depth = unpack_depth(texture2D(texture_depth, screen));
+    // Nothing drawn there, and no glow asked for: nothing to light.
+    if (is_far(depth) && is_volume < 0.5)
+        discard;
     vec3 position = view_position(mat_proj_inv, screen, min(depth, 0.9999));
     vec3 to_light = light_view_pos - position;
     float distance = length(to_light);
