@@ -8,8 +8,27 @@
 #include <GLFW/glfw3.h>
 
 #include <cassert>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 namespace {
+
+// A busy X server can refuse a connection for a moment (its queue of waiting
+// connections is full), so a start with a display set tries a few times
+// before it reports the failure. Without a display it fails at once.
+int glfw_init_retrying()
+{
+    const int attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        if (glfwInit())
+            return GLFW_TRUE;
+        const char* display = getenv("DISPLAY");
+        if (attempt == attempts || !display || !*display)
+            return GLFW_FALSE;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
+    }
+}
 
 void glfw_install_callbacks(GLFWwindow* window)
 {
@@ -68,7 +87,7 @@ const mm_window_system* g_system = &mm_window_system_glfw;
 } // namespace
 
 const mm_window_system mm_window_system_glfw = {
-    glfwInit,
+    glfw_init_retrying,
     glfwTerminate,
     glfwGetPrimaryMonitor,
     glfwGetVideoMode,

@@ -1,4 +1,5 @@
 #include "mm_gl_fixture.h"
+#include "mm_window.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -53,7 +54,7 @@ bool mm_gl_require_display()
         report_no_display("DISPLAY is not set; run under xvfb-run");
         return false;
     }
-    if (!glfwInit()) {
+    if (!mm_window_system_glfw.init()) {
         report_no_display("glfwInit failed");
         return false;
     }
@@ -76,7 +77,7 @@ void mm_gl_fixture::SetUp()
 {
     if (!mm_gl_require_display())
         return;
-    ASSERT_TRUE(glfwInit());
+    ASSERT_TRUE(mm_window_system_glfw.init());
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
