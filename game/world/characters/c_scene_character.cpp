@@ -227,12 +227,13 @@ void c_scene_character::removing_links(const c_scene_path_link* link, const c_sc
     for (mm_list<c_scene_character_object*>::node* n = objects.head(); n; n = n->next) {
         c_scene_character_object* character = n->payload;
         c_scene_path_walker& walker = character->walker;
-        if (walker.link == link || walker.link == opposite) {
+        // A plan goes on from the end of the link the walker is on.
+        bool planned_over = walker.link == link || walker.link == opposite;
+        if (planned_over) {
             walker.link = nullptr;
             walker.fraction = 0.0f;
             character->position = character->walker_position();
         }
-        bool planned_over = false;
         for (uint32_t i = 0; i < character->route_plan.count() && !planned_over; ++i)
             planned_over = character->route_plan[i] == link || character->route_plan[i] == opposite;
         if (!planned_over)

@@ -84,8 +84,10 @@ void c_scene_character_object::update_body(mm_context* context, c_scene_audio* a
 {
     visual.anim_state = C_SCENE_CHARACTER_ANIM_DEATH;
     visual.phase = visual.phase >= 0xFFFF - DEATH_PHASE_STEP ? 0xFFFF : uint16_t(visual.phase + DEATH_PHASE_STEP);
+    // The first 120 steps after death slide.
+    const bool sliding = death_frames < SLIDE_FRAMES;
     ++death_frames;
-    if (death_frames >= SLIDE_FRAMES || !walker.node)
+    if (!sliding || !walker.node)
         return;
     float distance = SLIDE_SPEED;
     if (walker.link) {
