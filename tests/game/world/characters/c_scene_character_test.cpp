@@ -1,5 +1,8 @@
 #include "c_scene_character_fixture.h"
 #include "c_scene_level_fixture.h"
+#include "c_scene_ui_button_chat.h"
+#include "c_scene_ui_resources.h"
+#include "draw_recorder_fixture.h"
 #include "c_scene_ui_element_multibox.h"
 #include "c_scene_ui_element_warning_bar.h"
 
@@ -487,4 +490,57 @@ TEST_F(c_scene_character_test, characters_from_a_bad_level_are_made_and_stepped_
         step(5, true);
         scene.lights.clear(context());
     }
+}
+
+TEST_F(c_scene_character_test, the_editor_draws_picks_and_adds_stubs)
+{
+    c_scene_character_stub* a = scene.characters.add_stub(0, 0, 0);
+    c_scene_character_stub* b = scene.characters.add_stub(4, 1, 0);
+    EXPECT_EQ(0, b->type);
+    EXPECT_EQ(nullptr, b->route);
+    b->route = route({{{9, 1, 0}, 0.0f}});
+    draw_recorder recorder;
+    unit.context.current_camera = &recorder.camera;
+    scene.characters.draw_stubs(context(), b);
+    ASSERT_EQ(3u, recorder.lines.size());
+    EXPECT_EQ(0xff00ffffu, recorder.lines[0].colour);
+    EXPECT_EQ(2.0f, recorder.lines[0].to.y);
+    EXPECT_EQ(0xffffffffu, recorder.lines[1].colour);
+    EXPECT_EQ(0xff0000ffu, recorder.lines[2].colour);
+    EXPECT_EQ(9.0f, recorder.lines[2].to.x);
+
+    mm_segment ray;
+    ray.start = {3.0f, 0.0f, -10.0f};
+    ray.end = {3.0f, 0.0f, 10.0f};
+    EXPECT_EQ(b, scene.characters.pick_stub(ray));
+    ray.start.x = ray.end.x = 2.0f;
+    EXPECT_EQ(a, scene.characters.pick_stub(ray)) << "the first keeps a tie";
+    scene.characters.stubs.delete_all();
+    EXPECT_EQ(nullptr, scene.characters.pick_stub(ray));
+}
+
+TEST_F(c_scene_character_test, keys_match_byte_for_byte_and_chat_buttons_need_an_overhead_element)
+{
+    c_scene_character_object* holder = character(node(0.0f, 0.0f), C_SCENE_CHARACTER_TOBEL);
+    EXPECT_FALSE(holder->has_key("gate"));
+    holder->add_key("gate");
+    holder->add_key("gate");
+    EXPECT_TRUE(holder->has_key("gate"));
+    EXPECT_FALSE(holder->has_key("Gate"));
+    EXPECT_FALSE(holder->has_key("gat"));
+    EXPECT_EQ(2u, holder->keys.count());
+
+    EXPECT_EQ(nullptr, holder->add_chat_button(context(), nullptr));
+    EXPECT_EQ(0u, holder->chat_states.count());
+    c_scene_ui_resources resources;
+    c_scene_ui_element_multibox box;
+    box.resources = &resources;
+    holder->overhead_element = &box;
+    c_scene_ui_button_chat* button = holder->add_chat_button(context(), nullptr);
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ(holder, button->character);
+    EXPECT_EQ(1u, box.button_bar.buttons.count());
+    ASSERT_EQ(1u, holder->chat_states.count());
+    EXPECT_EQ(0, *holder->chat_states.head()->payload);
+    holder->overhead_element = nullptr;
 }
