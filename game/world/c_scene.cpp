@@ -17,7 +17,8 @@ c_scene::~c_scene()
 
 void c_scene::removing_links(c_scene_path_link* link, c_scene_path_link* opposite)
 {
-    // A door on the pair is named only by the links themselves.
+    // A door on the pair is named only by the links themselves; walkers and
+    // route plans point at them from outside.
     characters.removing_links(link, opposite);
 }
 

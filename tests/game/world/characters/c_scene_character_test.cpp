@@ -544,3 +544,35 @@ TEST_F(c_scene_character_test, keys_match_byte_for_byte_and_chat_buttons_need_an
     EXPECT_EQ(0, *holder->chat_states.head()->payload);
     holder->overhead_element = nullptr;
 }
+
+TEST_F(c_scene_character_test, the_warning_bar_shows_the_awareness_only_while_idle_or_patrolling)
+{
+    c_scene_ui_resources resources;
+    c_scene_ui_element_warning_bar bar;
+    bar.attach(context(), &resources);
+    c_scene_character_object* guard = character(line(0.0f, 0.0f, 3));
+    guard->warning_bar = &bar;
+    struct bar_case {
+        float awareness;
+        int32_t action;
+        uint8_t level;
+    } cases[] = {
+        {0.5f, C_SCENE_CHARACTER_ACTION_NONE, 127},
+        {3.0f, C_SCENE_CHARACTER_ACTION_NONE, 255},
+        {0.25f, C_SCENE_CHARACTER_ACTION_PATROL, 63},
+        {1.0f, C_SCENE_CHARACTER_ACTION_INVESTIGATE, 0},
+        {1.0f, C_SCENE_CHARACTER_ACTION_APPROACH, 0},
+    };
+    for (const bar_case& c : cases) {
+        SCOPED_TRACE(c.level);
+        guard->awareness = c.awareness;
+        guard->action = c.action;
+        guard->action_stage = 0;
+        guard->action_timer = 100;
+        guard->action_target = {100.0f, 0.0f, 0.0f};
+        step();
+        EXPECT_EQ(c.level, bar.level);
+        EXPECT_FLOAT_EQ(2.2f, bar.transform.position.y);
+    }
+    guard->warning_bar = nullptr;
+}
