@@ -140,7 +140,7 @@ public:
     mm_owning_list<int32_t> chat_states; // one zero word per chat button
     bool playable = false;
     float awareness = 0.0f;
-    int32_t alert_level = 0; // c_scene_character_alert
+    int32_t alert_level = 0; // 0 calm to 4, set by the guard step
     mm_vec3 last_known_point;
     int32_t ai_frames = 0;
     int32_t think_delay = 0; // frames
