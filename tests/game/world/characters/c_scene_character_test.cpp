@@ -358,6 +358,16 @@ TEST_F(c_scene_character_test, find_names_the_first_match_and_reports_a_miss_onl
     EXPECT_EQ(c_scene_faction::guards, c_scene_character_object().faction);
     EXPECT_EQ(1.0f, made->speed_multiplier);
     EXPECT_EQ(1.0f, made->noise_multiplier);
+
+    mm_string name = "crate";
+    c_scene_entity_object* entity = scene.entities.add_entity(name, 1.0f, 2.0f, 3.0f);
+    name.assign("other");
+    EXPECT_STREQ("crate", entity->name.data());
+    EXPECT_EQ(3.0f, entity->position.z);
+    EXPECT_EQ(nullptr, entity->element);
+    scene.clear(context());
+    EXPECT_EQ(0u, scene.entities.entities.count());
+    EXPECT_EQ(0u, scene.characters.objects.count());
 }
 
 TEST_F(c_scene_character_test, walkers_and_plans_on_an_unlinked_pair_move_off_it_and_plan_again)
