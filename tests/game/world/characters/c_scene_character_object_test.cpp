@@ -326,6 +326,7 @@ TEST_F(c_scene_character_object_test, a_shot_fired_facing_minus_x_flies_along_mi
     EXPECT_NEAR(0.0f, shot->direction.y, 1e-4f);
     EXPECT_EQ(0.0f, shot->direction.z);
     EXPECT_EQ(guard, shot->shooter);
+    EXPECT_EQ(1u, scene.muzzle_flashes.flashes.count());
     EXPECT_EQ(1, sounds_named("jh_handgun_fire"));
     ASSERT_EQ(1u, scene.noise.events.count());
     EXPECT_FLOAT_EQ(900.0f, scene.noise.events[0].radius_sq);
