@@ -15,13 +15,16 @@ c_scene::~c_scene()
     physics.destroy();
 }
 
-void c_scene::removing_links(c_scene_path_link*, c_scene_path_link*)
+void c_scene::removing_links(c_scene_path_link* link, c_scene_path_link* opposite)
 {
-    // A door on the pair is named only by the links themselves.
+    // A door on the pair is named only by the links themselves; walkers and
+    // route plans point at them from outside.
+    characters.removing_links(link, opposite);
 }
 
 void c_scene::removing_node(c_scene_path_node* node)
 {
+    characters.removing_node(node);
     for (uint32_t i = 0; i < doors.doors.count(); ++i) {
         c_scene_door_object* door = doors.doors[i];
         if (door->path_node_0 == node)
@@ -83,12 +86,14 @@ void c_scene::clear(mm_context* context)
 {
     physics.clear_boxes();
     paths.clear();
+    characters.objects.delete_all();
     characters.stubs.delete_all();
     routes.routes.delete_all();
     meshes.clear();
     lights.clear(context);
     audio.destroy(context);
     positions.clear();
+    entities.entities.delete_all();
     doors.clear();
     smoke.clear();
     anims.clear();

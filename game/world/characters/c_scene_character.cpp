@@ -1,0 +1,295 @@
+#include "c_scene_character.h"
+
+#include "c_scene.h"
+#include "c_scene_character_local.h"
+#include "c_scene_character_type.h"
+#include "c_scene_level_file.h"
+#include "c_scene_route.h"
+#include "mm_array.h"
+#include "mm_context.h"
+#include "mm_map.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const float NEAR_GUARD_DISTANCE_SQ = 120.0f;
+const int32_t CROUCH_FRAMES = 200;
+const int32_t THREAT_HOLD_FRAMES = 300;
+const float SHOT_RANGE = 15.0f;
+const float SHOT_TOLERANCE = 0.001f;
+const float POINT_BLANK_DISTANCE_SQ = 1.0f;
+const float CHARACTER_HEIGHT = 1.8f;
+const uint16_t WIND_PHASE_STEP = 512;
+
+const uint32_t SELECTED_STUB_COLOUR = 0xffffffff;
+const uint32_t STUB_COLOUR = 0xff00ffff; // (255, 255, 0, 255)
+const uint32_t STUB_ROUTE_COLOUR = 0xff0000ff; // (255, 0, 0, 255)
+
+bool same_bytes(const mm_string& a, const mm_string& b)
+{
+    return a.length() == b.length() && memcmp(a.data(), b.data(), a.length()) == 0;
+}
+
+bool within(float value, float a, float b)
+{
+    const float low = a < b ? a : b;
+    const float high = a < b ? b : a;
+    return value >= low - SHOT_TOLERANCE && value <= high + SHOT_TOLERANCE;
+}
+
+} // namespace
+
+bool c_scene_character_ray_blocked(c_scene_physics* physics, const mm_vec3& start, const mm_vec3& end,
+                                   mm_vec3* hit_point)
+{
+    // ray_test names only boxes; any other body shows by the point it writes.
+    mm_vec3 hit = {NAN, NAN, NAN};
+    mm_segment segment;
+    segment.start = start;
+    segment.end = end;
+    if (!physics->ray_test(segment, &hit) && std::isnan(hit.x))
+        return false;
+    *hit_point = hit;
+    return true;
+}
+
+void c_scene_character::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
+{
+    bind_object_list(archive, element, "stubs", "stub", stubs, read_by_constructor<c_scene_character_stub>);
+}
+
+void c_scene_character::index_stub_routes(const c_scene_route& routes)
+{
+    mm_map<const c_scene_route_object*, int32_t> route_indices;
+    int32_t position = 0;
+    for (mm_list<c_scene_route_object*>::node* n = routes.routes.head(); n; n = n->next)
+        route_indices.insert(n->payload, position++);
+    for (mm_list<c_scene_character_stub*>::node* n = stubs.head(); n; n = n->next) {
+        c_scene_character_stub* stub = n->payload;
+        const mm_map<const c_scene_route_object*, int32_t>::entry* index = route_indices.find(stub->route);
+        stub->route_index = index ? index->value : int32_t(routes.routes.count());
+    }
+}
+
+void c_scene_character::resolve_stub_routes(const c_scene_route& routes)
+{
+    mm_array<c_scene_route_object*, 16, false> by_index;
+    by_index.set_capacity(routes.routes.count());
+    for (mm_list<c_scene_route_object*>::node* n = routes.routes.head(); n; n = n->next)
+        *by_index.add() = n->payload;
+    for (mm_list<c_scene_character_stub*>::node* n = stubs.head(); n; n = n->next) {
+        int32_t index = n->payload->route_index;
+        n->payload->route = index >= 0 && uint32_t(index) < by_index.count() ? by_index[uint32_t(index)] : nullptr;
+    }
+}
+
+c_scene_character_object* c_scene_character::create(c_scene_path_node* node)
+{
+    if (!node)
+        return nullptr;
+    c_scene_character_object* character = new c_scene_character_object;
+    character->walker.node = node;
+    character->walker.link = nullptr;
+    character->walker.fraction = 0.0f;
+    character->walker.facing = true;
+    character->position = node->position;
+    character->playable = false;
+    return objects.add(character);
+}
+
+c_scene_character_object* c_scene_character::find(const mm_string& name, bool report) const
+{
+    for (mm_list<c_scene_character_object*>::node* n = objects.head(); n; n = n->next) {
+        if (same_bytes(n->payload->name, name))
+            return n->payload;
+    }
+    if (report)
+        printf("c_scene_character : unable to find character \"%s\"\n", name.data());
+    return nullptr;
+}
+
+void c_scene_character::update(mm_context* context, c_app_data* app_data, c_scene_position* positions,
+                               c_scene* scene, c_scene_audio* audio, c_scene_noise* noise,
+                               c_scene_muzzle_flash* muzzle_flashes, bool guards)
+{
+    c_scene_shot_list shots;
+    bool near_guard = false;
+    bool alerted = false;
+
+    for (mm_list<c_scene_character_object*>::node* n = objects.head(); n; n = n->next) {
+        c_scene_character_object* character = n->payload;
+        character->visual.wind_weight = positions->get_wind_weight(character->position.x, character->position.y);
+        character->visual.wind_phase = uint16_t(character->visual.wind_phase + WIND_PHASE_STEP);
+        character->update(context, app_data, audio, noise, scene, muzzle_flashes, &shots);
+
+        if (character->faction != c_scene_faction::party)
+            continue;
+        if (character->crouch_timer) {
+            --character->crouch_timer;
+            near_guard = true;
+        }
+        for (mm_list<c_scene_character_object*>::node* g = objects.head(); g; g = g->next) {
+            const c_scene_character_object* other = g->payload;
+            if (other->faction == c_scene_faction::guards && !other->dead &&
+                character->distance_sq(*other) < NEAR_GUARD_DISTANCE_SQ)
+                character->crouch_timer = CROUCH_FRAMES;
+        }
+    }
+
+    if (guards) {
+        for (mm_list<c_scene_character_object*>::node* n = objects.head(); n; n = n->next) {
+            c_scene_character_object* guard = n->payload;
+            if (!c_scene_character_is_guard(guard->type))
+                continue;
+            c_scene_character_object::update_guard_ai(context, app_data, this, guard, scene, noise, muzzle_flashes,
+                                                      audio, &shots);
+            if (!guard->dead && guard->alert_level != 0)
+                alerted = true;
+        }
+    }
+
+    trace_shots(context, scene, audio, shots);
+    noise->clear();
+
+    if (near_guard) {
+        threat_level = 1;
+        threat_hold = THREAT_HOLD_FRAMES;
+    }
+    if (alerted) {
+        threat_level = 2;
+        threat_hold = THREAT_HOLD_FRAMES;
+    }
+    if (threat_hold)
+        --threat_hold;
+    else
+        threat_level = 0;
+}
+
+void c_scene_character::trace_shots(mm_context* context, c_scene* scene, c_scene_audio* audio,
+                                    const c_scene_shot_list& shots)
+{
+    for (uint32_t i = 0; i < shots.count(); ++i) {
+        const c_scene_shot& shot = shots[i];
+        const float ox = shot.origin.x;
+        const float oy = shot.origin.y;
+        const float ex = ox + SHOT_RANGE * shot.direction.x;
+        const float ey = oy + SHOT_RANGE * shot.direction.y;
+        const float dx = ex - ox;
+        const float dy = ey - oy;
+        float best = 3.4028235e38f;
+        c_scene_character_object* victim = nullptr;
+        mm_vec3 hit_point;
+
+        for (mm_list<c_scene_character_object*>::node* n = objects.head(); n; n = n->next) {
+            c_scene_character_object* target = n->payload;
+            if (target->dead || (shot.shooter && target->faction == shot.shooter->faction))
+                continue;
+            if (shot.shooter) {
+                const float d = target->distance_sq(*shot.shooter);
+                if (d < POINT_BLANK_DISTANCE_SQ) {
+                    victim = target;
+                    best = d;
+                    hit_point = shot.origin;
+                    continue;
+                }
+            }
+            // The target stands as a vertical segment of its height.
+            const float cx = target->position.x;
+            const float cy = target->position.y;
+            const float det = dx * CHARACTER_HEIGHT;
+            if (det == 0.0f)
+                continue;
+            const float t = (cx - ox) * CHARACTER_HEIGHT / det;
+            const float ix = ox + t * dx;
+            const float iy = oy + t * dy;
+            if (!within(ix, ox, ex) || !within(ix, cx, cx) || !within(iy, oy, ey) ||
+                !within(iy, cy, cy + CHARACTER_HEIGHT))
+                continue;
+            const float d = (ix - ox) * (ix - ox) + (iy - oy) * (iy - oy);
+            if (d < best) {
+                victim = target;
+                best = d;
+                hit_point = {ix, iy, 0.0f};
+            }
+        }
+
+        mm_vec3 blocked_at;
+        if (victim && !c_scene_character_ray_blocked(&scene->physics, shot.origin, hit_point, &blocked_at))
+            victim->kill(context, audio);
+    }
+}
+
+void c_scene_character::removing_links(const c_scene_path_link* link, const c_scene_path_link* opposite)
+{
+    for (mm_list<c_scene_character_object*>::node* n = objects.head(); n; n = n->next) {
+        c_scene_character_object* character = n->payload;
+        c_scene_path_walker& walker = character->walker;
+        // A plan goes on from the end of the link the walker is on.
+        bool planned_over = walker.link == link || walker.link == opposite;
+        if (planned_over) {
+            walker.link = nullptr;
+            walker.fraction = 0.0f;
+            character->position = character->walker_position();
+        }
+        for (uint32_t i = 0; i < character->route_plan.count() && !planned_over; ++i)
+            planned_over = character->route_plan[i] == link || character->route_plan[i] == opposite;
+        if (!planned_over)
+            continue;
+        character->route_plan.clear();
+        if (character->motion == C_SCENE_CHARACTER_MOTION_GOING) {
+            // The pair is already out of the network, so the new plan avoids it.
+            const bool walking = character->walking_pace;
+            character->go_to(character->goal);
+            character->walking_pace = walking;
+        } else {
+            character->moving = false;
+        }
+    }
+}
+
+void c_scene_character::removing_node(const c_scene_path_node* node)
+{
+    for (mm_list<c_scene_character_object*>::node* n = objects.head(); n; n = n->next) {
+        c_scene_path_walker& walker = n->payload->walker;
+        if (walker.node == node) {
+            walker.node = nullptr;
+            walker.link = nullptr;
+            walker.fraction = 0.0f;
+        }
+    }
+}
+
+c_scene_character_stub* c_scene_character::add_stub(float x, float y, float z)
+{
+    c_scene_character_stub* stub = new c_scene_character_stub;
+    stub->position = {x, y, z};
+    return stubs.add(stub);
+}
+
+void c_scene_character::draw_stubs(mm_context* context, const c_scene_character_stub* selected) const
+{
+    for (mm_list<c_scene_character_stub*>::node* n = stubs.head(); n; n = n->next) {
+        const c_scene_character_stub* stub = n->payload;
+        const mm_vec3 top = stub->position + mm_vec3{0.0f, 2.0f, 0.0f};
+        context->draw_line(stub->position, top, stub == selected ? SELECTED_STUB_COLOUR : STUB_COLOUR);
+        if (stub->route && stub->route->points.count())
+            context->draw_line(stub->position, stub->route->points[0].position, STUB_ROUTE_COLOUR);
+    }
+}
+
+c_scene_character_stub* c_scene_character::pick_stub(const mm_segment& segment) const
+{
+    c_scene_character_stub* nearest = nullptr;
+    float nearest_sq = 0.0f;
+    for (mm_list<c_scene_character_stub*>::node* n = stubs.head(); n; n = n->next) {
+        const float d = segment.distance_sq(n->payload->position);
+        if (!nearest || d < nearest_sq) {
+            nearest = n->payload;
+            nearest_sq = d;
+        }
+    }
+    return nearest;
+}

@@ -1,0 +1,77 @@
+// c_scene_character: the level's character stubs, the live characters and
+// the threat level the mood music follows.
+//
+// Owns its stubs (file order) and its characters (creation order; every
+// step and every search runs in that order). A killed character stays in
+// objects until the scene is cleared. Main thread only.
+#pragma once
+
+#include "c_scene_character_object.h"
+#include "c_scene_character_stub.h"
+#include "mm_list.h"
+#include "mm_segment.h"
+#include "mm_string.h"
+#include "mm_xml_archive.h"
+
+#include <cstdint>
+
+class c_app_data;
+class c_scene;
+class c_scene_audio;
+class c_scene_muzzle_flash;
+class c_scene_noise;
+class c_scene_path_node;
+class c_scene_position;
+class c_scene_route;
+class mm_context;
+
+class c_scene_character {
+public:
+    c_scene_character() = default;
+    c_scene_character(const c_scene_character&) = delete;
+    c_scene_character& operator=(const c_scene_character&) = delete;
+
+    // The list "stubs" of "stub".
+    void serialize(mm_xml_archive& archive, mm_xml_archive::node* element);
+    // Before writing: every stub's route_index from its route; a stub whose
+    // route is not in the list gets the number of routes.
+    void index_stub_routes(const c_scene_route& routes);
+    // After reading: every stub's route from its route_index, or null.
+    void resolve_stub_routes(const c_scene_route& routes);
+
+    // A new character standing on node (facing +x), appended; null for a
+    // null node.
+    c_scene_character_object* create(c_scene_path_node* node);
+    // The first character of that name; null when none, with a line printed
+    // when report is set.
+    c_scene_character_object* find(const mm_string& name, bool report) const;
+    // One world step of every character, the guard steps when guards is
+    // set, the tracing of the step's shots and the threat level; ends by
+    // emptying the step's noises.
+    void update(mm_context* context, c_app_data* app_data, c_scene_position* positions, c_scene* scene,
+                c_scene_audio* audio, c_scene_noise* noise, c_scene_muzzle_flash* muzzle_flashes, bool guards);
+    // Each shot against every character not of the shooter's faction and
+    // alive: the one hit is killed unless geometry stands in between.
+    void trace_shots(mm_context* context, c_scene* scene, c_scene_audio* audio, const c_scene_shot_list& shots);
+
+    // The network is about to free a link pair: walkers on it stand on their
+    // node, and movements planned over it are planned again (or dropped
+    // when the character was not going anywhere).
+    void removing_links(const c_scene_path_link* link, const c_scene_path_link* opposite);
+    // The network is about to free a node without links: walkers on it are
+    // taken off the network and stand where they are.
+    void removing_node(const c_scene_path_node* node);
+
+    // Editor helpers.
+    c_scene_character_stub* add_stub(float x, float y, float z);
+    void draw_stubs(mm_context* context, const c_scene_character_stub* selected) const;
+    // The stub nearest the segment; the first keeps a tie; null when none.
+    c_scene_character_stub* pick_stub(const mm_segment& segment) const;
+
+    mm_owning_list<c_scene_character_stub> stubs;
+    mm_owning_list<c_scene_character_object> objects;
+    // 0 none, 1 a party member near a guard, 2 a guard alerted.
+    int32_t threat_level = 0;
+    // Frames during which the threat level is held.
+    int32_t threat_hold = 0;
+};

@@ -1,0 +1,180 @@
+// c_scene_character_object: one person of the level: a party member, a
+// guard or a bystander.
+//
+// A character stands on the path network through its walker and is steered
+// by an action (walk, run, patrol, investigate, go and wait, search,
+// approach, shoot, take down) that plans movements with go_to; each step
+// runs motion, weapon, animation and action in that order (update). Facing
+// means facing +x (walker.facing true) or -x; y is up.
+//
+// Ownership: the character owns its name, keys, chat states and visual. The
+// overhead element and warning bar belong to the in-world layer; the
+// character only places them, and on death marks them finished and forgets
+// them. torch_spot and torch_glow belong to the scene's light set while
+// lit. victim and patrol_route point at objects the scene owns.
+//
+// Phases and clocks are 16-bit and wrap; speeds are path distance per step.
+// Main thread only.
+#pragma once
+
+#include "c_scene_character_visual.h"
+#include "c_scene_faction.h"
+#include "c_scene_path_walker.h"
+#include "c_scene_shot.h"
+#include "mm_array.h"
+#include "mm_list.h"
+#include "mm_mat3.h"
+#include "mm_string.h"
+#include "mm_vec3.h"
+
+#include <cstdint>
+
+class c_app_data;
+class c_dialogue_sequence;
+class c_scene;
+class c_scene_audio;
+class c_scene_character;
+class c_scene_light;
+class c_scene_light_omni;
+class c_scene_light_spot;
+class c_scene_muzzle_flash;
+class c_scene_noise;
+class c_scene_route_object;
+class c_scene_ui_button_chat;
+class c_scene_ui_element_multibox;
+class c_scene_ui_element_warning_bar;
+class mm_context;
+
+enum c_scene_character_action : int32_t {
+    C_SCENE_CHARACTER_ACTION_NONE = 0,
+    C_SCENE_CHARACTER_ACTION_WALK_TO = 1,
+    C_SCENE_CHARACTER_ACTION_RUN_TO = 2,
+    C_SCENE_CHARACTER_ACTION_PATROL = 3,
+    C_SCENE_CHARACTER_ACTION_INVESTIGATE = 4,
+    C_SCENE_CHARACTER_ACTION_GO_AND_WAIT = 5,
+    C_SCENE_CHARACTER_ACTION_SEARCH = 6,
+    C_SCENE_CHARACTER_ACTION_APPROACH = 7,
+    C_SCENE_CHARACTER_ACTION_SHOOT = 8,
+    C_SCENE_CHARACTER_ACTION_TAKE_DOWN = 9,
+};
+
+enum c_scene_character_motion : int32_t {
+    C_SCENE_CHARACTER_MOTION_STANDING = 0,
+    C_SCENE_CHARACTER_MOTION_GOING = 1,
+    C_SCENE_CHARACTER_MOTION_CHOKING = 3,
+    C_SCENE_CHARACTER_MOTION_CHOKED = 4,
+};
+
+typedef mm_array<c_scene_shot> c_scene_shot_list;
+
+class c_scene_character_object {
+public:
+    // Identity orientation, faction 1, both multipliers 1, all else zero.
+    c_scene_character_object();
+    c_scene_character_object(const c_scene_character_object&) = delete;
+    c_scene_character_object& operator=(const c_scene_character_object&) = delete;
+
+    // One step: a body's slide, or a living character's motion, weapon,
+    // animation and action; then the overhead marks follow.
+    void update(mm_context* context, c_app_data* app_data, c_scene_audio* audio, c_scene_noise* noise,
+                c_scene* scene, c_scene_muzzle_flash* muzzle_flashes, c_scene_shot_list* shots);
+    void kill(mm_context* context, c_scene_audio* audio);
+
+    // Key names compare byte for byte; duplicates are kept.
+    bool has_key(const mm_string& key_name) const;
+    void add_key(const mm_string& key_name);
+    // Lights or puts out the torch pair; nothing when already so.
+    void set_torch(mm_context* context, c_scene_light* lights, bool on);
+    // A chat button on the overhead element's bar, at the current position;
+    // null when the character has no overhead element.
+    c_scene_ui_button_chat* add_chat_button(mm_context* context, c_dialogue_sequence* dialogue);
+
+    // Action starters.
+    void cancel_action();
+    void walk_to(mm_vec3 point);
+    void run_to(mm_vec3 point);
+    void start_patrol();
+    void investigate(mm_vec3 point, bool run);
+    void go_and_wait(mm_vec3 point);
+    // Ignored while the character is on a ladder.
+    void take_down(c_scene_character_object* target);
+
+    void update_action(mm_context* context, c_app_data* app_data, c_scene_muzzle_flash* muzzle_flashes,
+                       c_scene_audio* audio, c_scene_noise* noise, c_scene_shot_list* shots);
+    // Plans a route to point and starts moving (motion 1, walking pace);
+    // false when no route was found, motion staying 1.
+    bool go_to(mm_vec3 point);
+    void turn_around();
+    void update_motion(mm_context* context, c_scene_audio* audio);
+    void update_animation(mm_context* context, c_scene_audio* audio, c_scene_noise* noise, c_scene* scene);
+    void update_weapon();
+    // Turns and raises the aim toward point (a step at a time); true once
+    // the aim has arrived.
+    bool aim_at(mm_vec3 point);
+    // The shot appended to shots.
+    c_scene_shot* fire(mm_context* context, c_scene_muzzle_flash* muzzle_flashes, c_scene_audio* audio,
+                       c_scene_noise* noise, c_scene_shot_list* shots);
+
+    // The guard step: perception, alert and the guard's orders.
+    static void update_guard_ai(mm_context* context, c_app_data* app_data, c_scene_character* characters,
+                                c_scene_character_object* guard, c_scene* scene, c_scene_noise* noise,
+                                c_scene_muzzle_flash* muzzle_flashes, c_scene_audio* audio,
+                                c_scene_shot_list* shots);
+
+    // The walker's point on the network.
+    mm_vec3 walker_position() const;
+    // Squared 3D distance between the two feet positions.
+    float distance_sq(const c_scene_character_object& other) const;
+
+    mm_mat3 orientation;
+    mm_vec3 position; // feet
+    c_scene_path_walker walker;
+    mm_string name;
+    int32_t type = 0; // c_scene_character_type
+    c_scene_faction faction = c_scene_faction::guards;
+    bool dead = false;
+    bool torch_on = false;
+    int32_t death_frames = 0;
+    c_scene_ui_element_multibox* overhead_element = nullptr;
+    c_scene_ui_element_warning_bar* warning_bar = nullptr;
+    mm_owning_list<int32_t> chat_states; // one zero word per chat button
+    bool playable = false;
+    float awareness = 0.0f;
+    int32_t alert_level = 0; // 0 calm to 4, set by the guard step
+    mm_vec3 last_known_point;
+    int32_t ai_frames = 0;
+    int32_t think_delay = 0; // frames
+    int32_t alert_frames = 0;
+    mm_array<c_scene_path_link*> route_plan; // last element taken first
+    float stop_fraction = 0.0f;
+    bool turn_pending = false;
+    bool moving = false;
+    bool walking_pace = false;
+    int32_t crouch_timer = 0; // frames
+    int32_t action = C_SCENE_CHARACTER_ACTION_NONE;
+    int32_t action_stage = 0;
+    int32_t action_timer = 0; // frames
+    int32_t search_frames = 0;
+    c_scene_route_object* patrol_route = nullptr;
+    int32_t route_point_index = 0;
+    mm_vec3 action_target;
+    c_scene_character_object* victim = nullptr;
+    bool investigate_running = false;
+    int32_t motion = C_SCENE_CHARACTER_MOTION_STANDING;
+    mm_vec3 goal;
+    mm_vec3 reached_point;
+    int32_t wanted_item = 0; // 0 nothing (torch hand), 1 pistol
+    int32_t frames_since_shot = 0;
+    mm_array<mm_string> keys;
+    c_scene_light_spot* torch_spot = nullptr;
+    c_scene_light_omni* torch_glow = nullptr;
+    uint16_t anim_clock = 0;
+    c_scene_character_visual visual;
+    float speed = 0.0f;
+    float speed_multiplier = 1.0f;
+    float noise_multiplier = 1.0f;
+
+private:
+    void update_body(mm_context* context, c_scene_audio* audio);
+    void throw_torch_spot(c_scene* scene, c_scene_noise* noise);
+};

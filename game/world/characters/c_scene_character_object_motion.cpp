@@ -1,0 +1,357 @@
+#include "c_scene_character_object.h"
+
+#include "c_scene.h"
+#include "c_scene_audio.h"
+#include "c_scene_character_local.h"
+#include "c_scene_character_type.h"
+#include "c_scene_light_spot.h"
+#include "c_scene_muzzle_flash.h"
+#include "c_scene_noise.h"
+#include "mm_random.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+const float DRAG = 0.96f;
+const float WALK_ACCELERATION = 0.0008f;
+const float WALK_ACCELERATION_PLAYABLE = 0.001f;
+const float RUN_ACCELERATION = 0.0025f;
+const float RUN_ACCELERATION_PLAYABLE = 0.003f;
+const float BRAKING = 0.002f;
+const float TURN_SPEED = 0.002f;
+const float MOVE_SPEED = 0.001f;
+
+const float RUN_ANIM_SPEED = 0.04f;
+const float WALK_ANIM_SPEED = 0.01f;
+const float QUICK_STAIRS_SPEED = 0.03f;
+const float LADDER_SLOWDOWN = 0.8f;
+const float STAIRS_SLOWDOWN_WALKING = 0.85f;
+const float STAIRS_SLOWDOWN_RUNNING = 0.95f;
+const float LADDER_TOP_LENGTH = 1.5f;
+
+const uint16_t CHOKE_PHASE_STEP = 1024;
+const uint16_t IDLE_PHASE_STEP = 256;
+const uint16_t IDLE_VARIANT_PHASE = 0xFEFF;
+const uint16_t FOOTSTEP_PHASE_1 = 18000;
+const uint16_t FOOTSTEP_PHASE_2 = 50767;
+const float WALK_CYCLE_SPEED = 0.025f;
+const float WALK_CYCLE_PHASE = 1024.0f;
+const float RUN_CYCLE_SPEED = 0.055f;
+const float RUN_CYCLE_PHASE = 1600.0f;
+const float STAIR_HEIGHT = 0.4f;
+const float QUICK_STAIR_HEIGHT = 0.8f;
+const float LADDER_RUNG_HEIGHT = 0.5f;
+const float FOOTSTEP_NOISE_STRENGTH = 1.0f;
+const float WALK_NOISE_FACTOR = 4.0f;
+const float RUN_NOISE_FACTOR = 8.0f;
+const float TORCH_SPOT_SHARE = 0.75f;
+
+const uint16_t PISTOL_DRAW_STEP = 1600;
+const float CHEST_HEIGHT = 1.5f;
+const float AIM_SCALE = 0.86f;
+const int32_t AIM_SNAP = 512;
+const int32_t AIM_RATE = 32;
+
+const float SHOT_NOISE_RADIUS = 30.0f;
+const float SHOT_NOISE_STRENGTH = 1.0f;
+
+const float PI = 3.14159265358979f;
+
+bool is_steep(const c_scene_path_link* link)
+{
+    return link && link->kind >= C_SCENE_PATH_LINK_RISING && link->kind <= C_SCENE_PATH_LINK_LADDER_TOP;
+}
+
+float clamp(float value, float low, float high)
+{
+    return value < low ? low : (value > high ? high : value);
+}
+
+} // namespace
+
+bool c_scene_character_object::go_to(mm_vec3 point)
+{
+    motion = C_SCENE_CHARACTER_MOTION_GOING;
+    goal = point;
+    walking_pace = true;
+    if (!walker.node || !walker.find_route(point, &route_plan, &stop_fraction, &turn_pending, &reached_point))
+        return false;
+    if (turn_pending && speed < TURN_SPEED)
+        turn_around();
+    moving = true;
+    return true;
+}
+
+void c_scene_character_object::turn_around()
+{
+    walker.reverse();
+    if (torch_on && torch_spot) {
+        mm_mat3& rotation = torch_spot->camera.rotation;
+        const float c = cosf(PI);
+        const float s = sinf(PI);
+        const mm_vec3 row0 = rotation.rows[0];
+        const mm_vec3 row2 = rotation.rows[2];
+        rotation.rows[0] = row0 * c - row2 * s;
+        rotation.rows[2] = row0 * s + row2 * c;
+    }
+    turn_pending = false;
+}
+
+void c_scene_character_object::update_motion(mm_context* context, c_scene_audio* audio)
+{
+    speed *= DRAG;
+    if (moving && !turn_pending) {
+        if (walking_pace && !is_steep(walker.link))
+            speed += speed_multiplier * (playable ? WALK_ACCELERATION_PLAYABLE : WALK_ACCELERATION);
+        else
+            speed += speed_multiplier * (playable ? RUN_ACCELERATION_PLAYABLE : RUN_ACCELERATION);
+    } else {
+        speed = speed - BRAKING > 0.0f ? speed - BRAKING : 0.0f;
+    }
+
+    if (turn_pending && speed < TURN_SPEED && motion == C_SCENE_CHARACTER_MOTION_GOING) {
+        const bool walking = walking_pace;
+        go_to(goal);
+        if (!walking)
+            walking_pace = false;
+    }
+
+    if (speed > MOVE_SPEED && walker.node) {
+        const bool privilege = c_scene_character_has_door_privilege(type);
+        if (moving || !turn_pending) {
+            bool arrived = false;
+            bool blocked = false;
+            speed = walker.follow_route(context, audio, &route_plan, speed, stop_fraction, &arrived, &blocked,
+                                        privilege);
+            if (blocked) {
+                turn_pending = true;
+            } else if (arrived) {
+                motion = C_SCENE_CHARACTER_MOTION_STANDING;
+                moving = false;
+            }
+        } else if (walker.link) {
+            speed = walker.advance(context, audio, walker.link->direction, speed, true, privilege);
+        } else {
+            speed = 0.0f;
+        }
+    }
+    position = walker_position();
+}
+
+void c_scene_character_object::update_animation(mm_context* context, c_scene_audio* audio, c_scene_noise* noise,
+                                                c_scene* scene)
+{
+    c_scene_character_visual& v = visual;
+    if (motion == C_SCENE_CHARACTER_MOTION_CHOKING || motion == C_SCENE_CHARACTER_MOTION_CHOKED) {
+        v.phase = uint16_t(v.phase + CHOKE_PHASE_STEP);
+        v.anim_state = motion == C_SCENE_CHARACTER_MOTION_CHOKING ? C_SCENE_CHARACTER_ANIM_CHOKE
+                                                                  : C_SCENE_CHARACTER_ANIM_STRUGGLE;
+        return;
+    }
+
+    const c_scene_path_link* link = walker.link;
+    if (v.anim_state != C_SCENE_CHARACTER_ANIM_LADDER && v.anim_state != C_SCENE_CHARACTER_ANIM_LADDER_TOP) {
+        const int32_t cover = walker.node && !link ? walker.node->cover_type : 0;
+        if (speed > RUN_ANIM_SPEED) {
+            v.anim_state = C_SCENE_CHARACTER_ANIM_RUN;
+        } else if (speed > WALK_ANIM_SPEED) {
+            v.anim_state = C_SCENE_CHARACTER_ANIM_WALK;
+        } else if (cover != 0) {
+            // Wall-to-left and low-to-left cover face +x; the others -x.
+            const bool face_plus_x = cover == 2 || cover == 4;
+            if (walker.facing != face_plus_x)
+                turn_around();
+            v.anim_state = cover == 3 || cover == 4 ? C_SCENE_CHARACTER_ANIM_COVER_IDLE_LOW
+                                                    : C_SCENE_CHARACTER_ANIM_COVER_IDLE_WALL;
+        } else if (v.anim_state != C_SCENE_CHARACTER_ANIM_IDLE) {
+            v.phase = 0;
+            v.anim_state = C_SCENE_CHARACTER_ANIM_IDLE;
+            v.idle_variant = mm_rand() % 3;
+        }
+    }
+
+    if (link) {
+        switch (link->kind) {
+        case C_SCENE_PATH_LINK_LADDER:
+            v.anim_state = C_SCENE_CHARACTER_ANIM_LADDER;
+            speed *= LADDER_SLOWDOWN;
+            break;
+        case C_SCENE_PATH_LINK_LADDER_TOP: {
+            const float left = link->direction.y > 0.0f ? (1.0f - walker.fraction) * link->length
+                                                        : walker.fraction * link->length;
+            if (left < LADDER_TOP_LENGTH) {
+                v.anim_state = C_SCENE_CHARACTER_ANIM_LADDER_TOP;
+                v.phase = uint16_t(0xFFFF - c_scene_character_phase_of(left / LADDER_TOP_LENGTH * 65535.0f));
+            } else {
+                v.anim_state = C_SCENE_CHARACTER_ANIM_LADDER;
+            }
+            speed *= LADDER_SLOWDOWN;
+            break;
+        }
+        case C_SCENE_PATH_LINK_RISING:
+        case C_SCENE_PATH_LINK_FALLING: {
+            speed *= walking_pace ? STAIRS_SLOWDOWN_WALKING : STAIRS_SLOWDOWN_RUNNING;
+            const bool quick = speed > QUICK_STAIRS_SPEED;
+            if (link->kind == C_SCENE_PATH_LINK_RISING)
+                v.anim_state = quick ? C_SCENE_CHARACTER_ANIM_QUICK_STAIRS_UP : C_SCENE_CHARACTER_ANIM_STAIRS_UP;
+            else
+                v.anim_state = quick ? C_SCENE_CHARACTER_ANIM_QUICK_STAIRS_DOWN : C_SCENE_CHARACTER_ANIM_STAIRS_DOWN;
+            break;
+        }
+        case C_SCENE_PATH_LINK_LEVEL:
+            if (v.anim_state == C_SCENE_CHARACTER_ANIM_LADDER || v.anim_state == C_SCENE_CHARACTER_ANIM_LADDER_TOP)
+                v.anim_state = C_SCENE_CHARACTER_ANIM_IDLE;
+            break;
+        default:
+            break;
+        }
+    }
+
+    if (crouch_timer > 0) {
+        if (v.anim_state == C_SCENE_CHARACTER_ANIM_WALK)
+            v.anim_state = C_SCENE_CHARACTER_ANIM_WALK_CROUCHED;
+        else if (v.anim_state == C_SCENE_CHARACTER_ANIM_RUN)
+            v.anim_state = C_SCENE_CHARACTER_ANIM_RUN_CROUCHED;
+    }
+
+    // Footsteps: the phase the step reaches, and how far the noise carries.
+    const float y = position.y;
+    uint16_t reached = 0;
+    uint16_t phase_step = 0;
+    float noise_factor = WALK_NOISE_FACTOR;
+    switch (v.anim_state) {
+    case C_SCENE_CHARACTER_ANIM_WALK:
+    case C_SCENE_CHARACTER_ANIM_WALK_CROUCHED:
+        phase_step = c_scene_character_phase_of(speed / WALK_CYCLE_SPEED * WALK_CYCLE_PHASE);
+        reached = uint16_t(v.previous_phase + phase_step);
+        break;
+    case C_SCENE_CHARACTER_ANIM_RUN:
+    case C_SCENE_CHARACTER_ANIM_RUN_CROUCHED:
+        phase_step = c_scene_character_phase_of(speed / RUN_CYCLE_SPEED * RUN_CYCLE_PHASE);
+        reached = uint16_t(v.previous_phase + phase_step);
+        noise_factor = RUN_NOISE_FACTOR;
+        break;
+    case C_SCENE_CHARACTER_ANIM_STAIRS_DOWN:
+        reached = c_scene_character_phase_of(fmodf(y, STAIR_HEIGHT) / STAIR_HEIGHT * -65535.0f);
+        break;
+    case C_SCENE_CHARACTER_ANIM_STAIRS_UP:
+        reached = c_scene_character_phase_of(fmodf(y, STAIR_HEIGHT) / STAIR_HEIGHT * 65535.0f);
+        break;
+    case C_SCENE_CHARACTER_ANIM_QUICK_STAIRS_DOWN:
+        reached = c_scene_character_phase_of(fmodf(y, QUICK_STAIR_HEIGHT) / QUICK_STAIR_HEIGHT * -65535.0f);
+        noise_factor = RUN_NOISE_FACTOR;
+        break;
+    case C_SCENE_CHARACTER_ANIM_QUICK_STAIRS_UP:
+        reached = c_scene_character_phase_of(fmodf(y, QUICK_STAIR_HEIGHT) / QUICK_STAIR_HEIGHT * 65535.0f);
+        noise_factor = RUN_NOISE_FACTOR;
+        break;
+    default:
+        break;
+    }
+    const bool stepping =
+        v.anim_state >= C_SCENE_CHARACTER_ANIM_WALK && v.anim_state <= C_SCENE_CHARACTER_ANIM_QUICK_STAIRS_UP;
+    if (stepping) {
+        const uint16_t p = v.previous_phase;
+        if ((p <= FOOTSTEP_PHASE_1 && FOOTSTEP_PHASE_1 < reached) ||
+            (p <= FOOTSTEP_PHASE_2 && FOOTSTEP_PHASE_2 < reached)) {
+            audio->play_footstep(context, &position, link ? link->surface : 0);
+            noise->add_noise(position.x, position.y, position.z, noise_multiplier * noise_factor, faction,
+                             FOOTSTEP_NOISE_STRENGTH);
+        }
+    }
+
+    if (v.anim_state == C_SCENE_CHARACTER_ANIM_IDLE) {
+        if (v.phase > IDLE_VARIANT_PHASE)
+            v.idle_variant = mm_rand() % 3;
+        v.phase = uint16_t(v.phase + IDLE_PHASE_STEP);
+    } else if (v.anim_state == C_SCENE_CHARACTER_ANIM_WALK || v.anim_state == C_SCENE_CHARACTER_ANIM_RUN ||
+               v.anim_state == C_SCENE_CHARACTER_ANIM_WALK_CROUCHED ||
+               v.anim_state == C_SCENE_CHARACTER_ANIM_RUN_CROUCHED) {
+        v.phase = uint16_t(v.phase + phase_step);
+    } else if (stepping) {
+        v.phase = reached;
+    } else if (v.anim_state == C_SCENE_CHARACTER_ANIM_LADDER) {
+        v.phase = c_scene_character_phase_of(fmodf(y, LADDER_RUNG_HEIGHT) * 2.0f * 65535.0f);
+    }
+
+    if (torch_spot && !dead)
+        throw_torch_spot(scene, noise);
+
+    v.previous_phase = v.phase;
+}
+
+void c_scene_character_object::throw_torch_spot(c_scene* scene, c_scene_noise* noise)
+{
+    const mm_vec3 start = torch_spot->camera.position;
+    const mm_vec3 end = start + torch_spot->camera.rotation.rows[2] * torch_spot->range;
+    mm_vec3 hit = end;
+    c_scene_character_ray_blocked(&scene->physics, start, end, &hit);
+    const mm_vec3 lit = start + (hit - start) * TORCH_SPOT_SHARE;
+    noise->add_torch_spot(position.x, position.y, position.z, lit.x, lit.y, lit.z, faction);
+}
+
+void c_scene_character_object::update_weapon()
+{
+    ++frames_since_shot;
+    const uint16_t step = visual.held_item == 1 ? PISTOL_DRAW_STEP : 0xFFFF;
+    if (visual.held_item != wanted_item) {
+        visual.draw_done = false;
+        visual.draw_phase = visual.draw_phase > step ? uint16_t(visual.draw_phase - step) : 0;
+        if (visual.draw_phase == 0) {
+            visual.held_item = wanted_item;
+            visual.draw_done = true;
+        }
+    } else {
+        visual.draw_phase = 0xFFFF - visual.draw_phase > step ? uint16_t(visual.draw_phase + step) : 0xFFFF;
+    }
+}
+
+bool c_scene_character_object::aim_at(mm_vec3 point)
+{
+    float dx = point.x - position.x;
+    float dy = point.y - position.y - CHEST_HEIGHT;
+    const float length = sqrtf(dx * dx + dy * dy);
+    if (length > 0.0f) {
+        dx /= length;
+        dy /= length;
+    } else {
+        dx = 1.0f;
+        dy = 0.0f;
+    }
+    if (walker.facing != (dx >= 0.0f))
+        turn_around();
+    const float a = clamp((acosf(clamp(dy, -1.0f, 1.0f)) - PI / 2.0f) * AIM_SCALE, -1.0f, 1.0f);
+    const int32_t target = c_scene_character_phase_of((a + 1.0f) * 0.5f * 65535.0f);
+    const int32_t aim = visual.aim;
+    const int32_t gap = abs(aim - target);
+    if (gap < AIM_SNAP) {
+        visual.aim = uint16_t(target);
+        return true;
+    }
+    const int32_t step = gap / AIM_RATE + 1;
+    visual.aim = uint16_t(aim < target ? aim + step : aim - step);
+    return false;
+}
+
+c_scene_shot* c_scene_character_object::fire(mm_context* context, c_scene_muzzle_flash* muzzle_flashes,
+                                             c_scene_audio* audio, c_scene_noise* noise, c_scene_shot_list* shots)
+{
+    frames_since_shot = 0;
+    mm_transform muzzle;
+    visual.get_muzzle_transform(&muzzle, walker.facing);
+    muzzle_flashes->spawn(context, muzzle);
+    audio->handgun_fire[mm_rand() % 4].play_at(context, audio->listener_position.x, audio->listener_position.y,
+                                                &position);
+    noise->add_noise(position.x, position.y, position.z, SHOT_NOISE_RADIUS, faction, SHOT_NOISE_STRENGTH);
+
+    const float g = -(float(visual.aim) / 65535.0f - 0.5f) * 2.0f;
+    c_scene_shot* shot = shots->add();
+    shot->shooter = this;
+    shot->origin = muzzle.position;
+    shot->direction = {cosf(g), sinf(g), 0.0f};
+    if (!walker.facing)
+        shot->direction.x = -shot->direction.x;
+    return shot;
+}
