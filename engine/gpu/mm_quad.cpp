@@ -28,10 +28,12 @@ bool holds_quad(const mm_render_buffer* buffer, uint32_t attribute_bit)
 
 } // namespace
 
-void mm_quad::init(mm_context* context, mm_material* material)
+void mm_quad::init(mm_context* context, mm_material* material, uint32_t mask)
 {
+    assert((mask & mm_vertex_format::POSITION) && mask < mm_vertex_format::MASK_LIMIT &&
+           "mm_quad::init: a quad's format holds a position");
     this->material = material;
-    buffer = context->queue_load(new mm_render_buffer(VERTEX_MASK, QUAD_VERTEX_COUNT, QUAD_INDEX_COUNT));
+    buffer = context->queue_load(new mm_render_buffer(mask, QUAD_VERTEX_COUNT, QUAD_INDEX_COUNT));
     // Defined bytes until the setters run, so an early upload sends no garbage.
     memset(buffer->vertices.data(), 0, size_t(buffer->vertices.byte_size()));
     memcpy(buffer->indices.data(), QUAD_INDICES, sizeof QUAD_INDICES);

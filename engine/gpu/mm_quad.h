@@ -2,8 +2,9 @@
 // and in-world marker; the same holder carries the eight-vertex thick line of
 // the UI lines, slider tracks and button underlines.
 //
-// Vertices are format 7 (position, colour, texture coordinate 0). Corner
-// order (y grows upwards): 0 top left, 1 top right, 2 bottom right, 3 bottom
+// Vertices are format 7 (position, colour, texture coordinate 0), or another
+// format holding what the setters write (smoke sheets: position and texture
+// coordinate 0). Corner order (y grows upwards): 0 top left, 1 top right, 2 bottom right, 3 bottom
 // left; the two triangles are 1, 0, 3 and 3, 2, 1.
 //
 // The quad owns neither its buffer nor its material: init queues the new
@@ -32,9 +33,10 @@ public:
         LINE_INDEX_COUNT = 18,
     };
 
-    // A new 4-vertex, 6-index buffer queued for loading, with its indices;
-    // the vertex values are left to the setters.
-    void init(mm_context* context, mm_material* material);
+    // A new 4-vertex, 6-index buffer of format mask (which holds a position)
+    // queued for loading, with its indices; the vertex values are left to
+    // the setters.
+    void init(mm_context* context, mm_material* material, uint32_t mask = VERTEX_MASK);
 
     // The two setters below also fill a 4-vertex buffer of another format
     // that holds the attribute they write.

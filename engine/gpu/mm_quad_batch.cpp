@@ -6,10 +6,12 @@
 
 namespace {
 
-// Quads the buffer has room for: whole quads of both vertices and indices.
+// Quads the buffer has room for: whole quads of both vertices and indices,
+// in a format that holds positions and texture coordinates.
 uint32_t quads_held(const mm_render_buffer* buffer)
 {
-    if (!buffer || buffer->vertices.format().mask() != mm_quad_batch::VERTEX_MASK)
+    const uint32_t needed = mm_vertex_format::POSITION | mm_vertex_format::COORD0;
+    if (!buffer || (buffer->vertices.format().mask() & needed) != needed)
         return 0;
     uint32_t by_vertices = buffer->vertices.count() / 4;
     uint32_t by_indices = buffer->indices.count() / 6;

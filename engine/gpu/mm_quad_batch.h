@@ -7,6 +7,11 @@
 // size with one log line, and quads past what the buffer holds are dropped
 // by every writer.
 //
+// resize makes format-7 buffers (position, colour, texture coordinate 0);
+// an owner may hand the batch a buffer of another format with positions and
+// texture coordinates (lift cables and crane ropes also carry normals and
+// tangents), which the writers fill alike.
+//
 // The batch does not own its buffer: resize queues a new one in the context
 // and takes an emptied one out of the context's resource queue. count is set
 // by the owner. Writers change the buffer's CPU copy only. No GL calls. Main
