@@ -166,20 +166,20 @@ void mm_shader_program::set_attribute_pointers(const mm_vertex_format& format) c
         if (!slot.name || slot.location < 0)
             continue;
         uint32_t attribute = attribute_of_bit(slot.bit);
-        if (!(format.mask() & (1u << attribute))) {
-            // The buffer has no such attribute: a pointer would read the next
-            // attribute's bytes, or past the last vertex. The input reads one
-            // constant instead, white for a colour.
-            glDisableVertexAttribArray(GLuint(slot.location));
-            glVertexAttrib4f(GLuint(slot.location), 1.0f, 1.0f, 1.0f, 1.0f);
-            continue;
-        }
-        glEnableVertexAttribArray(GLuint(slot.location));
         const attribute_layout& layout = ATTRIBUTE_LAYOUTS[attribute];
         // The offset into the bound vertex buffer travels as a pointer.
         const void* offset = reinterpret_cast<const void*>(uintptr_t(format.offset(attribute)));
         glVertexAttribPointer(GLuint(slot.location), layout.components, layout.type, layout.normalized,
                               GLsizei(format.stride()), offset);
+        if (format.mask() & (1u << attribute)) {
+            glEnableVertexAttribArray(GLuint(slot.location));
+        } else {
+            // The buffer has no such attribute: the pointer would read the
+            // next attribute's bytes, or past the last vertex. The input
+            // reads one constant instead, white for a colour.
+            glDisableVertexAttribArray(GLuint(slot.location));
+            glVertexAttrib4f(GLuint(slot.location), 1.0f, 1.0f, 1.0f, 1.0f);
+        }
     }
 }
 

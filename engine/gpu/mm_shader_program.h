@@ -67,8 +67,8 @@ public:
     // with a location.
     void use() const;
     // Points the named slots with a location at the bound vertex buffer laid
-    // out as format; a slot whose attribute the format lacks gets its array
-    // disabled and the constant (1, 1, 1, 1).
+    // out as format; the array of a slot whose attribute the format lacks is
+    // disabled, and the input reads the constant (1, 1, 1, 1).
     void set_attribute_pointers(const mm_vertex_format& format) const;
     // Disables the attribute arrays that use enabled, then selects program 0.
     void unbind() const;

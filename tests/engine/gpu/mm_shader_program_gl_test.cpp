@@ -276,6 +276,16 @@ TEST_F(mm_shader_program_test, attribute_pointers_follow_every_vertex_format)
             void* pointer = nullptr;
             glGetVertexAttribPointerv(location, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
             EXPECT_EQ(uintptr_t(format.offset(attribute)), uintptr_t(pointer));
+            // An attribute the format lacks is read as a constant, not from the buffer.
+            const bool present = (mask & layouts[i].bit) != 0;
+            EXPECT_EQ(present ? GL_TRUE : GL_FALSE, attribute_array(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED));
+            // GL keeps no current value for generic attribute 0 to read back.
+            if (!present && location != 0) {
+                GLfloat value[4] = {};
+                glGetVertexAttribfv(location, GL_CURRENT_VERTEX_ATTRIB, value);
+                EXPECT_EQ(1.0f, value[0]);
+                EXPECT_EQ(1.0f, value[3]);
+            }
         }
     }
     program.unbind();
