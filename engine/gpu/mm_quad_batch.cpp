@@ -71,6 +71,26 @@ void mm_quad_batch::set_quad_positions(uint32_t quad, float x0, float x1, float 
         mm_vertex_set_vec3(buffer->vertices, 4 * quad + i, MM_ATTRIBUTE_POSITION, corners[i]);
 }
 
+void mm_quad_batch::set_quad_corners(uint32_t quad, const mm_vec3 (&corners)[4])
+{
+    if (quad >= quads_held(buffer))
+        return;
+    for (uint32_t i = 0; i < 4; ++i)
+        mm_vertex_set_vec3(buffer->vertices, 4 * quad + i, MM_ATTRIBUTE_POSITION, corners[i]);
+}
+
+void mm_quad_batch::set_tangent_frame(const mm_vec3& normal, const mm_vec3& tangent, const mm_vec3& bitangent)
+{
+    const uint32_t needed = mm_vertex_format::NORMAL | mm_vertex_format::TANGENT | mm_vertex_format::BITANGENT;
+    if (!buffer || (buffer->vertices.format().mask() & needed) != needed)
+        return;
+    for (uint32_t v = 0; v < buffer->vertices.count(); ++v) {
+        mm_vertex_set_vec3(buffer->vertices, v, MM_ATTRIBUTE_NORMAL, normal);
+        mm_vertex_set_vec3(buffer->vertices, v, MM_ATTRIBUTE_TANGENT, tangent);
+        mm_vertex_set_vec3(buffer->vertices, v, MM_ATTRIBUTE_BITANGENT, bitangent);
+    }
+}
+
 void mm_quad_batch::set_quad_uvs(uint32_t quad, float u0, float u1, float v_bottom, float v_top)
 {
     if (quad >= quads_held(buffer))

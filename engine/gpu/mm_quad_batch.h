@@ -22,6 +22,7 @@
 
 class mm_context;
 class mm_render_buffer;
+struct mm_vec3;
 
 class mm_quad_batch {
 public:
@@ -40,7 +41,12 @@ public:
     // For each quad q below count: 4q+1, 4q, 4q+3, 4q+3, 4q+2, 4q+1.
     void fill_indices();
     void set_quad_positions(uint32_t quad, float x0, float x1, float y_bottom, float y_top);
+    // Corners in the batch's corner order, anywhere in space.
+    void set_quad_corners(uint32_t quad, const mm_vec3 (&corners)[4]);
     void set_quad_uvs(uint32_t quad, float u0, float u1, float v_bottom, float v_top);
+    // One normal, tangent and bitangent into every vertex of the buffer;
+    // nothing for a format without all three.
+    void set_tangent_frame(const mm_vec3& normal, const mm_vec3& tangent, const mm_vec3& bitangent);
 
     mm_render_buffer* buffer = nullptr;
     int count = 0;

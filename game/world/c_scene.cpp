@@ -11,6 +11,8 @@ c_scene::c_scene()
 
 c_scene::~c_scene()
 {
+    // Cranes take their constraints out of the world, which goes next.
+    machinery.clear();
     paths.removal_hook = nullptr;
     physics.destroy();
 }
@@ -84,6 +86,7 @@ void c_scene::serialize(mm_context* context, mm_xml_archive& archive, mm_xml_arc
 
 void c_scene::clear(mm_context* context)
 {
+    machinery.clear();
     physics.clear_boxes();
     paths.clear();
     characters.objects.delete_all();

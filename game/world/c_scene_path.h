@@ -35,8 +35,9 @@ public:
     void remove_node(c_scene_path_node* node);
     // A pair a -> b and b -> a with the straight 3D distance as length, the
     // unit direction ((1, 0, 0) for coincident nodes) and new-link values
-    // otherwise. Returns the link appended to b.
-    c_scene_path_link* link_nodes(c_scene_path_node* a, c_scene_path_node* b);
+    // otherwise. Returns the link appended to b. Touches the two nodes alone
+    // (lifts join their cabin to a floor with no network at hand).
+    static c_scene_path_link* link_nodes(c_scene_path_node* a, c_scene_path_node* b);
     // Removes every link between a and b, both ways; returns a.
     c_scene_path_node* unlink_nodes(c_scene_path_node* a, c_scene_path_node* b);
     // Of the first node named name_a that has one, its first link to a node

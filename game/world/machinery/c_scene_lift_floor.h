@@ -1,0 +1,21 @@
+// c_scene_lift_floor: one floor a lift serves: the path node where
+// characters enter and leave the cabin there, the face of the cabin's button
+// that sends the lift to it, which of the cabin's two side nodes joins that
+// node, and the in-world marker standing at the floor that holds its call
+// button.
+//
+// Held by value in c_scene_lift::floors; points at objects of the scene and
+// its in-world layer and owns none of them. Main thread only.
+#pragma once
+
+class c_scene_path_node;
+class c_scene_ui_element_multibox;
+class mm_material;
+
+struct c_scene_lift_floor {
+    c_scene_path_node* node = nullptr;
+    mm_material* button_material = nullptr;
+    // True: the floor's node joins the cabin's cabin_node_a; false: cabin_node_b.
+    bool uses_node_a = false;
+    c_scene_ui_element_multibox* element = nullptr;
+};
