@@ -121,7 +121,6 @@ protected:
             hinge->setLimit(-1.5f, 1.5f, 0.9f, 0.3f, 1.0f);
         crane->feedback = new btJointFeedback;
         crane->upper_hinge->setJointFeedback(crane->feedback);
-        crane->upper_hinge->enableFeedback(true);
         scene.physics.world->addConstraint(crane->slider, true);
         scene.physics.world->addConstraint(crane->upper_hinge, true);
         scene.physics.world->addConstraint(crane->lower_hinge, true);
