@@ -87,7 +87,7 @@ TEST_F(c_scene_crane_test, travel_and_the_winch_each_push_a_noise_and_the_loop_f
         {true, false, true, -1.0f, 2, false},
         {false, false, false, 0.0f, 0, true},
     };
-    c_scene_crane* crane = build_crane();
+    c_scene_crane* crane = build_crane(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "left " << c.left << " right " << c.right << " raise " << c.raise);
         crane->move_left = c.left;
@@ -104,8 +104,6 @@ TEST_F(c_scene_crane_test, travel_and_the_winch_each_push_a_noise_and_the_loop_f
     // Through the physics: the carriage slides along x and the model, hook,
     // rope and light follow their bodies.
     crane->move_left = crane->move_right = crane->raise = false;
-    crane->light = scene.lights.spots.add(new c_scene_light_spot(10, 1));
-    crane->light_offset = {0, 1, 0};
     crane->move_right = true;
     for (int s = 0; s < 60; ++s)
         step();

@@ -76,8 +76,8 @@ protected:
         lift->ambient = scene.audio.add_ambient("audio/elevator/jh_elevator_lp.wav", 0, 0, 0, 5);
         lift->ambient->muted = true;
         if (with_light) {
-            lift->light = scene.lights.spots.add(new c_scene_light_spot(10, 1));
-            lift->light->camera.position = {0, 0.5f, 0};
+            scene.lights.add_spot(10, 1, context())->camera.position = {0, 0.5f, 0};
+            lift->light = scene.lights.find_nearest_spot(0, 0.5f, 0);
         }
         for (size_t i = 0; i < floor_heights.size(); ++i) {
             c_scene_lift_floor* floor = lift->floors.add();
@@ -126,9 +126,9 @@ protected:
         scene.physics.world->addConstraint(crane->lower_hinge, true);
         crane->update_rope();
         if (with_light) {
-            crane->light = scene.lights.spots.add(new c_scene_light_spot(10, 1));
-            crane->light->camera.position = p + mm_vec3{0, 1, 0};
-            crane->light_offset = {0, 1, 0};
+            scene.lights.add_spot(10, 1, context())->camera.position = p + mm_vec3{0, 1, 0};
+            crane->light = scene.lights.find_nearest_spot(p.x, p.y, p.z);
+            crane->light_offset = crane->light->camera.position - crane->crane_model->transform.position;
         }
         crane->ambient = scene.audio.add_ambient("audio/misc/jh_02_winch_lp.wav", p.x, p.y, p.z, 15);
         crane->ambient->muted = true;
