@@ -210,7 +210,12 @@ TEST_F(c_scene_crane_test, deleting_the_machinery_takes_the_constraints_out_of_t
     // The bodies stay with the physics and keep stepping alone.
     step();
 
-    // A second crane goes with the scene itself (ASan sees the order).
-    build_crane();
-    step();
+    // A crane left in a scene goes before the scene's world (ASan sees the order).
+    {
+        c_scene other;
+        c_scene_crane* left = build_crane_in(other, false);
+        other.physics.world->stepSimulation(1.0f / 60.0f, 10, 1.0f / 180.0f);
+        left->update(context(), &other.noise);
+        other.audio.destroy(context());
+    }
 }

@@ -41,13 +41,14 @@ protected:
     mm_texture* metal_normal() { return context()->get_texture(1, "textures/metal/metalpole_n.bmp"); }
 
     // A scene mesh at (x, y, z) made a model instance, as the builders do.
-    c_scene_mesh_model_instance* part_at(float x, float y, float z = 0.0f)
+    c_scene_mesh_model_instance* part_at(float x, float y, float z = 0.0f) { return part_in(scene, x, y, z); }
+    c_scene_mesh_model_instance* part_in(c_scene& in, float x, float y, float z)
     {
         mm_transform at;
         at.position = {x, y, z};
-        c_scene_mesh_object* mesh = scene.meshes.add_mesh(context(), "props/part.mmm", at);
-        c_scene_mesh_model_instance* instance = scene.meshes.add_model_instance(mesh->model, mesh->transform);
-        scene.meshes.remove_mesh(mesh);
+        c_scene_mesh_object* mesh = in.meshes.add_mesh(context(), "props/part.mmm", at);
+        c_scene_mesh_model_instance* instance = in.meshes.add_model_instance(mesh->model, mesh->transform);
+        in.meshes.remove_mesh(mesh);
         return instance;
     }
 
@@ -89,21 +90,22 @@ protected:
         return lift;
     }
 
-    c_scene_crane* build_crane(bool with_light = false)
+    c_scene_crane* build_crane(bool with_light = false) { return build_crane_in(scene, with_light); }
+    c_scene_crane* build_crane_in(c_scene& in, bool with_light)
     {
         const mm_vec3 p = {0, 10, 0};
-        c_scene_crane* crane = scene.machinery.add_crane();
+        c_scene_crane* crane = in.machinery.add_crane();
         crane->init_rope(context(), metal_colour(), metal_normal());
-        crane->crane_model = part_at(p.x, p.y);
-        crane->hook_model = part_at(p.x, p.y - 1.5f);
-        crane->world = scene.physics.world;
+        crane->crane_model = part_in(in, p.x, p.y, p.z);
+        crane->hook_model = part_in(in, p.x, p.y - 1.5f, p.z);
+        crane->world = in.physics.world;
         mm_transform at;
         at.position = p;
-        crane->crane_body = scene.physics.add_box(1, {0.5f, 0.25f, 0.25f}, at);
+        crane->crane_body = in.physics.add_box(1, {0.5f, 0.25f, 0.25f}, at);
         at.position = p - mm_vec3{0, 0.75f, 0};
-        crane->rope_body = scene.physics.add_box(1, {0.05f, 0.25f, 0.05f}, at);
+        crane->rope_body = in.physics.add_box(1, {0.05f, 0.25f, 0.05f}, at);
         at.position = p - mm_vec3{0, 1.5f, 0};
-        crane->hook_body = scene.physics.add_box(4, {0.1f, 0.1f, 0.1f}, at);
+        crane->hook_body = in.physics.add_box(4, {0.1f, 0.1f, 0.1f}, at);
 
         btRigidBody& carriage = *crane->crane_body->body;
         btRigidBody& rope = *crane->rope_body->body;
@@ -121,16 +123,16 @@ protected:
             hinge->setLimit(-1.5f, 1.5f, 0.9f, 0.3f, 1.0f);
         crane->feedback = new btJointFeedback;
         crane->upper_hinge->setJointFeedback(crane->feedback);
-        scene.physics.world->addConstraint(crane->slider, true);
-        scene.physics.world->addConstraint(crane->upper_hinge, true);
-        scene.physics.world->addConstraint(crane->lower_hinge, true);
+        in.physics.world->addConstraint(crane->slider, true);
+        in.physics.world->addConstraint(crane->upper_hinge, true);
+        in.physics.world->addConstraint(crane->lower_hinge, true);
         crane->update_rope();
         if (with_light) {
-            scene.lights.add_spot(10, 1, context())->camera.position = p + mm_vec3{0, 1, 0};
-            crane->light = scene.lights.find_nearest_spot(p.x, p.y, p.z);
+            in.lights.add_spot(10, 1, context())->camera.position = p + mm_vec3{0, 1, 0};
+            crane->light = in.lights.find_nearest_spot(p.x, p.y, p.z);
             crane->light_offset = crane->light->camera.position - crane->crane_model->transform.position;
         }
-        crane->ambient = scene.audio.add_ambient("audio/misc/jh_02_winch_lp.wav", p.x, p.y, p.z, 15);
+        crane->ambient = in.audio.add_ambient("audio/misc/jh_02_winch_lp.wav", p.x, p.y, p.z, 15);
         crane->ambient->muted = true;
         return crane;
     }
