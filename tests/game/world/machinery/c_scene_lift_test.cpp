@@ -233,3 +233,43 @@ TEST_F(c_scene_lift_test, a_lift_without_floors_ignores_calls_and_placing)
     EXPECT_EQ(0u, lift->cabin_element->button_bar.buttons.count());
     EXPECT_EQ(0, plays_of(sound_log.take(), "audio/elevator/jh_elevator_end.wav"));
 }
+
+TEST_F(c_scene_lift_test, a_character_stepping_onto_the_cabin_as_the_lift_leaves_is_put_back_and_plans_again)
+{
+    c_scene_lift* lift = build_lift({0, 10});
+    lift->set_floor(context(), &scene.paths, 0);
+    c_scene_path_node* floor0 = lift->floors[0].node;
+    // A walkway to floor 0 from the left.
+    c_scene_path_node* walkway = scene.paths.add_node(-6, 0, 0);
+    scene.paths.link_nodes(walkway, floor0);
+    c_scene_character_object* visitor = scene.characters.create(walkway);
+    ASSERT_NE(nullptr, visitor);
+    visitor->walk_to(lift->reference_node->position);
+    int steps = 0;
+    auto on_cabin_link = [&] {
+        const c_scene_path_link* link = visitor->walker.link;
+        return visitor->walker.node == floor0 && link && link->target == lift->cabin_node_a && visitor->walker.fraction > 0;
+    };
+    while (!on_cabin_link() && steps++ < 2000)
+        visitor->update_motion(context(), &scene.audio);
+    ASSERT_TRUE(on_cabin_link()) << "the visitor reached the cabin's doorway";
+
+    lift->call(context(), 1, &scene.paths, &scene.audio);
+    EXPECT_EQ(nullptr, visitor->walker.link) << "put back on its node";
+    EXPECT_EQ(floor0, visitor->walker.node);
+    // Walking on, and the lift travelling, touch nothing freed (ASan).
+    for (int s = 0; s < 300; ++s) {
+        lift->update(context(), &scene.audio);
+        visitor->update_motion(context(), &scene.audio);
+        if (const c_scene_path_link* link = visitor->walker.link) {
+            const mm_array<c_scene_path_link*>& links = visitor->walker.node->links;
+            bool listed = false;
+            for (uint32_t i = 0; i < links.count(); ++i)
+                listed = listed || links[i] == link;
+            ASSERT_TRUE(listed) << "step " << s;
+        }
+        for (uint32_t i = 0; i < visitor->route_plan.count(); ++i)
+            ASSERT_NE(lift->cabin_node_a, visitor->route_plan[i]->opposite->target) << "step " << s;
+    }
+    EXPECT_NE(lift->cabin_node_a, visitor->walker.node);
+}
