@@ -1,9 +1,22 @@
-// c_scene_sprite: a flat textured marker placed by a chapter script. Held by
-// value in the scene's sprite array.
+// c_scene_sprite: a flat textured quad that a chapter script places at a
+// named position and switches on and off (indicator lights, screens). The
+// renderers draw it while visible and cull it by the sphere centre, radius.
+//
+// Held by value in the scene's sprite array. quad and texture belong to the
+// context's resource queues. Main thread only.
 #pragma once
 
+#include "mm_transform.h"
 #include "mm_vec3.h"
 
+class mm_render_buffer;
+class mm_texture;
+
 struct c_scene_sprite {
-    mm_vec3 position;
+    bool visible = true;
+    mm_transform transform;
+    mm_render_buffer* quad = nullptr; // vertex format 5, 4 vertices, 6 indices
+    mm_texture* texture = nullptr;
+    mm_vec3 centre;
+    float radius = 1.0f; // half the quad's diagonal once placed
 };
