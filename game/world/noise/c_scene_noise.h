@@ -10,6 +10,9 @@
 #include "c_scene_noise_event.h"
 #include "c_scene_torch_spot.h"
 #include "mm_array.h"
+#include "mm_vec3.h"
+
+class c_scene_physics;
 
 class c_scene_noise {
 public:
@@ -24,6 +27,17 @@ public:
                         c_scene_faction faction);
     // Empties both arrays and releases their storage.
     void clear();
+
+    // What a listener standing at position (feet) and facing along facing
+    // (+x or -x) hears of this step's noises, skipping its own faction's and
+    // the bystanders'. Adds to level and moves point to the last noise heard;
+    // both stay as they were when nothing is heard.
+    void listen(const mm_vec3& position, const mm_vec3& facing, c_scene_faction faction, mm_vec3& point,
+                float& level) const;
+    // The same for torch spots within 8 units in front of the listener with a
+    // clear ray from its feet; point becomes the torch bearer's position.
+    void watch_torch_spots(c_scene_physics& physics, const mm_vec3& position, const mm_vec3& facing,
+                           c_scene_faction faction, mm_vec3& point, float& level) const;
 
     mm_array<c_scene_noise_event> events;
     mm_array<c_scene_torch_spot> torch_spots;
