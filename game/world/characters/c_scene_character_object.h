@@ -17,6 +17,7 @@
 // Main thread only.
 #pragma once
 
+#include "c_scene_character_alert.h"
 #include "c_scene_character_visual.h"
 #include "c_scene_faction.h"
 #include "c_scene_path_walker.h"
@@ -115,11 +116,25 @@ public:
     c_scene_shot* fire(mm_context* context, c_scene_muzzle_flash* muzzle_flashes, c_scene_audio* audio,
                        c_scene_noise* noise, c_scene_shot_list* shots);
 
-    // The guard step: perception, alert and the guard's orders.
+    // The guard step: sight, hearing and torch light fill the awareness
+    // meter and move the alert level, which gives the guard its orders.
+    // Runs after every character has moved, so it perceives this step's
+    // footsteps, shots and torch spots.
     static void update_guard_ai(mm_context* context, c_app_data* app_data, c_scene_character* characters,
                                 c_scene_character_object* guard, c_scene* scene, c_scene_noise* noise,
                                 c_scene_muzzle_flash* muzzle_flashes, c_scene_audio* audio,
                                 c_scene_shot_list* shots);
+    // The guard's alert level changes. Suspicious: investigates point at
+    // walking pace, with a suspicious sound unless it already was.
+    static void become_suspicious(mm_context* context, mm_vec3 point, c_scene_character_object* guard,
+                                  c_scene_audio* audio);
+    // Alarmed: stops, wants the pistol, plays an alarm sound.
+    static void become_alarmed(mm_context* context, mm_vec3 point, c_scene_character_object* guard,
+                               c_scene_audio* audio);
+    // Calm: back on patrol.
+    static void calm_down(c_scene_character_object* guard);
+    // Searching: walks to point and searches around it.
+    static void start_search(mm_vec3 point, c_scene_character_object* guard);
 
     // The walker's point on the network.
     mm_vec3 walker_position() const;
@@ -140,7 +155,7 @@ public:
     mm_owning_list<int32_t> chat_states; // one zero word per chat button
     bool playable = false;
     float awareness = 0.0f;
-    int32_t alert_level = 0; // 0 calm to 4, set by the guard step
+    int32_t alert_level = C_SCENE_CHARACTER_ALERT_CALM; // c_scene_character_alert
     mm_vec3 last_known_point;
     int32_t ai_frames = 0;
     int32_t think_delay = 0; // frames

@@ -1,7 +1,303 @@
 #include "c_scene_character_object.h"
 
-void c_scene_character_object::update_guard_ai(mm_context*, c_app_data*, c_scene_character*,
-                                               c_scene_character_object*, c_scene*, c_scene_noise*,
-                                               c_scene_muzzle_flash*, c_scene_audio*, c_scene_shot_list*)
+#include "c_app_data.h"
+#include "c_scene.h"
+#include "c_scene_audio.h"
+#include "c_scene_character.h"
+#include "c_scene_character_local.h"
+#include "c_scene_noise.h"
+#include "c_scene_ui_element_multibox.h"
+#include "c_scene_ui_resources.h"
+#include "mm_random.h"
+
+#include <cmath>
+
+int32_t renewed_suspicion_count = 0;
+
+namespace {
+
+const float AWARENESS_DECAY = 0.001f;
+const float CALM_SIGHT_RANGE = 6.0f;
+const float ALERT_SIGHT_RANGE = 10.8f;
+// Cosines of the half cone of view across the floor plane.
+const float CALM_VIEW_DOT = 0.5f;
+const float ALERT_VIEW_DOT = 0.25f;
+// Closer than this, a party member is seen whichever way the guard faces.
+const float TOUCH_DISTANCE_SQ = 0.5f;
+const float CALM_BODY_VIEW = 0.4f;
+const float ALERT_BODY_VIEW = -0.1f;
+const float SIGHT_RATE = 0.02f;
+const float EYE_HEIGHT = 1.5f;
+const float CHEST_HEIGHT = 1.5f;
+const float BODY_HEIGHT = 0.5f;
+const int32_t ICON_FRAMES = 40;
+const int32_t SHOT_INTERVAL = 60;
+const int32_t SHOT_THINK_DELAY = 10;
+const int32_t SEARCH_THINK_DELAY = 10;
+const int32_t PISTOL = 1;
+
+// Whether a character standing on a cover node is hidden from a guard facing
+// this way: cover types 2 and 4 hide from a guard facing +x, 1 and 3 from one
+// facing -x.
+bool is_covered(const c_scene_character_object& other, bool guard_faces_plus_x)
 {
+    const c_scene_path_node* node = other.walker.node;
+    int32_t cover = node ? node->cover_type : 0;
+    if (guard_faces_plus_x)
+        return cover == 2 || cover == 4;
+    return cover == 1 || cover == 3;
+}
+
+bool is_ray_clear(c_scene* scene, const mm_vec3& from, const mm_vec3& to)
+{
+    mm_vec3 hit;
+    return !c_scene_character_ray_blocked(&scene->physics, from, to, &hit);
+}
+
+float raised_awareness(float awareness, float distance_sq, float along, float range)
+{
+    float seen = std::sqrt(distance_sq) * along / range;
+    float raised = awareness + seen * seen * SIGHT_RATE;
+    return raised < 1.0f ? raised : 1.0f;
+}
+
+// The question mark while suspicious or searching, the exclamation mark
+// while alarmed or hunting, each shown for another 40 steps; nothing calm.
+void show_alert_icon(c_scene_character_object* guard)
+{
+    c_scene_ui_element_multibox* element = guard->overhead_element;
+    if (!element)
+        return;
+    uint32_t icon;
+    switch (guard->alert_level) {
+    case C_SCENE_CHARACTER_ALERT_CALM:
+        element->is_emoticon_shown = false;
+        element->emoticon_timer = 0;
+        return;
+    case C_SCENE_CHARACTER_ALERT_SUSPICIOUS:
+    case C_SCENE_CHARACTER_ALERT_SEARCHING:
+        icon = c_scene_ui_resources::ICON_QUESTION;
+        break;
+    case C_SCENE_CHARACTER_ALERT_ALARMED:
+    case C_SCENE_CHARACTER_ALERT_HUNTING:
+        icon = c_scene_ui_resources::ICON_EXCLAMATION;
+        break;
+    default:
+        return;
+    }
+    if (element->resources)
+        element->emoticon.icon.material = &element->resources->materials[icon];
+    element->is_emoticon_shown = true;
+    element->emoticon_timer = ICON_FRAMES;
+}
+
+void holster_pistol(c_scene_character_object* guard)
+{
+    if (guard->wanted_item) {
+        guard->wanted_item = 0;
+        guard->visual.aim = c_scene_character_visual::AIM_HOLSTERED;
+    }
+}
+
+bool is_anyone_lost(const c_scene_character* characters)
+{
+    for (mm_list<c_scene_character_object*>::node* n = characters->objects.head(); n; n = n->next) {
+        if (n->payload->dead && n->payload->faction != c_scene_faction::guards)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void c_scene_character_object::update_guard_ai(mm_context* context, c_app_data* app_data,
+                                               c_scene_character* characters, c_scene_character_object* guard,
+                                               c_scene* scene, c_scene_noise* noise,
+                                               c_scene_muzzle_flash* muzzle_flashes, c_scene_audio* audio,
+                                               c_scene_shot_list* shots)
+{
+    if (guard->dead)
+        return;
+    if (guard->think_delay) {
+        --guard->think_delay;
+        return;
+    }
+    if (guard->motion == C_SCENE_CHARACTER_MOTION_CHOKED)
+        return;
+
+    const bool alerted = guard->alert_level != C_SCENE_CHARACTER_ALERT_CALM;
+    if (alerted) {
+        ++guard->alert_frames;
+    } else {
+        guard->awareness = guard->awareness - AWARENESS_DECAY > 0.0f ? guard->awareness - AWARENESS_DECAY : 0.0f;
+        guard->alert_frames = 0;
+    }
+    ++guard->ai_frames;
+
+    const float range = alerted ? ALERT_SIGHT_RANGE : CALM_SIGHT_RANGE;
+    const float range_sq = range * range;
+    const bool faces_plus_x = guard->walker.facing;
+    const float facing_x = faces_plus_x ? 1.0f : -1.0f;
+    const mm_vec3 eye = {guard->position.x, guard->position.y + EYE_HEIGHT, guard->position.z};
+
+    // Sight: the last in list order of those seen is the one acted on.
+    c_scene_character_object* target = nullptr;
+    c_scene_character_object* body = nullptr;
+    for (mm_list<c_scene_character_object*>::node* n = characters->objects.head(); n; n = n->next) {
+        c_scene_character_object* other = n->payload;
+        if (other == guard)
+            continue;
+        const mm_vec3 d = other->position - guard->position;
+        const float distance_sq = mm_vec3_dot(d, d);
+
+        if (other->playable && !other->dead && other->faction == c_scene_faction::party) {
+            if (!(distance_sq < range_sq))
+                continue;
+            // Someone standing on the guard's own spot is in no direction.
+            const float along = distance_sq > 0.0f ? d.x / std::sqrt(distance_sq) * facing_x : 0.0f;
+            const bool in_view = along > (alerted ? ALERT_VIEW_DOT : CALM_VIEW_DOT) ||
+                                 (distance_sq < TOUCH_DISTANCE_SQ && (alerted || !is_covered(*other, faces_plus_x)));
+            if (!in_view)
+                continue;
+            const mm_vec3 chest = {other->position.x, other->position.y + CHEST_HEIGHT, other->position.z};
+            if (!is_ray_clear(scene, eye, chest))
+                continue;
+            guard->awareness = raised_awareness(guard->awareness, distance_sq, along, range);
+            target = other;
+        } else if (other->faction == c_scene_faction::guards && other->dead) {
+            float along = d.x * facing_x;
+            along = along < 0.0f ? 0.0f : (along > 1.0f ? 1.0f : along);
+            const bool noticed = along > (alerted ? ALERT_BODY_VIEW : CALM_BODY_VIEW) && distance_sq < range_sq &&
+                                 (alerted || !is_covered(*other, faces_plus_x));
+            if (!noticed)
+                continue;
+            const mm_vec3 remains = {other->position.x, other->position.y + BODY_HEIGHT, other->position.z};
+            if (!is_ray_clear(scene, eye, remains))
+                continue;
+            guard->awareness = raised_awareness(guard->awareness, distance_sq, along, range);
+            body = other;
+        }
+    }
+
+    // Hearing and torch light; only hearing may push the meter above 1.
+    const mm_vec3 facing = {facing_x, 0.0f, 0.0f};
+    mm_vec3 heard_point = guard->position;
+    float heard_level = 0.0f;
+    noise->listen(guard->position, facing, guard->faction, heard_point, heard_level);
+    noise->watch_torch_spots(scene->physics, guard->position, facing, guard->faction, heard_point, heard_level);
+    guard->awareness += heard_level;
+    const bool heard = guard->awareness > 1.0f && heard_level > 0.0f;
+
+    show_alert_icon(guard);
+    switch (guard->alert_level) {
+    case C_SCENE_CHARACTER_ALERT_CALM:
+        if (guard->action == C_SCENE_CHARACTER_ACTION_NONE)
+            calm_down(guard);
+        if (target)
+            become_alarmed(context, target->position, guard, audio);
+        else if (heard)
+            become_suspicious(context, heard_point, guard, audio);
+        break;
+
+    case C_SCENE_CHARACTER_ALERT_SUSPICIOUS:
+        if (guard->action != C_SCENE_CHARACTER_ACTION_INVESTIGATE) {
+            calm_down(guard);
+        } else if (target) {
+            become_alarmed(context, target->position, guard, audio);
+        } else if (body) {
+            start_search(body->position, guard);
+        } else if (heard) {
+            become_suspicious(context, heard_point, guard, audio);
+            ++renewed_suspicion_count;
+        }
+        break;
+
+    case C_SCENE_CHARACTER_ALERT_ALARMED:
+        if (guard->visual.held_item == PISTOL && guard->visual.draw_phase == c_scene_character_visual::DRAW_PHASE_DONE) {
+            guard->investigate(guard->last_known_point, true);
+            guard->alert_level = C_SCENE_CHARACTER_ALERT_HUNTING;
+        }
+        break;
+
+    case C_SCENE_CHARACTER_ALERT_HUNTING:
+        if (guard->action != C_SCENE_CHARACTER_ACTION_INVESTIGATE) {
+            holster_pistol(guard);
+            calm_down(guard);
+            if (!is_anyone_lost(characters) && !app_data->milestone_no_losses)
+                app_data->milestone_no_losses = true;
+        }
+        // The hunt may have just ended above; what the guard sees or hears
+        // in this step still sends it on.
+        if (target) {
+            guard->last_known_point = target->position;
+            const int32_t state = guard->visual.anim_state;
+            const bool on_ladder = state == C_SCENE_CHARACTER_ANIM_LADDER || state == C_SCENE_CHARACTER_ANIM_LADDER_TOP;
+            if (guard->frames_since_shot > SHOT_INTERVAL && !on_ladder) {
+                const mm_vec3 chest = {target->position.x, target->position.y + CHEST_HEIGHT, target->position.z};
+                if (guard->aim_at(chest)) {
+                    guard->fire(context, muzzle_flashes, audio, noise, shots);
+                    guard->think_delay = SHOT_THINK_DELAY;
+                }
+            } else {
+                guard->investigate(guard->last_known_point, true);
+            }
+        } else if (heard) {
+            guard->last_known_point = heard_point;
+            guard->investigate(guard->last_known_point, true);
+        }
+        break;
+
+    case C_SCENE_CHARACTER_ALERT_SEARCHING:
+        if (guard->action != C_SCENE_CHARACTER_ACTION_SEARCH) {
+            holster_pistol(guard);
+            calm_down(guard);
+        }
+        break;
+
+    default:
+        break;
+    }
+}
+
+void c_scene_character_object::become_suspicious(mm_context* context, mm_vec3 point, c_scene_character_object* guard,
+                                                 c_scene_audio* audio)
+{
+    if (guard->alert_level != C_SCENE_CHARACTER_ALERT_SUSPICIOUS)
+        audio->guard_suspicious[mm_rand() % 3].play_at(context, audio->listener_position.x,
+                                                       audio->listener_position.y, &guard->position);
+    guard->alert_level = C_SCENE_CHARACTER_ALERT_SUSPICIOUS;
+    guard->last_known_point = point;
+    guard->investigate(point, false);
+    holster_pistol(guard);
+}
+
+void c_scene_character_object::become_alarmed(mm_context* context, mm_vec3 point, c_scene_character_object* guard,
+                                              c_scene_audio* audio)
+{
+    guard->alert_level = C_SCENE_CHARACTER_ALERT_ALARMED;
+    guard->last_known_point = point;
+    guard->cancel_action();
+    if (guard->wanted_item != PISTOL) {
+        guard->wanted_item = PISTOL;
+        guard->visual.aim = c_scene_character_visual::AIM_LEVEL;
+    }
+    audio->guard_alert[mm_rand() % 3].play_at(context, audio->listener_position.x, audio->listener_position.y,
+                                              &guard->position);
+}
+
+void c_scene_character_object::calm_down(c_scene_character_object* guard)
+{
+    guard->alert_level = C_SCENE_CHARACTER_ALERT_CALM;
+    guard->start_patrol();
+}
+
+void c_scene_character_object::start_search(mm_vec3 point, c_scene_character_object* guard)
+{
+    guard->alert_level = C_SCENE_CHARACTER_ALERT_SEARCHING;
+    guard->action = C_SCENE_CHARACTER_ACTION_SEARCH;
+    guard->action_stage = 0;
+    guard->search_frames = 0;
+    guard->action_target = point;
+    guard->go_to(point);
+    guard->think_delay = SEARCH_THINK_DELAY;
 }
