@@ -45,7 +45,7 @@ void c_scene_coin::update_torch_light(mm_array<c_scene_coin>& coins, const c_sce
         if (!(std::fabs(towards.signed_angle(beam)) < half_fov))
             continue;
         mm_vec3 hit;
-        if (physics.ray_test(mm_segment{camera.position, coin.transform.position}, &hit))
+        if (physics.is_ray_blocked(mm_segment{camera.position, coin.transform.position}, &hit))
             continue;
         coin.lit = true;
         if (coin.element) {

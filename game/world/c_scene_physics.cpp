@@ -158,11 +158,12 @@ void c_scene_physics::serialize(mm_xml_archive& archive, mm_xml_archive::node* e
         n->payload->create_body(world);
 }
 
-c_scene_physics_box* c_scene_physics::ray_test(const mm_segment& segment, mm_vec3* hit_point)
+const btCollisionObject* c_scene_physics::cast_ray(const mm_segment& segment, mm_vec3* hit_point)
 {
     mm_vec3 along = segment.end - segment.start;
     if (!(mm_vec3_dot(along, along) > 0.0f))
         return nullptr;
+    ++ray_tests;
     btVector3 from(segment.start.x, segment.start.y, segment.start.z);
     btVector3 to(segment.end.x, segment.end.y, segment.end.z);
     btCollisionWorld::ClosestRayResultCallback result(from, to);
@@ -171,7 +172,20 @@ c_scene_physics_box* c_scene_physics::ray_test(const mm_segment& segment, mm_vec
     if (!result.hasHit())
         return nullptr;
     *hit_point = {result.m_hitPointWorld.x(), result.m_hitPointWorld.y(), result.m_hitPointWorld.z()};
+    return result.m_collisionObject;
+}
+
+c_scene_physics_box* c_scene_physics::ray_test(const mm_segment& segment, mm_vec3* hit_point)
+{
+    const btCollisionObject* hit = cast_ray(segment, hit_point);
+    if (!hit)
+        return nullptr;
     // Bodies made directly through the library carry no object of ours.
-    c_scene_physics_object* object = static_cast<c_scene_physics_object*>(result.m_collisionObject->getUserPointer());
+    c_scene_physics_object* object = static_cast<c_scene_physics_object*>(hit->getUserPointer());
     return object ? object->as_box() : nullptr;
+}
+
+bool c_scene_physics::is_ray_blocked(const mm_segment& segment, mm_vec3* hit_point)
+{
+    return cast_ray(segment, hit_point) != nullptr;
 }

@@ -20,11 +20,14 @@
 #include "mm_segment.h"
 #include "mm_transform.h"
 
+#include <cstdint>
+
 class btDbvtBroadphase;
 class btCollisionDispatcher;
 class btSequentialImpulseConstraintSolver;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
+class btCollisionObject;
 class btTransform;
 
 class c_scene_physics {
@@ -54,6 +57,10 @@ public:
     // and returns the box hit, or null for a body that is not a box; without
     // a hit (or for a segment of no length) null with hit_point untouched.
     c_scene_physics_box* ray_test(const mm_segment& segment, mm_vec3* hit_point);
+    // True when the segment meets any body, box or not (sight, torch light
+    // and shots are stopped by all), with the nearest hit in hit_point;
+    // false, hit_point untouched, for a clear segment or one of no length.
+    bool is_ray_blocked(const mm_segment& segment, mm_vec3* hit_point);
 
     btDbvtBroadphase* broadphase;
     btCollisionDispatcher* dispatcher;
@@ -62,6 +69,12 @@ public:
     btDiscreteDynamicsWorld* world;
     c_scene_physics_debug_renderer debug_renderer;
     mm_owning_list<c_scene_physics_box> boxes;
+    // Ray tests run so far; a figure for the benchmarks.
+    uint32_t ray_tests = 0;
+
+private:
+    // The nearest body the segment meets, or null; back faces filtered.
+    const btCollisionObject* cast_ray(const mm_segment& segment, mm_vec3* hit_point);
 };
 
 // Engine rotation row i is column i of the library basis; the position is

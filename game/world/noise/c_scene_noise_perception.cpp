@@ -49,7 +49,7 @@ void c_scene_noise::watch_torch_spots(c_scene_physics& physics, const mm_vec3& p
         if (!(distance_sq < TORCH_SIGHT_SQ) || !(mm_vec3_dot(facing, d) > 0.0f))
             continue;
         mm_vec3 hit;
-        if (physics.ray_test(mm_segment{position, spot.point}, &hit))
+        if (physics.is_ray_blocked(mm_segment{position, spot.point}, &hit))
             continue;
         point = spot.source;
         level += (1.0f - distance_sq / TORCH_SIGHT_SQ) * 0.08f;

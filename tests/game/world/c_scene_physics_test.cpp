@@ -118,10 +118,14 @@ TEST_F(c_scene_physics_test, ray_tests_answer_the_nearest_box_and_its_surface_po
         mm_vec3 point = untouched;
         EXPECT_EQ(c.hit, physics.ray_test(ray, &point));
         expect_vec3(c.point, point);
+        point = untouched;
+        EXPECT_EQ(c.hit != nullptr, physics.is_ray_blocked(ray, &point));
+        expect_vec3(c.point, point);
     }
+    EXPECT_EQ(10u, physics.ray_tests) << "rays of no length are not tested";
 }
 
-TEST_F(c_scene_physics_test, a_body_made_directly_by_the_library_is_hit_but_answers_no_box)
+TEST_F(c_scene_physics_test, a_body_made_directly_by_the_library_is_hit_and_blocks_but_answers_no_box)
 {
     btBoxShape shape(btVector3(1, 1, 1));
     btDefaultMotionState motion(btTransform(btMatrix3x3::getIdentity(), btVector3(0, 0, 0)));
@@ -133,6 +137,9 @@ TEST_F(c_scene_physics_test, a_body_made_directly_by_the_library_is_hit_but_answ
     ray.end = {5, 0, 0};
     mm_vec3 point = {-99, -99, -99};
     EXPECT_EQ(nullptr, physics.ray_test(ray, &point));
+    expect_vec3({-1, 0, 0}, point);
+    point = {-99, -99, -99};
+    EXPECT_TRUE(physics.is_ray_blocked(ray, &point)) << "it still stops sight and shots";
     expect_vec3({-1, 0, 0}, point);
     physics.world->removeRigidBody(&raw);
 }

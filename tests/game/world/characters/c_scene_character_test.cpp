@@ -45,7 +45,9 @@ TEST_F(c_scene_character_test, the_threat_level_follows_the_crouch_timers_and_th
     EXPECT_EQ(500, steps_at_1);
 
     // A guard whose alert level is up holds 2, but only while guard steps run.
+    // Suspicious guards stay so only while investigating.
     guard->alert_level = 1;
+    guard->investigate(far_away->position, false);
     step(1, false);
     EXPECT_EQ(0, scene.characters.threat_level);
     step(1, true);
