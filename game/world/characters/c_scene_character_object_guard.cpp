@@ -4,7 +4,6 @@
 #include "c_scene.h"
 #include "c_scene_audio.h"
 #include "c_scene_character.h"
-#include "c_scene_character_local.h"
 #include "c_scene_noise.h"
 #include "c_scene_ui_element_multibox.h"
 #include "c_scene_ui_resources.h"
@@ -51,7 +50,7 @@ bool is_covered(const c_scene_character_object& other, bool guard_faces_plus_x)
 bool is_ray_clear(c_scene* scene, const mm_vec3& from, const mm_vec3& to)
 {
     mm_vec3 hit;
-    return !c_scene_character_ray_blocked(&scene->physics, from, to, &hit);
+    return !scene->physics.is_ray_blocked(mm_segment{from, to}, &hit);
 }
 
 float raised_awareness(float awareness, float distance_sq, float along, float range)
