@@ -1,7 +1,6 @@
 #include "c_scene_character.h"
 
 #include "c_scene.h"
-#include "c_scene_character_local.h"
 #include "c_scene_character_type.h"
 #include "c_scene_level_file.h"
 #include "c_scene_route.h"
@@ -9,7 +8,6 @@
 #include "mm_context.h"
 #include "mm_map.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -41,20 +39,6 @@ bool within(float value, float a, float b)
 }
 
 } // namespace
-
-bool c_scene_character_ray_blocked(c_scene_physics* physics, const mm_vec3& start, const mm_vec3& end,
-                                   mm_vec3* hit_point)
-{
-    // ray_test names only boxes; any other body shows by the point it writes.
-    mm_vec3 hit = {NAN, NAN, NAN};
-    mm_segment segment;
-    segment.start = start;
-    segment.end = end;
-    if (!physics->ray_test(segment, &hit) && std::isnan(hit.x))
-        return false;
-    *hit_point = hit;
-    return true;
-}
 
 void c_scene_character::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
 {
@@ -217,7 +201,7 @@ void c_scene_character::trace_shots(mm_context* context, c_scene* scene, c_scene
         }
 
         mm_vec3 blocked_at;
-        if (victim && !c_scene_character_ray_blocked(&scene->physics, shot.origin, hit_point, &blocked_at))
+        if (victim && !scene->physics.is_ray_blocked(mm_segment{shot.origin, hit_point}, &blocked_at))
             victim->kill(context, audio);
     }
 }

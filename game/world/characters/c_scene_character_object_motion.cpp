@@ -287,7 +287,7 @@ void c_scene_character_object::throw_torch_spot(c_scene* scene, c_scene_noise* n
     const mm_vec3 start = torch_spot->camera.position;
     const mm_vec3 end = start + torch_spot->camera.rotation.rows[2] * torch_spot->range;
     mm_vec3 hit = end;
-    c_scene_character_ray_blocked(&scene->physics, start, end, &hit);
+    scene->physics.is_ray_blocked(mm_segment{start, end}, &hit);
     const mm_vec3 lit = start + (hit - start) * TORCH_SPOT_SHARE;
     noise->add_torch_spot(position.x, position.y, position.z, lit.x, lit.y, lit.z, faction);
 }
