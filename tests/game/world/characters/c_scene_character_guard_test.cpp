@@ -637,4 +637,35 @@ TEST_F(c_scene_character_guard_test, a_hunt_through_the_world_steps_draws_the_pi
     }
 }
 
+// Through the world steps: a suspicious guard who comes upon a body searches
+// around it, keeps searching past 2400 steps until its next wait ends, and
+// only then calms down with the pistol put away.
+TEST_F(c_scene_character_guard_test, a_search_around_a_body_ends_with_the_first_wait_after_2400_steps)
+{
+    c_scene_character_object* guard = character(line(0, 0, 41));
+    guard->overhead_element = &marker;
+    make_suspicious(guard);
+    guard->wanted_item = 1;
+    c_scene_character_object* fallen = character(scene.paths.nodes[4]);
+    fallen->dead = true;
+
+    step(1, true);
+    ASSERT_EQ(C_SCENE_CHARACTER_ALERT_SEARCHING, guard->alert_level);
+    EXPECT_EQ(4.0f, guard->action_target.x);
+    int steps = 1;
+    while (guard->alert_level == C_SCENE_CHARACTER_ALERT_SEARCHING && steps < 4000) {
+        step(1, true);
+        ++steps;
+        if (guard->alert_level == C_SCENE_CHARACTER_ALERT_SEARCHING)
+            ASSERT_EQ(ICON_QUESTION, shown_icon());
+    }
+    EXPECT_GT(steps, 2400);
+    EXPECT_LT(steps, 2400 + 200 + 400) << "the wait that ends the search starts within a walk of 20";
+    EXPECT_GT(guard->search_frames, 2400);
+    EXPECT_EQ(C_SCENE_CHARACTER_ALERT_CALM, guard->alert_level);
+    EXPECT_EQ(C_SCENE_CHARACTER_ACTION_PATROL, guard->action);
+    EXPECT_EQ(0, guard->wanted_item);
+    EXPECT_EQ(45000, guard->visual.aim);
+}
+
 } // namespace
