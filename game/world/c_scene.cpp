@@ -3,6 +3,42 @@
 #include "c_scene_level_file.h"
 #include "mm_context.h"
 
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+
+namespace {
+
+// One world step is 1/60 s of physics, whatever the frame took, in at most
+// ten substeps of 1/180 s.
+const float PHYSICS_STEP = 1.0f / 60.0f;
+const int PHYSICS_MAX_SUBSTEPS = 10;
+const float PHYSICS_SUBSTEP = 1.0f / 180.0f;
+
+// The main light's shadow view: 30 x 30 units, looking down 45 degrees and
+// turned 15 degrees to the side.
+const float SHADOW_HALF_SIZE = 15.0f;
+const float SHADOW_PITCH = 0.785398163f; // pi / 4 about x
+const float SHADOW_YAW = 0.261799388f; // pi / 12 about y
+
+void turn_rows_about_x(mm_mat3& rotation, float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    for (mm_vec3& v : rotation.rows)
+        v = {v.x, v.y * c - v.z * s, v.y * s + v.z * c};
+}
+
+void turn_rows_about_y(mm_mat3& rotation, float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    for (mm_vec3& v : rotation.rows)
+        v = {v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
+}
+
+} // namespace
+
 c_scene::c_scene()
 {
     physics.init();
@@ -34,6 +70,18 @@ void c_scene::removing_node(c_scene_path_node* node)
         if (door->path_node_1 == node)
             door->path_node_1 = nullptr;
     }
+}
+
+void c_scene::init(mm_context* context)
+{
+    c_scene_light_directional& sun = lights.directional;
+    sun.left = -SHADOW_HALF_SIZE;
+    sun.right = SHADOW_HALF_SIZE;
+    sun.bottom = -SHADOW_HALF_SIZE;
+    sun.top = SHADOW_HALF_SIZE;
+    turn_rows_about_x(sun.rotation, SHADOW_PITCH);
+    turn_rows_about_y(sun.rotation, SHADOW_YAW);
+    audio.load_sounds(context);
 }
 
 void c_scene::load(mm_context* context, const mm_string& path)
@@ -91,10 +139,15 @@ void c_scene::clear(mm_context* context)
     paths.clear();
     characters.objects.delete_all();
     characters.stubs.delete_all();
+    // The next level starts calm.
+    characters.threat_level = 0;
+    characters.threat_hold = 0;
     routes.routes.delete_all();
     meshes.clear();
     lights.clear(context);
     audio.destroy(context);
+    // Markers, areas, triggers, wind areas, splash emitters and particles,
+    // flipbooks.
     positions.clear();
     entities.entities.delete_all();
     doors.clear();
@@ -102,4 +155,14 @@ void c_scene::clear(mm_context* context)
     anims.clear();
     noise.clear();
     coins.clear();
+    // Sprites go too: the chapter scripts place them again for the next level.
+    sprites.clear();
+}
+
+void c_scene::update(mm_context* context, c_app_data* app_data, bool guards)
+{
+    (void)app_data;
+    (void)guards;
+    physics.world->stepSimulation(PHYSICS_STEP, PHYSICS_MAX_SUBSTEPS, PHYSICS_SUBSTEP);
+    positions.update_flipbooks(context);
 }

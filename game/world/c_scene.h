@@ -10,7 +10,13 @@
 //
 // The scene builds its physics world first and frees it last, and hears of
 // every path node and link pair the network frees while editing, so that
-// nothing of the scene keeps pointing at them. Main thread only.
+// nothing of the scene keeps pointing at them.
+//
+// Life of a scene: built with its owner (a state or the editor), init on the
+// owner's entry, filled by load (or by the editor and the chapter scripts),
+// one update per fixed 16 ms step, clear when the owner leaves the level,
+// destroyed with the owner. The scene reports nothing itself. Main thread
+// only.
 #pragma once
 
 #include "c_scene_anim.h"
@@ -35,6 +41,7 @@
 #include "mm_string.h"
 #include "mm_xml_archive.h"
 
+class c_app_data;
 class mm_context;
 
 class c_scene : private c_scene_path_removal_hook {
@@ -44,6 +51,11 @@ public:
     c_scene(const c_scene&) = delete;
     c_scene& operator=(const c_scene&) = delete;
 
+    // The resources of a scene about to be used: the lights' shadow and tint
+    // resources, the main light's shadow view (bounds -15..15, turned 45
+    // degrees about x and then 15 degrees about y), the sound bank and the
+    // muzzle flash material.
+    void init(mm_context* context);
     // Reads the level file at path from the content archive, then the
     // content folder (root 1).
     void load(mm_context* context, const mm_string& path);
@@ -52,8 +64,13 @@ public:
     // The eleven sections in file order, with the fix-ups: stub routes and
     // door nodes become indices before writing and come back after reading.
     void serialize(mm_context* context, mm_xml_archive& archive, mm_xml_archive::node* element);
-    // Empties the scene for a new level; sprites are kept.
+    // Empties the scene for a new level, sprites and splashes included, so
+    // that a load afterwards gives the scene a fresh one would have.
     void clear(mm_context* context);
+    // One world step: the characters (guard behaviour only when guards is
+    // set) and their shots, one physics step of 1/60 s, the doors, smoke,
+    // props, muzzle flashes, machinery, lights and flipbooks.
+    void update(mm_context* context, c_app_data* app_data, bool guards);
 
     c_scene_physics physics;
     c_scene_path paths;

@@ -7,6 +7,8 @@
 #include "mm_context.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // Every section; 3 path nodes with paired links (0<->1 twice over, 1<->2),
 // 2 routes, stubs naming route 1, route 2 (= the route count) and route 0,
@@ -19,3 +21,8 @@ void c_scene_load_text(mm_context* context, c_scene* scene, const std::string& p
 // Saves scene as data/rom/<path> (making its folders) and returns the file's bytes ("<missing>"
 // when no file was written).
 std::string c_scene_save_text(mm_context* context, c_scene* scene, const std::string& path);
+
+// Broken level files, each named: empty, not XML, another root, a section
+// twice, indices negative, past 32 bits or not numbers, values that are not
+// finite, and the full level cut short at a dozen places.
+std::vector<std::pair<std::string, std::string>> c_scene_corrupt_levels();

@@ -189,37 +189,7 @@ TEST(c_scene, an_unreadable_level_leaves_the_scene_empty_without_a_message)
 
 TEST(c_scene, corrupt_levels_load_without_harm_into_a_scene_that_saves_and_clears)
 {
-    const std::string full = c_scene_full_level;
-    std::vector<std::pair<std::string, std::string>> cases = {
-        {"empty", ""},
-        {"not XML", "this is not a level \x01\x02\xff"},
-        {"another root", "<data><physics><boxes><box mass=\"1\"/></boxes></physics></data>"},
-        {"a section twice", "<scene><routes><routes><route/></routes></routes><routes><routes><route/><route/>"
-                            "</routes></routes></scene>"},
-        {"negative indices", "<scene><paths><nodes><node><links><link target_id=\"-2\" opposite_index=\"-7\"/>"
-                             "</links></node></nodes></paths><characters><stubs><stub route_index=\"-1\"/></stubs>"
-                             "</characters><routes><routes><route/></routes></routes><doors><doors><door "
-                             "node_0=\"-5\" node_1=\"-2147483648\"/></doors></doors></scene>"},
-        {"indices past 32 bits", "<scene><paths><nodes><node><links><link target_id=\"2147483648\" "
-                                 "opposite_index=\"4294967296\"/></links></node></nodes></paths><characters><stubs>"
-                                 "<stub route_index=\"2147483648\"/></stubs></characters><doors><doors><door "
-                                 "node_0=\"2147483648\" node_1=\"99999999999\"/></doors></doors></scene>"},
-        {"indices that are not numbers", "<scene><paths><nodes><node><links><link target_id=\"one\" "
-                                         "opposite_index=\"x\"/></links></node></nodes></paths><characters><stubs>"
-                                         "<stub route_index=\"\"/></stubs></characters><doors><doors><door "
-                                         "node_0=\"zero\"/></doors></doors></scene>"},
-        {"values that are not finite",
-         "<scene><physics><boxes><box mass=\"nan\"><half_size x=\"inf\" y=\"1e39\" z=\"-inf\"/><transform x=\"nan\" "
-         "00=\"1e39\"/></box></boxes></physics><paths><nodes><node><links><link target_id=\"1\" opposite_index=\"0\"/>"
-         "</links><position x=\"nan\" y=\"inf\" z=\"1e39\"/></node><node><links><link target_id=\"0\" "
-         "opposite_index=\"0\"/></links><position x=\"1e39\" y=\"-1e39\" z=\"nan\"/></node></nodes></paths>"
-         "<audio><ambients><ambient file_name=\"a.wav\"><inner_min x=\"nan\" y=\"inf\"/><outer_max x=\"1e39\"/>"
-         "</ambient></ambients></audio><smoke><effects><effect scroll_speed=\"-nan\" width=\"inf\"/></effects></smoke>"
-         "</scene>"},
-    };
-    for (size_t cut : {size_t(1), size_t(10), size_t(38), size_t(39), size_t(60), size_t(200), size_t(517),
-                       size_t(1000), full.size() / 2, full.size() - 40, full.size() - 12, full.size() - 2})
-        cases.push_back({"cut at " + std::to_string(cut), full.substr(0, cut)});
+    const std::vector<std::pair<std::string, std::string>> cases = c_scene_corrupt_levels();
 
     mm_unit_context unit;
     for (const auto& c : cases) {
