@@ -45,12 +45,13 @@ c_scene::c_scene()
     paths.removal_hook = this;
 }
 
+// The members go in reverse order after this body: the physics world last,
+// once everything that points into it is gone.
 c_scene::~c_scene()
 {
     // Cranes take their constraints out of the world, which goes next.
     machinery.clear();
     paths.removal_hook = nullptr;
-    physics.destroy();
 }
 
 void c_scene::removing_links(c_scene_path_link* link, c_scene_path_link* opposite)
@@ -74,6 +75,7 @@ void c_scene::removing_node(c_scene_path_node* node)
 
 void c_scene::init(mm_context* context)
 {
+    lights.init(context);
     c_scene_light_directional& sun = lights.directional;
     sun.left = -SHADOW_HALF_SIZE;
     sun.right = SHADOW_HALF_SIZE;
@@ -164,5 +166,8 @@ void c_scene::update(mm_context* context, c_app_data* app_data, bool guards)
     (void)app_data;
     (void)guards;
     physics.world->stepSimulation(PHYSICS_STEP, PHYSICS_MAX_SUBSTEPS, PHYSICS_SUBSTEP);
+    for (uint32_t i = 0; i < doors.doors.count(); ++i)
+        doors.doors[i]->update(&physics);
+    lights.update();
     positions.update_flipbooks(context);
 }
