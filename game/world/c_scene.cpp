@@ -84,6 +84,7 @@ void c_scene::init(mm_context* context)
     turn_rows_about_x(sun.rotation, SHADOW_PITCH);
     turn_rows_about_y(sun.rotation, SHADOW_YAW);
     audio.load_sounds(context);
+    muzzle_flashes.init(context, &lights);
 }
 
 void c_scene::load(mm_context* context, const mm_string& path)
@@ -156,6 +157,9 @@ void c_scene::clear(mm_context* context)
     smoke.clear();
     anims.clear();
     noise.clear();
+    // Their lights went with the light set's; their quads stay with the
+    // resource queue until the state leaves.
+    muzzle_flashes.flashes.delete_all();
     coins.clear();
     // Sprites go too: the chapter scripts place them again for the next level.
     sprites.clear();
@@ -168,6 +172,7 @@ void c_scene::update(mm_context* context, c_app_data* app_data, bool guards)
     physics.world->stepSimulation(PHYSICS_STEP, PHYSICS_MAX_SUBSTEPS, PHYSICS_SUBSTEP);
     for (uint32_t i = 0; i < doors.doors.count(); ++i)
         doors.doors[i]->update(&physics);
+    muzzle_flashes.update(context);
     lights.update();
     positions.update_flipbooks(context);
 }

@@ -26,6 +26,7 @@ std::string c_scene_contents(mm_context* context, c_scene* scene, const std::str
     out << "splash_emitters " << positions.splash_emitters.count() << "\n";
     out << "splash_particles " << positions.splash_particles.count() << "\n";
     out << "flipbooks " << positions.flipbooks.count() << "\n";
+    out << "muzzle_flashes " << scene->muzzle_flashes.flashes.count() << "\n";
     out << "threat " << scene->characters.threat_level << " " << scene->characters.threat_hold << "\n";
     out << "coins " << scene->coins.count() << "\n";
     out << "sprites " << scene->sprites.count() << "\n";
