@@ -46,11 +46,9 @@ c_scene::c_scene()
 }
 
 // The members go in reverse order after this body: the physics world last,
-// once everything that points into it is gone.
+// once the cranes have taken their constraints out of it.
 c_scene::~c_scene()
 {
-    // Cranes take their constraints out of the world, which goes next.
-    machinery.clear();
     paths.removal_hook = nullptr;
 }
 
@@ -167,12 +165,15 @@ void c_scene::clear(mm_context* context)
 
 void c_scene::update(mm_context* context, c_app_data* app_data, bool guards)
 {
-    (void)app_data;
-    (void)guards;
+    // Noises and torch spots pushed from here on are noticed in the next step.
+    characters.update(context, app_data, &positions, this, &audio, &noise, &muzzle_flashes, guards);
     physics.world->stepSimulation(PHYSICS_STEP, PHYSICS_MAX_SUBSTEPS, PHYSICS_SUBSTEP);
     for (uint32_t i = 0; i < doors.doors.count(); ++i)
         doors.doors[i]->update(&physics);
+    smoke.update(context);
+    anims.update();
     muzzle_flashes.update(context);
+    machinery.update(context, &audio, &noise);
     lights.update();
     positions.update_flipbooks(context);
 }
