@@ -154,6 +154,10 @@ public:
     c_scene_ui_element_warning_bar* warning_bar = nullptr;
     mm_owning_list<int32_t> chat_states; // one zero word per chat button
     bool playable = false;
+    // Kept for the game state, which sets and reads them: the running pace
+    // chosen for a party member's orders, and its place in the party.
+    bool run_selected = false;
+    int32_t character_index = 0;
     float awareness = 0.0f;
     int32_t alert_level = C_SCENE_CHARACTER_ALERT_CALM; // c_scene_character_alert
     mm_vec3 last_known_point;

@@ -23,4 +23,5 @@ public:
     c_scene_mesh_model_instance* target = nullptr;
     c_scene_physics_box* body = nullptr;
     mm_vec3 offset; // the body's centre from the model's origin, in the body's frame
+    float half_height = 0.0f; // of the body's box, for the chapter that built it
 };

@@ -37,7 +37,8 @@ c_scene_crane::~c_scene_crane()
     if (world) {
         for (btTypedConstraint* constraint : {static_cast<btTypedConstraint*>(slider),
                                               static_cast<btTypedConstraint*>(upper_hinge),
-                                              static_cast<btTypedConstraint*>(lower_hinge)}) {
+                                              static_cast<btTypedConstraint*>(lower_hinge),
+                                              static_cast<btTypedConstraint*>(load_hinge)}) {
             if (constraint)
                 world->removeConstraint(constraint);
         }
@@ -46,6 +47,7 @@ c_scene_crane::~c_scene_crane()
     delete slider;
     delete upper_hinge;
     delete lower_hinge;
+    delete load_hinge;
 }
 
 void c_scene_crane::init_rope(mm_context* context, mm_texture* colour, mm_texture* normal)

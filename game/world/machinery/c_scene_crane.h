@@ -11,7 +11,7 @@
 // the crane keeps them so when the length changes.
 //
 // Owned by c_scene_machinery and filled by the chapter script that builds
-// it. The crane owns its three constraints and the joint feedback, and takes
+// it. The crane owns its four constraints and the joint feedback, and takes
 // the constraints out of world when it is deleted, so it must go before the
 // world and the bodies (owned by the scene physics) do. The models, emitter
 // and light belong to their own parts of the scene; the rope buffer to the
@@ -81,6 +81,9 @@ public:
     btSliderConstraint* slider = nullptr;
     btHingeConstraint* upper_hinge = nullptr; // body A the carriage, body B the rope
     btHingeConstraint* lower_hinge = nullptr; // body A the rope, body B the hook
+    // The hinge to the load the hook carries: null until a chapter hangs one
+    // on, deleted and replaced by the chapter when it hangs another.
+    btHingeConstraint* load_hinge = nullptr;
     btJointFeedback* feedback = nullptr; // of upper_hinge
     btDiscreteDynamicsWorld* world = nullptr;
     mm_quad_batch rope;

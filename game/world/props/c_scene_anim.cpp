@@ -54,6 +54,20 @@ void c_scene_anim::remove_anim(c_scene_anim_object* anim)
     }
 }
 
+c_scene_anim_object* c_scene_anim::pick(const mm_segment& segment) const
+{
+    c_scene_anim_object* best = nullptr;
+    float best_sq = 0.0f;
+    for (uint32_t i = 0; i < anims.count(); ++i) {
+        const float sq = segment.distance_sq(anims[i]->transform.position);
+        if (!best || sq < best_sq) {
+            best = anims[i];
+            best_sq = sq;
+        }
+    }
+    return best;
+}
+
 void c_scene_anim::draw_editor(mm_context* context) const
 {
     for (uint32_t i = 0; i < anims.count(); ++i) {

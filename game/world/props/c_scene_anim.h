@@ -9,6 +9,7 @@
 #include "mm_array.h"
 #include "mm_paged_array.h"
 #include "mm_plane.h"
+#include "mm_segment.h"
 #include "mm_xml_archive.h"
 
 class mm_context;
@@ -36,6 +37,9 @@ public:
     // Deletes the prop, keeping the others' order; nothing when it is not
     // in the list.
     void remove_anim(c_scene_anim_object* anim);
+    // The prop whose position lies nearest the segment; the first on a tie;
+    // null without props.
+    c_scene_anim_object* pick(const mm_segment& segment) const;
     // A square of side 2 about each prop's position (at its z), in
     // EDITOR_COLOR.
     void draw_editor(mm_context* context) const;

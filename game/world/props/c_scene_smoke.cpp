@@ -54,6 +54,16 @@ c_scene_smoke_effect* c_scene_smoke::pick(const mm_segment& segment) const
     return best;
 }
 
+void c_scene_smoke::remove_effect(c_scene_smoke_effect* effect)
+{
+    for (uint32_t i = 0; i < effects.count(); ++i) {
+        if (effects[i] == effect) {
+            effects.delete_at(i);
+            return;
+        }
+    }
+}
+
 void c_scene_smoke::draw_editor(mm_context* context) const
 {
     for (uint32_t i = 0; i < effects.count(); ++i) {

@@ -37,6 +37,9 @@ public:
     // The sheet whose position lies nearest the segment; the first on a tie;
     // null without sheets.
     c_scene_smoke_effect* pick(const mm_segment& segment) const;
+    // Deletes the sheet, keeping the others' order; nothing when it is not
+    // in the list.
+    void remove_effect(c_scene_smoke_effect* effect);
     // Each sheet's rectangle, in EDITOR_COLOR.
     void draw_editor(mm_context* context) const;
 
