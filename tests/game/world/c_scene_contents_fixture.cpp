@@ -26,7 +26,12 @@ std::string c_scene_contents(mm_context* context, c_scene* scene, const std::str
     out << "splash_emitters " << positions.splash_emitters.count() << "\n";
     out << "splash_particles " << positions.splash_particles.count() << "\n";
     out << "flipbooks " << positions.flipbooks.count() << "\n";
+    out << "characters " << scene->characters.objects.count() << "\n";
+    out << "entities " << scene->entities.entities.count() << "\n";
+    out << "noise " << scene->noise.events.count() << " " << scene->noise.torch_spots.count() << "\n";
     out << "muzzle_flashes " << scene->muzzle_flashes.flashes.count() << "\n";
+    out << "lifts " << scene->machinery.lifts.count() << " cranes " << scene->machinery.cranes.count()
+        << " attached " << scene->machinery.attached_bodies.count() << "\n";
     out << "threat " << scene->characters.threat_level << " " << scene->characters.threat_hold << "\n";
     out << "coins " << scene->coins.count() << "\n";
     out << "sprites " << scene->sprites.count() << "\n";

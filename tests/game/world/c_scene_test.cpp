@@ -1,6 +1,7 @@
 #include "c_app_data.h"
 #include "c_scene.h"
 #include "c_scene_contents_fixture.h"
+#include "c_scene_fixture_level_fixture.h"
 #include "c_scene_level_fixture.h"
 #include "c_world_fixture.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -23,21 +25,28 @@ protected:
         return c_scene_contents(context(), &fresh, "fresh_out/scene.xml");
     }
 
+    std::string fresh_contents_of_file(const char* path)
+    {
+        c_scene fresh;
+        fresh.load(context(), path);
+        return c_scene_contents(context(), &fresh, "fresh_out/scene.xml");
+    }
+
     c_app_data app_data;
 };
 
-// Run-time things a game state and its chapter add after loading.
-void set_up_as_a_game_would(mm_context* context, c_scene* scene)
+// What a chapter adds after the level start.
+void set_up_as_a_chapter_would(mm_context* context, c_scene* scene, c_scene_machinery_builder* builder)
 {
-    scene->positions.add_horizontal_area("splash_roof", 3.0f, 4.0f, 0.0f);
-    scene->positions.collect_effect_areas();
+    builder->add_lift(context, scene, 24.0f, {0.0f, 4.0f});
+    builder->add_crane(context, scene, {6.0f, 8.0f, 0.0f}, true);
+    scene->machinery.add_attached_body();
     mm_transform at;
     scene->positions.add_flipbook(1.0f, 1.0f, context, nullptr, at);
     scene->positions.add_trigger("spawn", 2.0f);
-    scene->coins.add()->position = {1.0f, 2.0f, 3.0f};
+    scene->entities.add_entity("lever", 3.0f, 0.0f, 0.0f);
+    scene->coins.add()->position = {12.0f, 1.0f, 0.0f};
     scene->sprites.add()->position = {4.0f, 5.0f, 6.0f};
-    scene->characters.threat_level = 2;
-    scene->characters.threat_hold = 30;
 }
 
 } // namespace
@@ -80,30 +89,43 @@ TEST_F(c_scene_test, a_scene_never_loaded_clears_and_destroys_as_an_empty_one)
     EXPECT_EQ(empty, c_scene_contents(context(), &cleared, "cleared/scene.xml"));
 }
 
-TEST_F(c_scene_test, clear_then_load_gives_the_scene_a_fresh_one_loading_the_file_has)
+TEST_F(c_scene_test, a_level_played_then_cleared_and_loaded_again_equals_a_fresh_load)
 {
     use_fake_sound_engine();
-    const std::string fresh = fresh_contents(c_scene_full_level);
+    c_scene_save_fixture_level(context());
+    const std::string fresh = fresh_contents_of_file(c_scene_fixture_level_path);
 
-    c_scene scene;
-    scene.init(context());
-    c_scene_load_text(context(), &scene, "tnh/scene.xml", c_scene_full_level);
-    set_up_as_a_game_would(context(), &scene);
-    for (int step = 0; step < 30; ++step)
-        scene.update(context(), &app_data, true);
-    const std::string played = c_scene_contents(context(), &scene, "played/scene.xml");
-    EXPECT_NE(fresh, played);
+    c_scene_level_start views;
+    c_scene_machinery_builder builder;
+    {
+        c_scene scene;
+        scene.init(context());
+        scene.load(context(), c_scene_fixture_level_path);
+        EXPECT_EQ(fresh, c_scene_contents(context(), &scene, "loaded/scene.xml"));
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            views.start(context(), &scene);
+            set_up_as_a_chapter_would(context(), &scene, &builder);
+            EXPECT_EQ(3u, scene.characters.objects.count());
+            EXPECT_EQ(1u, scene.positions.splash_emitters.count());
+            c_scene_character_object* guard = scene.characters.find("guard", false);
+            ASSERT_NE(nullptr, guard);
+            float least_x = guard->position.x;
+            for (int step = 0; step < 300; ++step) {
+                scene.update(context(), &app_data, true);
+                c_scene_pose_characters(context(), &scene);
+                least_x = std::min(least_x, guard->position.x);
+            }
+            // The patrol reaches its first point, waits and heads back.
+            EXPECT_LT(least_x, 14.1f);
+            EXPECT_GT(guard->position.x, least_x + 1.0f);
+            EXPECT_NE(fresh, c_scene_contents(context(), &scene, "played/scene.xml"));
 
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        scene.clear(context());
-        scene.load(context(), "tnh/scene.xml");
-        EXPECT_EQ(fresh, c_scene_contents(context(), &scene, "again/scene.xml"));
-        set_up_as_a_game_would(context(), &scene);
-        // Splash emitters do not pile up over reloads.
-        EXPECT_EQ(1u, scene.positions.splash_emitters.count());
+            scene.clear(context());
+            scene.load(context(), c_scene_fixture_level_path);
+            EXPECT_EQ(fresh, c_scene_contents(context(), &scene, "again/scene.xml"));
+        }
     }
-    scene.clear(context());
 }
 
 TEST_F(c_scene_test, clear_after_a_broken_level_leaves_a_scene_equal_to_a_fresh_one)
@@ -153,4 +175,98 @@ TEST_F(c_scene_test, update_steps_the_flipbooks_once_a_step)
     EXPECT_EQ(1u, book->frame);
     scene.update(context(), &app_data, true);
     EXPECT_EQ(2u, book->frame);
+}
+
+TEST_F(c_scene_test, with_guard_behaviour_off_characters_move_and_shoot_but_no_guard_perceives)
+{
+    use_fake_sound_engine();
+    c_scene_save_fixture_level(context());
+    c_scene_level_start views;
+    c_scene scene;
+    scene.init(context());
+    scene.load(context(), c_scene_fixture_level_path);
+    views.start(context(), &scene);
+    c_scene_character_object* lirenne = scene.characters.find("lirenne", true);
+    c_scene_character_object* guard = scene.characters.find("guard", true);
+    ASSERT_TRUE(lirenne && guard);
+    scene.doors.doors[0]->set_open(context(), &scene.audio, true, false);
+
+    // Lirenne runs up to the patrolling guard, who never notices her.
+    lirenne->run_to({12.0f, 0.0f, 0.0f});
+    int32_t highest_threat = 0;
+    for (int step = 0; step < 400; ++step) {
+        scene.update(context(), &app_data, false);
+        c_scene_pose_characters(context(), &scene);
+        highest_threat = std::max(highest_threat, scene.characters.threat_level);
+        ASSERT_EQ(0u, scene.noise.events.count()) << step;
+        ASSERT_EQ(0u, scene.noise.torch_spots.count()) << step;
+    }
+    EXPECT_GT(lirenne->position.x, 11.0f);
+    EXPECT_EQ(200, lirenne->crouch_timer);
+    EXPECT_EQ(1, highest_threat);
+    EXPECT_EQ(0, guard->alert_level);
+
+    // The order the game gives for a shot: the guard falls.
+    lirenne->action = C_SCENE_CHARACTER_ACTION_SHOOT;
+    lirenne->action_target = guard->position + mm_vec3{0.0f, 1.5f, 0.0f};
+    lirenne->motion = C_SCENE_CHARACTER_MOTION_STANDING;
+    lirenne->moving = false;
+    lirenne->think_delay = 10;
+    for (int step = 0; step < 300 && !guard->dead; ++step) {
+        scene.update(context(), &app_data, false);
+        c_scene_pose_characters(context(), &scene);
+        highest_threat = std::max(highest_threat, scene.characters.threat_level);
+    }
+    EXPECT_TRUE(guard->dead);
+    EXPECT_EQ(1, highest_threat);
+    EXPECT_EQ(0u, scene.noise.events.count());
+    scene.clear(context());
+}
+
+TEST_F(c_scene_test, a_crane_noise_of_one_step_is_heard_in_the_next_and_then_dropped)
+{
+    use_fake_sound_engine();
+    c_scene_machinery_builder builder;
+    c_scene scene;
+    scene.init(context());
+    c_scene_crane* crane = builder.add_crane(context(), &scene, {0.0f, 10.0f, 0.0f}, false);
+    scene.update(context(), &app_data, true);
+    EXPECT_EQ(0u, scene.noise.events.count());
+
+    // Step k: the winch runs and makes its noise after the characters' step.
+    crane->set_control(context(), 3, &scene.audio);
+    scene.update(context(), &app_data, true);
+    ASSERT_EQ(1u, scene.noise.events.count());
+    const mm_vec3 first = scene.noise.events[0].position;
+    // Step k + 1, the winch still running: the characters' step drops the
+    // old noise, the winch makes a new one.
+    scene.update(context(), &app_data, true);
+    EXPECT_EQ(1u, scene.noise.events.count());
+    // Step k + 2, the winch stopped: nothing is left.
+    crane->set_control(context(), 7, &scene.audio);
+    scene.characters.update(context(), &app_data, &scene.positions, &scene, &scene.audio, &scene.noise,
+                            &scene.muzzle_flashes, true);
+    EXPECT_EQ(0u, scene.noise.events.count());
+    scene.update(context(), &app_data, true);
+    EXPECT_EQ(0u, scene.noise.events.count());
+    EXPECT_FLOAT_EQ(0.0f, first.x);
+    scene.clear(context());
+}
+
+TEST_F(c_scene_test, a_scene_destroyed_with_its_machinery_takes_the_constraints_out_of_a_living_world)
+{
+    c_scene_machinery_builder builder;
+    {
+        c_scene scene;
+        builder.add_crane(context(), &scene, {0.0f, 10.0f, 0.0f}, true);
+        builder.add_lift(context(), &scene, 5.0f, {0.0f, 4.0f});
+        ASSERT_EQ(4, scene.physics.world->getNumConstraints());
+        for (int step = 0; step < 10; ++step)
+            scene.update(context(), &app_data, true);
+    }
+    c_scene cleared;
+    builder.add_crane(context(), &cleared, {0.0f, 10.0f, 0.0f}, true);
+    cleared.clear(context());
+    EXPECT_EQ(0, cleared.physics.world->getNumConstraints());
+    EXPECT_EQ(0u, cleared.machinery.cranes.count());
 }
