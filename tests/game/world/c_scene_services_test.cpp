@@ -382,7 +382,7 @@ TEST_F(c_scene_services_test, the_sound_bank_handles_and_device)
     audio.play_change_voice(context(), &here, C_SCENE_CHARACTER_TOBEL);
     audio.play_door_open(context(), &here);
     audio.start_boat_engine(context(), &here);
-    EXPECT_NE(nullptr, audio.find_ambient("audio/misc/jh_boat_engine_lp.wav") ? ambient : ambient);
+    EXPECT_NE(nullptr, audio.find_ambient("audio/misc/jh_02_boat_engine_lp.wav"));
     // The bank's handles the chapters play.
     for (c_sound* s : {&audio.hud_examine, &audio.hud_direction, &audio.hud_pause, &audio.dialogue_arrow,
                        &audio.thunder[0], &audio.thunder[3]})

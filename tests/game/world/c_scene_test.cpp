@@ -16,15 +16,13 @@ namespace {
 
 class c_scene_test : public c_world_test {
 protected:
-    // The contents of a fresh scene that loads text (empty text: loads nothing).
-    std::string fresh_contents(const std::string& text)
+    std::string empty_scene_contents()
     {
         c_scene fresh;
-        if (!text.empty())
-            c_scene_load_text(context(), &fresh, "fresh/scene.xml", text);
         return c_scene_contents(context(), &fresh, "fresh_out/scene.xml");
     }
 
+    // The contents of a fresh scene that loads the level at path.
     std::string fresh_contents_of_file(const char* path)
     {
         c_scene fresh;
@@ -80,7 +78,7 @@ TEST_F(c_scene_test, init_sets_the_shadow_view_and_fills_the_sound_bank_through_
 
 TEST_F(c_scene_test, a_scene_never_loaded_clears_and_destroys_as_an_empty_one)
 {
-    const std::string empty = fresh_contents("");
+    const std::string empty = empty_scene_contents();
     {
         c_scene never_used;
     }
@@ -130,7 +128,7 @@ TEST_F(c_scene_test, a_level_played_then_cleared_and_loaded_again_equals_a_fresh
 
 TEST_F(c_scene_test, clear_after_a_broken_level_leaves_a_scene_equal_to_a_fresh_one)
 {
-    const std::string empty = fresh_contents("");
+    const std::string empty = empty_scene_contents();
     for (const auto& c : c_scene_corrupt_levels()) {
         SCOPED_TRACE(c.first);
         c_scene scene;
@@ -233,23 +231,24 @@ TEST_F(c_scene_test, a_crane_noise_of_one_step_is_heard_in_the_next_and_then_dro
     scene.update(context(), &app_data, true);
     EXPECT_EQ(0u, scene.noise.events.count());
 
-    // Step k: the winch runs and makes its noise after the characters' step.
+    // Step k: the winch runs and makes its noise after the characters' step,
+    // so it outlasts the step.
     crane->set_control(context(), 3, &scene.audio);
     scene.update(context(), &app_data, true);
     ASSERT_EQ(1u, scene.noise.events.count());
-    const mm_vec3 first = scene.noise.events[0].position;
-    // Step k + 1, the winch still running: the characters' step drops the
-    // old noise, the winch makes a new one.
-    scene.update(context(), &app_data, true);
-    EXPECT_EQ(1u, scene.noise.events.count());
-    // Step k + 2, the winch stopped: nothing is left.
+    EXPECT_FLOAT_EQ(0.0f, scene.noise.events[0].position.x);
+    // Step k + 1: the guards' step hears it, then the characters' update
+    // drops it; the stopped winch makes no other.
     crane->set_control(context(), 7, &scene.audio);
     scene.characters.update(context(), &app_data, &scene.positions, &scene, &scene.audio, &scene.noise,
                             &scene.muzzle_flashes, true);
     EXPECT_EQ(0u, scene.noise.events.count());
+    // The same with the whole step: a winch still running leaves exactly
+    // this step's noise.
+    crane->set_control(context(), 3, &scene.audio);
     scene.update(context(), &app_data, true);
-    EXPECT_EQ(0u, scene.noise.events.count());
-    EXPECT_FLOAT_EQ(0.0f, first.x);
+    scene.update(context(), &app_data, true);
+    EXPECT_EQ(1u, scene.noise.events.count());
     scene.clear(context());
 }
 
