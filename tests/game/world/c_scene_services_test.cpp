@@ -564,6 +564,32 @@ TEST_F(c_scene_services_test, picking_and_removing_props_and_sheets)
     EXPECT_EQ(sheets[2], scene.smoke.effects[1]);
 }
 
+TEST_F(c_scene_services_test, coins_and_sprites)
+{
+    views.start(context(), &scene);
+    c_scene_coin* coin = scene.coins.add();
+    coin->transform.position = {17.0f, 0.2f, 0.0f};
+    coin->index = 3;
+    EXPECT_FALSE(coin->lit);
+    EXPECT_EQ(0, coin->cooldown);
+    EXPECT_EQ(nullptr, coin->element);
+    c_scene_character_object* guard = scene.characters.find("guard", true);
+    ASSERT_TRUE(guard && guard->torch_spot);
+    guard->torch_spot->camera.position = {14.0f, 1.5f, 0.0f};
+    guard->torch_spot->camera.rotation = mm_mat3_rotation_y(0.0f);
+    guard->torch_spot->camera.update(1.0f);
+    c_scene_coin::update_torch_light(scene.coins, *guard->torch_spot, scene.physics);
+    (void)coin->lit;
+
+    c_scene_sprite* sprite = scene.sprites.add();
+    EXPECT_TRUE(sprite->visible);
+    sprite->transform.position = {2.0f, 3.0f, 0.0f};
+    sprite->visible = false;
+    (void)sprite->quad;
+    (void)sprite->texture;
+    (void)sprite->radius;
+}
+
 TEST_F(c_scene_services_test, lifts_cranes_and_attached_bodies)
 {
     c_scene_machinery_builder builder;
