@@ -73,7 +73,8 @@ void c_scene_write_fixture_files()
     const material wall = {"levels/fixture/wall_d.bmp", "levels/fixture/wall_n.bmp", "", ""};
     write_content("levels/fixture/room.mmm",
                   mmm_bytes(1, {wall}, {{0, 0, 0, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, "cube"}}));
-    write_content("machinery/part.mmm", mmm_bytes(1, {{"", "", "", ""}}, {{0, 0, 0, {0, 0, 0}, {1, 1, 1}, {}, "part"}}));
+    write_content("machinery/part.mmm",
+                  mmm_bytes(1, {{"", "", "", ""}}, {{0, 0, 0, {0, 0, 0}, {1, 1, 1}, {}, "part"}}));
     write_content("textures/metal/metalpole_d.bmp", flat_bmp(0x808080));
     write_content("textures/metal/metalpole_n.bmp", flat_bmp(0x8080ff));
     write_content("levels/fixture/wall_d.bmp", flat_bmp(0x806040));

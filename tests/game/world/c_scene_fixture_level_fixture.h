@@ -1,10 +1,11 @@
 // A small whole level for the scene's tests, built in code through the
 // scene's own operations and written with save, every section filled:
 //
-//   x:  0    2    4    6    8  |door|  12   14   16   18   20
-//       n0 - n1 - n2 - n3 - n4 ---- n5 - n6 - n7 - n8 - n9 - n10   (y 0)
-//       lirenne (party, type 1) at n0; a guard (type 0) at n8 patrolling
-//       route 0 (x 14 <-> 18); a bodyguard (type 7) at n10 without route.
+//   x:  0    2    4    6    8  9  10   12   14   16   18   20
+//       n0 - n1 - n2 - n3 - n4 -|- n5 - n6 - n7 - n8 - n9 - n10   (y 0)
+//                               door
+//   lirenne (party, type 1) at n0; a guard (type 0) at n8 patrolling route 0
+//   (x 14 <-> 18); a bodyguard (type 7) at n10 without a route.
 //
 // Physics: the floor (static, 24 x 1 x 4) and a crate (mass 1) above n3.
 // One mesh ("levels/fixture/room.mmm", one cube), a spot and an omni light,
@@ -12,13 +13,13 @@
 // a "splash_1" horizontal area, the door "front" between n4 and n5 (leaf
 // "doors/leaf.mmm"), a smoke sheet and an animated prop ("props/lamp.xml"
 // with its "idle_01" clip). Every file these name is written too, with the
-// character views of "characters/fixture/" and the shaders that init and
-// the renderers' materials load.
+// character views of "characters/fixture/", the muzzle flash texture and
+// the parts and textures of lifts and cranes.
 #pragma once
 
 #include "c_scene.h"
-#include "mm_context.h"
 #include "c_scene_ui_element_multibox.h"
+#include "mm_context.h"
 #include "mm_material.h"
 #include "mm_model.h"
 

@@ -99,8 +99,8 @@ TEST_F(c_scene_scenario_test, a_guard_hears_comes_through_the_door_sees_draws_an
     ASSERT_FALSE(door->is_open);
 
     // The first step at which each thing happened (-1: never).
-    int patrolled = -1, heard = -1, investigating = -1, door_opened = -1, guard_at_door = -1, alarmed = -1, drawn = -1, fired = -1,
-        killed = -1;
+    int patrolled = -1, heard = -1, investigating = -1, door_opened = -1, guard_at_door = -1;
+    int alarmed = -1, drawn = -1, fired = -1, killed = -1;
     const float start_x = guard->position.x;
     const int BOUND = 3000;
     for (int t = 0; t < BOUND && killed < 0; ++t) {
