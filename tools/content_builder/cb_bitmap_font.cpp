@@ -1,12 +1,10 @@
 #include "cb_bitmap_font.h"
+#include "cb_bmp_writer.h"
 
 // The XML archive header goes before anything that may include the XML
 // library.
 #include "mm_xml_archive.h"
 
-#include "mm_binary.h"
-#include "mm_bmp_file_header.h"
-#include "mm_bmp_info_header.h"
 #include "mm_byte_buffer.h"
 #include "mm_file_system.h"
 #include "mm_string.h"
@@ -16,24 +14,7 @@
 #include <cstring>
 #include <numeric>
 
-// The page as a BMP file: both headers, then the pixel rows, bottom row first.
-struct cb_bmp_page_file {
-    mm_bmp_file_header file;
-    mm_bmp_info_header info;
-    mm_byte_buffer* pixels;
-
-    void parse(mm_binary& stream)
-    {
-        file.parse(stream);
-        info.parse(stream);
-        stream.parse_buffer_fixed_size(pixels->data(), pixels->size());
-    }
-};
-
-static const uint16_t CB_BMP_TYPE = 0x4D42;          // "BM"
-static const uint32_t CB_BMP_HEADERS_SIZE = 14 + 40;
-static const int32_t CB_BMP_PIXELS_PER_METRE = 2835; // 72 dots per inch
-// Blue, green, red, alpha: white, transparent.
+// Red, green, blue, alpha: white, transparent.
 static const unsigned char CB_PAGE_BACKGROUND[4] = {0xFF, 0xFF, 0xFF, 0x00};
 
 bool cb_bitmap_font::build(cb_font_face& face, const std::vector<uint32_t>& codes, int size, bool is_bold,
@@ -162,25 +143,7 @@ bool cb_bitmap_font::save_page(mm_file_system& files, uint8_t root, const mm_str
         }
     }
 
-    cb_bmp_page_file page;
-    page.file.type = CB_BMP_TYPE;
-    page.file.file_size = CB_BMP_HEADERS_SIZE + pixels.size();
-    page.file.pixel_offset = CB_BMP_HEADERS_SIZE;
-    page.info.header_size = 40;
-    page.info.width = page_width;
-    page.info.height = page_height; // positive: bottom-up rows
-    page.info.planes = 1;
-    page.info.bits_per_pixel = 32;
-    page.info.image_size = pixels.size();
-    page.info.x_pixels_per_metre = CB_BMP_PIXELS_PER_METRE;
-    page.info.y_pixels_per_metre = CB_BMP_PIXELS_PER_METRE;
-    page.pixels = &pixels;
-    mm_byte_buffer bytes;
-    if (!mm_binary_write(page, bytes) || !files.write(root, page_path, bytes)) {
-        printf("cb_bitmap_font: cannot write %s\n", page_path.data());
-        return false;
-    }
-    return true;
+    return cb_bmp_write(files, root, page_path, page_width, page_height, 32, pixels);
 }
 
 bool cb_bitmap_font::save(mm_file_system& files, uint8_t root, const mm_string& font_path,

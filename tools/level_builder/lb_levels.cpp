@@ -1,0 +1,397 @@
+#include "lb_levels.h"
+
+#include "lb_mesh_file.h"
+#include "lb_sounds.h"
+#include "lb_textures.h"
+
+#include "c_scene.h"
+#include "mm_context.h"
+#include "mm_file_system.h"
+#include "mm_string.h"
+#include "mm_transform.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char* const MESH_CRATE = "meshes/tex/crate.mmm";
+const char* const MESH_ROOMS = "meshes/tex/rooms.mmm";
+const char* const MESH_DOOR_LEAF = "meshes/tex/door_leaf.mmm";
+const char* const MESH_HATCH_LEAF = "meshes/tex/hatch_leaf.mmm";
+const char* const MESH_BACKDROP = "meshes/mnu/backdrop.mmm";
+
+// ---- Meshes ----
+
+bool write_crate(mm_file_system& files)
+{
+    lb_mesh_file mesh;
+    mesh.begin_part("crate", 0, LB_GROUP_LIT);
+    mesh.add_box({-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, 1.0f);
+    return mesh.write(files, mm_string(MESH_CRATE), {{LB_CRATE, LB_FLAT_NORMAL, nullptr}});
+}
+
+// The test level's rooms: one part in each of the nine render groups, the
+// shrouds over the two rooms beside the first door.
+bool write_rooms(mm_file_system& files)
+{
+    enum { CONCRETE, WOOD, METAL, GLOW, WATER, PUDDLE };
+    const std::vector<lb_material> materials = {
+        {LB_CONCRETE, LB_FLAT_NORMAL, nullptr}, {LB_WOOD, LB_FLAT_NORMAL, nullptr},
+        {LB_METAL, LB_FLAT_NORMAL, nullptr},    {LB_GLOW, LB_FLAT_NORMAL, nullptr},
+        {LB_WATER, LB_FLAT_NORMAL, nullptr},    {LB_PUDDLE, LB_FLAT_NORMAL, LB_PUDDLE_ALPHA},
+    };
+    lb_mesh_file mesh;
+    mesh.begin_part("ground", CONCRETE, LB_GROUP_LIT);
+    mesh.add_box({-4.0f, -1.0f, -2.0f}, {30.0f, 0.0f, 2.0f}, 2.0f);
+    mesh.add_quad({-4.0f, 0.0f, 2.0f}, {0.0f, 8.0f, 0.0f}, {34.0f, 0.0f, 0.0f}, 2.0f);
+    mesh.begin_part("upper_floor", WOOD, LB_GROUP_LIT);
+    mesh.add_box({16.0f, 2.0f, -2.0f}, {25.0f, 3.0f, 2.0f}, 2.0f);
+    mesh.add_box({-3.0f, 5.0f, -2.0f}, {2.0f, 6.0f, 2.0f}, 2.0f);
+    mesh.begin_part("front_wall", CONCRETE, LB_GROUP_CUT);
+    mesh.add_quad({-4.0f, 0.0f, -2.0f}, {0.0f, 2.0f, 0.0f}, {34.0f, 0.0f, 0.0f}, 2.0f);
+    mesh.begin_part("beam", METAL, LB_GROUP_SHADOW_ONLY);
+    mesh.add_box({10.0f, 5.0f, -0.5f}, {20.0f, 5.4f, 0.5f}, 1.0f);
+    mesh.begin_part("lamp_glow", GLOW, LB_GROUP_ADDITIVE);
+    mesh.add_quad({11.25f, 3.25f, 1.9f}, {0.0f, 1.5f, 0.0f}, {1.5f, 0.0f, 0.0f}, 1.5f);
+    mesh.begin_part("rain", WATER, LB_GROUP_RAIN);
+    mesh.add_box({26.0f, 0.0f, -2.0f}, {30.0f, 8.0f, 2.0f}, 4.0f);
+    mesh.begin_part("water_surface", WATER, LB_GROUP_WATER_SURFACE);
+    mesh.add_quad({26.0f, -0.05f, -2.0f}, {0.0f, 0.0f, 4.0f}, {4.0f, 0.0f, 0.0f}, 4.0f);
+    mesh.begin_part("water_volume", WATER, LB_GROUP_WATER_VOLUME);
+    mesh.add_box({26.0f, -1.0f, -2.0f}, {30.0f, -0.05f, 2.0f}, 4.0f);
+    mesh.begin_part("puddle", PUDDLE, LB_GROUP_PUDDLE);
+    mesh.add_quad({4.0f, 0.01f, -1.0f}, {0.0f, 0.0f, 2.0f}, {1.5f, 0.0f, 0.0f}, 2.0f);
+    mesh.begin_part("shroud_west", CONCRETE, LB_GROUP_SHROUD);
+    mesh.add_box({3.5f, 0.0f, -2.0f}, {6.5f, 3.0f, 2.0f}, 3.0f);
+    mesh.begin_part("shroud_east", CONCRETE, LB_GROUP_SHROUD);
+    mesh.add_box({7.5f, 0.0f, -2.0f}, {12.5f, 3.0f, 2.0f}, 3.0f);
+    return mesh.write(files, mm_string(MESH_ROOMS), materials);
+}
+
+bool write_leaves(mm_file_system& files)
+{
+    lb_mesh_file door;
+    door.begin_part("leaf", 0, LB_GROUP_LIT);
+    door.add_box({-0.05f, 0.0f, -0.5f}, {0.05f, 2.2f, 0.5f}, 1.0f);
+    lb_mesh_file hatch;
+    hatch.begin_part("leaf", 0, LB_GROUP_LIT);
+    hatch.add_box({-0.5f, -0.05f, -0.5f}, {0.5f, 0.05f, 0.5f}, 1.0f);
+    return door.write(files, mm_string(MESH_DOOR_LEAF), {{LB_WOOD, LB_FLAT_NORMAL, nullptr}}) &&
+           hatch.write(files, mm_string(MESH_HATCH_LEAF), {{LB_METAL, LB_FLAT_NORMAL, nullptr}});
+}
+
+// The menu's street, seen from z -16 along +z: everything lies beyond the
+// near plane (z -2) and fills the view around the camera marker.
+bool write_backdrop(mm_file_system& files)
+{
+    enum { CONCRETE, BRICK, WINDOWS, GLOW, PUDDLE };
+    const std::vector<lb_material> materials = {
+        {LB_CONCRETE, LB_FLAT_NORMAL, nullptr}, {LB_BRICK, LB_FLAT_NORMAL, nullptr},
+        {LB_WINDOWS, LB_FLAT_NORMAL, nullptr},  {LB_GLOW, LB_FLAT_NORMAL, nullptr},
+        {LB_PUDDLE, LB_FLAT_NORMAL, LB_PUDDLE_ALPHA},
+    };
+    lb_mesh_file mesh;
+    mesh.begin_part("street", CONCRETE, LB_GROUP_LIT);
+    mesh.add_box({-30.0f, -1.0f, -1.0f}, {30.0f, 0.0f, 10.0f}, 2.0f);
+    mesh.begin_part("facade", BRICK, LB_GROUP_LIT);
+    mesh.add_quad({-30.0f, 0.0f, 8.0f}, {0.0f, 20.0f, 0.0f}, {60.0f, 0.0f, 0.0f}, 4.0f);
+    mesh.add_box({-14.0f, 0.0f, 2.0f}, {-8.0f, 10.0f, 6.0f}, 4.0f);
+    mesh.begin_part("windows", WINDOWS, LB_GROUP_LIT);
+    mesh.add_quad({-8.0f, 3.0f, 7.9f}, {0.0f, 6.0f, 0.0f}, {16.0f, 0.0f, 0.0f}, 6.0f);
+    mesh.begin_part("lamp_glow", GLOW, LB_GROUP_ADDITIVE);
+    mesh.add_quad({5.0f, 4.0f, 3.9f}, {0.0f, 2.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 2.0f);
+    mesh.begin_part("puddle", PUDDLE, LB_GROUP_PUDDLE);
+    mesh.add_quad({-3.0f, 0.01f, 0.0f}, {0.0f, 0.0f, 2.0f}, {4.0f, 0.0f, 0.0f}, 4.0f);
+    return mesh.write(files, mm_string(MESH_BACKDROP), materials);
+}
+
+// ---- Level helpers ----
+
+mm_transform at(float x, float y, float z)
+{
+    mm_transform t;
+    t.position = {x, y, z};
+    return t;
+}
+
+// A light camera with its side along x, its up along z, looking down -y.
+mm_mat3 looking_down()
+{
+    mm_mat3 r;
+    r.rows[1] = {0.0f, 0.0f, 1.0f};
+    r.rows[2] = {0.0f, -1.0f, 0.0f};
+    return r;
+}
+
+void add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position, c_scene_route_object* route)
+{
+    c_scene_character_stub* stub = new c_scene_character_stub;
+    stub->name.assign(name);
+    stub->type = type;
+    stub->position = position;
+    stub->route = route;
+    scene.characters.stubs.add(stub);
+}
+
+c_scene_door_object* add_door(mm_context* context, c_scene& scene, const char* name, const char* leaf,
+                              const mm_vec3& position, int32_t pivot, c_scene_path_node* a, c_scene_path_node* b)
+{
+    c_scene_door_object* door =
+        scene.doors.add_door(context, mm_string(name), mm_string(leaf), position.x, position.y, position.z);
+    door->pivot = pivot;
+    door->path_node_0 = a;
+    door->path_node_1 = b;
+    door->attach_to_path_links();
+    door->update_path_links();
+    return door;
+}
+
+// A reader recomputes every link from the node positions; the saved links
+// are made the same way so that a saved level reads back unchanged.
+void settle_links(c_scene& scene)
+{
+    for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i)
+        scene.paths.nodes[i]->update_links();
+    for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i)
+        scene.paths.nodes[i]->classify_ladders();
+}
+
+bool save_level(mm_context* context, c_scene& scene, const char* path)
+{
+    const mm_string name(path);
+    context->file_system.create_directories(mm_file_system::ROOT_CONTENT_FOLDER, name);
+    scene.save(context, name);
+    // The scene's save reports nothing; the file read back tells.
+    mm_string written;
+    if (!context->file_system.read_text(mm_file_system::ROOT_CONTENT_FOLDER, name, written) || !written.length()) {
+        printf("mm_level_builder: cannot write %s\n", path);
+        return false;
+    }
+    return true;
+}
+
+// ---- "tex" ----
+
+struct node_place {
+    const char* name;
+    mm_vec3 position;
+    int32_t cover_type;
+};
+
+// Ground floor at y 0 with the first door between nodes 2 and 3, stairs up
+// (5-6) and down again (9-10) around the upper floor at y 3 with the second
+// door between 7 and 8, a three-node ladder at x -2 with the hatch between
+// 12 and 13, and two cover nodes in front of the corridor.
+const node_place TEX_NODES[] = {
+    {"west_end", {0.0f, 0.0f, 0.0f}, 0},         {"", {3.0f, 0.0f, 0.0f}, 0},
+    {"door_a_west", {6.0f, 0.0f, 0.0f}, 0},      {"door_a_east", {8.0f, 0.0f, 0.0f}, 0},
+    {"corridor", {11.0f, 0.0f, 0.0f}, 0},        {"stairs_foot", {14.0f, 0.0f, 0.0f}, 0},
+    {"stairs_head", {17.0f, 3.0f, 0.0f}, 0},     {"door_b_west", {20.0f, 3.0f, 0.0f}, 0},
+    {"door_b_east", {22.0f, 3.0f, 0.0f}, 0},     {"steps_head", {25.0f, 3.0f, 0.0f}, 0},
+    {"steps_foot", {28.0f, 0.0f, 0.0f}, 0},      {"ladder_foot", {-2.0f, 0.0f, 0.0f}, 0},
+    {"ladder_middle", {-2.0f, 3.0f, 0.0f}, 0},   {"ladder_top", {-2.0f, 6.0f, 0.0f}, 0},
+    {"loft", {1.0f, 6.0f, 0.0f}, 0},             {"cover_low", {9.5f, 0.0f, -1.0f}, 3},
+    {"cover_wall", {12.5f, 0.0f, -1.0f}, 1},
+};
+
+struct link_place {
+    int a, b;
+    int32_t surface; // both directions
+};
+
+// Every footstep surface 0 to 6 appears.
+const link_place TEX_LINKS[] = {
+    {0, 1, 0}, {1, 2, 0}, {2, 3, 4}, {3, 4, 1}, {4, 5, 6}, {5, 6, 2}, {6, 7, 5},  {7, 8, 4}, {8, 9, 5},
+    {9, 10, 2}, {0, 11, 0}, {11, 12, 3}, {12, 13, 3}, {13, 14, 4}, {3, 15, 1}, {15, 4, 1}, {4, 16, 6}, {16, 5, 6},
+};
+
+void build_tex_paths(c_scene& scene)
+{
+    for (const node_place& n : TEX_NODES) {
+        c_scene_path_node* node = scene.paths.add_node(n.position.x, n.position.y, n.position.z);
+        node->name.assign(n.name);
+        node->cover_type = n.cover_type;
+    }
+    for (const link_place& l : TEX_LINKS) {
+        c_scene_path_node* a = scene.paths.nodes[uint32_t(l.a)];
+        c_scene_path_node* b = scene.paths.nodes[uint32_t(l.b)];
+        c_scene_path_link* back = scene.paths.link_nodes(a, b);
+        back->surface = l.surface;
+        back->opposite->surface = l.surface;
+    }
+    settle_links(scene);
+    // One in the middle of the first link, one near the end of the second.
+    scene.paths.add_cover_point(1.5f, 0.0f, 0.0f)->cover_type = 2;
+    scene.paths.add_cover_point(5.8f, 0.0f, 0.0f)->cover_type = 4;
+}
+
+void build_tex(mm_context* context, c_scene& scene)
+{
+    scene.physics.add_box(0.0f, {17.0f, 0.5f, 3.0f}, at(12.0f, -0.5f, 0.0f));
+    scene.physics.add_box(0.0f, {4.5f, 0.5f, 2.0f}, at(20.5f, 2.5f, 0.0f));
+    scene.physics.add_box(1.0f, {0.5f, 0.5f, 0.5f}, at(-1.0f, 2.0f, 1.5f));
+
+    build_tex_paths(scene);
+    c_scene_path_node* const* nodes = &scene.paths.nodes[0];
+
+    c_scene_route_object* patrol = scene.routes.add_route(9.0f, 0.0f, 0.0f);
+    patrol->points[0].wait = 0.5f;
+    c_scene_route_point* second = patrol->points.add();
+    second->position = {13.0f, 0.0f, 0.0f};
+    second->wait = 0.0f;
+
+    add_stub(scene, "Brask", 2, {0.0f, 0.0f, 0.0f}, nullptr);
+    add_stub(scene, "Lirenne", 1, {3.0f, 0.0f, 0.0f}, nullptr);
+    add_stub(scene, "guard", 0, {9.0f, 0.0f, 0.0f}, patrol);
+    add_stub(scene, "bellhop", 5, {20.0f, 3.0f, 0.0f}, nullptr);
+
+    scene.meshes.add_mesh(context, mm_string(MESH_ROOMS), mm_transform());
+    scene.meshes.add_mesh(context, mm_string(MESH_CRATE), at(2.0f, 0.0f, 1.2f));
+    scene.meshes.add_mesh(context, mm_string(MESH_CRATE), at(23.5f, 3.0f, 1.2f));
+
+    c_scene_light_directional& sun = scene.lights.directional;
+    sun.light_color = {0.9f, 0.85f, 0.8f};
+    sun.light_intensity = 0.8f;
+    sun.ambient_color = {0.4f, 0.45f, 0.55f};
+    sun.ambient_intensity = 0.3f;
+    sun.fog_color = {0.3f, 0.35f, 0.4f};
+    sun.fog_intensity = 0.6f;
+    // Shining straight down from above the corridor; its reach (max_range 0)
+    // is left to the range.
+    c_scene_light_spot* spot = scene.lights.add_spot(8.0f, 0.9f, context);
+    spot->camera.position = {11.0f, 5.0f, 0.0f};
+    spot->camera.rotation = looking_down();
+    spot->max_range = 0.0f;
+    spot->color = {1.0f, 0.9f, 0.7f};
+    spot->intensity = 6.0f;
+    spot->update_frustum();
+    c_scene_light_omni* omni = scene.lights.add_omni(context);
+    omni->position = {20.0f, 5.0f, -1.0f};
+    omni->bounds[0] = 16.0f;
+    omni->bounds[1] = 25.0f;
+    omni->bounds[2] = 3.0f;
+    omni->bounds[3] = 8.0f;
+    omni->range = 6.0f;
+    omni->color = {0.6f, 0.7f, 1.0f};
+    omni->intensity = 4.0f;
+    omni->volume = false;
+    omni->update_volume();
+
+    scene.audio.add_ambient(mm_string(LB_TEX_AMBIENT_LOOP), 27.0f, 2.0f, 0.0f, 3.0f);
+
+    scene.positions.add_marker(mm_string("spawn"), 0.0f, 0.0f, 0.0f);
+    scene.positions.add_marker(mm_string("coin01"), 3.0f, 0.5f, 0.0f);
+    scene.positions.add_marker(mm_string("coin02"), 11.0f, 0.5f, 0.0f);
+    scene.positions.add_marker(mm_string("coin03"), 20.0f, 3.5f, 0.0f);
+    scene.positions.add_marker(mm_string("key01"), 1.0f, 6.5f, 0.0f);
+    scene.positions.add_linear_area(mm_string("wind_a"), 27.0f, 2.0f, 0.0f);
+    scene.positions.add_linear_area(mm_string("awind"), -2.0f, 4.0f, 0.0f);
+    c_scene_position_horizontal_area* splash = scene.positions.add_horizontal_area(mm_string("splash_a"), 0, 0, 0);
+    splash->min = {26.0f, 0.0f, -2.0f};
+    splash->max = {30.0f, 0.0f, 2.0f};
+
+    c_scene_door_object* door_a =
+        add_door(context, scene, "door_a", MESH_DOOR_LEAF, {7.0f, 0.0f, 0.0f}, 0, nodes[2], nodes[3]);
+    door_a->is_shroud_0 = true;
+    door_a->is_shroud_1 = true;
+    door_a->shroud_pos_0 = {5.0f, 1.5f, 0.0f};
+    door_a->shroud_pos_1 = {10.0f, 1.5f, 0.0f};
+    c_scene_door_object* door_b =
+        add_door(context, scene, "door_b", MESH_DOOR_LEAF, {21.0f, 3.0f, 0.0f}, 1, nodes[7], nodes[8]);
+    door_b->is_locked = true;
+    door_b->is_peakable = false;
+    c_scene_door_object* hatch =
+        add_door(context, scene, "hatch", MESH_HATCH_LEAF, {-2.0f, 4.5f, 0.0f}, 2, nodes[12], nodes[13]);
+    hatch->is_open = true;
+    hatch->open_fraction = 1.0f;
+    hatch->place_leaf();
+    hatch->update_path_links();
+}
+
+// ---- "mnu" ----
+
+void build_mnu(mm_context* context, c_scene& scene)
+{
+    scene.positions.add_marker(mm_string("camera"), 0.0f, 4.0f, 0.0f);
+    scene.physics.add_box(0.0f, {30.0f, 0.5f, 6.0f}, at(0.0f, -0.5f, 4.0f));
+    scene.meshes.add_mesh(context, mm_string(MESH_BACKDROP), mm_transform());
+
+    // The fog sets the menu's clear colour (a quarter of colour x intensity).
+    c_scene_light_directional& moon = scene.lights.directional;
+    moon.light_color = {0.6f, 0.65f, 0.9f};
+    moon.light_intensity = 0.5f;
+    moon.ambient_color = {0.3f, 0.35f, 0.5f};
+    moon.ambient_intensity = 0.25f;
+    moon.fog_color = {0.35f, 0.4f, 0.55f};
+    moon.fog_intensity = 1.0f;
+
+    const struct {
+        mm_vec3 position;
+        mm_vec3 color;
+    } omnis[] = {
+        {{6.0f, 5.0f, 3.0f}, {1.0f, 0.8f, 0.5f}},
+        {{-6.0f, 3.0f, 1.0f}, {0.5f, 0.6f, 1.0f}},
+    };
+    for (const auto& o : omnis) {
+        c_scene_light_omni* omni = scene.lights.add_omni(context);
+        omni->position = o.position;
+        omni->bounds[0] = o.position.x - 8.0f;
+        omni->bounds[1] = o.position.x + 8.0f;
+        omni->bounds[2] = 0.0f;
+        omni->bounds[3] = 12.0f;
+        omni->range = 8.0f;
+        omni->color = o.color;
+        omni->intensity = 5.0f;
+        omni->update_volume();
+    }
+    c_scene_light_spot* spot = scene.lights.add_spot(14.0f, 0.8f, context);
+    spot->camera.position = {-4.0f, 9.0f, 2.0f};
+    spot->camera.rotation = looking_down();
+    spot->color = {0.9f, 0.9f, 1.0f};
+    spot->intensity = 5.0f;
+    spot->update_frustum();
+
+    scene.audio.add_ambient(mm_string(LB_MNU_AMBIENT_LOOP), 0.0f, 4.0f, 0.0f, 20.0f);
+    c_scene_position_linear_area* wind = scene.positions.add_linear_area(mm_string("wind_street"), 0, 0, 0);
+    wind->inner_min = {-10.0f, 0.0f, 0.0f};
+    wind->inner_max = {10.0f, 8.0f, 0.0f};
+    wind->outer_min = {-16.0f, -2.0f, 0.0f};
+    wind->outer_max = {16.0f, 10.0f, 0.0f};
+}
+
+} // namespace
+
+bool lb_build_meshes(mm_context* context, uint32_t* count)
+{
+    mm_file_system& files = context->file_system;
+    bool (*const writers[])(mm_file_system&) = {write_crate, write_rooms, write_leaves, write_backdrop};
+    for (auto write : writers) {
+        if (!write(files))
+            return false;
+        ++*count;
+    }
+    ++*count; // the leaves are two files
+    return true;
+}
+
+bool lb_build_levels(mm_context* context, uint32_t* count)
+{
+    const struct {
+        const char* path;
+        void (*build)(mm_context*, c_scene&);
+    } levels[] = {
+        {"tex/scene.xml", build_tex},
+        {"mnu/scene.xml", build_mnu},
+    };
+    for (const auto& level : levels) {
+        c_scene scene;
+        level.build(context, scene);
+        const bool saved = save_level(context, scene, level.path);
+        scene.clear(context);
+        if (!saved)
+            return false;
+        ++*count;
+    }
+    return true;
+}

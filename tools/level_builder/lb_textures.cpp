@@ -1,0 +1,190 @@
+#include "lb_textures.h"
+
+#include "lb_synth.h"
+
+#include "cb_bmp_writer.h"
+#include "mm_byte_buffer.h"
+#include "mm_file_system.h"
+#include "mm_string.h"
+
+#include <cmath>
+#include <cstdio>
+
+const char* const LB_FLAT_NORMAL = "textures/flat_normal.bmp";
+const char* const LB_CONCRETE = "textures/tex/concrete.bmp";
+const char* const LB_METAL = "textures/tex/metal.bmp";
+const char* const LB_WOOD = "textures/tex/wood.bmp";
+const char* const LB_CRATE = "textures/tex/crate.bmp";
+const char* const LB_WATER = "textures/tex/water.bmp";
+const char* const LB_GLOW = "textures/tex/glow.bmp";
+const char* const LB_PUDDLE = "textures/tex/puddle.bmp";
+const char* const LB_PUDDLE_ALPHA = "textures/tex/puddle_alpha.bmp";
+const char* const LB_BRICK = "textures/mnu/brick.bmp";
+const char* const LB_WINDOWS = "textures/mnu/windows.bmp";
+
+namespace {
+
+const int SIZE = 64;
+
+struct rgba {
+    float r, g, b, a;
+};
+
+// Texture space runs 0..1 on both axes, v from the bottom row up; grain is a
+// fresh mm_rand draw for each pixel in -1..1.
+typedef rgba (*pixel_fn)(float u, float v, float grain);
+
+uint8_t byte_of(float value)
+{
+    return uint8_t(lrintf(fminf(fmaxf(value, 0.0f), 1.0f) * 255.0f));
+}
+
+rgba flat_normal(float, float, float)
+{
+    return {0.5f, 0.5f, 1.0f, 1.0f};
+}
+
+rgba white(float, float, float)
+{
+    return {1.0f, 1.0f, 1.0f, 1.0f};
+}
+
+rgba concrete(float, float, float grain)
+{
+    const float g = 0.5f + 0.06f * grain;
+    return {g, g, g * 0.97f, 1.0f};
+}
+
+rgba metal(float, float v, float grain)
+{
+    const float stripe = fmodf(v * 8.0f, 1.0f) < 0.1f ? -0.12f : 0.0f;
+    const float g = 0.45f + stripe + 0.03f * grain;
+    return {g * 0.9f, g, g * 1.1f, 1.0f};
+}
+
+rgba wood(float u, float v, float grain)
+{
+    const float ring = 0.5f + 0.5f * sinf(u * 40.0f + 3.0f * sinf(v * 6.0f));
+    const float g = 0.35f + 0.12f * ring + 0.03f * grain;
+    return {g * 1.4f, g, g * 0.6f, 1.0f};
+}
+
+rgba crate(float u, float v, float grain)
+{
+    const bool edge = u < 0.08f || u > 0.92f || v < 0.08f || v > 0.92f || fabsf(u - v) < 0.06f;
+    rgba w = wood(u * 0.5f, v, grain);
+    if (edge)
+        w = {w.r * 0.7f, w.g * 0.7f, w.b * 0.7f, 1.0f};
+    return w;
+}
+
+rgba water(float u, float v, float grain)
+{
+    const float ripple = 0.5f + 0.5f * sinf(u * 25.0f + v * 9.0f);
+    return {0.1f, 0.25f + 0.05f * ripple, 0.35f + 0.1f * ripple + 0.02f * grain, 0.6f};
+}
+
+rgba glow(float u, float v, float)
+{
+    const float du = u - 0.5f, dv = v - 0.5f;
+    const float fall = fmaxf(0.0f, 1.0f - 2.0f * sqrtf(du * du + dv * dv));
+    return {fall, fall * 0.85f, fall * 0.5f, 1.0f};
+}
+
+rgba puddle(float u, float v, float grain)
+{
+    return {0.2f, 0.22f, 0.25f + 0.02f * grain + 0.05f * sinf(u * 20.0f + v * 13.0f), 1.0f};
+}
+
+rgba puddle_alpha(float u, float v, float)
+{
+    const float du = (u - 0.5f) * 2.0f, dv = (v - 0.5f) * 3.0f;
+    const float a = fmaxf(0.0f, 1.0f - (du * du + dv * dv));
+    return {a, a, a, 1.0f};
+}
+
+rgba brick(float u, float v, float grain)
+{
+    const float row = v * 8.0f;
+    const float shift = fmodf(floorf(row), 2.0f) * 0.5f;
+    const float column = u * 4.0f + shift;
+    const bool mortar = fmodf(row, 1.0f) < 0.12f || fmodf(column, 1.0f) < 0.06f;
+    if (mortar)
+        return {0.55f, 0.53f, 0.5f, 1.0f};
+    return {0.45f + 0.05f * grain, 0.2f + 0.03f * grain, 0.15f, 1.0f};
+}
+
+rgba windows(float u, float v, float grain)
+{
+    const bool pane = fmodf(u * 4.0f, 1.0f) > 0.2f && fmodf(v * 4.0f, 1.0f) > 0.25f;
+    if (!pane)
+        return {0.1f, 0.1f, 0.12f, 1.0f};
+    const float lit = (int(u * 4.0f) + int(v * 4.0f) * 3) % 3 == 0 ? 1.0f : 0.25f;
+    return {lit * (0.9f + 0.05f * grain), lit * 0.75f, lit * 0.4f, 1.0f};
+}
+
+rgba muzzle(float u, float v, float)
+{
+    const float du = u - 0.5f, dv = (v - 0.5f) * 2.0f;
+    const float a = fmaxf(0.0f, 1.0f - 2.0f * sqrtf(du * du + dv * dv));
+    return {1.0f, 0.8f + 0.2f * a, 0.4f + 0.6f * a * a, a};
+}
+
+struct texture_file {
+    const char* path;
+    uint8_t root;
+    int32_t size;
+    uint16_t bits;
+    pixel_fn pixel;
+};
+
+const texture_file TEXTURES[] = {
+    {"blank.bmp", mm_file_system::ROOT_SYSTEM, 4, 24, white},
+    {"blank_normal.bmp", mm_file_system::ROOT_SYSTEM, 4, 24, flat_normal},
+    {LB_FLAT_NORMAL, mm_file_system::ROOT_CONTENT_FOLDER, 4, 24, flat_normal},
+    {LB_CONCRETE, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, concrete},
+    {LB_METAL, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, metal},
+    {LB_WOOD, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, wood},
+    {LB_CRATE, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, crate},
+    {LB_WATER, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 32, water},
+    {LB_GLOW, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, glow},
+    {LB_PUDDLE, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, puddle},
+    {LB_PUDDLE_ALPHA, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, puddle_alpha},
+    {LB_BRICK, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, brick},
+    {LB_WINDOWS, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, windows},
+    {"textures/particles/muzzle.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 32, 32, muzzle},
+};
+
+bool write_texture(mm_file_system& files, const texture_file& t)
+{
+    const uint32_t channels = t.bits / 8u;
+    const uint32_t row_size = cb_bmp_row_size(t.size, t.bits);
+    mm_byte_buffer pixels;
+    pixels.allocate(row_size * uint32_t(t.size));
+    for (uint32_t i = 0; i < pixels.size(); ++i)
+        pixels.data()[i] = 0;
+    for (int32_t y = 0; y < t.size; ++y)
+        for (int32_t x = 0; x < t.size; ++x) {
+            const rgba c = t.pixel((float(x) + 0.5f) / float(t.size), (float(y) + 0.5f) / float(t.size),
+                                   lb_random_signed());
+            unsigned char* p = pixels.data() + uint32_t(y) * row_size + uint32_t(x) * channels;
+            p[0] = byte_of(c.r);
+            p[1] = byte_of(c.g);
+            p[2] = byte_of(c.b);
+            if (channels == 4)
+                p[3] = byte_of(c.a);
+        }
+    return cb_bmp_write(files, t.root, mm_string(t.path), t.size, t.size, t.bits, pixels);
+}
+
+} // namespace
+
+bool lb_build_textures(mm_file_system& files, uint32_t* count)
+{
+    for (const texture_file& t : TEXTURES) {
+        if (!write_texture(files, t))
+            return false;
+        ++*count;
+    }
+    return true;
+}

@@ -1,0 +1,25 @@
+// lb_textures: the textures the levels' meshes, doors, smoke sheets and
+// props name, the muzzle flash, and the system folder's blank textures,
+// drawn from code and written as BMP files. Main thread.
+#pragma once
+
+#include <cstdint>
+
+class mm_file_system;
+
+// The texture names the meshes and levels use.
+extern const char* const LB_FLAT_NORMAL;
+extern const char* const LB_CONCRETE;
+extern const char* const LB_METAL;
+extern const char* const LB_WOOD;
+extern const char* const LB_CRATE;
+extern const char* const LB_WATER;
+extern const char* const LB_GLOW;
+extern const char* const LB_PUDDLE;
+extern const char* const LB_PUDDLE_ALPHA;
+extern const char* const LB_BRICK;
+extern const char* const LB_WINDOWS;
+
+// Writes every texture; false, with a printed line, when one cannot be
+// written. count is the number of files written.
+bool lb_build_textures(mm_file_system& files, uint32_t* count);
