@@ -1,0 +1,383 @@
+// The levels, meshes, textures and sounds the level builder puts into the run
+// folder, read through the program's own readers.
+#include "mm_run_content_fixture.h"
+
+#include "c_scene.h"
+#include "CAudioStreamWAV.h"
+#include "CFileSystem.h"
+#include "IFileReader.h"
+#include "mm_format_mmm.h"
+#include "mm_image.h"
+#include "mm_model.h"
+#include "snd_audio_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+std::string read_whole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Loads a level from the run folder, expecting no message at all.
+void load_quietly(mm_run_content& run, c_scene& scene, const char* path)
+{
+    testing::internal::CaptureStdout();
+    scene.load(&run.context, mm_string(path));
+    EXPECT_EQ("", testing::internal::GetCapturedStdout()) << path;
+}
+
+uint32_t count_links(const c_scene& scene)
+{
+    uint32_t links = 0;
+    for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i)
+        links += scene.paths.nodes[i]->links.count();
+    return links;
+}
+
+template <typename LIST>
+uint32_t count_list(const LIST& list)
+{
+    uint32_t n = 0;
+    for (auto* i = list.head(); i; i = i->next)
+        ++n;
+    return n;
+}
+
+struct sound_samples {
+    bool open = false;
+    snd::AudioStreamFormat format;
+    std::vector<int16_t> samples;
+    std::string log;
+};
+
+// Reads a sound of the content folder with the sound engine's WAV reader.
+sound_samples read_sound(const std::string& name)
+{
+    sound_samples out;
+    snd_log_capture log;
+    snd_internal::io::CFileSystem* files = new snd_internal::io::CFileSystem();
+    snd::IFileReader* reader = files->open(mm_run_content::run_path("data/rom/" + name).c_str());
+    if (reader) {
+        snd::CAudioStreamWAV* stream = new snd::CAudioStreamWAV(reader);
+        reader->drop();
+        out.open = stream->isOpen();
+        out.format = stream->getFormat();
+        if (out.open && out.format.channelCount == 1 && out.format.sampleFormat == 1 && out.format.frameCount > 0) {
+            out.samples.resize(size_t(out.format.frameCount));
+            out.samples.resize(size_t(stream->readFrames(out.samples.data(), out.format.frameCount)));
+        }
+        stream->drop();
+    }
+    files->drop();
+    out.log = log.take();
+    return out;
+}
+
+// Every sound name the scene's bank registers when it loads.
+std::vector<std::string> bank_names(mm_run_content& run)
+{
+    c_scene_audio bank;
+    bank.load_sounds(&run.context);
+    std::vector<std::string> names;
+    for (auto* n = run.context.sound_device.sound_names.head(); n; n = n->next)
+        names.push_back(n->payload.data());
+    bank.destroy(&run.context);
+    return names;
+}
+
+} // namespace
+
+TEST(mm_level_builder, both_levels_load_with_the_items_the_builder_places)
+{
+    const struct {
+        const char* path;
+        uint32_t boxes, nodes, links, cover_points, stubs, routes, meshes, spots, omnis, ambients, markers,
+            linear_areas, horizontal_areas, doors;
+    } cases[] = {
+        {"tex/scene.xml", 3, 17, 36, 2, 4, 1, 3, 1, 1, 1, 5, 2, 1, 3},
+        {"mnu/scene.xml", 1, 0, 0, 0, 0, 0, 1, 1, 2, 1, 1, 1, 0, 0},
+    };
+    mm_run_content run;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        c_scene scene;
+        load_quietly(run, scene, c.path);
+        EXPECT_EQ(c.boxes, scene.physics.boxes.count());
+        EXPECT_EQ(c.nodes, scene.paths.nodes.count());
+        EXPECT_EQ(c.links, count_links(scene));
+        EXPECT_EQ(c.cover_points, scene.paths.cover_points.count());
+        EXPECT_EQ(c.stubs, count_list(scene.characters.stubs));
+        EXPECT_EQ(c.routes, count_list(scene.routes.routes));
+        EXPECT_EQ(c.meshes, count_list(scene.meshes.objects));
+        EXPECT_EQ(c.spots, count_list(scene.lights.spots));
+        EXPECT_EQ(c.omnis, count_list(scene.lights.omnis));
+        EXPECT_EQ(c.ambients, count_list(scene.audio.ambients));
+        EXPECT_EQ(c.markers, scene.positions.markers.count());
+        EXPECT_EQ(c.linear_areas, scene.positions.linear_areas.count());
+        EXPECT_EQ(c.horizontal_areas, scene.positions.horizontal_areas.count());
+        EXPECT_EQ(c.doors, scene.doors.doors.count());
+        scene.clear(&run.context);
+    }
+}
+
+TEST(mm_level_builder, the_test_level_holds_what_the_test_state_and_the_world_look_for)
+{
+    mm_run_content run;
+    c_scene scene;
+    load_quietly(run, scene, "tex/scene.xml");
+
+    // Characters: the test state plays "Brask"; the guard patrols.
+    const struct {
+        const char* name;
+        int32_t type;
+        bool has_route;
+    } stubs[] = {{"Brask", 2, false}, {"Lirenne", 1, false}, {"guard", 0, true}, {"bellhop", 5, false}};
+    auto* stub = scene.characters.stubs.head();
+    for (const auto& expected : stubs) {
+        ASSERT_NE(nullptr, stub);
+        EXPECT_STREQ(expected.name, stub->payload->name.data());
+        EXPECT_EQ(expected.type, stub->payload->type) << expected.name;
+        EXPECT_EQ(expected.has_route, stub->payload->route != nullptr) << expected.name;
+        stub = stub->next;
+    }
+    const c_scene_route_object* patrol = scene.routes.routes.head()->payload;
+    ASSERT_EQ(2u, patrol->points.count());
+    EXPECT_EQ(0.5f, patrol->points[0].wait);
+    EXPECT_EQ(0.0f, patrol->points[1].wait);
+
+    // Paths: every surface, stairs both ways, a ladder, two cover nodes.
+    std::set<int32_t> surfaces, kinds;
+    uint32_t cover_nodes = 0;
+    for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i) {
+        const c_scene_path_node* node = scene.paths.nodes[i];
+        cover_nodes += node->cover_type != 0;
+        for (uint32_t l = 0; l < node->links.count(); ++l) {
+            surfaces.insert(node->links[l]->surface);
+            kinds.insert(node->links[l]->kind);
+        }
+    }
+    EXPECT_EQ((std::set<int32_t>{0, 1, 2, 3, 4, 5, 6}), surfaces);
+    EXPECT_EQ((std::set<int32_t>{C_SCENE_PATH_LINK_LEVEL, C_SCENE_PATH_LINK_RISING, C_SCENE_PATH_LINK_FALLING,
+                                 C_SCENE_PATH_LINK_LADDER, C_SCENE_PATH_LINK_LADDER_TOP}),
+              kinds);
+    EXPECT_EQ(2u, cover_nodes);
+
+    // Lights: a spot whose max_range 0 reads as its range.
+    const c_scene_light_spot* spot = scene.lights.spots.head()->payload;
+    EXPECT_EQ(spot->range, spot->max_range);
+    EXPECT_GT(scene.lights.directional.fog_intensity, 0.0f);
+
+    // Positions by the names the chapters and effects use.
+    for (const char* name : {"spawn", "coin01", "coin02", "coin03", "key01"}) {
+        mm_transform where;
+        EXPECT_TRUE(scene.positions.find(mm_string(name), where)) << name;
+    }
+    EXPECT_STREQ("wind_a", scene.positions.linear_areas[0]->name.data());
+    EXPECT_STREQ("awind", scene.positions.linear_areas[1]->name.data());
+    EXPECT_STREQ("splash_a", scene.positions.horizontal_areas[0]->name.data());
+
+    // Doors: pivots 0, 1 and the hatch's 2, each between two linked nodes;
+    // the first keeps a shroud on each side, over a room of the room mesh.
+    const int32_t pivots[] = {0, 1, 2};
+    for (uint32_t i = 0; i < 3; ++i) {
+        const c_scene_door_object* door = scene.doors.doors[i];
+        EXPECT_EQ(pivots[i], door->pivot);
+        ASSERT_NE(nullptr, door->path_node_0);
+        ASSERT_NE(nullptr, door->path_node_1);
+        EXPECT_NE(nullptr, door->path_node_0->find_link_to(door->path_node_1)) << door->name.data();
+    }
+    const c_scene_door_object* shrouded = scene.doors.doors[0];
+    EXPECT_TRUE(shrouded->is_shroud_0 && shrouded->is_shroud_1);
+    const c_scene_mesh_shroud* west =
+        scene.meshes.find_node_at(shrouded->shroud_pos_0.x, shrouded->shroud_pos_0.y, shrouded->shroud_pos_0.z);
+    const c_scene_mesh_shroud* east =
+        scene.meshes.find_node_at(shrouded->shroud_pos_1.x, shrouded->shroud_pos_1.y, shrouded->shroud_pos_1.z);
+    EXPECT_NE(nullptr, west);
+    EXPECT_NE(nullptr, east);
+    EXPECT_NE(west, east);
+
+    // Meshes: one placed twice, and parts in all nine render groups.
+    const c_scene_mesh_object* rooms = scene.meshes.objects.head()->payload;
+    for (uint32_t g = 0; g < c_scene_mesh::GROUP_COUNT; ++g)
+        EXPECT_NE(0u, rooms->items[g].count()) << "render group " << g;
+    EXPECT_EQ(2u, count_list(scene.meshes.models));
+    scene.clear(&run.context);
+}
+
+TEST(mm_level_builder, the_menu_backdrop_has_its_camera_and_no_characters)
+{
+    mm_run_content run;
+    c_scene scene;
+    load_quietly(run, scene, "mnu/scene.xml");
+    mm_transform camera;
+    ASSERT_TRUE(scene.positions.find(mm_string("camera"), camera));
+    EXPECT_EQ(0u, count_list(scene.characters.stubs));
+    EXPECT_EQ(0, strncmp("wind", scene.positions.linear_areas[0]->name.data(), 4));
+    const c_scene_light_directional& light = scene.lights.directional;
+    EXPECT_GT(light.fog_intensity * (light.fog_color.x + light.fog_color.y + light.fog_color.z), 0.0f);
+    // Everything the menu draws lies beyond its near plane (z -16 + 14).
+    for (auto* n = scene.meshes.objects.head(); n; n = n->next) {
+        const c_scene_mesh_model* model = n->payload->model;
+        EXPECT_GT(model->bounds_min.z + n->payload->transform.position.z, -2.0f);
+    }
+    scene.clear(&run.context);
+}
+
+TEST(mm_level_builder, every_file_the_levels_name_reads_without_a_message)
+{
+    mm_run_content run;
+    std::set<std::string> meshes, textures, sounds;
+    for (const char* path : {"tex/scene.xml", "mnu/scene.xml"}) {
+        c_scene scene;
+        load_quietly(run, scene, path);
+        for (auto* n = scene.meshes.objects.head(); n; n = n->next)
+            meshes.insert(n->payload->filename.data());
+        for (uint32_t i = 0; i < scene.doors.doors.count(); ++i)
+            meshes.insert(scene.doors.doors[i]->filename.data());
+        for (auto* n = scene.audio.ambients.head(); n; n = n->next)
+            sounds.insert(n->payload->file_name.data());
+        for (uint32_t i = 0; i < scene.smoke.effects.count(); ++i)
+            textures.insert(scene.smoke.effects[i]->filename.data());
+        scene.clear(&run.context);
+    }
+    sounds.insert("audio/misc/jh_02_boat_engine_lp.wav");
+
+    for (const std::string& name : meshes) {
+        mm_format_mmm file;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(file.load(run.context.file_system, mm_string(name.c_str()))) << name;
+        EXPECT_EQ("", testing::internal::GetCapturedStdout()) << name;
+        EXPECT_NE(0u, file.nodes.count()) << name;
+        for (uint32_t m = 0; m < file.materials.count(); ++m)
+            for (const mm_string& texture : file.materials[m]->textures)
+                if (texture.length())
+                    textures.insert(texture.data());
+    }
+    textures.insert("textures/particles/muzzle.bmp");
+    for (const std::string& name : textures) {
+        mm_image image;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(image.load_bmp(run.context.file_system, mm_file_system::ROOT_CONTENT, mm_string(name.c_str())))
+            << name;
+        EXPECT_EQ("", testing::internal::GetCapturedStdout()) << name;
+        EXPECT_NE(mm_image::KIND_NONE, image.kind) << name;
+    }
+    for (const char* name : {"blank.bmp", "blank_normal.bmp"}) {
+        mm_image image;
+        EXPECT_TRUE(image.load_bmp(run.context.file_system, mm_file_system::ROOT_SYSTEM, mm_string(name))) << name;
+    }
+    for (const std::string& name : sounds) {
+        const sound_samples sound = read_sound(name);
+        EXPECT_TRUE(sound.open) << name;
+        EXPECT_EQ("", sound.log) << name;
+    }
+}
+
+TEST(mm_level_builder, every_sound_of_the_bank_is_mono_sixteen_bit_at_22050_and_loops_meet_their_start)
+{
+    mm_run_content run;
+    std::vector<std::string> names = bank_names(run);
+    EXPECT_EQ(165u, names.size());
+    for (const char* loop : {"audio/misc/jh_02_boat_engine_lp.wav", "audio/ambience/jh_amb_wind_lp.wav",
+                             "audio/ambience/jh_amb_rain_lp.wav"})
+        names.push_back(loop);
+    uint32_t loops = 0;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const sound_samples sound = read_sound(name);
+        ASSERT_TRUE(sound.open);
+        EXPECT_EQ("", sound.log);
+        EXPECT_EQ(1, sound.format.channelCount);
+        EXPECT_EQ(22050, sound.format.sampleRate);
+        EXPECT_EQ(1, sound.format.sampleFormat);
+        ASSERT_EQ(size_t(sound.format.frameCount), sound.samples.size());
+        ASSERT_GT(sound.samples.size(), 1000u);
+        int loudest = 0;
+        for (int16_t s : sound.samples)
+            loudest = std::max(loudest, std::abs(int(s)));
+        EXPECT_GT(loudest, 8000) << "audible";
+        if (name.find("_lp.wav") == std::string::npos && name.find("audio/mood/") == std::string::npos)
+            continue;
+        // From the last sample back to the first is a step like any other.
+        ++loops;
+        int steepest = 0;
+        for (size_t i = 1; i < sound.samples.size(); ++i)
+            steepest = std::max(steepest, std::abs(int(sound.samples[i]) - int(sound.samples[i - 1])));
+        EXPECT_LE(std::abs(int(sound.samples.front()) - int(sound.samples.back())), steepest);
+    }
+    EXPECT_EQ(6u, loops);
+}
+
+TEST(mm_level_builder, saving_a_loaded_level_gives_the_builders_text)
+{
+    const struct {
+        const char* path;
+        const char* read_back_from;
+        const char* read_back_as; // what reading changes, "" when nothing
+    } cases[] = {
+        // A spot's max_range below 1 reads as its range.
+        {"tex/scene.xml", "max_range=\"0.000000\"", "max_range=\"8.000000\""},
+        {"mnu/scene.xml", "", ""},
+    };
+    mm_run_content run;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string expected = read_whole(mm_run_content::run_path(std::string("data/rom/") + c.path));
+        if (*c.read_back_from) {
+            const size_t at = expected.find(c.read_back_from);
+            ASSERT_NE(std::string::npos, at);
+            expected.replace(at, strlen(c.read_back_from), c.read_back_as);
+        }
+        c_scene scene;
+        load_quietly(run, scene, c.path);
+        run.context.file_system.create_directories(mm_file_system::ROOT_CONTENT_FOLDER, mm_string("resaved/x"));
+        scene.save(&run.context, mm_string("resaved/scene.xml"));
+        EXPECT_EQ(expected, read_whole("data/rom/resaved/scene.xml"));
+        scene.clear(&run.context);
+    }
+}
+
+TEST(mm_level_builder, a_second_run_writes_the_same_bytes)
+{
+    mm_temp_folder folder;
+    const std::string command = std::string("'") + MM_LEVEL_BUILDER_FILE + "' > builder.log 2>&1";
+    ASSERT_EQ(0, system(command.c_str())) << read_whole("builder.log");
+    uint32_t compared = 0;
+    std::vector<std::string> pending = {"data/rom", "data/system"};
+    while (!pending.empty()) {
+        const std::string dir_path = pending.back();
+        pending.pop_back();
+        DIR* dir = opendir(dir_path.c_str());
+        ASSERT_NE(nullptr, dir) << dir_path;
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            const std::string path = dir_path + "/" + name;
+            struct stat info;
+            ASSERT_EQ(0, stat(path.c_str(), &info));
+            if (S_ISDIR(info.st_mode)) {
+                pending.push_back(path);
+                continue;
+            }
+            ++compared;
+            EXPECT_TRUE(read_whole(path) == read_whole(mm_run_content::run_path(path))) << path;
+        }
+        closedir(dir);
+    }
+    EXPECT_GT(compared, 180u);
+}
