@@ -15,6 +15,33 @@
 #include <string>
 #include <unistd.h>
 
+// The run folder's path of a path relative to it.
+inline std::string mm_run_path(const std::string& path)
+{
+    return std::string(MM_RUN_FOLDER) + "/" + path;
+}
+
+// Links every entry of the run folder's data/system and data/rom into those
+// folders of the working folder, which must exist.
+inline void mm_link_run_content()
+{
+    for (const char* root : {"data/system", "data/rom"}) {
+        DIR* dir = opendir(mm_run_path(root).c_str());
+        if (!dir) {
+            ADD_FAILURE() << "no run folder " << mm_run_path(root);
+            continue;
+        }
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            const std::string target = mm_run_path(std::string(root) + "/" + name);
+            EXPECT_EQ(0, symlink(target.c_str(), (std::string(root) + "/" + name).c_str())) << target;
+        }
+        closedir(dir);
+    }
+}
+
 class mm_run_content {
 public:
     mm_run_content() { testing::internal::GetCapturedStdout(); }
@@ -22,7 +49,7 @@ public:
     mm_run_content(const mm_run_content&) = delete;
     mm_run_content& operator=(const mm_run_content&) = delete;
 
-    static std::string run_path(const std::string& path) { return std::string(MM_RUN_FOLDER) + "/" + path; }
+    static std::string run_path(const std::string& path) { return mm_run_path(path); }
 
     mm_silent_sound silent_sound;
     mm_temp_folder folder;
@@ -31,21 +58,7 @@ private:
     struct linked_content {
         linked_content()
         {
-            for (const char* root : {"data/system", "data/rom"}) {
-                DIR* dir = opendir(run_path(root).c_str());
-                if (!dir) {
-                    ADD_FAILURE() << "no run folder " << run_path(root);
-                    continue;
-                }
-                while (dirent* entry = readdir(dir)) {
-                    const std::string name = entry->d_name;
-                    if (name == "." || name == "..")
-                        continue;
-                    const std::string target = run_path(std::string(root) + "/" + name);
-                    EXPECT_EQ(0, symlink(target.c_str(), (std::string(root) + "/" + name).c_str())) << target;
-                }
-                closedir(dir);
-            }
+            mm_link_run_content();
             testing::internal::CaptureStdout();
         }
     } m_links;
