@@ -106,10 +106,10 @@ TEST(mm_level_builder, both_levels_load_with_the_items_the_builder_places)
     const struct {
         const char* path;
         uint32_t boxes, nodes, links, cover_points, stubs, routes, meshes, spots, omnis, ambients, markers,
-            linear_areas, horizontal_areas, doors;
+            linear_areas, horizontal_areas, doors, smoke_effects, anims;
     } cases[] = {
-        {"tex/scene.xml", 3, 17, 36, 2, 4, 1, 3, 1, 1, 1, 5, 2, 1, 3},
-        {"mnu/scene.xml", 1, 0, 0, 0, 0, 0, 1, 1, 2, 1, 1, 1, 0, 0},
+        {"tex/scene.xml", 3, 17, 36, 2, 4, 1, 3, 1, 1, 1, 5, 2, 1, 3, 1, 1},
+        {"mnu/scene.xml", 1, 0, 0, 0, 0, 0, 1, 1, 2, 1, 1, 1, 0, 0, 1, 0},
     };
     mm_run_content run;
     for (const auto& c : cases) {
@@ -130,6 +130,8 @@ TEST(mm_level_builder, both_levels_load_with_the_items_the_builder_places)
         EXPECT_EQ(c.linear_areas, scene.positions.linear_areas.count());
         EXPECT_EQ(c.horizontal_areas, scene.positions.horizontal_areas.count());
         EXPECT_EQ(c.doors, scene.doors.doors.count());
+        EXPECT_EQ(c.smoke_effects, scene.smoke.effects.count());
+        EXPECT_EQ(c.anims, scene.anims.anims.count());
         scene.clear(&run.context);
     }
 }
@@ -177,6 +179,7 @@ TEST(mm_level_builder, the_test_level_holds_what_the_test_state_and_the_world_lo
     EXPECT_EQ(2u, cover_nodes);
 
     // Lights: a spot whose max_range 0 reads as its range.
+    EXPECT_EQ(300, int(scene.anims.anims[0]->speed));
     const c_scene_light_spot* spot = scene.lights.spots.head()->payload;
     EXPECT_EQ(spot->range, spot->max_range);
     EXPECT_GT(scene.lights.directional.fog_intensity, 0.0f);
@@ -240,7 +243,7 @@ TEST(mm_level_builder, the_menu_backdrop_has_its_camera_and_no_characters)
 TEST(mm_level_builder, every_file_the_levels_name_reads_without_a_message)
 {
     mm_run_content run;
-    std::set<std::string> meshes, textures, sounds;
+    std::set<std::string> meshes, models, textures, sounds;
     for (const char* path : {"tex/scene.xml", "mnu/scene.xml"}) {
         c_scene scene;
         load_quietly(run, scene, path);
@@ -252,6 +255,8 @@ TEST(mm_level_builder, every_file_the_levels_name_reads_without_a_message)
             sounds.insert(n->payload->file_name.data());
         for (uint32_t i = 0; i < scene.smoke.effects.count(); ++i)
             textures.insert(scene.smoke.effects[i]->filename.data());
+        for (uint32_t i = 0; i < scene.anims.anims.count(); ++i)
+            models.insert(scene.anims.anims[i]->filename.data());
         scene.clear(&run.context);
     }
     sounds.insert("audio/misc/jh_02_boat_engine_lp.wav");
@@ -266,6 +271,23 @@ TEST(mm_level_builder, every_file_the_levels_name_reads_without_a_message)
             for (const mm_string& texture : file.materials[m]->textures)
                 if (texture.length())
                     textures.insert(texture.data());
+    }
+    EXPECT_EQ(1u, models.size());
+    for (const std::string& name : models) {
+        // A prop plays "idle_01"; its material's alpha and normal maps are
+        // named after its colour map.
+        mm_model model;
+        testing::internal::CaptureStdout();
+        model.load(&run.context, mm_string(name.c_str()), 1.0f, mm_vec3(), false);
+        EXPECT_NE(nullptr, model.find_anim(mm_string("idle_01"))) << name;
+        EXPECT_EQ("", testing::internal::GetCapturedStdout()) << name;
+        ASSERT_NE(0u, model.materials.count()) << name;
+        for (uint32_t m = 0; m < model.materials.count(); ++m) {
+            const mm_string& colour = model.materials[m]->texture_file_name;
+            textures.insert(colour.data());
+            textures.insert(mm_model_material::companion_name(colour, "a.bmp").data());
+            textures.insert(mm_model_material::companion_name(colour, "n.bmp").data());
+        }
     }
     textures.insert("textures/particles/muzzle.bmp");
     for (const std::string& name : textures) {

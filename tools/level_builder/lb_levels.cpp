@@ -1,6 +1,7 @@
 #include "lb_levels.h"
 
 #include "lb_mesh_file.h"
+#include "lb_prop_model.h"
 #include "lb_sounds.h"
 #include "lb_textures.h"
 
@@ -145,6 +146,19 @@ c_scene_door_object* add_door(mm_context* context, c_scene& scene, const char* n
     door->attach_to_path_links();
     door->update_path_links();
     return door;
+}
+
+void add_smoke(c_scene& scene, const char* texture, const mm_vec3& position, float width, float height,
+               float texture_aspect, float scroll_speed)
+{
+    c_scene_smoke_effect* effect = new c_scene_smoke_effect;
+    effect->filename.assign(texture);
+    effect->position = position;
+    effect->width = width;
+    effect->height = height;
+    effect->texture_aspect = texture_aspect;
+    effect->scroll_speed = scroll_speed;
+    scene.smoke.effects.add(effect);
 }
 
 // A reader recomputes every link from the node positions; the saved links
@@ -307,6 +321,14 @@ void build_tex(mm_context* context, c_scene& scene)
     hatch->open_fraction = 1.0f;
     hatch->place_leaf();
     hatch->update_path_links();
+
+    add_smoke(scene, LB_SMOKE, {24.0f, 1.5f, 1.0f}, 2.0f, 1.5f, 1.0f, 0.002f);
+    c_scene_anim_object* lamp = new c_scene_anim_object;
+    lamp->filename.assign(LB_PROP_MODEL);
+    lamp->transform = at(12.0f, 4.9f, 0.5f);
+    lamp->scale = 1.0f;
+    lamp->speed = 300;
+    scene.anims.anims.add(lamp);
 }
 
 // ---- "mnu" ----
@@ -358,6 +380,8 @@ void build_mnu(mm_context* context, c_scene& scene)
     wind->inner_max = {10.0f, 8.0f, 0.0f};
     wind->outer_min = {-16.0f, -2.0f, 0.0f};
     wind->outer_max = {16.0f, 10.0f, 0.0f};
+
+    add_smoke(scene, LB_MIST, {0.0f, 1.0f, 3.0f}, 12.0f, 2.0f, 2.0f, 0.001f);
 }
 
 } // namespace
@@ -372,6 +396,9 @@ bool lb_build_meshes(mm_context* context, uint32_t* count)
         ++*count;
     }
     ++*count; // the leaves are two files
+    if (!lb_write_prop_model(files, LB_LAMP))
+        return false;
+    ++*count;
     return true;
 }
 

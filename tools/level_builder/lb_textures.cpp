@@ -21,6 +21,12 @@ const char* const LB_PUDDLE = "textures/tex/puddle.bmp";
 const char* const LB_PUDDLE_ALPHA = "textures/tex/puddle_alpha.bmp";
 const char* const LB_BRICK = "textures/mnu/brick.bmp";
 const char* const LB_WINDOWS = "textures/mnu/windows.bmp";
+const char* const LB_SMOKE = "textures/smoke/smoke_01.bmp";
+const char* const LB_MIST = "textures/smoke/mist_01.bmp";
+const char* const LB_LAMP = "textures/props/lamp_d.bmp";
+// The model reader takes a material's alpha and normal maps from its name.
+const char* const LAMP_ALPHA = "textures/props/lamp_a.bmp";
+const char* const LAMP_NORMAL = "textures/props/lamp_n.bmp";
 
 namespace {
 
@@ -130,6 +136,42 @@ rgba muzzle(float u, float v, float)
     return {1.0f, 0.8f + 0.2f * a, 0.4f + 0.6f * a * a, a};
 }
 
+// Soft puffs that wrap across u, so that the sheet scrolls without a seam,
+// and fade out towards the top and bottom.
+rgba smoke(float u, float v, float grain)
+{
+    const float puff = 0.5f + 0.25f * sinf(u * 6.2831853f * 2.0f + 1.3f * sinf(v * 5.0f)) +
+                       0.25f * sinf(u * 6.2831853f * 5.0f + v * 3.0f);
+    const float fade = sinf(v * 3.1415927f);
+    const float a = fmaxf(0.0f, puff * fade * (0.9f + 0.1f * grain));
+    return {0.8f, 0.8f, 0.82f, a * 0.7f};
+}
+
+rgba mist(float u, float v, float grain)
+{
+    const float band = 0.6f + 0.4f * sinf(u * 6.2831853f * 3.0f);
+    const float fade = sinf(v * 3.1415927f);
+    return {0.6f, 0.65f, 0.75f, fmaxf(0.0f, band * fade * 0.5f + 0.02f * grain)};
+}
+
+// A lamp shade over a lit bulb, clear around it.
+rgba lamp(float u, float v, float)
+{
+    const float du = u - 0.5f;
+    if (v > 0.6f)
+        return {0.2f, 0.2f, 0.22f, fabsf(du) < 0.08f ? 1.0f : 0.0f}; // the chain
+    if (v > 0.3f && fabsf(du) < 0.35f * (1.0f - (v - 0.3f) * 2.0f))
+        return {0.3f, 0.35f, 0.3f, 1.0f}; // the shade
+    const float bulb = fmaxf(0.0f, 1.0f - 6.0f * sqrtf(du * du + (v - 0.25f) * (v - 0.25f)));
+    return {1.0f, 0.9f, 0.6f, bulb};
+}
+
+rgba lamp_alpha(float u, float v, float grain)
+{
+    const float a = lamp(u, v, grain).a;
+    return {a, a, a, 1.0f};
+}
+
 struct texture_file {
     const char* path;
     uint8_t root;
@@ -152,6 +194,11 @@ const texture_file TEXTURES[] = {
     {LB_PUDDLE_ALPHA, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, puddle_alpha},
     {LB_BRICK, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, brick},
     {LB_WINDOWS, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, windows},
+    {LB_SMOKE, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 32, smoke},
+    {LB_MIST, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 32, mist},
+    {LB_LAMP, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, lamp},
+    {LAMP_ALPHA, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, lamp_alpha},
+    {LAMP_NORMAL, mm_file_system::ROOT_CONTENT_FOLDER, 4, 24, flat_normal},
     {"textures/particles/muzzle.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 32, 32, muzzle},
 };
 

@@ -1,5 +1,5 @@
 // lb_textures: the textures the levels' meshes, doors, smoke sheets and
-// props name, the muzzle flash, and the system folder's blank textures,
+// prop name, the muzzle flash, and the system folder's blank textures,
 // drawn from code and written as BMP files. Main thread.
 #pragma once
 
@@ -19,6 +19,9 @@ extern const char* const LB_PUDDLE;
 extern const char* const LB_PUDDLE_ALPHA;
 extern const char* const LB_BRICK;
 extern const char* const LB_WINDOWS;
+extern const char* const LB_SMOKE;
+extern const char* const LB_MIST;
+extern const char* const LB_LAMP;
 
 // Writes every texture; false, with a printed line, when one cannot be
 // written. count is the number of files written.
