@@ -160,6 +160,18 @@ TEST(mm_level_builder, the_test_level_holds_what_the_test_state_and_the_world_lo
     ASSERT_EQ(2u, patrol->points.count());
     EXPECT_EQ(0.5f, patrol->points[0].wait);
     EXPECT_EQ(0.0f, patrol->points[1].wait);
+    // Every start and every route point lies on a link of the network.
+    std::vector<mm_vec3> places = {patrol->points[0].position, patrol->points[1].position};
+    for (auto* n = scene.characters.stubs.head(); n; n = n->next)
+        places.push_back(n->payload->position);
+    for (const mm_vec3& p : places) {
+        c_scene_path_link* link = nullptr;
+        float fraction = 0.0f;
+        mm_vec3 nearest = {1e9f, 1e9f, 1e9f};
+        scene.paths.find_nearest_link_point(p.x, p.y, p.z, &link, &fraction, &nearest);
+        const mm_vec3 off = nearest - p;
+        EXPECT_LT(mm_vec3_dot(off, off), 1e-6f) << p.x << ", " << p.y << ", " << p.z;
+    }
 
     // Paths: every surface, stairs both ways, a ladder, two cover nodes.
     std::set<int32_t> surfaces, kinds;
