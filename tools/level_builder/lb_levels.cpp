@@ -127,12 +127,10 @@ mm_mat3 looking_down()
 
 void add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position, c_scene_route_object* route)
 {
-    c_scene_character_stub* stub = new c_scene_character_stub;
+    c_scene_character_stub* stub = scene.characters.add_stub(position.x, position.y, position.z);
     stub->name.assign(name);
     stub->type = type;
-    stub->position = position;
     stub->route = route;
-    scene.characters.stubs.add(stub);
 }
 
 c_scene_door_object* add_door(mm_context* context, c_scene& scene, const char* name, const char* leaf,
