@@ -146,17 +146,16 @@ c_scene_door_object* add_door(mm_context* context, c_scene& scene, const char* n
     return door;
 }
 
-void add_smoke(c_scene& scene, const char* texture, const mm_vec3& position, float width, float height,
-               float texture_aspect, float scroll_speed)
+void add_smoke(mm_context* context, c_scene& scene, const char* texture, const mm_vec3& position, float width,
+               float height, float texture_aspect, float scroll_speed)
 {
-    c_scene_smoke_effect* effect = new c_scene_smoke_effect;
+    c_scene_smoke_effect* effect = scene.smoke.add_effect(context, position.x, position.y, position.z);
     effect->filename.assign(texture);
-    effect->position = position;
     effect->width = width;
     effect->height = height;
     effect->texture_aspect = texture_aspect;
     effect->scroll_speed = scroll_speed;
-    scene.smoke.effects.add(effect);
+    effect->resize();
 }
 
 // A reader recomputes every link from the node positions; the saved links
@@ -320,13 +319,11 @@ void build_tex(mm_context* context, c_scene& scene)
     hatch->place_leaf();
     hatch->update_path_links();
 
-    add_smoke(scene, LB_SMOKE, {24.0f, 1.5f, 1.0f}, 2.0f, 1.5f, 1.0f, 0.002f);
-    c_scene_anim_object* lamp = new c_scene_anim_object;
+    add_smoke(context, scene, LB_SMOKE, {24.0f, 1.5f, 1.0f}, 2.0f, 1.5f, 1.0f, 0.002f);
+    c_scene_anim_object* lamp = scene.anims.add_anim(12.0f, 4.9f, 0.5f);
     lamp->filename.assign(LB_PROP_MODEL);
-    lamp->transform = at(12.0f, 4.9f, 0.5f);
     lamp->scale = 1.0f;
     lamp->speed = 300;
-    scene.anims.anims.add(lamp);
 }
 
 // ---- "mnu" ----
@@ -379,7 +376,7 @@ void build_mnu(mm_context* context, c_scene& scene)
     wind->outer_min = {-16.0f, -2.0f, 0.0f};
     wind->outer_max = {16.0f, 10.0f, 0.0f};
 
-    add_smoke(scene, LB_MIST, {0.0f, 1.0f, 3.0f}, 12.0f, 2.0f, 2.0f, 0.001f);
+    add_smoke(context, scene, LB_MIST, {0.0f, 1.0f, 3.0f}, 12.0f, 2.0f, 2.0f, 0.001f);
 }
 
 } // namespace
