@@ -254,7 +254,9 @@ void build_tex(mm_context* context, c_scene& scene)
 
     add_stub(scene, "Brask", 2, {0.0f, 0.0f, 0.0f}, nullptr);
     add_stub(scene, "Lirenne", 1, {3.0f, 0.0f, 0.0f}, nullptr);
-    add_stub(scene, "guard", 0, {9.0f, 0.0f, 0.0f}, patrol);
+    // Away from both patrol points: a patrol heading for the point it stands
+    // on would wait there for good.
+    add_stub(scene, "guard", 0, {10.0f, 0.0f, 0.0f}, patrol);
     add_stub(scene, "bellhop", 5, {20.0f, 3.0f, 0.0f}, nullptr);
 
     scene.meshes.add_mesh(context, mm_string(MESH_ROOMS), mm_transform());
