@@ -53,10 +53,12 @@ void prepare_doors(mm_context* context, c_scene& scene)
         door->update_path_links();
         door->body = scene.physics.add_default_box();
         door->update_body(&scene.physics);
+        const mm_vec3& a = door->shroud_pos_0;
+        const mm_vec3& b = door->shroud_pos_1;
         if (door->is_shroud_0)
-            door->shroud_0 = scene.meshes.find_node_at(door->shroud_pos_0.x, door->shroud_pos_0.y, door->shroud_pos_0.z);
+            door->shroud_0 = scene.meshes.find_node_at(a.x, a.y, a.z);
         if (door->is_shroud_1)
-            door->shroud_1 = scene.meshes.find_node_at(door->shroud_pos_1.x, door->shroud_pos_1.y, door->shroud_pos_1.z);
+            door->shroud_1 = scene.meshes.find_node_at(b.x, b.y, b.z);
     }
 }
 

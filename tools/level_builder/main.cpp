@@ -46,7 +46,7 @@ int main(int argc, char**)
         printf("mm_level_builder: the levels were not all built\n");
         return 1;
     }
-    printf("mm_level_builder: %u levels, %u meshes and models, %u textures, %u sounds in %u ms\n", levels, meshes, textures,
-           sounds, mm_clock_ms() - start_ms);
+    printf("mm_level_builder: %u levels, %u meshes and models, %u textures, %u sounds in %u ms\n", levels, meshes,
+           textures, sounds, mm_clock_ms() - start_ms);
     return 0;
 }
