@@ -3,6 +3,7 @@
 // library, with the same pool sizes (the library is one definition
 // program-wide).
 #include "mm_xml_archive.h"
+#include "mm_xml_bench_fixture.h"
 
 #include "mm_file_system.h"
 #include "mm_transform_angle.h"
@@ -145,17 +146,7 @@ BENCHMARK(BM_archive_load_and_bind)->Unit(benchmark::kMillisecond);
 
 void BM_bare_parse(benchmark::State& state)
 {
-    const std::string& text = level_text();
-    std::vector<char> buffer(text.size() + 1);
-    for (auto _ : state) {
-        // The parse works in place: every round gets a fresh copy, as a load does.
-        memcpy(buffer.data(), text.c_str(), text.size() + 1);
-        rapidxml::xml_document<char> document;
-        document.parse<rapidxml::parse_default>(buffer.data());
-        benchmark::DoNotOptimize(document.first_node());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-    state.counters["file_bytes"] = double(text.size());
+    mm_bench_bare_parse(state, level_text());
 }
 BENCHMARK(BM_bare_parse)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 // section bound, the index fix-ups) against a bare parse of the same text by
 // the XML library.
 #include "c_scene.h"
+#include "mm_xml_bench_fixture.h"
 
 #include "mm_context.h"
 #include "mm_sound_device.h"
@@ -122,17 +123,7 @@ BENCHMARK(BM_scene_load)->Unit(benchmark::kMillisecond);
 
 void BM_bare_parse(benchmark::State& state)
 {
-    const std::string& text = level_text();
-    std::vector<char> buffer(text.size() + 1);
-    for (auto _ : state) {
-        // The parse works in place: every round gets a fresh copy, as a load does.
-        memcpy(buffer.data(), text.c_str(), text.size() + 1);
-        rapidxml::xml_document<char> document;
-        document.parse<rapidxml::parse_default>(buffer.data());
-        benchmark::DoNotOptimize(document.first_node());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-    state.counters["file_bytes"] = double(text.size());
+    mm_bench_bare_parse(state, level_text());
 }
 BENCHMARK(BM_bare_parse)->Unit(benchmark::kMillisecond);
 
