@@ -1,8 +1,10 @@
 // mm_content_builder: makes the content that is generated rather than
-// written: the localised bitmap fonts.
+// written: the localised bitmap fonts and the effect textures.
 //
 //   mm_content_builder <regular face> <bold face> <CJK face>
+//   mm_content_builder textures
 //
+// The second form draws the renderer's effect textures (cb_textures.h).
 // Run from the run folder: the files go to the content folder (root 3,
 // "data/rom/"), as fonts/<style>_<language code>.fnt with the page
 // fonts/<style>_<language code>_0.bmp, for the four styles the game loads and
@@ -13,12 +15,14 @@
 #include "cb_bitmap_font.h"
 #include "cb_font_face.h"
 #include "cb_language_glyphs.h"
+#include "cb_textures.h"
 
 #include "mm_clock.h"
 #include "mm_file_system.h"
 #include "mm_string.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 struct cb_font_style {
@@ -119,8 +123,10 @@ static bool cb_build_fonts(mm_file_system& files, const cb_face_files& faces, ui
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        printf("usage: mm_content_builder <regular face> <bold face> <CJK face>\n");
+    const bool textures = argc == 2 && strcmp(argv[1], "textures") == 0;
+    if (argc != 4 && !textures) {
+        printf("usage: mm_content_builder <regular face> <bold face> <CJK face>\n"
+               "       mm_content_builder textures\n");
         return 2;
     }
     uint32_t start_ms = mm_clock_ms();
@@ -128,6 +134,15 @@ int main(int argc, char** argv)
     // Its start-up line about the missing content archive has no line break.
     if (!files.archive)
         printf("\n");
+    if (textures) {
+        uint32_t texture_count = 0;
+        if (!cb_build_textures(files, &texture_count)) {
+            printf("mm_content_builder: the textures were not all built\n");
+            return 1;
+        }
+        printf("mm_content_builder: %u textures in %u ms\n", texture_count, mm_clock_ms() - start_ms);
+        return 0;
+    }
     cb_face_files faces = {argv[1], argv[2], argv[3]};
     uint32_t font_count = 0;
     if (!cb_build_fonts(files, faces, &font_count)) {
