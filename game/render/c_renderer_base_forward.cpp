@@ -67,7 +67,9 @@ void c_renderer_base_forward::init_resources(mm_context* context)
     // The plane x = 0 of a spot's frame, 4 wide, from just behind the light to
     // 6 in front of it.
     cone_quad = new_quad(context);
-    set_quad(cone_quad, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f);
+    mm_quad cone_setter;
+    cone_setter.buffer = cone_quad;
+    cone_setter.set_uvs(0.0f, 1.0f, 0.0f, 1.0f);
     const float corners[4][3] = {{0.0f, -2.0f, -0.15f}, {0.0f, 2.0f, -0.15f}, {0.0f, 2.0f, 6.0f}, {0.0f, -2.0f, 6.0f}};
     const uint32_t stride = cone_quad->vertices.stride();
     const uint32_t offset = cone_quad->vertices.format().offset(0);
@@ -251,7 +253,9 @@ void c_renderer_base_forward::add_lit_items(const c_scene_mesh_instance* const* 
 void c_renderer_base_forward::collect_props(c_scene* scene, const mm_array<mm_plane>& planes, model_list& models,
                                             const spot_list& spots, const omni_list& omnis)
 {
-    for (uint32_t i = 0; i < scene->anims.anims.count(); ++i) {
+    // The props posed by this frame's prepare_frame; a list per prop.
+    const uint32_t prop_count = scene->anims.anims.count();
+    for (uint32_t i = 0; i < prop_count && i < m_prop_draw_lists.count(); ++i) {
         const mm_vec3& position = scene->anims.anims[i]->transform.position;
         if (sphere_outside(planes, position, 2.0f))
             continue;

@@ -59,7 +59,8 @@ protected:
     std::string work_the_queues()
     {
         testing::internal::CaptureStdout();
-        while (context->texture_queue.step(context->file_system) || context->resource_queue.step(context->file_system)) {
+        mm_file_system& files = context->file_system;
+        while (context->texture_queue.step(files) || context->resource_queue.step(files)) {
         }
         context->resource_queue.flush_updates();
         return testing::internal::GetCapturedStdout();
