@@ -10,7 +10,8 @@ template <typename SLOT, uint32_t N>
 uint32_t weakest_slot(const SLOT (&slots)[N])
 {
     const float cap = 1000000.0f;
-    float lowest = std::isnan(slots[0].relevance) ? cap : std::fmin(slots[0].relevance, cap);
+    const float first = slots[0].relevance;
+    float lowest = std::isnan(first) || first > cap ? cap : first;
     uint32_t index = 0;
     for (uint32_t k = 1; k < N; ++k) {
         if (slots[k].relevance < lowest) {
