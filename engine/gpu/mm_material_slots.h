@@ -7,11 +7,14 @@
 // then program is null and bind and set_world upload nothing. The upload
 // helpers act on the program the context has bound: callers bind the material
 // first. A slot without a location (empty, or a name the shader does not
-// use) takes no upload. Main thread only.
+// use) takes no upload. Materials whose slots go past 15 make an
+// mm_shader_program_extended themselves and keep it in extended as well as in
+// program; the helpers then reach all 80 slots. Main thread only.
 #pragma once
 
 #include "mm_material.h"
 #include "mm_material_layout.h"
+#include "mm_shader_program_extended.h"
 
 #include <cstdint>
 
@@ -38,7 +41,12 @@ public:
     void set_world(const mm_transform& world) override;
 
     // Location of a uniform slot of the program, -1 without one.
-    int location(uint32_t slot) const { return program ? program->uniforms[slot].location : -1; }
+    int location(uint32_t slot) const
+    {
+        if (slot < mm_shader_program::UNIFORM_SLOT_COUNT)
+            return program ? program->uniforms[slot].location : -1;
+        return extended ? extended->uniform(slot).location : -1;
+    }
     void set_int(uint32_t slot, int value) const;
     void set_float(uint32_t slot, float value) const;
     void set_vec2(uint32_t slot, float x, float y) const;
@@ -50,4 +58,6 @@ public:
     void set_texture(uint32_t slot, int unit, uint32_t texture) const;
 
     const mm_material_layout& layout;
+    // The same program as program when it has 80 slots, else null.
+    mm_shader_program_extended* extended = nullptr;
 };
