@@ -1,6 +1,7 @@
 #include "c_renderer_deferred.h"
 
 #include "c_deferred_light_math.h"
+#include "c_renderer_shadow_pass.h"
 #include "c_scene.h"
 #include "c_scene_door_object.h"
 #include "c_scene_muzzle_flash_object.h"
@@ -121,45 +122,12 @@ void c_renderer_deferred::next_debug_view()
 
 void c_renderer_deferred::make_camera_current(mm_context* context, mm_camera* camera)
 {
-    if (context->current_camera == camera)
-        return;
-    context->current_camera = camera;
-    camera->update(context->aspect);
-    // The bound material uploaded the previous camera's matrices; binding it
-    // again must upload this camera's.
-    context->bind_material(nullptr);
+    c_renderer_make_camera_current(context, camera);
 }
 
 void c_renderer_deferred::place_main_light(mm_context* context, c_scene* scene, mm_camera* camera)
 {
-    make_camera_current(context, camera);
-    const mm_vec3 forward = camera->forward;
-    const mm_vec3 eye = camera->position;
-    const mm_vec3 d = forward * 100.0f;
-    // Only a view that meets the plane z = 0 ahead has a ground point; one
-    // along the plane would divide by about 0.
-    mm_vec3 ground;
-    if (d.z >= 1.1920929e-7f)
-        ground = eye + d * (eye.z / -d.z);
-
-    c_scene_light_directional& light = scene->lights.directional;
-    const mm_mat3& axes = light.rotation;
-    mm_vec3 position = ground + forward * 24.0f - axes.rows[2] * 32.0f;
-    // Whole texels of the shadow map along each light axis, so the map's
-    // texels stay put on the ground as the view moves.
-    const float step = 64.0f / float(shadow_target->height);
-    mm_vec3 snapped;
-    for (int i = 0; i < 3; ++i) {
-        float along = floorf(mm_vec3_dot(axes.rows[i], position) / step + 0.5f) * step;
-        snapped = snapped + axes.rows[i] * along;
-    }
-    light.position = snapped;
-    light.forward = axes.rows[2];
-    light.left = -32.0f;
-    light.right = 32.0f;
-    light.bottom = -32.0f;
-    light.top = 32.0f;
-    light.far = 96.0f;
+    c_renderer_place_main_light(context, scene, camera, shadow_target->height);
 }
 
 namespace {
@@ -390,33 +358,7 @@ void c_renderer_deferred::render(mm_context* context, c_scene* scene, mm_camera*
 
 void c_renderer_deferred::draw_shadow_casters(mm_context* context, c_scene* scene, mm_camera* camera)
 {
-    mm_array<mm_plane> planes;
-    camera->get_frustum(context->aspect, planes);
-    mm_array<c_scene_draw_item> items;
-    mm_array<c_scene_mesh_draw_entry> entries;
-    mm_array<c_scene_door_object*> doors;
-    scene->meshes.collect_visible(planes, items);
-    scene->meshes.collect_visible_groups(planes, entries, false, true, false, false);
-    scene->meshes.collect_visible_groups(planes, entries, false, false, true, false);
-    scene->doors.collect_visible(planes, doors);
-
-    context->bind_material(&shadow);
-    draw_entries(context, entries);
-    for (uint32_t i = 0; i < items.count(); ++i) {
-        const c_scene_draw_item& item = items[i];
-        if (item.alpha) {
-            context->bind_material(&shadow_alpha);
-            shadow_alpha.set_texture(mm_material_shadow_alpha::TEXTURE_ALPHA, 0, item.alpha->texture);
-        } else {
-            context->bind_material(&shadow);
-        }
-        draw_buffer(context, item.buffer, item.transform);
-    }
-    context->bind_material(&shadow);
-    for (uint32_t i = 0; i < doors.count(); ++i) {
-        if (doors[i]->leaf_buffer)
-            draw_buffer(context, doors[i]->leaf_buffer, doors[i]->leaf_transform);
-    }
+    c_renderer_draw_shadow_casters(context, scene, camera, shadow, shadow_alpha);
 }
 
 void c_renderer_deferred::draw_depth(mm_context* context, c_scene* scene, const mm_array<c_scene_draw_item>& items,
