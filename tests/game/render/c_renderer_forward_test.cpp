@@ -193,6 +193,13 @@ TEST_F(c_renderer_forward_test, each_pass_skips_other_formats_and_textures_not_y
     EXPECT_EQ(expected, drawn);
 }
 
+TEST_F(c_renderer_forward_test, update_scrolls_the_rain_and_wraps_it_at_32)
+{
+    renderer.scene_rain.height_offset = 31.98f;
+    renderer.update(context());
+    EXPECT_NEAR(0.02f, renderer.scene_rain.height_offset, 1e-5f);
+}
+
 TEST_F(c_renderer_forward_test, each_visible_spot_map_is_bound_once_and_draws_only_its_casters)
 {
     c_renderer_lit_scene_size size;
