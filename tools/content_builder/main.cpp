@@ -1,10 +1,14 @@
 // mm_content_builder: makes the content that is generated rather than
-// written: the localised bitmap fonts and the effect textures.
+// written: the localised bitmap fonts, the effect textures and the shell's
+// files.
 //
 //   mm_content_builder <regular face> <bold face> <CJK face>
 //   mm_content_builder textures
+//   mm_content_builder shell <regular face> <bold face>
 //
-// The second form draws the renderer's effect textures (cb_textures.h).
+// The second form draws the renderer's effect textures (cb_textures.h); the
+// third the language and menu screens' flags, panels, icons and portraits
+// and the two fonts every language shares (cb_shell_content.h).
 // Run from the run folder: the files go to the content folder (root 3,
 // "data/rom/"), as fonts/<style>_<language code>.fnt with the page
 // fonts/<style>_<language code>_0.bmp, for the four styles the game loads and
@@ -15,6 +19,7 @@
 #include "cb_bitmap_font.h"
 #include "cb_font_face.h"
 #include "cb_language_glyphs.h"
+#include "cb_shell_content.h"
 #include "cb_textures.h"
 
 #include "mm_clock.h"
@@ -124,9 +129,11 @@ static bool cb_build_fonts(mm_file_system& files, const cb_face_files& faces, ui
 int main(int argc, char** argv)
 {
     const bool textures = argc == 2 && strcmp(argv[1], "textures") == 0;
+    const bool shell = argc == 4 && strcmp(argv[1], "shell") == 0;
     if (argc != 4 && !textures) {
         printf("usage: mm_content_builder <regular face> <bold face> <CJK face>\n"
-               "       mm_content_builder textures\n");
+               "       mm_content_builder textures\n"
+               "       mm_content_builder shell <regular face> <bold face>\n");
         return 2;
     }
     uint32_t start_ms = mm_clock_ms();
@@ -141,6 +148,15 @@ int main(int argc, char** argv)
             return 1;
         }
         printf("mm_content_builder: %u textures in %u ms\n", texture_count, mm_clock_ms() - start_ms);
+        return 0;
+    }
+    if (shell) {
+        uint32_t file_count = 0;
+        if (!cb_build_shell_content(files, argv[2], argv[3], &file_count)) {
+            printf("mm_content_builder: the shell's files were not all built\n");
+            return 1;
+        }
+        printf("mm_content_builder: %u shell files in %u ms\n", file_count, mm_clock_ms() - start_ms);
         return 0;
     }
     cb_face_files faces = {argv[1], argv[2], argv[3]};
