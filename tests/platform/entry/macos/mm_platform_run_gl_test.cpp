@@ -3,6 +3,7 @@
 // another one.
 #include "mm_platform_run.h"
 
+#include "c_application_state_lang.h"
 #include "mm_clock.h"
 #include "mm_gl_fixture.h"
 #include "mm_loopback_server_fixture.h"
@@ -23,6 +24,18 @@ namespace {
 
 const int64_t k_now_s = 2000000000;
 
+// A 24-bit BMP of one grey pixel: the two headers, then one padded row.
+std::string one_pixel_bmp()
+{
+    const unsigned char bytes[] = {
+        'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, // file header
+        40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, // info header
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        128, 128, 128, 0, // the pixel and its row padding
+    };
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
 class mm_platform_run_gl : public mm_run_folder_test {
 protected:
     void SetUp() override
@@ -32,13 +45,18 @@ protected:
             skipped = true;
             return;
         }
-        for (const char* name : {"basic_shader_color.glslv", "basic_shader_color.glslf"}) {
+        for (const char* name : {"basic_shader_color.glslv", "basic_shader_color.glslf",
+                                 "basic_shader_color_texture.glslv", "basic_shader_color_texture.glslf"}) {
             std::ifstream in(std::string(MM_SOURCE_DIR) + "/data/system/shaders/" + name, std::ios::binary);
             ASSERT_TRUE(in) << name;
             std::stringstream bytes;
             bytes << in.rdbuf();
             write_run_file(std::string("data/system/shaders/") + name, bytes.str());
         }
+        // The first start shows the language choice: one grey pixel stands
+        // for each flag.
+        for (const char* flag : c_application_state_lang::flag_files)
+            write_run_file(std::string("data/rom/") + flag, one_pixel_bmp());
         // A graphics.xml that would be read from the working folder or from
         // beside the executable; this program reads neither.
         write_run_file("graphics.xml", "<data fullscreen=\"false\" aniso=\"false\"/>");
