@@ -4,6 +4,10 @@
 // builder gives the same bytes on every run.
 #include "c_application_state_lang.h"
 #include "c_local_table.h"
+#include "CAudioStreamWAV.h"
+#include "CFileSystem.h"
+#include "IFileReader.h"
+#include "snd_audio_fixture.h"
 
 #include "mm_file_system.h"
 #include "mm_font.h"
@@ -12,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -173,6 +178,34 @@ TEST_F(mm_content_builder_shell, every_table_reads_without_a_message_and_holds_t
     }
 }
 
+TEST_F(mm_content_builder_shell, the_music_reads_through_the_sound_engine_and_its_loop_meets_its_start)
+{
+    snd_log_capture log;
+    snd_internal::io::CFileSystem* sound_files = new snd_internal::io::CFileSystem();
+    snd::IFileReader* reader = sound_files->open("data/rom/audio/music/jh_music.wav");
+    ASSERT_NE(nullptr, reader);
+    snd::CAudioStreamWAV* stream = new snd::CAudioStreamWAV(reader);
+    reader->drop();
+    EXPECT_TRUE(stream->isOpen());
+    const snd::AudioStreamFormat format = stream->getFormat();
+    std::vector<int16_t> samples;
+    if (stream->isOpen() && format.channelCount == 1 && format.sampleFormat == 1 && format.frameCount > 0) {
+        samples.resize(size_t(format.frameCount));
+        samples.resize(size_t(stream->readFrames(samples.data(), format.frameCount)));
+    }
+    stream->drop();
+    sound_files->drop();
+    EXPECT_EQ("", log.take());
+    EXPECT_EQ(22050, format.sampleRate);
+    ASSERT_GT(samples.size(), 22050u * 4u) << "a loop of some seconds";
+    int loudest = 0;
+    for (int16_t sample : samples)
+        loudest = std::max(loudest, std::abs(int(sample)));
+    EXPECT_GT(loudest, 4000);
+    // The last sample leads into the first as neighbours do.
+    EXPECT_LT(std::abs(int(samples.back()) - int(samples.front())), 200);
+}
+
 TEST(mm_content_builder_shell_runs, two_runs_write_the_same_bytes_as_the_build)
 {
     std::vector<std::string> runs;
@@ -192,6 +225,7 @@ TEST(mm_content_builder_shell_runs, two_runs_write_the_same_bytes_as_the_build)
         paths.push_back(std::string("data/rom/") + flag);
     paths.push_back("data/system/arial.xml");
     paths.push_back("data/rom/fonts/large.fnt");
+    paths.push_back("data/rom/audio/music/jh_music.wav");
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         const std::string first = file_bytes(runs[0] + "/" + path);

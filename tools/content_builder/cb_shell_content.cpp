@@ -3,6 +3,7 @@
 #include "cb_bitmap_font.h"
 #include "cb_canvas.h"
 #include "cb_font_face.h"
+#include "cb_wav_writer.h"
 
 #include "mm_file_system.h"
 #include "mm_string.h"
@@ -479,6 +480,39 @@ bool build_font(mm_file_system& files, const shared_font& font, const char* regu
     return bitmap.save(files, font.root, mm_string(font.font_path), mm_string(font.page_path));
 }
 
+// ---- The menu's music ----
+
+const char* const MUSIC_PATH = "audio/music/jh_music.wav";
+const float CHORD_SECONDS = 3.0f;
+
+// A slow minor progression, root an octave down as the bass. Each chord
+// swells in and out over its length, so the loop's end meets its start in
+// silence.
+bool build_music(mm_file_system& files)
+{
+    static const float chords[4][3] = {
+        {220.00f, 261.63f, 329.63f},
+        {174.61f, 220.00f, 261.63f},
+        {261.63f, 329.63f, 392.00f},
+        {196.00f, 246.94f, 293.66f},
+    };
+    const uint32_t chord_samples = uint32_t(CHORD_SECONDS * float(CB_WAV_RATE));
+    std::vector<int16_t> samples;
+    samples.reserve(chord_samples * 4u);
+    for (const auto& chord : chords) {
+        for (uint32_t i = 0; i < chord_samples; ++i) {
+            const float t = float(i) / float(CB_WAV_RATE);
+            const float swell = std::sin(PI * float(i) / float(chord_samples));
+            float v = 0.5f * std::sin(2.0f * PI * chord[0] * 0.5f * t);
+            for (float hz : chord)
+                v += 0.3f * std::sin(2.0f * PI * hz * t) + 0.05f * std::sin(4.0f * PI * hz * t);
+            samples.push_back(int16_t(std::lround(v * swell * 0.45f * 32767.0f / 1.6f)));
+        }
+    }
+    return cb_wav_write(files, mm_file_system::ROOT_CONTENT_FOLDER, mm_string(MUSIC_PATH), samples.data(),
+                        uint32_t(samples.size()));
+}
+
 } // namespace
 
 bool cb_build_shell_content(mm_file_system& files, const char* regular_face, const char* bold_face, uint32_t* count)
@@ -504,6 +538,9 @@ bool cb_build_shell_content(mm_file_system& files, const char* regular_face, con
             return false;
         ++*count;
     }
+    if (!build_music(files))
+        return false;
+    ++*count;
     for (const shared_font& font : g_fonts) {
         if (!build_font(files, font, regular_face, bold_face))
             return false;

@@ -2,9 +2,9 @@
 // read that no level makes: the thirteen language flags, the UI panels,
 // icons and portraits, the system folder's dot, and the two fonts that are
 // the same in every language ("arial.xml" in the system folder and
-// "fonts/large.fnt" in the content folder).
+// "fonts/large.fnt" in the content folder), and the menu's looping music.
 //
-// Everything is drawn from code; the flags are lettered with their codes in
+// Everything is drawn or played from code; the flags are lettered with their codes in
 // the bold face. The output is the same bytes on every run. Main thread.
 #pragma once
 
