@@ -104,7 +104,7 @@ void c_renderer_deferred::update(mm_context* context)
     rain.height_offset = fmodf(rain.height_offset + RAIN_STEP, RAIN_PERIOD);
 }
 
-mm_string c_renderer_deferred::get_stats() const
+mm_string c_renderer_deferred::get_stats()
 {
     char text[256];
     snprintf(text, sizeof text,

@@ -11,6 +11,7 @@
 // 0, keeps the old one) and render in each frame. Main thread only.
 #pragma once
 
+#include "c_renderer_base.h"
 #include "c_material_deferred.h"
 #include "c_material_deferred_depth.h"
 #include "c_material_deferred_depth_alpha.h"
@@ -51,7 +52,7 @@ class mm_render_buffer;
 class mm_render_target;
 class mm_texture;
 
-class c_renderer_deferred {
+class c_renderer_deferred : public c_renderer_base {
 public:
     enum : int {
         SHADOW_SIZE = 512,
@@ -63,15 +64,15 @@ public:
     static constexpr float RAIN_STEP = 0.04f; // per update step
     static constexpr float RAIN_PERIOD = 32.0f;
 
-    void init(mm_context* context);
-    void update(mm_context* context);
+    void init(mm_context* context) override;
+    void update(mm_context* context) override;
     // One frame of scene seen by camera into the window; the shroud group is
     // drawn and counted only with draw_shroud.
-    void render(mm_context* context, c_scene* scene, mm_camera* camera, bool draw_shroud);
+    void render(mm_context* context, c_scene* scene, mm_camera* camera, bool draw_shroud) override;
     // The counters of the last frame, one "name: value" line each.
-    mm_string get_stats() const;
-    void next_debug_view();
-    int32_t get_debug_view() const { return debug_view; }
+    mm_string get_stats() override;
+    void next_debug_view() override;
+    int32_t get_debug_view() override { return debug_view; }
 
     // The five window-sized targets and their four frame buffers at the
     // context's window size, queued for loading.

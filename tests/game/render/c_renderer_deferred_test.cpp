@@ -128,6 +128,18 @@ TEST_F(c_renderer_deferred_test, debug_views_cycle_through_seven_images_and_back
     EXPECT_EQ(0, renderer.get_debug_view());
 }
 
+TEST_F(c_renderer_deferred_test, owners_drive_and_delete_it_through_the_base)
+{
+    // The states hold their renderer as a base pointer and delete it so; the
+    // sanitizer sees a size mismatch should the derived part be skipped.
+    c_renderer_base* owned = new c_renderer_deferred;
+    owned->init(&unit.context);
+    owned->next_debug_view();
+    EXPECT_EQ(1, owned->get_debug_view());
+    EXPECT_EQ(0, std::string(owned->get_stats().data()).find("meshes: 0\n"));
+    delete owned;
+}
+
 TEST_F(c_renderer_deferred_test, stats_give_eleven_lines_in_a_fixed_order)
 {
     renderer.mesh_count = 1;
