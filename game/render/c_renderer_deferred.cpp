@@ -1,6 +1,7 @@
 #include "c_renderer_deferred.h"
 
 #include "c_deferred_light_math.h"
+#include "c_renderer_place_torch.h"
 #include "c_renderer_shadow_pass.h"
 #include "c_scene.h"
 #include "c_scene_door_object.h"
@@ -144,6 +145,24 @@ void draw_buffer(mm_context* context, mm_render_buffer* buffer, const mm_transfo
         *tris += int32_t(indices / 3);
 }
 
+using model_drawer = void (mm_model_instance::*)(mm_context*, const mm_model_draw_list&) const;
+
+// The props' lists, then every character's visual, with one of the
+// instance's list drawers; both sides of each face.
+void draw_models(mm_context* context, c_scene* scene, const mm_array<c_renderer_deferred_model>& props,
+    model_drawer draw)
+{
+    const mm_gl_calls& gl = mm_gl();
+    gl.disable(GL_CULL_FACE);
+    for (uint32_t i = 0; i < props.count(); ++i)
+        (props[i].instance->*draw)(context, *props[i].list);
+    for (auto* n = scene->characters.objects.head(); n; n = n->next) {
+        c_scene_character_visual& visual = n->payload->visual;
+        (visual.view_instance().*draw)(context, visual.draw_list);
+    }
+    gl.enable(GL_CULL_FACE);
+}
+
 void draw_entries(mm_context* context, const mm_array<c_scene_mesh_draw_entry>& entries, int32_t* tris = nullptr)
 {
     for (uint32_t i = 0; i < entries.count(); ++i)
@@ -179,6 +198,7 @@ const int DEBUG_MODES[c_renderer_deferred::DEBUG_VIEW_COUNT] = {0, 2, 6, 3, 4, 5
 void c_renderer_deferred::render(mm_context* context, c_scene* scene, mm_camera* camera, bool draw_shroud)
 {
     const mm_gl_calls& gl = mm_gl();
+    prepare_scene(context, scene);
 
     // Collection against the view frustum.
     mm_array<mm_plane> planes;
@@ -205,13 +225,63 @@ void c_renderer_deferred::render(mm_context* context, c_scene* scene, mm_camera*
     scene->meshes.collect_visible_group6(planes, water_volumes);
     if (draw_shroud)
         scene->meshes.collect_visible_groups(planes, shroud, true, false, false, false);
+    scene->machinery.collect_draw_items(items);
     mm_array<c_scene_door_object*> doors;
     scene->doors.collect_visible(planes, doors);
+    mm_array<c_scene_smoke_effect*> smoke;
+    scene->smoke.collect_visible(planes, smoke);
+    mm_array<c_renderer_deferred_model> props;
+    collect_props(scene, planes, props);
+
+    // A coin in a beam glints wherever the camera looks.
+    for (uint32_t i = 0; i < scene->coins.count(); ++i) {
+        const c_scene_coin& coin = scene->coins[i];
+        if (coin.lit)
+            *additive.add() = {coin_quad, coin.transform, coin_texture, nullptr, nullptr};
+    }
+    for (uint32_t i = 0; i < scene->sprites.count(); ++i) {
+        const c_scene_sprite& sprite = scene->sprites[i];
+        if (sprite.visible && !sphere_outside(planes, sprite.centre, sprite.radius))
+            *additive.add() = {sprite.quad, sprite.transform, sprite.texture, nullptr, nullptr};
+    }
+    scene->positions.update_splashes(planes);
+    for (auto* n = scene->positions.splash_particles.head(); n; n = n->next) {
+        const c_scene_position_splash* splash = n->payload;
+        // update_splashes retires a splash before its age leaves the atlas.
+        if (splash->age >= uint32_t(SPLASH_QUAD_COUNT))
+            continue;
+        c_scene_draw_item* item = additive.add();
+        *item = {splash_quads[splash->age], mm_transform(), splash_texture, nullptr, nullptr};
+        item->transform.rotation = splash->rotation;
+        item->transform.position = splash->position;
+    }
+    for (auto* n = scene->positions.flipbooks.head(); n; n = n->next) {
+        const c_scene_position_flipbook* book = n->payload;
+        if (book->enabled)
+            *additive.add() = {book->quad, book->transform, book->texture, nullptr, nullptr};
+    }
+    mm_array<c_scene_mesh_model_instance*> instances;
+    scene->meshes.collect_visible_model_instances(planes, instances);
+    for (uint32_t i = 0; i < instances.count(); ++i) {
+        const c_scene_mesh_model_instance& instance = *instances[i];
+        for (uint32_t k = 0; k < instance.opaque.count(); ++k) {
+            const c_scene_draw_item& part = instance.opaque[k];
+            c_scene_draw_item* item = items.add();
+            *item = part;
+            instance.transform.multiply(part.transform, item->transform);
+        }
+        for (uint32_t k = 0; k < instance.additive.count(); ++k) {
+            const c_scene_draw_item& part = instance.additive[k];
+            c_scene_draw_item* item = additive.add();
+            *item = {part.buffer, mm_transform(), part.color, nullptr, nullptr};
+            instance.transform.multiply(part.transform, item->transform);
+        }
+    }
 
     mesh_count = int32_t(items.count() + cut.count());
     spot_count = int32_t(spots.count());
     omni_count = int32_t(omnis.count());
-    anim_count = 0;
+    anim_count = int32_t(scene->characters.objects.count() + props.count());
     scene_tris = alpha_tris = cut_tris = shadow_tris = additive_tris = rain_tris = shroud_tris = 0;
 
     // Shadows.
@@ -245,12 +315,12 @@ void c_renderer_deferred::render(mm_context* context, c_scene* scene, mm_camera*
 
     // G-buffer.
     depth_frame->bind_and_clear(0xFFFFFFFF, true);
-    draw_depth(context, scene, items, cut, shroud, doors);
+    draw_depth(context, scene, items, cut, shroud, doors, props);
     gl.enable(GL_POLYGON_OFFSET_FILL);
     gl.polygon_offset(0.0f, -2.0f);
     gl.depth_mask(false);
-    draw_normals(context, items, cut, shroud, doors);
-    draw_color(context, proj_inverse, items, cut, shroud, doors, puddles);
+    draw_normals(context, scene, items, cut, shroud, doors, props);
+    draw_color(context, scene, proj_inverse, items, cut, shroud, doors, props, puddles);
     gl.polygon_offset(0.0f, 0.0f);
     gl.disable(GL_POLYGON_OFFSET_FILL);
 
@@ -345,8 +415,8 @@ void c_renderer_deferred::render(mm_context* context, c_scene* scene, mm_camera*
         post.set_float(c_material_deferred_post::UNIFORM_BLUR_AMOUNT, blur_amount);
         post.set_float(c_material_deferred_post::UNIFORM_NOISE_AMOUNT, noise_amount);
         gl.draw_triangles(int(screen_quad->indices.count()));
-        draw_effects(context, scene, camera, view_inverse, proj_inverse, spots, additive, rain_entries, water_surfaces,
-            water_volumes);
+        draw_effects(context, scene, camera, view_inverse, proj_inverse, spots, smoke, additive, rain_entries,
+            water_surfaces, water_volumes);
     }
     gl.depth_mask(true);
     gl.enable(GL_DEPTH_TEST);
@@ -356,16 +426,62 @@ void c_renderer_deferred::render(mm_context* context, c_scene* scene, mm_camera*
         context->current_camera = nullptr;
 }
 
+void c_renderer_deferred::prepare_scene(mm_context* context, c_scene* scene)
+{
+    for (auto* n = scene->characters.objects.head(); n; n = n->next) {
+        c_scene_character_object* character = n->payload;
+        const bool facing = character->walker.facing;
+        character->visual.prepare_draw(context, facing, character->position);
+        c_renderer_place_torch(context, character, facing, 1.0f);
+    }
+    // Every prop is posed, seen or not.
+    const uint32_t prop_count = scene->anims.anims.count();
+    if (prop_draw_lists.count() < prop_count)
+        prop_draw_lists.resize(prop_count);
+    for (uint32_t i = 0; i < prop_count; ++i)
+        scene->anims.anims[i]->build_draw_list(context, prop_draw_lists[i]);
+}
+
+void c_renderer_deferred::collect_props(
+    c_scene* scene, const mm_array<mm_plane>& planes, mm_array<c_renderer_deferred_model>& out)
+{
+    mm_array<c_scene_anim_object*> visible;
+    scene->anims.collect_visible(planes, visible);
+    // The seen props come in the scene's order: one walk pairs each with its
+    // list.
+    const uint32_t prop_count = scene->anims.anims.count();
+    uint32_t index = 0;
+    for (uint32_t i = 0; i < visible.count(); ++i) {
+        while (index < prop_count && scene->anims.anims[index] != visible[i])
+            ++index;
+        if (index >= prop_count || index >= prop_draw_lists.count())
+            break;
+        *out.add() = {&visible[i]->instance, &prop_draw_lists[index]};
+    }
+}
+
 void c_renderer_deferred::draw_shadow_casters(mm_context* context, c_scene* scene, mm_camera* camera)
 {
     c_renderer_draw_shadow_casters(context, scene, camera, shadow, shadow_alpha);
+    // Props and characters cast through their alpha textures.
+    mm_array<mm_plane> planes;
+    camera->get_frustum(context->aspect, planes);
+    mm_array<c_renderer_deferred_model> props;
+    collect_props(scene, planes, props);
+    context->bind_material(&shadow_alpha);
+    shadow_alpha.set_int(mm_material_shadow_alpha::TEXTURE_ALPHA, 0);
+    for (uint32_t i = 0; i < props.count(); ++i)
+        props[i].instance->draw_list_alpha(context, *props[i].list);
+    for (auto* n = scene->characters.objects.head(); n; n = n->next) {
+        c_scene_character_visual& visual = n->payload->visual;
+        visual.view_instance().draw_list_alpha(context, visual.draw_list);
+    }
 }
 
 void c_renderer_deferred::draw_depth(mm_context* context, c_scene* scene, const mm_array<c_scene_draw_item>& items,
     const mm_array<c_scene_mesh_draw_entry>& cut, const mm_array<c_scene_mesh_draw_entry>& shroud,
-    const mm_array<c_scene_door_object*>& doors)
+    const mm_array<c_scene_door_object*>& doors, const mm_array<c_renderer_deferred_model>& props)
 {
-    (void)scene;
     context->bind_material(&depth);
     draw_entries(context, cut, &cut_tris);
     draw_entries(context, shroud, &shroud_tris);
@@ -386,11 +502,14 @@ void c_renderer_deferred::draw_depth(mm_context* context, c_scene* scene, const 
         if (doors[i]->leaf_buffer)
             draw_buffer(context, doors[i]->leaf_buffer, doors[i]->leaf_transform, &scene_tris);
     }
+    context->bind_material(&depth_alpha);
+    depth_alpha.set_int(c_material_deferred_depth_alpha::UNIFORM_TEXTUREALPHA, 0);
+    draw_models(context, scene, props, &mm_model_instance::draw_list_alpha);
 }
 
-void c_renderer_deferred::draw_normals(mm_context* context, const mm_array<c_scene_draw_item>& items,
+void c_renderer_deferred::draw_normals(mm_context* context, c_scene* scene, const mm_array<c_scene_draw_item>& items,
     const mm_array<c_scene_mesh_draw_entry>& cut, const mm_array<c_scene_mesh_draw_entry>& shroud,
-    const mm_array<c_scene_door_object*>& doors)
+    const mm_array<c_scene_door_object*>& doors, const mm_array<c_renderer_deferred_model>& props)
 {
     normal_frame->bind_and_clear(0x00000000, false);
     context->bind_material(&flat);
@@ -420,12 +539,13 @@ void c_renderer_deferred::draw_normals(mm_context* context, const mm_array<c_sce
             draw_buffer(context, items[i].buffer, items[i].transform);
         }
     }
+    draw_models(context, scene, props, &mm_model_instance::draw_list_normal);
 }
 
-void c_renderer_deferred::draw_color(mm_context* context, const mm_mat4& proj_inverse,
+void c_renderer_deferred::draw_color(mm_context* context, c_scene* scene, const mm_mat4& proj_inverse,
     const mm_array<c_scene_draw_item>& items, const mm_array<c_scene_mesh_draw_entry>& cut,
     const mm_array<c_scene_mesh_draw_entry>& shroud, const mm_array<c_scene_door_object*>& doors,
-    const mm_array<c_scene_draw_item>& puddles)
+    const mm_array<c_renderer_deferred_model>& props, const mm_array<c_scene_draw_item>& puddles)
 {
     const mm_gl_calls& gl = mm_gl();
     color_frame->bind_and_clear(0xFF0F0000, false);
@@ -468,6 +588,7 @@ void c_renderer_deferred::draw_color(mm_context* context, const mm_mat4& proj_in
             draw_buffer(context, items[i].buffer, items[i].transform);
         }
     }
+    draw_models(context, scene, props, &mm_model_instance::draw_list_color);
 
     gl.enable(GL_BLEND);
     gl.blend_func(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -490,7 +611,7 @@ void c_renderer_deferred::draw_color(mm_context* context, const mm_mat4& proj_in
 
 void c_renderer_deferred::draw_effects(mm_context* context, c_scene* scene, mm_camera* camera,
     const mm_mat4& view_inverse, const mm_mat4& proj_inverse, const mm_array<c_scene_light_spot*>& spots,
-    const mm_array<c_scene_draw_item>& additive, const mm_array<c_scene_mesh_draw_entry>& rain_entries,
+    const mm_array<c_scene_smoke_effect*>& smoke, const mm_array<c_scene_draw_item>& additive, const mm_array<c_scene_mesh_draw_entry>& rain_entries,
     const mm_array<c_scene_mesh_draw_entry>& water_surfaces, const mm_array<c_scene_mesh_draw_entry>& water_volumes)
 {
     const mm_gl_calls& gl = mm_gl();
@@ -514,8 +635,19 @@ void c_renderer_deferred::draw_effects(mm_context* context, c_scene* scene, mm_c
         draw_entries(context, *water_lists[1 - surface]);
     }
 
+    gl.blend_func(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     context->bind_material(&particle);
     particle.set_vec2(c_material_deferred_particle::UNIFORM_SCREEN_SIZE, width, height);
+    particle.set_float(c_material_deferred_particle::UNIFORM_BLEND_SCALE, 4.0f);
+    for (uint32_t i = 0; i < smoke.count(); ++i) {
+        particle.set_texture(c_material_deferred_particle::UNIFORM_TEXTURE_DEPTH, 0, depth_target->texture);
+        particle.set_texture(c_material_deferred_particle::UNIFORM_TEXTURE_DIFFUSE, 1, texture_name(smoke[i]->texture));
+        mm_transform placed;
+        placed.position = smoke[i]->position;
+        draw_buffer(context, smoke[i]->quad.buffer, placed);
+        additive_tris += 2;
+    }
+
     gl.blend_func(GL_ONE, GL_ONE);
     particle.set_float(c_material_deferred_particle::UNIFORM_BLEND_SCALE, 128.0f);
     for (uint32_t i = 0; i < additive.count(); ++i) {

@@ -36,13 +36,17 @@
 #include "mm_material_shadow_alpha.h"
 #include "mm_array.h"
 #include "mm_mat4.h"
+#include "mm_model_instance.h"
+#include "mm_plane.h"
 #include "mm_string.h"
 
 #include <cstdint>
 
 class c_scene;
+class c_scene_anim_object;
 class c_scene_door_object;
 class c_scene_light_spot;
+class c_scene_smoke_effect;
 struct c_scene_draw_item;
 struct c_scene_mesh_draw_entry;
 class mm_camera;
@@ -51,6 +55,13 @@ class mm_frame_buffer;
 class mm_render_buffer;
 class mm_render_target;
 class mm_texture;
+
+// A posed model of the frame: the instance whose draw_list_ operations draw
+// list. Props give theirs, the renderer keeps the lists.
+struct c_renderer_deferred_model {
+    const mm_model_instance* instance;
+    const mm_model_draw_list* list;
+};
 
 class c_renderer_deferred : public c_renderer_base {
 public:
@@ -81,10 +92,17 @@ public:
     // snapped to its shadow map's texels so that its shadows hold still.
     void place_main_light(mm_context* context, c_scene* scene, mm_camera* camera);
 
-    // The depth pass into whatever frame buffer is bound.
+    // Characters' visuals posed and torches placed, then every prop posed
+    // into prop_draw_lists, seen or not.
+    void prepare_scene(mm_context* context, c_scene* scene);
+    // The props that planes see, each with its list of this frame.
+    void collect_props(c_scene* scene, const mm_array<mm_plane>& planes, mm_array<c_renderer_deferred_model>& out);
+
+    // The depth pass into whatever frame buffer is bound; props, then every
+    // character of scene, with their alpha textures.
     void draw_depth(mm_context* context, c_scene* scene, const mm_array<c_scene_draw_item>& items,
         const mm_array<c_scene_mesh_draw_entry>& cut, const mm_array<c_scene_mesh_draw_entry>& shroud,
-        const mm_array<c_scene_door_object*>& doors);
+        const mm_array<c_scene_door_object*>& doors, const mm_array<c_renderer_deferred_model>& props);
 
     // When camera is not the context's current one: it becomes current,
     // updated at the window's aspect, and the bound material is unbound so
@@ -93,15 +111,16 @@ public:
 
     // Steps of render.
     void draw_shadow_casters(mm_context* context, c_scene* scene, mm_camera* camera);
-    void draw_normals(mm_context* context, const mm_array<c_scene_draw_item>& items,
+    void draw_normals(mm_context* context, c_scene* scene, const mm_array<c_scene_draw_item>& items,
         const mm_array<c_scene_mesh_draw_entry>& cut, const mm_array<c_scene_mesh_draw_entry>& shroud,
-        const mm_array<c_scene_door_object*>& doors);
-    void draw_color(mm_context* context, const mm_mat4& proj_inverse, const mm_array<c_scene_draw_item>& items,
-        const mm_array<c_scene_mesh_draw_entry>& cut, const mm_array<c_scene_mesh_draw_entry>& shroud,
-        const mm_array<c_scene_door_object*>& doors, const mm_array<c_scene_draw_item>& puddles);
+        const mm_array<c_scene_door_object*>& doors, const mm_array<c_renderer_deferred_model>& props);
+    void draw_color(mm_context* context, c_scene* scene, const mm_mat4& proj_inverse,
+        const mm_array<c_scene_draw_item>& items, const mm_array<c_scene_mesh_draw_entry>& cut,
+        const mm_array<c_scene_mesh_draw_entry>& shroud, const mm_array<c_scene_door_object*>& doors,
+        const mm_array<c_renderer_deferred_model>& props, const mm_array<c_scene_draw_item>& puddles);
     void draw_effects(mm_context* context, c_scene* scene, mm_camera* camera, const mm_mat4& view_inverse,
         const mm_mat4& proj_inverse, const mm_array<c_scene_light_spot*>& spots,
-        const mm_array<c_scene_draw_item>& additive, const mm_array<c_scene_mesh_draw_entry>& rain_entries,
+        const mm_array<c_scene_smoke_effect*>& smoke, const mm_array<c_scene_draw_item>& additive, const mm_array<c_scene_mesh_draw_entry>& rain_entries,
         const mm_array<c_scene_mesh_draw_entry>& water_surfaces,
         const mm_array<c_scene_mesh_draw_entry>& water_volumes);
 
@@ -163,4 +182,7 @@ public:
     mm_texture* splash_texture = nullptr;
     mm_render_buffer* splash_quads[SPLASH_QUAD_COUNT] = {};
     mm_texture* puddle_texture = nullptr;
+
+    // One list per prop of the scene, in its order; only grows.
+    mm_array<mm_model_draw_list> prop_draw_lists;
 };
