@@ -180,3 +180,24 @@ TEST_F(c_renderer_deferred_frame_test, debug_views_replace_the_post_pass_and_the
     renderer.next_debug_view();
     EXPECT_EQ(0, renderer.get_debug_view());
 }
+
+TEST_F(c_renderer_deferred_frame_test, lit_coins_glint_anywhere_while_smoke_and_props_are_culled)
+{
+    c_scene_coin* lit = scene.coins.add();
+    lit->lit = true;
+    lit->transform.position = {0.0f, 0.0f, -100.0f}; // behind the view
+    scene.coins.add()->lit = false;
+    scene.smoke.add_effect(&unit.context, 0.0f, 0.0f, 0.0f);
+    scene.smoke.add_effect(&unit.context, 0.0f, 0.0f, -100.0f);
+    scene.anims.add_anim(0.0f, 0.0f, 0.0f);
+    scene.anims.add_anim(0.0f, 0.0f, -100.0f);
+
+    mm_gl_recorder recorder;
+    renderer.render(&unit.context, &scene, &camera, true);
+
+    EXPECT_EQ(2 + 2, renderer.additive_tris) << "the one seen sheet and the lit coin's quad";
+    EXPECT_EQ(1, renderer.anim_count) << "the prop in view";
+    EXPECT_EQ(2u, renderer.prop_draw_lists.count()) << "every prop posed";
+    // Post pass, sheet, coin, then the three cones.
+    EXPECT_EQ(1 + 1 + 1 + 3, count_starting(calls_in_window(recorder), "draw_triangles"));
+}
