@@ -12,6 +12,7 @@ const mm_gl_calls GLEW_CALLS = {
     [](bool write) { glDepthMask(write ? GL_TRUE : GL_FALSE); },
     [](uint32_t source, uint32_t destination) { glBlendFunc(source, destination); },
     [](float factor, float units) { glPolygonOffset(factor, units); },
+    [](uint32_t function) { glDepthFunc(function); },
     [](uint32_t frame_buffer) { glBindFramebuffer(GL_FRAMEBUFFER, frame_buffer); },
     [](int x, int y, int width, int height) { glViewport(x, y, width, height); },
     [](float r, float g, float b, float a) { glClearColor(r, g, b, a); },

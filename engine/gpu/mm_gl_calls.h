@@ -19,6 +19,7 @@ struct mm_gl_calls {
     void (*depth_mask)(bool write);
     void (*blend_func)(uint32_t source, uint32_t destination);
     void (*polygon_offset)(float factor, float units);
+    void (*depth_func)(uint32_t function);
     void (*bind_frame_buffer)(uint32_t frame_buffer);
     void (*viewport)(int x, int y, int width, int height);
     void (*clear_color)(float r, float g, float b, float a);

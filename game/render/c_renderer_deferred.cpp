@@ -319,8 +319,12 @@ void c_renderer_deferred::render(mm_context* context, c_scene* scene, mm_camera*
     gl.enable(GL_POLYGON_OFFSET_FILL);
     gl.polygon_offset(0.0f, -2.0f);
     gl.depth_mask(false);
+    // The offset alone is lost on a 32-bit depth buffer, where two units
+    // round away: a surface drawn again at the depth it wrote must pass.
+    gl.depth_func(GL_LEQUAL);
     draw_normals(context, scene, items, cut, shroud, doors, props);
     draw_color(context, scene, proj_inverse, items, cut, shroud, doors, props, puddles);
+    gl.depth_func(GL_LESS);
     gl.polygon_offset(0.0f, 0.0f);
     gl.disable(GL_POLYGON_OFFSET_FILL);
 

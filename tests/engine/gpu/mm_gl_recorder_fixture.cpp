@@ -64,6 +64,10 @@ const mm_gl_calls RECORDER = {
         record("polygon_offset " + number(factor) + " " + number(units));
         active->state.offset_units = units;
     },
+    [](uint32_t function) {
+        record("depth_func " + number(function));
+        active->state.depth_function = function;
+    },
     [](uint32_t frame_buffer) {
         record("bind_frame_buffer " + number(frame_buffer));
         active->frame_buffers.push_back(frame_buffer);

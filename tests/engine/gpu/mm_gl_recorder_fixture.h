@@ -21,6 +21,7 @@ struct mm_gl_recorder_state {
     uint32_t blend_source = 0x0302; // GL_SRC_ALPHA
     uint32_t blend_destination = 0x0303; // GL_ONE_MINUS_SRC_ALPHA
     float offset_units = 0.0f;
+    uint32_t depth_function = 0x0201; // GL_LESS
 
     // "depth_test depth_write blend cull offset" as 0s and 1s, then the
     // blend function and the offset units: "1 1 0 1 0 302/303 0".

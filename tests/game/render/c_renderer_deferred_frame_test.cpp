@@ -9,6 +9,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,19 @@ TEST_F(c_renderer_deferred_frame_test, passes_run_in_order_with_their_state)
     EXPECT_EQ(order, recorder.frame_buffers);
     EXPECT_EQ(states, recorder.states_at_binds);
     EXPECT_EQ("1 1 1 1 0 302/303 0", recorder.state.text()) << "the frame ends as the next expects";
+    EXPECT_EQ(uint32_t(GL_LESS), recorder.state.depth_function);
+    // The normal and colour passes meet the depth pass's own depths.
+    std::vector<std::string> functions;
+    for (const std::string& call : recorder.calls) {
+        if (call.compare(0, 10, "depth_func") == 0 || call.compare(0, 17, "bind_frame_buffer") == 0)
+            functions.push_back(call);
+    }
+    const std::string lequal = "depth_func " + std::to_string(GL_LEQUAL);
+    const std::string less = "depth_func " + std::to_string(GL_LESS);
+    auto at = std::find(functions.begin(), functions.end(), lequal);
+    ASSERT_NE(functions.end(), at);
+    EXPECT_EQ("bind_frame_buffer " + std::to_string(DEPTH), *(at - 1));
+    EXPECT_EQ(less, *(at + 1 + 2)) << "after the normal and colour binds";
     EXPECT_EQ(3, renderer.spot_count);
     EXPECT_EQ(1, renderer.omni_count);
     std::string stats = renderer.get_stats().data();

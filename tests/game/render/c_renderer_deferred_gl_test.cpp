@@ -1,4 +1,6 @@
 #include "c_renderer_deferred.h"
+#include "c_renderer_golden_fixture.h"
+#include "c_renderer_lit_scene_fixture.h"
 #include "c_scene.h"
 #include "mm_camera_perspective.h"
 #include "mm_frame_buffer.h"
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,4 +132,45 @@ TEST_F(c_renderer_deferred_gl_test, a_resized_window_renders_at_its_new_size)
     EXPECT_EQ(48, renderer.light_frame->width);
     EXPECT_EQ(std::string::npos, printed.find("framebuffer fail")) << printed;
     EXPECT_EQ(GLenum(GL_NO_ERROR), mm_gl_take_error());
+}
+
+// The small lit scene (boxes, alpha walls, a shroud over a cut part, a door,
+// two omnis, a shadowed spot, a prop, a character with a lit torch and
+// coins) in normal output and in the images of debug views 1, 6 and 7.
+TEST_F(c_renderer_deferred_gl_test, the_lit_scene_matches_its_golden_images)
+{
+    c_renderer_write_lit_scene_files();
+    c_renderer_lit_scene_size size;
+    size.torches = 1;
+    testing::internal::CaptureStdout();
+    c_renderer_build_lit_scene(&unit.context, &scene, size);
+    load_queued();
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string::npos, printed.find("Failed to")) << printed;
+    // Close to the level's left end, where its boxes, walls, lights, prop
+    // and character stand, looking a little down.
+    camera.position = {-38.0f, 7.0f, -14.0f};
+    camera.rotation = mm_mat3_rotation_x(0.25f);
+
+    const struct {
+        int view;
+        const char* golden;
+    } cases[] = {
+        {0, "deferred_lit_scene"},
+        {1, "deferred_lit_scene_color"},
+        {6, "deferred_lit_scene_normals"},
+        {7, "deferred_lit_scene_depth"},
+    };
+    std::vector<uint8_t> pixels(SIZE * SIZE * 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        while (renderer.get_debug_view() != c.view)
+            renderer.next_debug_view();
+        mm_srand(1);
+        printed = frame();
+        EXPECT_EQ(std::string::npos, printed.find("framebuffer fail")) << printed;
+        EXPECT_EQ(GLenum(GL_NO_ERROR), mm_gl_take_error());
+        read_pixels(0, 0, SIZE, SIZE, pixels.data());
+        c_renderer_expect_golden(c.golden, pixels.data(), SIZE, SIZE);
+    }
 }
