@@ -8,6 +8,7 @@
 #include "c_game_globals.h"
 #include "c_ui_element_button_push_image.h"
 #include "c_ui_element_button_push_text.h"
+#include "c_world_fixture.h"
 #include "engine/ui/mm_ui_widget_fixture.h"
 #include "mm_globals.h"
 #include "mm_graphics_settings.h"
@@ -589,4 +590,93 @@ TEST_F(c_application_state_menu_test, the_credits_hold_41_entries_from_created_b
         EXPECT_NE(0u, state.credit_names[i].length()) << "entry " << i;
     }
     EXPECT_EQ(19, thanks);
+}
+
+namespace {
+
+const char* const backdrop_level = R"(<?xml version="1.0" encoding="UTF-8"?>
+<scene>
+  <lights>
+    <directional light_intensity="0.8" ambient_intensity="0.3" fog_intensity="0.5">
+      <light_color x="1" y="1" z="1"/><ambient_color x="0.1" y="0.1" z="0.1"/><fog_color x="0.8" y="0.4" z="0.2"/>
+    </directional>
+  </lights>
+  <positions>
+    <positions>
+      <position name="camera"><position x="3" y="2" z="40" 00="1" 11="1" 22="1"/></position>
+    </positions>
+  </positions>
+</scene>
+)";
+
+// The menu's visit against the world's harness: the recording sound engine
+// and the backdrop level in the content folder.
+class c_application_state_menu_world_test : public c_world_test {
+protected:
+    void enter()
+    {
+        testing::internal::CaptureStdout();
+        state.enter(context(), &app_data);
+        printed = testing::internal::GetCapturedStdout();
+    }
+
+    c_app_data app_data;
+    c_application_state_menu state;
+    std::string printed;
+};
+
+} // namespace
+
+TEST_F(c_application_state_menu_world_test, the_camera_stands_at_the_backdrop_marker_16_units_back)
+{
+    mm_unit_context::write_content("mnu/scene.xml", backdrop_level);
+    enter();
+    EXPECT_EQ(3.0f, state.camera.position.x);
+    EXPECT_EQ(2.0f, state.camera.position.y);
+    EXPECT_EQ(-16.0f, state.camera.position.z);
+    EXPECT_EQ(14.0f, state.camera.near);
+    EXPECT_EQ(1.0f, state.camera.fov);
+    EXPECT_EQ(std::string::npos, printed.find("unable to find position"));
+    EXPECT_FLOAT_EQ(0.8f * 0.5f * 0.25f, state.clear_color[0]);
+    EXPECT_FLOAT_EQ(0.4f * 0.5f * 0.25f, state.clear_color[1]);
+    EXPECT_FLOAT_EQ(0.2f * 0.5f * 0.25f, state.clear_color[2]);
+    EXPECT_EQ(1.0f, state.clear_color[3]);
+    state.exit(context(), &app_data);
+}
+
+TEST_F(c_application_state_menu_world_test, without_a_marker_the_camera_stays_at_the_origin)
+{
+    enter();
+    EXPECT_NE(std::string::npos, printed.find("c_scene_position : unable to find position \"camera\"\n"));
+    EXPECT_EQ(0.0f, state.camera.position.x);
+    EXPECT_EQ(0.0f, state.camera.position.y);
+    EXPECT_EQ(-16.0f, state.camera.position.z);
+    state.exit(context(), &app_data);
+}
+
+TEST_F(c_application_state_menu_world_test, the_music_loops_from_enter_and_stops_at_exit)
+{
+    use_fake_sound_engine();
+    enter();
+    const std::vector<std::string> started = sound_log.take();
+    ASSERT_EQ(1u, started.size());
+    EXPECT_EQ(0u, started[0].find("play data/rom/audio/music/jh_music.wav looped=1")) << started[0];
+    const fake_sound_state* music = sound_log.last_sound();
+    ASSERT_NE(nullptr, music);
+    EXPECT_FALSE(music->stopped);
+
+    state.exit(context(), &app_data);
+    EXPECT_TRUE(music->stopped);
+    EXPECT_FALSE(music->alive);
+    EXPECT_EQ(nullptr, state.music.instance.sound);
+}
+
+// The leak check of the sanitizer run holds the earlier renderer to account.
+TEST_F(c_application_state_menu_world_test, entering_again_deletes_the_earlier_renderer)
+{
+    enter();
+    state.exit(context(), &app_data);
+    enter();
+    ASSERT_NE(nullptr, state.renderer);
+    state.exit(context(), &app_data);
 }
