@@ -414,6 +414,10 @@ TEST_F(c_application_state_menu_test, the_pages_ease_a_tenth_of_the_way_each_ste
     step();
     EXPECT_LT(std::fabs(state.pages->y + 2.0f), 0.2f);
     EXPECT_EQ(0.0f, state.pages->x);
+    // The corner buttons sit 0.2 in from the window's sides.
+    EXPECT_FLOAT_EQ(0.2f - unit.context.aspect, state.settings_button->x);
+    EXPECT_FLOAT_EQ(unit.context.aspect - 0.2f, state.quit_button->x);
+    EXPECT_EQ(0.8f, state.quit_button->y);
 }
 
 TEST_F(c_application_state_menu_test, thunder_claps_at_tick_900_then_within_1800_to_3599)
