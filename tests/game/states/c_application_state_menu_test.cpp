@@ -15,6 +15,7 @@
 #include "mm_input.h"
 #include "mm_random.h"
 #include "mm_ui_button_position.h"
+#include "mm_ui_element_button_push.h"
 #include "mm_ui_element_composite.h"
 #include "mm_ui_element_graphic.h"
 #include "mm_ui_element_highlight.h"
