@@ -287,6 +287,7 @@ void c_application_state_menu::enter(mm_context* context, c_app_data* app_data)
     thunder_timer = THUNDER_START_TICKS;
     built = false;
 
+    scene.init(context);
     delete renderer;
     renderer = new c_renderer_deferred;
     renderer->init(context);
@@ -705,7 +706,7 @@ void c_application_state_menu::update(mm_context* context, c_app_data* app_data)
         built = true;
     }
     dispatch_ui_events(context, app_data, &ui);
-
+    scene.update(context, app_data, true);
     update_credits(context);
 
     pages->x = slide_toward(pages->x, page_target[0]);

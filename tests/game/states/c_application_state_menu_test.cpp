@@ -663,10 +663,17 @@ TEST_F(c_application_state_menu_world_test, the_music_loops_from_enter_and_stops
 {
     use_fake_sound_engine();
     enter();
-    const std::vector<std::string> started = sound_log.take();
-    ASSERT_EQ(1u, started.size());
-    EXPECT_EQ(0u, started[0].find("play data/rom/audio/music/jh_music.wav looped=1")) << started[0];
-    const fake_sound_state* music = sound_log.last_sound();
+    // The scene's sound bank starts its own loops; the music is one play.
+    const fake_sound_state* music = nullptr;
+    for (const std::string& call : sound_log.take()) {
+        if (call.find("play data/rom/audio/music/") != 0)
+            continue;
+        ASSERT_EQ(nullptr, music) << "the music starts once";
+        EXPECT_EQ(0u, call.find("play data/rom/audio/music/jh_music.wav looped=1 paused=0 -> ")) << call;
+        const size_t number = size_t(std::stoi(call.substr(call.rfind(' ') + 1)));
+        ASSERT_LE(number, sound_log.sounds.size());
+        music = &sound_log.sounds[number - 1];
+    }
     ASSERT_NE(nullptr, music);
     EXPECT_FALSE(music->stopped);
 
