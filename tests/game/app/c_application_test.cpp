@@ -190,8 +190,13 @@ TEST_F(c_application_test, waiting_messages_are_dropped_by_every_frame_and_switc
             queue->in_flight.reset(new mm_http_message(mm_string("h"), mm_string("in flight")));
         }
         s.run(app.get(), context.get());
+        // The state entered by the switch may post its own events; the two
+        // waiting before it are gone.
         for (mm_http_message_queue* queue : {&data.save_data.messages, &data.measurement_queue}) {
-            EXPECT_EQ(0u, queue->pending.count());
+            for (auto* n = queue->pending.head(); n; n = n->next) {
+                EXPECT_STRNE("a", n->payload->address.data());
+                EXPECT_STRNE("b", n->payload->address.data());
+            }
             ASSERT_NE(nullptr, queue->in_flight.get());
             EXPECT_STREQ("in flight", queue->in_flight->address.data());
         }

@@ -1,0 +1,3 @@
+#include "c_game_globals.h"
+
+bool g_gamepad_used = false;
