@@ -44,7 +44,7 @@
 
 #include <cstdint>
 
-class c_renderer_deferred;
+class c_renderer_base;
 class c_ui_element_button_push_image;
 class c_ui_element_button_push_text;
 class mm_shader_program_color;
@@ -144,7 +144,7 @@ public:
     mm_camera_perspective camera;
     mm_ui ui;
     c_scene scene;
-    c_renderer_deferred* renderer = nullptr;
+    c_renderer_base* renderer = nullptr;
     mm_ui_element_composite* pages = nullptr;
     mm_shader_program_color* program_color = nullptr;
     mm_shader_program_color_texture* program_color_texture = nullptr;
