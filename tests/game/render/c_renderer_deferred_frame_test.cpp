@@ -1,8 +1,12 @@
 #include "c_renderer_deferred.h"
+#include "c_renderer_lit_scene_fixture.h"
 #include "c_scene.h"
+#include "c_scene_mesh_model.h"
+#include "c_scene_mesh_part.h"
 #include "mm_camera_perspective.h"
 #include "mm_frame_buffer.h"
 #include "mm_gl_recorder_fixture.h"
+#include "mm_render_buffer.h"
 #include "mm_render_target.h"
 #include "mm_unit_context_fixture.h"
 
@@ -214,4 +218,31 @@ TEST_F(c_renderer_deferred_frame_test, lit_coins_glint_anywhere_while_smoke_and_
     EXPECT_EQ(2u, renderer.prop_draw_lists.count()) << "every prop posed";
     // Post pass, sheet, coin, then the three cones.
     EXPECT_EQ(1 + 1 + 1 + 3, count_starting(calls_in_window(recorder), "draw_triangles"));
+}
+
+// The lit scene's room carries a shroud: drawn in the depth, normal and
+// colour passes and counted only when asked for; nothing else changes.
+TEST_F(c_renderer_deferred_frame_test, without_draw_shroud_the_shroud_is_neither_drawn_nor_counted)
+{
+    c_renderer_write_lit_scene_files();
+    c_scene lit;
+    c_renderer_build_lit_scene(&unit.context, &lit, c_renderer_lit_scene_size());
+    mm_camera_perspective view;
+    c_renderer_lit_scene_view(view, unit.context.aspect);
+    const c_scene_mesh_model* room = lit.meshes.load_mmm(&unit.context, mm_string("kit/room.mmm"));
+    ASSERT_NE(nullptr, room);
+    const int shroud_tris = int(room->parts[8][0]->buffer->indices.count() / 3);
+    ASSERT_GT(shroud_tris, 0);
+
+    int draws[2] = {0, 0};
+    int other_tris[2] = {0, 0};
+    for (int with_shroud = 0; with_shroud < 2; ++with_shroud) {
+        mm_gl_recorder recorder;
+        renderer.render(&unit.context, &lit, &view, with_shroud == 1);
+        EXPECT_EQ(with_shroud ? shroud_tris : 0, renderer.shroud_tris) << with_shroud;
+        draws[with_shroud] = count_starting(recorder.calls, "draw_triangles");
+        other_tris[with_shroud] = renderer.scene_tris + renderer.alpha_tris + renderer.cut_tris;
+    }
+    EXPECT_EQ(draws[0] + 3, draws[1]) << "one draw in each of the depth, normal and colour passes";
+    EXPECT_EQ(other_tris[0], other_tris[1]);
 }

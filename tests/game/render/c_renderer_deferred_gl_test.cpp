@@ -1,4 +1,5 @@
 #include "c_renderer_deferred.h"
+#include "c_renderer_forward_scene_fixture.h"
 #include "c_renderer_golden_fixture.h"
 #include "c_renderer_lit_scene_fixture.h"
 #include "c_scene.h"
@@ -173,4 +174,51 @@ TEST_F(c_renderer_deferred_gl_test, the_lit_scene_matches_its_golden_images)
         read_pixels(0, 0, SIZE, SIZE, pixels.data());
         c_renderer_expect_golden(c.golden, pixels.data(), SIZE, SIZE);
     }
+}
+
+// A floor seen from above, first alone, then with an omni 2 above its
+// centre: the pixels under the light brighten.
+TEST_F(c_renderer_deferred_gl_test, an_omni_above_the_floor_brightens_the_floor_under_it)
+{
+    c_renderer_write_lit_scene_files(); // the kit's textures
+    c_renderer_write_forward_box("test/floor.mmm", "kit/stone_d.bmp", "kit/stone_n.bmp", "",
+                                 {-10.0f, -1.0f, -10.0f}, {10.0f, 0.0f, 10.0f});
+    scene.meshes.add_mesh(&unit.context, mm_string("test/floor.mmm"), mm_transform());
+    // Looking down -y with +z up the window.
+    camera.position = {0.0f, 12.0f, 0.0f};
+    camera.rotation.rows[0] = {1.0f, 0.0f, 0.0f};
+    camera.rotation.rows[1] = {0.0f, 0.0f, 1.0f};
+    camera.rotation.rows[2] = {0.0f, -1.0f, 0.0f};
+    camera.near = 0.5f;
+    camera.far = 100.0f;
+
+    int under[2] = {0, 0};
+    for (int with_omni = 0; with_omni < 2; ++with_omni) {
+        if (with_omni) {
+            c_scene_light_omni* omni = scene.lights.add_omni(&unit.context);
+            omni->position = {0.0f, 2.0f, 0.0f};
+            omni->range = 6.0f;
+            omni->intensity = 2.0f;
+            const float bounds[4] = {-10.0f, 10.0f, -10.0f, 10.0f};
+            for (int k = 0; k < 4; ++k)
+                omni->bounds[k] = bounds[k];
+            omni->update_volume();
+        }
+        testing::internal::CaptureStdout();
+        load_queued();
+        std::string printed = testing::internal::GetCapturedStdout();
+        mm_srand(1);
+        printed += frame();
+        EXPECT_EQ(std::string::npos, printed.find("Failed to")) << printed;
+        EXPECT_EQ(std::string::npos, printed.find("framebuffer fail")) << printed;
+        EXPECT_EQ(GLenum(GL_NO_ERROR), mm_gl_take_error());
+        // A 3 x 3 patch at the centre, summed over the colour channels.
+        for (int y = SIZE / 2 - 1; y <= SIZE / 2 + 1; ++y) {
+            for (int x = SIZE / 2 - 1; x <= SIZE / 2 + 1; ++x) {
+                const mm_rgba c = read_pixel(x, y);
+                under[with_omni] += int(c.r) + int(c.g) + int(c.b);
+            }
+        }
+    }
+    EXPECT_GT(under[1], under[0] + 9 * 60) << "alone " << under[0] << ", lit " << under[1];
 }

@@ -2,8 +2,9 @@
 // lit test scene (boxes, alpha walls, the cut room and its shroud, a door,
 // omnis, shadowed spots, props, characters and coins, with format-117 lit
 // geometry) seen whole, in a window of 1280 x 720 and of 640 x 360: frames
-// per second of the deferred and of the forward path from one run. Run the
-// Release build under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1.
+// per second of the deferred and of the forward path from one run, and the
+// share of the deferred frame each group of passes takes. Run the Release
+// build under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1.
 #include "c_renderer_deferred.h"
 #include "c_renderer_forward.h"
 #include "c_renderer_forward_scene_fixture.h"
@@ -12,6 +13,8 @@
 #include "c_scene_mesh_files_fixture.h"
 #include "mm_camera_perspective.h"
 #include "mm_context.h"
+#include "mm_frame_buffer.h"
+#include "mm_gl_calls.h"
 #include "mm_random.h"
 #include "mm_texture.h"
 #include "mm_unit_context_fixture.h"
@@ -19,6 +22,7 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <dirent.h>
 #include <string>
@@ -147,8 +151,107 @@ void forward_frame(benchmark::State& state)
     render_frames(state, &bench_world::forward);
 }
 
+// The deferred frame cut at its frame-buffer binds: the GL call table's bind
+// finishes the GPU's work first and charges the time since the last bind to
+// the group of the frame buffer then bound. The waits cost frames, so the
+// shares come from their own benchmark.
+enum pass_group { GROUP_SETUP, GROUP_SHADOWS, GROUP_DEPTH, GROUP_NORMALS, GROUP_COLOR, GROUP_LIGHTS, GROUP_WINDOW, GROUP_COUNT };
+
+const char* const group_names[GROUP_COUNT]
+    = {"setup", "shadows", "depth", "normals", "color", "lights", "window"};
+
+struct pass_timer {
+    using clock = std::chrono::steady_clock;
+    const c_renderer_deferred* renderer = nullptr;
+    int group = GROUP_SETUP;
+    clock::time_point since;
+    double seconds[GROUP_COUNT] = {};
+
+    void charge()
+    {
+        glFinish();
+        clock::time_point now = clock::now();
+        seconds[group] += std::chrono::duration<double>(now - since).count();
+        since = now;
+    }
+
+    int group_of(uint32_t frame_buffer) const
+    {
+        if (frame_buffer == 0)
+            return GROUP_WINDOW;
+        if (frame_buffer == renderer->depth_frame->frame_buffer)
+            return GROUP_DEPTH;
+        if (frame_buffer == renderer->normal_frame->frame_buffer)
+            return GROUP_NORMALS;
+        if (frame_buffer == renderer->color_frame->frame_buffer)
+            return GROUP_COLOR;
+        if (frame_buffer == renderer->light_frame->frame_buffer)
+            return GROUP_LIGHTS;
+        return GROUP_SHADOWS; // the main light's map and the spots' maps
+    }
+};
+
+pass_timer timer;
+
+void timed_bind_frame_buffer(uint32_t frame_buffer)
+{
+    timer.charge();
+    timer.group = timer.group_of(frame_buffer);
+    mm_gl_calls_glew.bind_frame_buffer(frame_buffer);
+}
+
+void deferred_pass_shares(benchmark::State& state)
+{
+    bench_world* w = world();
+    if (!w) {
+        state.SkipWithError("no window");
+        return;
+    }
+    mm_context* context = &w->unit.context;
+    uint32_t width = uint32_t(state.range(0));
+    uint32_t height = uint32_t(state.range(1));
+    context->window_width = width;
+    context->window_height = height;
+    context->aspect = float(width) / float(height);
+    c_renderer_lit_scene_view(w->camera, context->aspect);
+    w->deferred.update(context);
+    load_queued(context);
+    mm_srand(1);
+    for (int i = 0; i < 2; ++i) {
+        w->deferred.render(context, &w->scene, &w->camera, true);
+        context->unbind_all();
+    }
+    glFinish();
+
+    mm_gl_calls timed = mm_gl_calls_glew;
+    timed.bind_frame_buffer = timed_bind_frame_buffer;
+    timer = pass_timer();
+    timer.renderer = &w->deferred;
+    mm_gl_set_calls(&timed);
+    for (auto _ : state) {
+        timer.group = GROUP_SETUP;
+        timer.since = pass_timer::clock::now();
+        w->deferred.render(context, &w->scene, &w->camera, true);
+        context->unbind_all();
+        timer.charge();
+    }
+    mm_gl_set_calls(nullptr);
+
+    double total = 0.0;
+    for (double s : timer.seconds)
+        total += s;
+    for (int g = 0; g < GROUP_COUNT; ++g)
+        state.counters[group_names[g]] = total > 0.0 ? 100.0 * timer.seconds[g] / total : 0.0;
+}
+
 } // namespace
 
+BENCHMARK(deferred_pass_shares)
+    ->Args({1280, 720})
+    ->Args({640, 360})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK(deferred_frame)
     ->Args({1280, 720})
     ->Args({640, 360})
