@@ -1,6 +1,7 @@
 // The first start of the whole program, in process on the real window
 // system over the built run folder's content: the language choice on screen,
-// a click on the English flag, and what the following starts show.
+// a click on the English flag, the menu it opens over its lit backdrop, the
+// menu's quit, and what the following starts show.
 #include "c_application_state_lang.h"
 #include "c_application_state_menu.h"
 #include "c_collector_fixture.h"
@@ -16,6 +17,8 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <dirent.h>
 #include <string>
 #include <typeinfo>
@@ -37,13 +40,24 @@ const int SAMPLE_Y_DOWN = int((0.5f - (0.7f - 0.2f * SAMPLE_V) / 2.0f) * WINDOW_
 const int ENGLISH_X = int(-0.9f / UI_WIDTH * WINDOW_WIDTH + WINDOW_WIDTH / 2.0f);
 const int ENGLISH_Y_DOWN = int((0.5f - 0.6f / 2.0f) * WINDOW_HEIGHT);
 
-// What the last frame held at the sample just before its swap.
+// The backdrop is sampled on a coarse grid over the window.
+const int GRID_COLUMNS = 8;
+const int GRID_ROWS = 5;
+const int GRID_POINTS = GRID_COLUMNS * GRID_ROWS;
+
+// What the last frame held at the samples just before its swap.
 mm_rgba g_sample;
+mm_rgba g_grid[GRID_POINTS];
 int g_swaps = 0;
 
 void read_then_swap(GLFWwindow* window)
 {
     glReadPixels(SAMPLE_X, WINDOW_HEIGHT - 1 - SAMPLE_Y_DOWN, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &g_sample);
+    for (int i = 0; i < GRID_POINTS; ++i) {
+        const int x = (i % GRID_COLUMNS * 2 + 1) * WINDOW_WIDTH / (GRID_COLUMNS * 2);
+        const int y = (i / GRID_COLUMNS * 2 + 1) * WINDOW_HEIGHT / (GRID_ROWS * 2);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &g_grid[i]);
+    }
     ++g_swaps;
     glfwSwapBuffers(window);
 }
@@ -82,7 +96,21 @@ struct scripted_run {
     bool reached_menu = false;
     int32_t lang_at_menu = -1;
     bool lang_set_at_menu = false;
+    // The first start leaves the menu through its quit event once a frame
+    // of the loaded backdrop has been drawn.
+    bool quit_from_menu = false;
+    int menu_passes = 0;
+    bool menu_sampled = false;
+    mm_rgba menu_grid[GRID_POINTS] = {};
+    mm_rgba menu_clear = {};
+    int quit_posted_at = 0;
 };
+
+mm_rgba to_rgba(const float* color)
+{
+    auto channel = [](float c) { return (unsigned char)(std::min(std::max(c, 0.0f), 1.0f) * 255.0f + 0.5f); };
+    return {channel(color[0]), channel(color[1]), channel(color[2]), 255};
+}
 
 bool play(c_program_host* host, void* user)
 {
@@ -105,11 +133,25 @@ bool play(c_program_host* host, void* user)
         c_application::state_type* state = host->app.current_state.get();
         state->on_mouse_button(&host->context, &host->app.app_data, 0, 1, ENGLISH_X, ENGLISH_Y_DOWN);
         state->on_mouse_button(&host->context, &host->app.app_data, 0, 0, ENGLISH_X, ENGLISH_Y_DOWN);
-    } else if (is<c_application_state_menu>(host) && !run->reached_menu) {
-        run->reached_menu = true;
-        run->lang_at_menu = host->app.app_data.save_data.lang;
-        run->lang_set_at_menu = host->app.app_data.save_data.is_lang_set;
-        ask_for_state(host, 0);
+    } else if (is<c_application_state_menu>(host)) {
+        auto* menu = static_cast<c_application_state_menu*>(host->app.current_state.get());
+        if (!run->reached_menu) {
+            run->reached_menu = true;
+            run->lang_at_menu = host->app.app_data.save_data.lang;
+            run->lang_set_at_menu = host->app.app_data.save_data.is_lang_set;
+            if (!run->quit_from_menu) {
+                ask_for_state(host, 0);
+                return true;
+            }
+        }
+        // The menu's own queued work is done after a few passes in it.
+        if (++run->menu_passes >= 3 && run->idle_passes >= 2 && !run->menu_sampled) {
+            run->menu_sampled = true;
+            std::copy(g_grid, g_grid + GRID_POINTS, run->menu_grid);
+            run->menu_clear = to_rgba(menu->clear_color);
+            menu->ui.events.add(12);
+            run->quit_posted_at = run->passes;
+        }
     }
     return run->passes < scripted_run::MAX_PASSES;
 }
@@ -213,6 +255,7 @@ TEST_F(c_application_state_lang_gl, the_first_start_shows_the_flags_and_a_click_
     mm_socket_set_redirect(C_COLLECTOR_LOOPBACK, 80, collectors.port);
     scripted_run first;
     first.click_english = true;
+    first.quit_from_menu = true;
     const std::string printed = run_program(first);
     expect_no_loader_message(printed);
     EXPECT_TRUE(first.started_in_lang) << printed;
@@ -221,18 +264,34 @@ TEST_F(c_application_state_lang_gl, the_first_start_shows_the_flags_and_a_click_
     EXPECT_TRUE(first.reached_menu) << printed;
     EXPECT_EQ(2, first.lang_at_menu);
     EXPECT_TRUE(first.lang_set_at_menu);
+    // The quit event ended the program within a pass or two of its posting.
+    ASSERT_TRUE(first.menu_sampled) << printed;
+    EXPECT_LE(first.passes - first.quit_posted_at, 2) << printed;
+    // The lit backdrop covers most of the window around the pages; without
+    // it only the pages' few bright controls would stand out from the clear.
+    int backdrop_points = 0;
+    for (const mm_rgba& seen : first.menu_grid) {
+        const mm_rgba& clear = first.menu_clear;
+        if (std::abs(seen.r - clear.r) + std::abs(seen.g - clear.g) + std::abs(seen.b - clear.b) > 12)
+            ++backdrop_points;
+    }
+    EXPECT_GE(backdrop_points, GRID_POINTS / 2);
 
     const std::string saved = read_file(user_folder + "data.xml");
     EXPECT_NE(std::string::npos, saved.find(" lang=\"2\" ")) << saved;
     EXPECT_NE(std::string::npos, saved.find(" is_lang_set=\"true\" ")) << saved;
     const std::vector<std::string> requests = collectors.requests();
+    bool menu_exit_event = false;
     bool end_event = false;
     bool end_hit = false;
     for (const std::string& request : requests) {
+        menu_exit_event = menu_exit_event || request.find("event_id=6&") != std::string::npos;
         end_event = end_event || request.find("event_id=2&") != std::string::npos;
         end_hit = end_hit || request.find("sc=end&") != std::string::npos;
     }
-    EXPECT_TRUE(end_event && end_hit) << printed;
+    EXPECT_TRUE(menu_exit_event) << printed;
+    EXPECT_TRUE(end_event) << printed;
+    EXPECT_TRUE(end_hit) << printed;
 
     scripted_run second;
     expect_no_loader_message(run_program(second));
