@@ -267,12 +267,14 @@ TEST_F(c_application_state_lang_gl, the_first_start_shows_the_flags_and_a_click_
     // The quit event ended the program within a pass or two of its posting.
     ASSERT_TRUE(first.menu_sampled) << printed;
     EXPECT_LE(first.passes - first.quit_posted_at, 2) << printed;
-    // The lit backdrop covers most of the window around the pages; without
-    // it only the pages' few bright controls would stand out from the clear.
+    // The lit backdrop covers most of the window around the pages: neither
+    // the clear colour nor the black of a frame the scene never reached.
     int backdrop_points = 0;
     for (const mm_rgba& seen : first.menu_grid) {
         const mm_rgba& clear = first.menu_clear;
-        if (std::abs(seen.r - clear.r) + std::abs(seen.g - clear.g) + std::abs(seen.b - clear.b) > 12)
+        const bool cleared = std::abs(seen.r - clear.r) + std::abs(seen.g - clear.g) + std::abs(seen.b - clear.b) <= 12;
+        const bool black = seen.r + seen.g + seen.b <= 24;
+        if (!cleared && !black)
             ++backdrop_points;
     }
     EXPECT_GE(backdrop_points, GRID_POINTS / 2);
