@@ -6,6 +6,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 mm_ui::mm_ui()
 {
     width = 2.0f;
@@ -57,6 +59,18 @@ bool mm_ui::on_mouse_button(mm_context* context, int action, int x, int y)
     if (action == 1)
         return on_mouse_press(context, &events, ux, uy);
     return on_mouse_release(context, &events, ux, uy);
+}
+
+bool mm_ui::on_cursor_move(mm_context* context, int dx, int dy, int x, int y)
+{
+    const uint32_t framebuffer_width = context->framebuffer_width;
+    const uint32_t framebuffer_height = context->framebuffer_height;
+    if (!framebuffer_width || !framebuffer_height)
+        return false;
+    const float ux = (float(x) / float(framebuffer_width) - 0.5f) * width;
+    const float uy = (float(y) / float(framebuffer_height) - 0.5f) * height;
+    const float side = float(std::min(framebuffer_width, framebuffer_height));
+    return on_mouse_move(context, &events, ux, uy, float(dx) / side, float(dy) / side);
 }
 
 void mm_ui::collect_buttons(mm_paged_array<mm_ui_button_position*>* list, mm_ui_element_composite* root_composite)

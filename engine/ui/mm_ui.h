@@ -34,6 +34,11 @@ public:
     // x, y: the cursor in window pixels, y downwards. Action 1 is a press,
     // 0 a release; any other action reaches no element and returns false.
     bool on_mouse_button(mm_context* context, int action, int x, int y);
+    // x, y: the cursor in window pixels; dx, dy: its motion in pixels,
+    // measured against the shorter window side. The states' move path keeps
+    // y as it comes (not flipped as clicks are). Nothing while the frame
+    // buffer has no size (a minimised window).
+    bool on_cursor_move(mm_context* context, int dx, int dy, int x, int y);
     // The root's collect_buttons starting from 0 in both pairs.
     void collect_buttons(mm_paged_array<mm_ui_button_position*>* list, mm_ui_element_composite* root_composite);
 

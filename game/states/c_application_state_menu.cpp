@@ -763,15 +763,7 @@ void c_application_state_menu::on_key(mm_context* context, c_app_data* app_data,
 void c_application_state_menu::on_mouse_move(mm_context* context, c_app_data* app_data, int dx, int dy, int wheel,
                                              int x, int y)
 {
-    const uint32_t framebuffer_width = context->framebuffer_width;
-    const uint32_t framebuffer_height = context->framebuffer_height;
-    // A minimised window has no size to measure the cursor against.
-    if (!framebuffer_width || !framebuffer_height)
-        return;
-    const float ux = (float(x) / float(framebuffer_width) - 0.5f) * ui.width;
-    const float uy = (float(y) / float(framebuffer_height) - 0.5f) * ui.height;
-    const float side = float(std::min(framebuffer_width, framebuffer_height));
-    ui.on_mouse_move(context, &ui.events, ux, uy, float(dx) / side, float(dy) / side);
+    ui.on_cursor_move(context, dx, dy, x, y);
 }
 
 void c_application_state_menu::on_mouse_button(mm_context* context, c_app_data* app_data, int button, int action,
