@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -29,6 +31,37 @@ public:
         for (size_t slash = full.find('/'); slash != std::string::npos; slash = full.find('/', slash + 1))
             mkdir(full.substr(0, slash).c_str(), 0755);
         mm_temp_folder::write(full, text.data(), text.size());
+    }
+
+    // Copies every file of the repository's data/rom/<folder>/ (shaders and
+    // other committed content) into the content folder; false when the folder
+    // or one of its files cannot be read.
+    static bool copy_committed_content(const std::string& folder)
+    {
+        const std::string path = std::string(MM_SOURCE_DIR) + "/data/rom/" + folder + "/";
+        DIR* dir = opendir(path.c_str());
+        if (!dir)
+            return false;
+        bool whole = true;
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name[0] == '.')
+                continue;
+            FILE* f = fopen((path + name).c_str(), "rb");
+            if (!f) {
+                whole = false;
+                continue;
+            }
+            std::string text;
+            char block[4096];
+            size_t n;
+            while ((n = fread(block, 1, sizeof block, f)) > 0)
+                text.append(block, n);
+            fclose(f);
+            write_content(folder + "/" + name, text);
+        }
+        closedir(dir);
+        return whole;
     }
 
     mm_silent_sound silent_sound; // the context's sound device starts without an engine

@@ -31,7 +31,7 @@ protected:
         if (!window)
             GTEST_SKIP() << "no GL context";
         for (const char* folder : {"deferred", "shaders"})
-            copy_shaders(folder);
+            ASSERT_TRUE(mm_unit_context::copy_committed_content(folder));
         mm_srand(1);
         resize(SIZE, SIZE);
         testing::internal::CaptureStdout();
@@ -42,27 +42,6 @@ protected:
         camera.position = {0.0f, 0.0f, -10.0f};
     }
 
-    static void copy_shaders(const std::string& folder)
-    {
-        std::string path = std::string(MM_SOURCE_DIR) + "/data/rom/" + folder + "/";
-        DIR* dir = opendir(path.c_str());
-        ASSERT_NE(nullptr, dir);
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name[0] == '.')
-                continue;
-            FILE* f = fopen((path + name).c_str(), "rb");
-            ASSERT_NE(nullptr, f);
-            std::string text;
-            char block[4096];
-            size_t n;
-            while ((n = fread(block, 1, sizeof block, f)) > 0)
-                text.append(block, n);
-            fclose(f);
-            mm_unit_context::write_content(folder + "/" + name, text);
-        }
-        closedir(dir);
-    }
 
     void resize(uint32_t width, uint32_t height)
     {

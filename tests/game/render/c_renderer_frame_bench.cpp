@@ -37,29 +37,6 @@ struct bench_world {
     mm_camera_perspective camera;
 };
 
-void copy_shaders(const std::string& folder)
-{
-    std::string path = std::string(MM_SOURCE_DIR) + "/data/rom/" + folder + "/";
-    DIR* dir = opendir(path.c_str());
-    if (!dir)
-        return;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name[0] == '.')
-            continue;
-        FILE* f = fopen((path + name).c_str(), "rb");
-        if (!f)
-            continue;
-        std::string text;
-        char block[4096];
-        size_t n;
-        while ((n = fread(block, 1, sizeof block, f)) > 0)
-            text.append(block, n);
-        fclose(f);
-        mm_unit_context::write_content(folder + "/" + name, text);
-    }
-    closedir(dir);
-}
 
 void load_queued(mm_context* context)
 {
@@ -79,7 +56,7 @@ bench_world* world()
     tried = true;
     bench_world* w = new bench_world;
     for (const char* folder : {"forward", "deferred", "shaders"})
-        copy_shaders(folder);
+        mm_unit_context::copy_committed_content(folder);
     using namespace mm_mesh_files;
     for (const char* path : {"textures/additive/torchlight_d.bmp", "textures/particles/rain.bmp",
                              "textures/particles/coins.bmp", "textures/particles/splash.bmp",

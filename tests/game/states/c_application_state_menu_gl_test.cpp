@@ -41,7 +41,7 @@ protected:
         if (!window)
             GTEST_SKIP() << "no GL context";
         for (const char* folder : {"deferred", "shaders"})
-            copy_shaders(folder);
+            ASSERT_TRUE(mm_unit_context::copy_committed_content(folder));
         mm_unit_context::write_content("mnu/scene.xml", backdrop_level);
         mm_srand(1);
         mm_context& context = unit.context;
@@ -50,27 +50,6 @@ protected:
         context.aspect = 1.0f;
     }
 
-    static void copy_shaders(const std::string& folder)
-    {
-        std::string path = std::string(MM_SOURCE_DIR) + "/data/rom/" + folder + "/";
-        DIR* dir = opendir(path.c_str());
-        ASSERT_NE(nullptr, dir);
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name[0] == '.')
-                continue;
-            FILE* f = fopen((path + name).c_str(), "rb");
-            ASSERT_NE(nullptr, f);
-            std::string text;
-            char block[4096];
-            size_t n;
-            while ((n = fread(block, 1, sizeof block, f)) > 0)
-                text.append(block, n);
-            fclose(f);
-            mm_unit_context::write_content(folder + "/" + name, text);
-        }
-        closedir(dir);
-    }
 
     void load_queued()
     {
