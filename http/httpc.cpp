@@ -1,6 +1,6 @@
-#include "httpc.h"
+#include "http/httpc.h"
 
-#include "mm_socket.h"
+#include "platform/net/mm_socket.h"
 
 #include <cerrno>
 #include <climits>

@@ -6,8 +6,8 @@
 // Main thread only.
 #pragma once
 
-#include "c_app_data.h"
-#include "mm_application_state.h"
+#include "game/app/c_app_data.h"
+#include "engine/app/mm_application_state.h"
 
 class c_application_state_editor : public mm_application_state<c_app_data> {
 public:

@@ -18,12 +18,12 @@
 // Main thread only.
 #pragma once
 
-#include "mm_application_state.h"
-#include "mm_clock.h"
-#include "mm_context.h"
-#include "mm_input.h"
-#include "mm_scoped_ptr.h"
-#include "mm_window.h"
+#include "engine/app/mm_application_state.h"
+#include "platform/system/mm_clock.h"
+#include "engine/app/mm_context.h"
+#include "engine/app/mm_input.h"
+#include "engine/core/mm_scoped_ptr.h"
+#include "engine/app/mm_window.h"
 
 #include <cstdint>
 

@@ -15,10 +15,10 @@
 // Main thread only.
 #pragma once
 
-#include "mm_application_base.h"
-#include "mm_clock.h"
-#include "mm_context.h"
-#include "mm_window.h"
+#include "engine/app/mm_application_base.h"
+#include "platform/system/mm_clock.h"
+#include "engine/app/mm_context.h"
+#include "engine/app/mm_window.h"
 
 #include <cstdint>
 

@@ -1,13 +1,13 @@
-#include "mm_context.h"
+#include "engine/app/mm_context.h"
 
-#include "mm_camera.h"
-#include "mm_debug_draw_sink.h"
-#include "mm_gl_calls.h"
-#include "mm_material.h"
-#include "mm_render_buffer.h"
-#include "mm_shader_program.h"
-#include "mm_texture.h"
-#include "mm_window.h"
+#include "engine/gpu/mm_camera.h"
+#include "engine/app/mm_debug_draw_sink.h"
+#include "engine/gpu/mm_gl_calls.h"
+#include "engine/gpu/mm_material.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_shader_program.h"
+#include "engine/gpu/mm_texture.h"
+#include "engine/app/mm_window.h"
 
 #include <GL/glew.h>
 

@@ -16,14 +16,14 @@
 // Main thread only.
 #pragma once
 
-#include "mm_file_system.h"
-#include "mm_graphics_settings.h"
-#include "mm_input.h"
-#include "mm_resource.h"
-#include "mm_resource_queue.h"
-#include "mm_sound_device.h"
-#include "mm_string.h"
-#include "mm_vec3.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/files/mm_graphics_settings.h"
+#include "engine/app/mm_input.h"
+#include "engine/app/mm_resource.h"
+#include "engine/app/mm_resource_queue.h"
+#include "engine/audio/mm_sound_device.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // mm_context: the window, its measurements and the input poll.
-#include "mm_context.h"
+#include "engine/app/mm_context.h"
 
-#include "mm_window.h"
+#include "engine/app/mm_window.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

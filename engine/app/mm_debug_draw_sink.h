@@ -4,7 +4,7 @@
 // needs the context's current camera. Main thread only.
 #pragma once
 
-#include "mm_vec3.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "mm_input.h"
+#include "engine/app/mm_input.h"
 
-#include "mm_swap.h"
+#include "engine/core/mm_swap.h"
 
 #include <cassert>
 #include <cmath>

@@ -15,7 +15,7 @@
 // Main thread only.
 #pragma once
 
-#include "mm_paged_array.h"
+#include "engine/core/mm_paged_array.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "mm_profiler.h"
+#include "engine/app/mm_profiler.h"
 
 mm_profiler& mm_profiler::get()
 {

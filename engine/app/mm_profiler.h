@@ -9,8 +9,8 @@
 // Main thread only.
 #pragma once
 
-#include "mm_paged_array.h"
-#include "mm_scoped_ptr.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/core/mm_scoped_ptr.h"
 
 #include <cstdint>
 

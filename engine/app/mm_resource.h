@@ -14,7 +14,7 @@
 // Main thread only.
 #pragma once
 
-#include "mm_string.h"
+#include "engine/core/mm_string.h"
 
 class mm_file_system;
 

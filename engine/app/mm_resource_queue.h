@@ -20,8 +20,8 @@
 // Main thread only.
 #pragma once
 
-#include "mm_list.h"
-#include "mm_map.h"
+#include "engine/core/mm_list.h"
+#include "engine/core/mm_map.h"
 
 #include <cassert>
 #include <cstdint>

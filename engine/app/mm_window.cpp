@@ -1,7 +1,7 @@
-#include "mm_window.h"
+#include "engine/app/mm_window.h"
 
-#include "mm_context.h"
-#include "mm_input.h"
+#include "engine/app/mm_context.h"
+#include "engine/app/mm_input.h"
 
 #include <GL/glew.h>
 #define GLFW_INCLUDE_NONE

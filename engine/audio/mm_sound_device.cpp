@@ -1,9 +1,9 @@
-#include "mm_sound_device.h"
+#include "engine/audio/mm_sound_device.h"
 
-#include "ISound.h"
-#include "ISoundEngine.h"
-#include "mm_platform_program.h"
-#include "snd_create.h"
+#include "sound/interfaces/ISound.h"
+#include "sound/interfaces/ISoundEngine.h"
+#include "platform/system/mm_platform_program.h"
+#include "sound/interfaces/snd_create.h"
 
 #include <cstring>
 

@@ -17,10 +17,10 @@
 // Main thread only; the engine's own worker updates the sounds.
 #pragma once
 
-#include "mm_list.h"
-#include "mm_sound_instance.h"
-#include "mm_string.h"
-#include "mm_vec3.h"
+#include "engine/core/mm_list.h"
+#include "engine/audio/mm_sound_instance.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_vec3.h"
 
 namespace snd {
 class ISoundEngine;

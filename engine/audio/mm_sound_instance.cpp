@@ -1,6 +1,6 @@
-#include "mm_sound_instance.h"
+#include "engine/audio/mm_sound_instance.h"
 
-#include "ISound.h"
+#include "sound/interfaces/ISound.h"
 
 void mm_sound_instance::release()
 {

@@ -15,7 +15,7 @@
 // One thread at a time.
 #pragma once
 
-#include "mm_memory.h"
+#include "platform/system/mm_memory.h"
 
 #include <cassert>
 #include <cstdint>

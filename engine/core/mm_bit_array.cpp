@@ -1,7 +1,7 @@
-#include "mm_bit_array.h"
+#include "engine/core/mm_bit_array.h"
 
-#include "mm_array.h"
-#include "mm_memory.h"
+#include "engine/core/mm_array.h"
+#include "platform/system/mm_memory.h"
 
 #include <cassert>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "mm_byte_buffer.h"
+#include "engine/core/mm_byte_buffer.h"
 
-#include "mm_memory.h"
+#include "platform/system/mm_memory.h"
 
 mm_byte_buffer::~mm_byte_buffer()
 {

@@ -6,7 +6,7 @@
 // caller. Storage is an mm_paged_array of pointers. One thread at a time.
 #pragma once
 
-#include "mm_paged_array.h"
+#include "engine/core/mm_paged_array.h"
 
 #include <cassert>
 #include <cstdint>

@@ -24,11 +24,11 @@
 // in an mm_array. One thread at a time.
 #pragma once
 
-#include "mm_array.h"
-#include "mm_bit_array.h"
-#include "mm_paged_array.h"
-#include "mm_string.h"
-#include "mm_swap.h"
+#include "engine/core/mm_array.h"
+#include "engine/core/mm_bit_array.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/core/mm_string.h"
+#include "engine/core/mm_swap.h"
 
 #include <cassert>
 #include <cstdint>

@@ -16,8 +16,8 @@
 // Indexes are not checked in release builds. One thread at a time.
 #pragma once
 
-#include "mm_array.h"
-#include "mm_memory.h"
+#include "engine/core/mm_array.h"
+#include "platform/system/mm_memory.h"
 
 #include <cassert>
 #include <cstdint>

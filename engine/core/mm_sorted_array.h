@@ -8,7 +8,7 @@
 // in release builds. One thread at a time.
 #pragma once
 
-#include "mm_array.h"
+#include "engine/core/mm_array.h"
 
 #include <cassert>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "mm_string.h"
+#include "engine/core/mm_string.h"
 
-#include "mm_array.h"
-#include "mm_memory.h"
-#include "mm_utf8.h"
+#include "engine/core/mm_array.h"
+#include "platform/system/mm_memory.h"
+#include "engine/core/mm_utf8.h"
 
 #include <cassert>
 #include <cstdlib>

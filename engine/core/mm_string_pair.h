@@ -4,7 +4,7 @@
 // first.
 #pragma once
 
-#include "mm_string.h"
+#include "engine/core/mm_string.h"
 
 struct mm_string_pair {
     mm_string first;

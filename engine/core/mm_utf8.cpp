@@ -1,4 +1,4 @@
-#include "mm_utf8.h"
+#include "engine/core/mm_utf8.h"
 
 void mm_utf8_encode(uint32_t code_point, unsigned char* bytes, uint32_t* count)
 {

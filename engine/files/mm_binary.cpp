@@ -1,7 +1,7 @@
-#include "mm_binary.h"
+#include "engine/files/mm_binary.h"
 
-#include "mm_transform.h"
-#include "mm_vec3.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
 
 mm_binary::mm_binary(mm_byte_buffer& buffer, bool writing)
     : m_buffer(&buffer), m_position(0), m_buffer_length_remaining(buffer.size()), m_writing(writing), m_failed(false)

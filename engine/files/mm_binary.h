@@ -16,9 +16,9 @@
 // check failed() at the end. Lives on the caller's stack; one thread.
 #pragma once
 
-#include "mm_byte_buffer.h"
-#include "mm_paged_array.h"
-#include "mm_string.h"
+#include "engine/core/mm_byte_buffer.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/core/mm_string.h"
 
 #include <cassert>
 #include <cstdint>

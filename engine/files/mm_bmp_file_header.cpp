@@ -1,6 +1,6 @@
-#include "mm_bmp_file_header.h"
+#include "engine/files/mm_bmp_file_header.h"
 
-#include "mm_binary.h"
+#include "engine/files/mm_binary.h"
 
 void mm_bmp_file_header::parse(mm_binary& stream)
 {

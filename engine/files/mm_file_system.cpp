@@ -1,8 +1,8 @@
-#include "mm_file_system.h"
+#include "engine/files/mm_file_system.h"
 
-#include "mm_disk_file.h"
-#include "mm_platform_program.h"
-#include "mm_swap.h"
+#include "platform/system/mm_disk_file.h"
+#include "platform/system/mm_platform_program.h"
+#include "engine/core/mm_swap.h"
 
 #include <minizip/unzip.h>
 

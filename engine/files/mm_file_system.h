@@ -23,9 +23,9 @@
 // on failure; a missing file is reported by the result alone.
 #pragma once
 
-#include "mm_byte_buffer.h"
-#include "mm_string.h"
-#include "mm_string_pair.h"
+#include "engine/core/mm_byte_buffer.h"
+#include "engine/core/mm_string.h"
+#include "engine/core/mm_string_pair.h"
 
 #include <cstdint>
 

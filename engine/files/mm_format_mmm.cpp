@@ -1,7 +1,7 @@
-#include "mm_format_mmm.h"
+#include "engine/files/mm_format_mmm.h"
 
-#include "mm_binary.h"
-#include "mm_file_system.h"
+#include "engine/files/mm_binary.h"
+#include "engine/files/mm_file_system.h"
 
 #include <cstdio>
 

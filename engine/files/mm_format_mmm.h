@@ -15,12 +15,12 @@
 // index arrays out (mm_swap). Main thread.
 #pragma once
 
-#include "mm_mmm_material.h"
-#include "mm_mmm_mesh.h"
-#include "mm_mmm_node.h"
-#include "mm_paged_array.h"
-#include "mm_string.h"
-#include "mm_vec3.h"
+#include "engine/files/mm_mmm_material.h"
+#include "engine/files/mm_mmm_mesh.h"
+#include "engine/files/mm_mmm_node.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "mm_graphics_settings.h"
+#include "engine/files/mm_graphics_settings.h"
 
-#include "mm_platform_program.h"
+#include "platform/system/mm_platform_program.h"
 
 bool aniso = false;
 

@@ -10,9 +10,9 @@
 // the line). Main thread only.
 #pragma once
 
-#include "mm_file_system.h"
-#include "mm_string.h"
-#include "mm_xml_archive.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/core/mm_string.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

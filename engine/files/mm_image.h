@@ -15,8 +15,8 @@
 // The image owns its pixels; one thread at a time.
 #pragma once
 
-#include "mm_byte_buffer.h"
-#include "mm_string.h"
+#include "engine/core/mm_byte_buffer.h"
+#include "engine/core/mm_string.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "mm_mmm_material.h"
+#include "engine/files/mm_mmm_material.h"
 
-#include "mm_binary.h"
+#include "engine/files/mm_binary.h"
 
 void mm_mmm_material::parse(mm_binary& stream)
 {

@@ -6,7 +6,7 @@
 // Owned by mm_format_mmm's material list; one thread.
 #pragma once
 
-#include "mm_string.h"
+#include "engine/core/mm_string.h"
 
 class mm_binary;
 

@@ -1,6 +1,6 @@
-#include "mm_mmm_mesh.h"
+#include "engine/files/mm_mmm_mesh.h"
 
-#include "mm_binary.h"
+#include "engine/files/mm_binary.h"
 
 static bool mm_mmm_vertex_block_is_sound(int32_t mask, int32_t stride, int32_t count, uint32_t bytes_left)
 {

@@ -12,8 +12,8 @@
 // mm_format_mmm's mesh list; one thread.
 #pragma once
 
-#include "mm_index_array.h"
-#include "mm_vertex_array.h"
+#include "engine/gpu/mm_index_array.h"
+#include "engine/gpu/mm_vertex_array.h"
 
 class mm_binary;
 

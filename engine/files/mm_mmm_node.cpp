@@ -1,6 +1,6 @@
-#include "mm_mmm_node.h"
+#include "engine/files/mm_mmm_node.h"
 
-#include "mm_binary.h"
+#include "engine/files/mm_binary.h"
 
 void mm_mmm_node::parse(mm_binary& stream)
 {

@@ -8,9 +8,9 @@
 // Owned by mm_format_mmm's node list; one thread.
 #pragma once
 
-#include "mm_string.h"
-#include "mm_transform.h"
-#include "mm_vec3.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

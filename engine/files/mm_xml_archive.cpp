@@ -1,11 +1,11 @@
-#include "mm_xml_archive.h"
+#include "engine/files/mm_xml_archive.h"
 
-#include "mm_file_system.h"
-#include "mm_http_message.h"
-#include "mm_memory.h"
-#include "mm_transform_angle.h"
-#include "mm_vec2.h"
-#include "mm_vec3.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/net/mm_http_message.h"
+#include "platform/system/mm_memory.h"
+#include "engine/math/mm_transform_angle.h"
+#include "engine/math/mm_vec2.h"
+#include "engine/math/mm_vec3.h"
 
 #include <rapidxml/rapidxml_print.hpp>
 

@@ -25,10 +25,10 @@
 // empty, so every root binder finds nothing and records keep their values.
 #pragma once
 
-#include "mm_array.h"
-#include "mm_list.h"
-#include "mm_string.h"
-#include "mm_string_pair.h"
+#include "engine/core/mm_array.h"
+#include "engine/core/mm_list.h"
+#include "engine/core/mm_string.h"
+#include "engine/core/mm_string_pair.h"
 
 // The XML library's pool: a 1024-byte block inside the document and further
 // blocks of at least 1024 bytes. The sizes change the document's layout, so

@@ -1,7 +1,7 @@
-#include "mm_box_mesh.h"
+#include "engine/gpu/mm_box_mesh.h"
 
-#include "mm_aabb.h"
-#include "mm_geometry_local.h"
+#include "engine/math/mm_aabb.h"
+#include "engine/math/mm_geometry_local.h"
 
 namespace {
 

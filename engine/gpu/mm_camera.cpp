@@ -1,4 +1,4 @@
-#include "mm_camera.h"
+#include "engine/gpu/mm_camera.h"
 
 mm_camera::mm_camera() = default;
 

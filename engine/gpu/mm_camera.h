@@ -14,12 +14,12 @@
 // the engine context keeps a pointer to the current one. Main thread only.
 #pragma once
 
-#include "mm_array.h"
-#include "mm_mat3.h"
-#include "mm_mat4.h"
-#include "mm_plane.h"
-#include "mm_segment.h"
-#include "mm_vec3.h"
+#include "engine/core/mm_array.h"
+#include "engine/math/mm_mat3.h"
+#include "engine/math/mm_mat4.h"
+#include "engine/math/mm_plane.h"
+#include "engine/math/mm_segment.h"
+#include "engine/math/mm_vec3.h"
 
 class mm_camera {
 public:

@@ -1,4 +1,4 @@
-#include "mm_camera_orthographic.h"
+#include "engine/gpu/mm_camera_orthographic.h"
 
 void mm_camera_orthographic::update(float aspect)
 {

@@ -7,7 +7,7 @@
 // Owned like every camera by its owner; main thread only.
 #pragma once
 
-#include "mm_camera.h"
+#include "engine/gpu/mm_camera.h"
 
 class mm_camera_orthographic : public mm_camera {
 public:

@@ -1,4 +1,4 @@
-#include "mm_camera_perspective.h"
+#include "engine/gpu/mm_camera_perspective.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 // project. Owned like every camera by its owner; main thread only.
 #pragma once
 
-#include "mm_camera.h"
+#include "engine/gpu/mm_camera.h"
 
 class mm_camera_perspective : public mm_camera {
 public:

@@ -1,7 +1,7 @@
-#include "mm_frame_buffer.h"
+#include "engine/gpu/mm_frame_buffer.h"
 
-#include "mm_gl_calls.h"
-#include "mm_render_target.h"
+#include "engine/gpu/mm_gl_calls.h"
+#include "engine/gpu/mm_render_target.h"
 
 #include <GL/glew.h>
 

@@ -10,7 +10,7 @@
 // make no GL call. Main thread only.
 #pragma once
 
-#include "mm_resource.h"
+#include "engine/app/mm_resource.h"
 
 #include <cstdint>
 

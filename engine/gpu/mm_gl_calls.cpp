@@ -1,4 +1,4 @@
-#include "mm_gl_calls.h"
+#include "engine/gpu/mm_gl_calls.h"
 
 #include <GL/glew.h>
 

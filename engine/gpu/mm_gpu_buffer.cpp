@@ -1,7 +1,7 @@
-#include "mm_gpu_buffer.h"
+#include "engine/gpu/mm_gpu_buffer.h"
 
-#include "mm_index_array.h"
-#include "mm_vertex_array.h"
+#include "engine/gpu/mm_index_array.h"
+#include "engine/gpu/mm_vertex_array.h"
 
 #include <GL/glew.h>
 

@@ -1,6 +1,6 @@
-#include "mm_index_array.h"
+#include "engine/gpu/mm_index_array.h"
 
-#include "mm_memory.h"
+#include "platform/system/mm_memory.h"
 
 void mm_index_array::allocate(uint32_t count)
 {

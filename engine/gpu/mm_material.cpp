@@ -1,4 +1,4 @@
-#include "mm_material.h"
+#include "engine/gpu/mm_material.h"
 
 mm_material::mm_material() = default;
 

@@ -5,7 +5,7 @@
 // first bind. Main thread only.
 #pragma once
 
-#include "mm_material.h"
+#include "engine/gpu/mm_material.h"
 
 class mm_shader_program_color;
 

@@ -1,10 +1,10 @@
-#include "mm_material_basic_color_texture.h"
+#include "engine/gpu/mm_material_basic_color_texture.h"
 
-#include "mm_camera.h"
-#include "mm_mat4.h"
-#include "mm_shader_program_color_texture.h"
-#include "mm_texture.h"
-#include "mm_transform.h"
+#include "engine/gpu/mm_camera.h"
+#include "engine/math/mm_mat4.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
+#include "engine/gpu/mm_texture.h"
+#include "engine/math/mm_transform.h"
 
 #include <GL/glew.h>
 

@@ -8,7 +8,7 @@
 // bind. Main thread only.
 #pragma once
 
-#include "mm_material.h"
+#include "engine/gpu/mm_material.h"
 
 class mm_shader_program_color_texture;
 class mm_texture;

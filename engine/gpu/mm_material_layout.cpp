@@ -1,6 +1,6 @@
-#include "mm_material_layout.h"
+#include "engine/gpu/mm_material_layout.h"
 
-#include "mm_vertex_format.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // empty slot; the slots after it keep their numbers.
 #pragma once
 
-#include "mm_shader_program.h"
+#include "engine/gpu/mm_shader_program.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "mm_material_shadow.h"
+#include "engine/gpu/mm_material_shadow.h"
 
-#include "mm_vertex_format.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 const mm_material_layout mm_material_shadow::LAYOUT = {
     "shaders/shader_depth",

@@ -1,6 +1,6 @@
-#include "mm_material_shadow_alpha.h"
+#include "engine/gpu/mm_material_shadow_alpha.h"
 
-#include "mm_vertex_format.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 const mm_material_layout mm_material_shadow_alpha::LAYOUT = {
     "shaders/shader_depth_alpha",

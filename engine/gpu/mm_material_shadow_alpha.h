@@ -7,7 +7,7 @@
 // Main thread only.
 #pragma once
 
-#include "mm_material_slots.h"
+#include "engine/gpu/mm_material_slots.h"
 
 class mm_material_shadow_alpha : public mm_material_slots {
 public:

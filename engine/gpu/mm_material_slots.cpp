@@ -1,11 +1,11 @@
-#include "mm_material_slots.h"
+#include "engine/gpu/mm_material_slots.h"
 
-#include "mm_camera.h"
-#include "mm_context.h"
-#include "mm_gl_calls.h"
-#include "mm_mat4.h"
-#include "mm_transform.h"
-#include "mm_vec3.h"
+#include "engine/gpu/mm_camera.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_gl_calls.h"
+#include "engine/math/mm_mat4.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
 
 #include <GL/glew.h>
 

@@ -12,9 +12,9 @@
 // program; the helpers then reach all 80 slots. Main thread only.
 #pragma once
 
-#include "mm_material.h"
-#include "mm_material_layout.h"
-#include "mm_shader_program_extended.h"
+#include "engine/gpu/mm_material.h"
+#include "engine/gpu/mm_material_layout.h"
+#include "engine/gpu/mm_shader_program_extended.h"
 
 #include <cstdint>
 

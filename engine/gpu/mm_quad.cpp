@@ -1,6 +1,6 @@
-#include "mm_quad.h"
+#include "engine/gpu/mm_quad.h"
 
-#include "mm_geometry_local.h"
+#include "engine/math/mm_geometry_local.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "mm_quad_batch.h"
+#include "engine/gpu/mm_quad_batch.h"
 
-#include "mm_geometry_local.h"
+#include "engine/math/mm_geometry_local.h"
 
 #include <cstdio>
 

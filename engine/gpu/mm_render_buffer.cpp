@@ -1,6 +1,6 @@
-#include "mm_render_buffer.h"
+#include "engine/gpu/mm_render_buffer.h"
 
-#include "mm_gl_calls.h"
+#include "engine/gpu/mm_gl_calls.h"
 
 #include <GL/glew.h>
 

@@ -12,10 +12,10 @@
 // Constructor and destructor make no GL call. Main thread only.
 #pragma once
 
-#include "mm_gpu_buffer.h"
-#include "mm_index_array.h"
-#include "mm_resource.h"
-#include "mm_vertex_array.h"
+#include "engine/gpu/mm_gpu_buffer.h"
+#include "engine/gpu/mm_index_array.h"
+#include "engine/app/mm_resource.h"
+#include "engine/gpu/mm_vertex_array.h"
 
 #include <cstdint>
 

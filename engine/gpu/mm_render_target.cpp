@@ -1,4 +1,4 @@
-#include "mm_render_target.h"
+#include "engine/gpu/mm_render_target.h"
 
 #include <GL/glew.h>
 

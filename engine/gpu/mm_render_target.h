@@ -8,7 +8,7 @@
 // loaded. Constructor and destructor make no GL call. Main thread only.
 #pragma once
 
-#include "mm_resource.h"
+#include "engine/app/mm_resource.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "mm_shader_program.h"
+#include "engine/gpu/mm_shader_program.h"
 
-#include "mm_file_system.h"
-#include "mm_vertex_format.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 #include <GL/glew.h>
 

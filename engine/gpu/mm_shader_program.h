@@ -20,8 +20,8 @@
 // Constructors make no GL call. Main thread only.
 #pragma once
 
-#include "mm_resource.h"
-#include "mm_string.h"
+#include "engine/app/mm_resource.h"
+#include "engine/core/mm_string.h"
 
 #include <cstdint>
 

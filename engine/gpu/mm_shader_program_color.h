@@ -3,7 +3,7 @@
 // mm_material_basic_color. Files on the system root.
 #pragma once
 
-#include "mm_shader_program.h"
+#include "engine/gpu/mm_shader_program.h"
 
 class mm_shader_program_color : public mm_shader_program {
 public:

@@ -1,7 +1,7 @@
-#include "mm_shader_program_color_texture.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
 
-#include "mm_file_system.h"
-#include "mm_vertex_format.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 mm_shader_program_color_texture::mm_shader_program_color_texture()
     : mm_shader_program(mm_file_system::ROOT_SYSTEM, "shaders/basic_shader_color_texture.glslv",

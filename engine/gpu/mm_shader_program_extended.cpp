@@ -1,6 +1,6 @@
-#include "mm_shader_program_extended.h"
+#include "engine/gpu/mm_shader_program_extended.h"
 
-#include "mm_file_system.h"
+#include "engine/files/mm_file_system.h"
 
 mm_shader_program_extended::mm_shader_program_extended(const mm_string& vertex_file, const mm_string& fragment_file)
     : mm_shader_program(mm_file_system::ROOT_CONTENT, vertex_file, fragment_file)

@@ -6,7 +6,7 @@
 // looks up every named slot of the 80. uniform(i) reaches slot i of all 80.
 #pragma once
 
-#include "mm_shader_program.h"
+#include "engine/gpu/mm_shader_program.h"
 
 #include <cassert>
 

@@ -1,7 +1,7 @@
-#include "mm_texture.h"
+#include "engine/gpu/mm_texture.h"
 
-#include "mm_graphics_settings.h"
-#include "mm_image.h"
+#include "engine/files/mm_graphics_settings.h"
+#include "engine/files/mm_image.h"
 
 #include <GL/glew.h>
 

@@ -11,7 +11,7 @@
 // still holds after the window is gone). Main thread only.
 #pragma once
 
-#include "mm_string.h"
+#include "engine/core/mm_string.h"
 
 #include <cstdint>
 

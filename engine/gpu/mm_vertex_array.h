@@ -7,7 +7,7 @@
 // array to a new owner without copying the block. One thread at a time.
 #pragma once
 
-#include "mm_vertex_format.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 #include <cstdint>
 

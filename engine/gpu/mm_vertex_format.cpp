@@ -1,4 +1,4 @@
-#include "mm_vertex_format.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 #include <cassert>
 

@@ -1,4 +1,4 @@
-#include "mm_aabb.h"
+#include "engine/math/mm_aabb.h"
 
 #include <cfloat>
 

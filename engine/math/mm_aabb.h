@@ -5,9 +5,9 @@
 // use its own copies.
 #pragma once
 
-#include "mm_segment.h"
-#include "mm_transform.h"
-#include "mm_vec3.h"
+#include "engine/math/mm_segment.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
 
 // Where a segment met a box: the hit point, the outward axis normal of the
 // face it crossed, and the squared distance from the segment's start.

@@ -1,4 +1,4 @@
-#include "mm_clip_ray_to_rect.h"
+#include "engine/math/mm_clip_ray_to_rect.h"
 
 #include <cmath>
 

@@ -8,9 +8,9 @@
 // Pure computation; any thread.
 #pragma once
 
-#include "mm_transform.h"
-#include "mm_vec2.h"
-#include "mm_vec3.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec2.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

@@ -8,13 +8,13 @@
 // files or from their own callers first. Main thread only.
 #pragma once
 
-#include "mm_context.h"
-#include "mm_material.h"
-#include "mm_render_buffer.h"
-#include "mm_transform.h"
-#include "mm_vec3.h"
-#include "mm_vertex_array.h"
-#include "mm_vertex_format.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_material.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/gpu/mm_vertex_array.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 #include <GL/glew.h>
 

@@ -1,4 +1,4 @@
-#include "mm_mat3.h"
+#include "engine/math/mm_mat3.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 // own copies.
 #pragma once
 
-#include "mm_vec3.h"
+#include "engine/math/mm_vec3.h"
 
 struct mm_mat3 {
     mm_vec3 rows[3];

@@ -1,4 +1,4 @@
-#include "mm_mat4.h"
+#include "engine/math/mm_mat4.h"
 
 mm_mat4::mm_mat4()
 {

@@ -7,8 +7,8 @@
 // may use its own copies.
 #pragma once
 
-#include "mm_transform.h"
-#include "mm_vec3.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
 
 struct mm_mat4 {
     float m[16];

@@ -1,4 +1,4 @@
-#include "mm_plane.h"
+#include "engine/math/mm_plane.h"
 
 mm_plane mm_plane::from_points(const mm_vec3& a, const mm_vec3& b, const mm_vec3& c)
 {

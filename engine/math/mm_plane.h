@@ -5,7 +5,7 @@
 // any thread may use its own copies.
 #pragma once
 
-#include "mm_vec3.h"
+#include "engine/math/mm_vec3.h"
 
 struct mm_plane {
     float d = 0.0f;

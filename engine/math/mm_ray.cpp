@@ -1,4 +1,4 @@
-#include "mm_ray.h"
+#include "engine/math/mm_ray.h"
 
 mm_ray::mm_ray(const mm_segment& segment)
     : origin(segment.start)

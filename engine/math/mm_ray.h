@@ -3,8 +3,8 @@
 // A plain record copied by value; any thread may use its own copies.
 #pragma once
 
-#include "mm_segment.h"
-#include "mm_vec3.h"
+#include "engine/math/mm_segment.h"
+#include "engine/math/mm_vec3.h"
 
 struct mm_ray {
     mm_vec3 origin;

@@ -1,4 +1,4 @@
-#include "mm_segment.h"
+#include "engine/math/mm_segment.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 // any thread may use its own copies.
 #pragma once
 
-#include "mm_plane.h"
-#include "mm_vec3.h"
+#include "engine/math/mm_plane.h"
+#include "engine/math/mm_vec3.h"
 
 struct mm_segment {
     mm_vec3 start;

@@ -1,4 +1,4 @@
-#include "mm_transform.h"
+#include "engine/math/mm_transform.h"
 
 mm_vec3 mm_transform::apply(const mm_vec3& point) const
 {

@@ -5,8 +5,8 @@
 // thread may use its own copies.
 #pragma once
 
-#include "mm_mat3.h"
-#include "mm_vec3.h"
+#include "engine/math/mm_mat3.h"
+#include "engine/math/mm_vec3.h"
 
 struct mm_transform {
     mm_mat3 rotation;

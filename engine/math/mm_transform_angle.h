@@ -5,7 +5,7 @@
 // 0. A plain record copied by value.
 #pragma once
 
-#include "mm_transform.h"
+#include "engine/math/mm_transform.h"
 
 struct mm_transform_angle : mm_transform {
     float angle = 0.0f;

@@ -1,4 +1,4 @@
-#include "mm_vec2.h"
+#include "engine/math/mm_vec2.h"
 
 #include <cmath>
 

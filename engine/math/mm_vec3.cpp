@@ -1,4 +1,4 @@
-#include "mm_vec3.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cmath>
 

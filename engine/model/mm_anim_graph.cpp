@@ -1,9 +1,9 @@
-#include "mm_anim_graph.h"
+#include "engine/model/mm_anim_graph.h"
 
-#include "mm_model_graphic.h"
-#include "mm_model_node.h"
-#include "mm_model_node_instance.h"
-#include "mm_model_pose.h"
+#include "engine/model/mm_model_graphic.h"
+#include "engine/model/mm_model_node.h"
+#include "engine/model/mm_model_node_instance.h"
+#include "engine/model/mm_model_pose.h"
 
 mm_anim_graph::mm_anim_graph(mm_xml_archive& archive, mm_xml_archive::node* element)
 {

@@ -1,8 +1,8 @@
-#include "mm_model.h"
+#include "engine/model/mm_model.h"
 
-#include "mm_array.h"
-#include "mm_context.h"
-#include "mm_geometry_local.h"
+#include "engine/core/mm_array.h"
+#include "engine/app/mm_context.h"
+#include "engine/math/mm_geometry_local.h"
 
 #include <cstdio>
 #include <cstring>

@@ -14,14 +14,14 @@
 // must outlive them. Main thread only.
 #pragma once
 
-#include "mm_anim_graph.h"
-#include "mm_model_graphic.h"
-#include "mm_model_material.h"
-#include "mm_model_node.h"
-#include "mm_model_pose.h"
-#include "mm_paged_array.h"
-#include "mm_string.h"
-#include "mm_vec3.h"
+#include "engine/model/mm_anim_graph.h"
+#include "engine/model/mm_model_graphic.h"
+#include "engine/model/mm_model_material.h"
+#include "engine/model/mm_model_node.h"
+#include "engine/model/mm_model_pose.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_vec3.h"
 
 class mm_context;
 

@@ -1,8 +1,8 @@
-#include "mm_model_graphic.h"
+#include "engine/model/mm_model_graphic.h"
 
-#include "mm_geometry_local.h"
-#include "mm_globals.h"
-#include "mm_vec2.h"
+#include "engine/math/mm_geometry_local.h"
+#include "engine/core/mm_globals.h"
+#include "engine/math/mm_vec2.h"
 
 #include <cstring>
 

@@ -13,8 +13,8 @@
 // out of range). Owned by its mm_model. No GL calls. Main thread only.
 #pragma once
 
-#include "mm_string.h"
-#include "mm_xml_archive.h"
+#include "engine/core/mm_string.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
-#include "mm_model_instance.h"
+#include "engine/model/mm_model_instance.h"
 
-#include "mm_anim_graph.h"
-#include "mm_array.h"
-#include "mm_geometry_local.h"
-#include "mm_model.h"
-#include "mm_texture.h"
+#include "engine/model/mm_anim_graph.h"
+#include "engine/core/mm_array.h"
+#include "engine/math/mm_geometry_local.h"
+#include "engine/model/mm_model.h"
+#include "engine/gpu/mm_texture.h"
 
 #include <cmath>
 #include <cstring>

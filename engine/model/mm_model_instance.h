@@ -14,10 +14,10 @@
 // draw_list_ operations make GL calls. Main thread only.
 #pragma once
 
-#include "mm_model_node_instance.h"
-#include "mm_paged_array.h"
-#include "mm_sorted_array.h"
-#include "mm_string.h"
+#include "engine/model/mm_model_node_instance.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/core/mm_sorted_array.h"
+#include "engine/core/mm_string.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "mm_model_material.h"
+#include "engine/model/mm_model_material.h"
 
-#include "mm_context.h"
+#include "engine/app/mm_context.h"
 
 mm_model_material::mm_model_material(mm_xml_archive& archive, mm_xml_archive::node* element)
 {

@@ -7,8 +7,8 @@
 // Owned by its mm_model. Main thread only.
 #pragma once
 
-#include "mm_string.h"
-#include "mm_xml_archive.h"
+#include "engine/core/mm_string.h"
+#include "engine/files/mm_xml_archive.h"
 
 class mm_context;
 class mm_texture;

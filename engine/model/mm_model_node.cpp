@@ -1,4 +1,4 @@
-#include "mm_model_node.h"
+#include "engine/model/mm_model_node.h"
 
 mm_model_node::mm_model_node(mm_xml_archive& archive, mm_xml_archive::node* element)
 {

@@ -7,9 +7,9 @@
 // states and own nothing. Owned by its mm_model_instance. Main thread only.
 #pragma once
 
-#include "mm_paged_array.h"
-#include "mm_transform.h"
-#include "mm_vec3.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

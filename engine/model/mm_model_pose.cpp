@@ -1,6 +1,6 @@
-#include "mm_model_pose.h"
+#include "engine/model/mm_model_pose.h"
 
-#include "mm_model_node_instance.h"
+#include "engine/model/mm_model_node_instance.h"
 
 #include <cstdio>
 

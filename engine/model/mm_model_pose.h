@@ -8,10 +8,10 @@
 // mm_model. Main thread only.
 #pragma once
 
-#include "mm_paged_array.h"
-#include "mm_string.h"
-#include "mm_transform_angle.h"
-#include "mm_xml_archive.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_transform_angle.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

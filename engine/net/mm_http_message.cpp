@@ -1,4 +1,4 @@
-#include "mm_http_message.h"
+#include "engine/net/mm_http_message.h"
 
 #include <cassert>
 #include <cstdio>

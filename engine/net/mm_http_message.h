@@ -8,12 +8,12 @@
 // its queue owns: send replaces the request in the slot. Main thread only.
 #pragma once
 
-#include "mm_array.h"
-#include "mm_http_request.h"
-#include "mm_scoped_ptr.h"
-#include "mm_string.h"
-#include "mm_string_pair.h"
-#include "mm_xml_archive.h"
+#include "engine/core/mm_array.h"
+#include "engine/net/mm_http_request.h"
+#include "engine/core/mm_scoped_ptr.h"
+#include "engine/core/mm_string.h"
+#include "engine/core/mm_string_pair.h"
+#include "engine/files/mm_xml_archive.h"
 
 class mm_http_message {
 public:

@@ -1,6 +1,6 @@
-#include "mm_http_message_queue.h"
+#include "engine/net/mm_http_message_queue.h"
 
-#include "mm_clock.h"
+#include "platform/system/mm_clock.h"
 
 mm_http_message_queue::mm_http_message_queue() : sent_at(0)
 {

@@ -19,11 +19,11 @@
 // queue, its messages and their requests live on the main thread only.
 #pragma once
 
-#include "mm_http_message.h"
-#include "mm_http_request.h"
-#include "mm_list.h"
-#include "mm_scoped_ptr.h"
-#include "mm_string.h"
+#include "engine/net/mm_http_message.h"
+#include "engine/net/mm_http_request.h"
+#include "engine/core/mm_list.h"
+#include "engine/core/mm_scoped_ptr.h"
+#include "engine/core/mm_string.h"
 
 #include <cstdint>
 

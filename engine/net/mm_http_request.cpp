@@ -1,6 +1,6 @@
-#include "mm_http_request.h"
+#include "engine/net/mm_http_request.h"
 
-#include "mm_clock.h"
+#include "platform/system/mm_clock.h"
 
 mm_http_request::mm_http_request(const mm_string& host, const mm_string& path)
     : status(STATUS_NEW), path(path), start_time(mm_clock_ms()), connection(host.data(), 80)

@@ -10,9 +10,9 @@
 // mm_clock_ms readings compared by unsigned difference. Main thread only.
 #pragma once
 
-#include "httpc.h"
-#include "mm_map.h"
-#include "mm_string.h"
+#include "http/httpc.h"
+#include "engine/core/mm_map.h"
+#include "engine/core/mm_string.h"
 
 #include <cstdint>
 

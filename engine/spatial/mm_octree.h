@@ -14,13 +14,13 @@
 // normal. One thread at a time.
 #pragma once
 
-#include "mm_aabb.h"
-#include "mm_array.h"
-#include "mm_octree_item.h"
-#include "mm_octree_node.h"
-#include "mm_paged_array.h"
-#include "mm_plane.h"
-#include "mm_vec3.h"
+#include "engine/math/mm_aabb.h"
+#include "engine/core/mm_array.h"
+#include "engine/spatial/mm_octree_item.h"
+#include "engine/spatial/mm_octree_node.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/math/mm_plane.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cassert>
 #include <cmath>

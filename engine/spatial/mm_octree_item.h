@@ -6,7 +6,7 @@
 // the octree is cleared. One thread at a time.
 #pragma once
 
-#include "mm_aabb.h"
+#include "engine/math/mm_aabb.h"
 
 template <typename T>
 class mm_octree_node;

@@ -8,9 +8,9 @@
 // a time.
 #pragma once
 
-#include "mm_aabb.h"
-#include "mm_octree_item.h"
-#include "mm_paged_array.h"
+#include "engine/math/mm_aabb.h"
+#include "engine/spatial/mm_octree_item.h"
+#include "engine/core/mm_paged_array.h"
 
 template <typename T>
 class mm_octree_node {

@@ -1,7 +1,7 @@
-#include "mm_font.h"
+#include "engine/ui/mm_font.h"
 
 // Before anything that may include the XML library.
-#include "mm_xml_archive.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdio>
 

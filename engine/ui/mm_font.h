@@ -15,10 +15,10 @@
 // search meets first. Main thread only.
 #pragma once
 
-#include "mm_array.h"
-#include "mm_paged_array.h"
-#include "mm_sorted_array.h"
-#include "mm_string.h"
+#include "engine/core/mm_array.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/core/mm_sorted_array.h"
+#include "engine/core/mm_string.h"
 
 #include <cstdint>
 

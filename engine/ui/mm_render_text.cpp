@@ -1,6 +1,6 @@
-#include "mm_render_text.h"
+#include "engine/ui/mm_render_text.h"
 
-#include "mm_geometry_local.h"
+#include "engine/math/mm_geometry_local.h"
 
 #include <cassert>
 #include <climits>

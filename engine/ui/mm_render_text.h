@@ -23,12 +23,12 @@
 // rewrite the vertices and queue them for upload. Main thread only.
 #pragma once
 
-#include "mm_array.h"
-#include "mm_font.h"
-#include "mm_quad_batch.h"
-#include "mm_string.h"
+#include "engine/core/mm_array.h"
+#include "engine/ui/mm_font.h"
+#include "engine/gpu/mm_quad_batch.h"
+#include "engine/core/mm_string.h"
 
-#include "mm_globals.h"
+#include "engine/core/mm_globals.h"
 
 #include <cstdint>
 

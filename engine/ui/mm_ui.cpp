@@ -1,8 +1,8 @@
-#include "mm_ui.h"
+#include "engine/ui/mm_ui.h"
 
-#include "mm_context.h"
-#include "mm_material.h"
-#include "mm_transform.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_material.h"
+#include "engine/math/mm_transform.h"
 
 #include <GL/glew.h>
 

@@ -14,9 +14,9 @@
 // makes GL calls. Main thread only.
 #pragma once
 
-#include "mm_camera_orthographic.h"
-#include "mm_paged_array.h"
-#include "mm_ui_element_composite.h"
+#include "engine/gpu/mm_camera_orthographic.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/ui/mm_ui_element_composite.h"
 
 class mm_ui : public mm_ui_element_composite {
 public:

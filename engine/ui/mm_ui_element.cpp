@@ -1,4 +1,4 @@
-#include "mm_ui_element.h"
+#include "engine/ui/mm_ui_element.h"
 
 void mm_ui_element::anchor_offset(int anchor, float parent_width, float parent_height, float* offset_x,
                                   float* offset_y)

@@ -14,7 +14,7 @@
 // virtual destructor. Main thread only.
 #pragma once
 
-#include "mm_paged_array.h"
+#include "engine/core/mm_paged_array.h"
 
 #include <cstdint>
 

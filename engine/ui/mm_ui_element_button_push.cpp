@@ -1,7 +1,7 @@
-#include "mm_ui_element_button_push.h"
+#include "engine/ui/mm_ui_element_button_push.h"
 
-#include "mm_ui_button_position.h"
-#include "mm_ui_widget.h"
+#include "engine/ui/mm_ui_button_position.h"
+#include "engine/ui/mm_ui_widget.h"
 
 mm_ui_element_button_push::mm_ui_element_button_push(float x, float y, float width, float height,
                                                      mm_context* context, mm_material* material, mm_font* font,

@@ -13,9 +13,9 @@
 // thread only.
 #pragma once
 
-#include "mm_quad.h"
-#include "mm_render_text.h"
-#include "mm_ui_element.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/ui/mm_render_text.h"
+#include "engine/ui/mm_ui_element.h"
 
 class mm_font;
 class mm_material;

@@ -1,8 +1,8 @@
-#include "mm_ui_element_button_toggle.h"
+#include "engine/ui/mm_ui_element_button_toggle.h"
 
-#include "mm_context.h"
-#include "mm_render_buffer.h"
-#include "mm_ui_widget.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/ui/mm_ui_widget.h"
 
 mm_ui_element_button_toggle::mm_ui_element_button_toggle(float x, float y, float width, float height,
                                                          mm_context* context, mm_material* material, mm_font* font,

@@ -14,7 +14,7 @@
 // thread only.
 #pragma once
 
-#include "mm_ui_element_button_push.h"
+#include "engine/ui/mm_ui_element_button_push.h"
 
 class mm_ui_element_button_toggle : public mm_ui_element_button_push {
 public:

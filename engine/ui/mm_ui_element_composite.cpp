@@ -1,6 +1,6 @@
-#include "mm_ui_element_composite.h"
+#include "engine/ui/mm_ui_element_composite.h"
 
-#include "mm_transform.h"
+#include "engine/math/mm_transform.h"
 
 #include <cassert>
 

@@ -13,8 +13,8 @@
 // destructors) when it is destroyed. Main thread only.
 #pragma once
 
-#include "mm_list.h"
-#include "mm_ui_element.h"
+#include "engine/core/mm_list.h"
+#include "engine/ui/mm_ui_element.h"
 
 class mm_ui_element_composite : public mm_ui_element {
 public:

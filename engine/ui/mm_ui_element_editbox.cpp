@@ -1,6 +1,6 @@
-#include "mm_ui_element_editbox.h"
+#include "engine/ui/mm_ui_element_editbox.h"
 
-#include "mm_ui_widget.h"
+#include "engine/ui/mm_ui_widget.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 // queue, material and font to the owner. Main thread only.
 #pragma once
 
-#include "mm_quad.h"
-#include "mm_render_text.h"
-#include "mm_string.h"
-#include "mm_ui_element.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/ui/mm_render_text.h"
+#include "engine/core/mm_string.h"
+#include "engine/ui/mm_ui_element.h"
 
 class mm_font;
 class mm_material;

@@ -1,6 +1,6 @@
-#include "mm_ui_element_graphic.h"
+#include "engine/ui/mm_ui_element_graphic.h"
 
-#include "mm_ui_widget.h"
+#include "engine/ui/mm_ui_widget.h"
 
 mm_ui_element_graphic::mm_ui_element_graphic(float x, float y, float width, float height, mm_context* context,
                                              mm_material* material)

@@ -5,8 +5,8 @@
 // the owner. Main thread only.
 #pragma once
 
-#include "mm_quad.h"
-#include "mm_ui_element.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/ui/mm_ui_element.h"
 
 class mm_ui_element_graphic : public mm_ui_element {
 public:

@@ -1,7 +1,7 @@
-#include "mm_ui_element_highlight.h"
+#include "engine/ui/mm_ui_element_highlight.h"
 
-#include "mm_ui_button_position.h"
-#include "mm_ui_widget.h"
+#include "engine/ui/mm_ui_button_position.h"
+#include "engine/ui/mm_ui_widget.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 // target is not owned. Main thread only.
 #pragma once
 
-#include "mm_ui_element_graphic.h"
+#include "engine/ui/mm_ui_element_graphic.h"
 
 struct mm_ui_button_position;
 

@@ -1,7 +1,7 @@
-#include "mm_ui_element_line.h"
+#include "engine/ui/mm_ui_element_line.h"
 
-#include "mm_ui_widget.h"
-#include "mm_vec3.h"
+#include "engine/ui/mm_ui_widget.h"
+#include "engine/math/mm_vec3.h"
 
 mm_ui_element_line::mm_ui_element_line(float x0, float y0, float x1, float y1, float thickness, mm_context* context,
                                        mm_material* material)

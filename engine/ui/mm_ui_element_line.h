@@ -6,8 +6,8 @@
 // context's resource queue, the material to the owner. Main thread only.
 #pragma once
 
-#include "mm_quad.h"
-#include "mm_ui_element.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/ui/mm_ui_element.h"
 
 class mm_ui_element_line : public mm_ui_element {
 public:

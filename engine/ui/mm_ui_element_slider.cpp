@@ -1,8 +1,8 @@
-#include "mm_ui_element_slider.h"
+#include "engine/ui/mm_ui_element_slider.h"
 
-#include "mm_transform.h"
-#include "mm_ui_widget.h"
-#include "mm_vec3.h"
+#include "engine/math/mm_transform.h"
+#include "engine/ui/mm_ui_widget.h"
+#include "engine/math/mm_vec3.h"
 
 mm_ui_element_slider::mm_ui_element_slider(float x, float y, float width, float height, mm_context* context,
                                            mm_material* material, int change_event)

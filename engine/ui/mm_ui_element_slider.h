@@ -15,8 +15,8 @@
 // only.
 #pragma once
 
-#include "mm_quad.h"
-#include "mm_ui_element.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/ui/mm_ui_element.h"
 
 class mm_material;
 

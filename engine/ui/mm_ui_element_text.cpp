@@ -1,4 +1,4 @@
-#include "mm_ui_element_text.h"
+#include "engine/ui/mm_ui_element_text.h"
 
 mm_ui_element_text::mm_ui_element_text(float x, float y, float width, float height, mm_context* context,
                                        mm_font* font, const mm_string& initial)

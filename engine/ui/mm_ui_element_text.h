@@ -9,8 +9,8 @@
 // resource queue. Main thread only.
 #pragma once
 
-#include "mm_render_text.h"
-#include "mm_ui_element.h"
+#include "engine/ui/mm_render_text.h"
+#include "engine/ui/mm_ui_element.h"
 
 class mm_font;
 

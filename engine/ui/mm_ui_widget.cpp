@@ -1,9 +1,9 @@
-#include "mm_ui_widget.h"
+#include "engine/ui/mm_ui_widget.h"
 
-#include "mm_context.h"
-#include "mm_quad.h"
-#include "mm_render_buffer.h"
-#include "mm_vec3.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/math/mm_vec3.h"
 
 void mm_ui_init_rect(mm_context* context, mm_quad& quad, mm_material* material, float width, float height,
                      uint32_t colour)

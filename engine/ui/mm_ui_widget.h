@@ -11,7 +11,7 @@
 // calls. Main thread only.
 #pragma once
 
-#include "mm_paged_array.h"
+#include "engine/core/mm_paged_array.h"
 
 #include <cstdint>
 

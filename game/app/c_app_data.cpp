@@ -1,6 +1,6 @@
-#include "c_app_data.h"
+#include "game/app/c_app_data.h"
 
-#include "mm_platform_program.h"
+#include "platform/system/mm_platform_program.h"
 
 c_app_data::c_app_data()
     : change_state(false), next_state_id(1), milestone_ten_chokes(false), milestone_no_losses(false)

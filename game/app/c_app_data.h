@@ -17,11 +17,11 @@
 // Main thread only.
 #pragma once
 
-#include "c_local_table.h"
-#include "c_save_data.h"
-#include "mm_http_message.h"
-#include "mm_http_message_queue.h"
-#include "mm_string.h"
+#include "game/records/c_local_table.h"
+#include "game/records/c_save_data.h"
+#include "engine/net/mm_http_message.h"
+#include "engine/net/mm_http_message_queue.h"
+#include "engine/core/mm_string.h"
 
 #include <cstdint>
 

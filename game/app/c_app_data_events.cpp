@@ -1,12 +1,12 @@
 // c_app_data: the usage events.
-#include "c_app_data.h"
+#include "game/app/c_app_data.h"
 
-#include "c_analytics_config.h"
-#include "c_application.h"
-#include "mm_clock.h"
-#include "mm_context.h"
-#include "mm_globals.h"
-#include "mm_platform_program.h"
+#include "game/app/c_analytics_config.h"
+#include "game/app/c_application.h"
+#include "platform/system/mm_clock.h"
+#include "engine/app/mm_context.h"
+#include "engine/core/mm_globals.h"
+#include "platform/system/mm_platform_program.h"
 
 #include <cstdio>
 

@@ -19,9 +19,9 @@
 // Main thread only.
 #pragma once
 
-#include "c_app_data.h"
-#include "c_loading_bar.h"
-#include "mm_application_base.h"
+#include "game/app/c_app_data.h"
+#include "game/app/c_loading_bar.h"
+#include "engine/app/mm_application_base.h"
 
 #include <cstdint>
 

@@ -1,3 +1,3 @@
-#include "c_game_globals.h"
+#include "game/app/c_game_globals.h"
 
 bool g_gamepad_used = false;

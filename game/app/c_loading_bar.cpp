@@ -1,7 +1,7 @@
-#include "c_loading_bar.h"
+#include "game/app/c_loading_bar.h"
 
-#include "mm_context.h"
-#include "mm_window.h"
+#include "engine/app/mm_context.h"
+#include "engine/app/mm_window.h"
 
 #include <GL/glew.h>
 

@@ -13,12 +13,12 @@
 // Main thread only.
 #pragma once
 
-#include "mm_camera_perspective.h"
-#include "mm_material_basic_color.h"
-#include "mm_quad.h"
-#include "mm_render_buffer.h"
-#include "mm_shader_program_color.h"
-#include "mm_transform.h"
+#include "engine/gpu/mm_camera_perspective.h"
+#include "engine/gpu/mm_material_basic_color.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_shader_program_color.h"
+#include "engine/math/mm_transform.h"
 
 #include <cstdint>
 

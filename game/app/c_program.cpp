@@ -1,8 +1,8 @@
-#include "c_program.h"
+#include "game/app/c_program.h"
 
-#include "mm_graphics_settings.h"
-#include "mm_texture.h"
-#include "mm_window.h"
+#include "engine/files/mm_graphics_settings.h"
+#include "engine/gpu/mm_texture.h"
+#include "engine/app/mm_window.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 // it to drive a run in process. Main thread only.
 #pragma once
 
-#include "c_application.h"
-#include "mm_application_host.h"
+#include "game/app/c_application.h"
+#include "engine/app/mm_application_host.h"
 
 using c_program_host = mm_application_host<c_application>;
 using c_program_frame_hook = bool (*)(c_program_host* host, void* user);

@@ -8,8 +8,8 @@
 // world objects (owned by the scene), never the button. Main thread only.
 #pragma once
 
-#include "mm_string.h"
-#include "mm_vec3.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_vec3.h"
 
 class c_scene_character_object;
 struct c_scene_coin;

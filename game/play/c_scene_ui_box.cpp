@@ -1,9 +1,9 @@
-#include "c_scene_ui_box.h"
+#include "game/play/c_scene_ui_box.h"
 
-#include "mm_context.h"
-#include "mm_render_buffer.h"
-#include "mm_transform.h"
-#include "mm_vec3.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstring>
 

@@ -9,7 +9,7 @@
 // resource queue owns. init and set_size make no GL call. Main thread only.
 #pragma once
 
-#include "mm_quad.h"
+#include "engine/gpu/mm_quad.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "c_scene_ui_button.h"
+#include "game/play/c_scene_ui_button.h"
 
-#include "mm_context.h"
-#include "mm_ui_widget.h"
+#include "engine/app/mm_context.h"
+#include "engine/ui/mm_ui_widget.h"
 
 c_scene_ui_button::c_scene_ui_button(mm_context* context, mm_material* material)
 {

@@ -13,9 +13,9 @@
 // queue. Constructors make no GL call. Main thread only.
 #pragma once
 
-#include "c_scene_ui_action.h"
-#include "mm_list.h"
-#include "mm_quad.h"
+#include "game/play/c_scene_ui_action.h"
+#include "engine/core/mm_list.h"
+#include "engine/gpu/mm_quad.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "c_scene_ui_button_add_key.h"
+#include "game/play/c_scene_ui_button_add_key.h"
 
 c_scene_ui_button_add_key::c_scene_ui_button_add_key(mm_context* context, mm_material* material,
                                                      c_scene_entity_object* entity, const mm_string& key_name,

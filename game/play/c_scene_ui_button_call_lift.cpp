@@ -1,4 +1,4 @@
-#include "c_scene_ui_button_call_lift.h"
+#include "game/play/c_scene_ui_button_call_lift.h"
 
 c_scene_ui_button_call_lift::c_scene_ui_button_call_lift(mm_context* context, mm_material* material)
     : c_scene_ui_button(context, material)

@@ -1,7 +1,7 @@
-#include "c_scene_ui_button_chat.h"
+#include "game/play/c_scene_ui_button_chat.h"
 
-#include "c_scene_ui_element_button_bar.h"
-#include "c_scene_ui_resources.h"
+#include "game/play/c_scene_ui_element_button_bar.h"
+#include "game/play/c_scene_ui_resources.h"
 
 c_scene_ui_button_chat::c_scene_ui_button_chat(mm_context* context, mm_material* material)
     : c_scene_ui_button(context, material)

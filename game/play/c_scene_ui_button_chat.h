@@ -5,7 +5,7 @@
 // dialogue belong to the scene and the chapter's script. Main thread only.
 #pragma once
 
-#include "c_scene_ui_button.h"
+#include "game/play/c_scene_ui_button.h"
 
 class c_scene_ui_element_button_bar;
 class c_scene_ui_resources;

@@ -1,4 +1,4 @@
-#include "c_scene_ui_button_collect_coin.h"
+#include "game/play/c_scene_ui_button_collect_coin.h"
 
 c_scene_ui_button_collect_coin::c_scene_ui_button_collect_coin(mm_context* context, mm_material* material)
     : c_scene_ui_button(context, material)

@@ -4,7 +4,7 @@
 // Main thread only.
 #pragma once
 
-#include "c_scene_ui_button.h"
+#include "game/play/c_scene_ui_button.h"
 
 class c_scene_ui_button_collect_coin : public c_scene_ui_button {
 public:

@@ -1,4 +1,4 @@
-#include "c_scene_ui_button_crane_control.h"
+#include "game/play/c_scene_ui_button_crane_control.h"
 
 c_scene_ui_button_crane_control::c_scene_ui_button_crane_control(mm_context* context, mm_material* material)
     : c_scene_ui_button(context, material)

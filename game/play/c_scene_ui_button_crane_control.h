@@ -7,7 +7,7 @@
 // thread only.
 #pragma once
 
-#include "c_scene_ui_button.h"
+#include "game/play/c_scene_ui_button.h"
 
 class c_scene_ui_button_crane_control : public c_scene_ui_button {
 public:

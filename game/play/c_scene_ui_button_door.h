@@ -5,7 +5,7 @@
 // Owned by its button bar; the door belongs to the scene. Main thread only.
 #pragma once
 
-#include "c_scene_ui_button.h"
+#include "game/play/c_scene_ui_button.h"
 
 class c_scene_ui_button_door : public c_scene_ui_button {
 public:

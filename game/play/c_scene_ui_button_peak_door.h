@@ -3,7 +3,7 @@
 // Owned by its button bar; the door belongs to the scene. Main thread only.
 #pragma once
 
-#include "c_scene_ui_button_door.h"
+#include "game/play/c_scene_ui_button_door.h"
 
 class c_scene_ui_button_peak_door : public c_scene_ui_button_door {
 public:

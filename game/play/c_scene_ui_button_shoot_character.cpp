@@ -1,4 +1,4 @@
-#include "c_scene_ui_button_shoot_character.h"
+#include "game/play/c_scene_ui_button_shoot_character.h"
 
 c_scene_ui_button_shoot_character::c_scene_ui_button_shoot_character(mm_context* context, mm_material* material)
     : c_scene_ui_button(context, material)

@@ -1,4 +1,4 @@
-#include "c_scene_ui_button_take_down.h"
+#include "game/play/c_scene_ui_button_take_down.h"
 
 c_scene_ui_button_take_down::c_scene_ui_button_take_down(mm_context* context, mm_material* material)
     : c_scene_ui_button(context, material)

@@ -1,4 +1,4 @@
-#include "c_scene_ui_button_trigger.h"
+#include "game/play/c_scene_ui_button_trigger.h"
 
 c_scene_ui_button_trigger::c_scene_ui_button_trigger(mm_context* context, mm_material* material,
                                                      c_scene_position_trigger* trigger, const mm_vec3& position,

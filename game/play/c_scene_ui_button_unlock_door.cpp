@@ -1,4 +1,4 @@
-#include "c_scene_ui_button_unlock_door.h"
+#include "game/play/c_scene_ui_button_unlock_door.h"
 
 c_scene_ui_button_unlock_door::c_scene_ui_button_unlock_door(mm_context* context, mm_material* material,
     c_scene_door_object* door, const mm_vec3& position, float reach)

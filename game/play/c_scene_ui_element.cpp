@@ -1,4 +1,4 @@
-#include "c_scene_ui_element.h"
+#include "game/play/c_scene_ui_element.h"
 
 bool c_scene_ui_element::on_pointer_down(mm_context* context, c_scene_ui_resources* resources, const mm_segment& ray,
                                          mm_list<c_scene_ui_action*>& actions)

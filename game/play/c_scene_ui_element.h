@@ -14,13 +14,13 @@
 // thread only.
 #pragma once
 
-#include "c_scene_ui_action.h"
-#include "c_scene_ui_focus_entry.h"
-#include "mm_array.h"
-#include "mm_list.h"
-#include "mm_segment.h"
-#include "mm_transform.h"
-#include "mm_vec3.h"
+#include "game/play/c_scene_ui_action.h"
+#include "game/play/c_scene_ui_focus_entry.h"
+#include "engine/core/mm_array.h"
+#include "engine/core/mm_list.h"
+#include "engine/math/mm_segment.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

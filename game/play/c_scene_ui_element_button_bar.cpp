@@ -1,6 +1,6 @@
-#include "c_scene_ui_element_button_bar.h"
+#include "game/play/c_scene_ui_element_button_bar.h"
 
-#include "c_scene_ui_resources.h"
+#include "game/play/c_scene_ui_resources.h"
 
 c_scene_ui_element_button_bar::c_scene_ui_element_button_bar(float x, float y, float z)
 {

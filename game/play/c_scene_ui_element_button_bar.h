@@ -13,10 +13,10 @@
 // thread only.
 #pragma once
 
-#include "c_scene_ui_box.h"
-#include "c_scene_ui_button.h"
-#include "c_scene_ui_element.h"
-#include "mm_list.h"
+#include "game/play/c_scene_ui_box.h"
+#include "game/play/c_scene_ui_button.h"
+#include "game/play/c_scene_ui_element.h"
+#include "engine/core/mm_list.h"
 
 class c_scene_ui_element_button_bar : public c_scene_ui_element {
 public:

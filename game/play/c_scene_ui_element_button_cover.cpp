@@ -1,10 +1,10 @@
-#include "c_scene_ui_element_button_cover.h"
+#include "game/play/c_scene_ui_element_button_cover.h"
 
-#include "c_scene_ui_button.h"
-#include "c_scene_ui_resources.h"
-#include "mm_aabb.h"
-#include "mm_context.h"
-#include "mm_ui_widget.h"
+#include "game/play/c_scene_ui_button.h"
+#include "game/play/c_scene_ui_resources.h"
+#include "engine/math/mm_aabb.h"
+#include "engine/app/mm_context.h"
+#include "engine/ui/mm_ui_widget.h"
 
 void c_scene_ui_element_button_cover::attach(mm_context* context, c_scene_ui_resources* resources)
 {

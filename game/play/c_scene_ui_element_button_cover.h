@@ -10,9 +10,9 @@
 // the layer's resources. Main thread only.
 #pragma once
 
-#include "c_scene_ui_element.h"
-#include "mm_quad.h"
-#include "mm_vec3.h"
+#include "game/play/c_scene_ui_element.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

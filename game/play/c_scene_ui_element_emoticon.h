@@ -7,9 +7,9 @@
 // the layer's resources. Main thread only.
 #pragma once
 
-#include "c_scene_ui_box.h"
-#include "c_scene_ui_element.h"
-#include "mm_quad.h"
+#include "game/play/c_scene_ui_box.h"
+#include "game/play/c_scene_ui_element.h"
+#include "engine/gpu/mm_quad.h"
 
 class c_scene_ui_element_emoticon : public c_scene_ui_element {
 public:

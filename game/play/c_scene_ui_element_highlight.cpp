@@ -1,7 +1,7 @@
-#include "c_scene_ui_element_highlight.h"
+#include "game/play/c_scene_ui_element_highlight.h"
 
-#include "c_scene_ui_resources.h"
-#include "mm_ui_widget.h"
+#include "game/play/c_scene_ui_resources.h"
+#include "engine/ui/mm_ui_widget.h"
 
 void c_scene_ui_element_highlight::attach(mm_context* context, c_scene_ui_resources* resources)
 {

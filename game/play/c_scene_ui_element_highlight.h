@@ -6,8 +6,8 @@
 // the context's resource queue. Main thread only.
 #pragma once
 
-#include "c_scene_ui_element.h"
-#include "mm_quad.h"
+#include "game/play/c_scene_ui_element.h"
+#include "engine/gpu/mm_quad.h"
 
 class c_scene_ui_button;
 class c_scene_ui_element_button_cover;

@@ -1,4 +1,4 @@
-#include "c_scene_ui_element_multibox.h"
+#include "game/play/c_scene_ui_element_multibox.h"
 
 void c_scene_ui_element_multibox::attach(mm_context* context, c_scene_ui_resources* shared)
 {

@@ -12,10 +12,10 @@
 // thread only.
 #pragma once
 
-#include "c_scene_ui_element.h"
-#include "c_scene_ui_element_button_bar.h"
-#include "c_scene_ui_element_emoticon.h"
-#include "c_scene_ui_element_status.h"
+#include "game/play/c_scene_ui_element.h"
+#include "game/play/c_scene_ui_element_button_bar.h"
+#include "game/play/c_scene_ui_element_emoticon.h"
+#include "game/play/c_scene_ui_element_status.h"
 
 class c_scene_ui_element_multibox : public c_scene_ui_element {
 public:

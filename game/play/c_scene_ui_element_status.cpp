@@ -1,7 +1,7 @@
-#include "c_scene_ui_element_status.h"
+#include "game/play/c_scene_ui_element_status.h"
 
-#include "c_font_local.h"
-#include "c_scene_ui_resources.h"
+#include "game/ui/c_font_local.h"
+#include "game/play/c_scene_ui_resources.h"
 
 #include <cassert>
 

@@ -8,10 +8,10 @@
 // thread only.
 #pragma once
 
-#include "c_scene_ui_box.h"
-#include "c_scene_ui_element.h"
-#include "mm_render_text.h"
-#include "mm_string.h"
+#include "game/play/c_scene_ui_box.h"
+#include "game/play/c_scene_ui_element.h"
+#include "engine/ui/mm_render_text.h"
+#include "engine/core/mm_string.h"
 
 class c_scene_ui_element_status : public c_scene_ui_element {
 public:

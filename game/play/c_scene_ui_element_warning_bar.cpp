@@ -1,9 +1,9 @@
-#include "c_scene_ui_element_warning_bar.h"
+#include "game/play/c_scene_ui_element_warning_bar.h"
 
-#include "c_scene_ui_resources.h"
-#include "mm_context.h"
-#include "mm_render_buffer.h"
-#include "mm_ui_widget.h"
+#include "game/play/c_scene_ui_resources.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/ui/mm_ui_widget.h"
 
 void c_scene_ui_element_warning_bar::attach(mm_context* context, c_scene_ui_resources* resources)
 {

@@ -6,8 +6,8 @@
 // to the layer's resources. Main thread only.
 #pragma once
 
-#include "c_scene_ui_element.h"
-#include "mm_quad.h"
+#include "game/play/c_scene_ui_element.h"
+#include "engine/gpu/mm_quad.h"
 
 #include <cstdint>
 

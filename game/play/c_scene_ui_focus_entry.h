@@ -7,7 +7,7 @@
 // thread only.
 #pragma once
 
-#include "mm_vec3.h"
+#include "engine/math/mm_vec3.h"
 
 class c_scene_ui_button;
 class c_scene_ui_element_button_cover;

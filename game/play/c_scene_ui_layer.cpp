@@ -1,10 +1,10 @@
-#include "c_scene_ui_layer.h"
+#include "game/play/c_scene_ui_layer.h"
 
-#include "c_scene_ui_element_button_cover.h"
-#include "c_scene_ui_element_multibox.h"
-#include "c_scene_ui_element_warning_bar.h"
-#include "mm_camera.h"
-#include "mm_context.h"
+#include "game/play/c_scene_ui_element_button_cover.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "game/play/c_scene_ui_element_warning_bar.h"
+#include "engine/gpu/mm_camera.h"
+#include "engine/app/mm_context.h"
 
 #include <GL/glew.h>
 

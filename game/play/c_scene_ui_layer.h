@@ -13,13 +13,13 @@
 // queued. Only render makes GL calls. Main thread only.
 #pragma once
 
-#include "c_scene_ui_action.h"
-#include "c_scene_ui_element.h"
-#include "c_scene_ui_focus_entry.h"
-#include "c_scene_ui_resources.h"
-#include "mm_array.h"
-#include "mm_list.h"
-#include "mm_vec3.h"
+#include "game/play/c_scene_ui_action.h"
+#include "game/play/c_scene_ui_element.h"
+#include "game/play/c_scene_ui_focus_entry.h"
+#include "game/play/c_scene_ui_resources.h"
+#include "engine/core/mm_array.h"
+#include "engine/core/mm_list.h"
+#include "engine/math/mm_vec3.h"
 
 class c_scene_ui_element_button_cover;
 class c_scene_ui_element_multibox;

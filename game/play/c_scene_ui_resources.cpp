@@ -1,8 +1,8 @@
-#include "c_scene_ui_resources.h"
+#include "game/play/c_scene_ui_resources.h"
 
-#include "mm_context.h"
-#include "mm_shader_program_color.h"
-#include "mm_shader_program_color_texture.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_shader_program_color.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
 
 const char* const c_scene_ui_resources::material_files[MATERIAL_COUNT] = {
     "icons/question.bmp",

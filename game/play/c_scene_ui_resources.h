@@ -10,8 +10,8 @@
 // no GL call. Main thread only.
 #pragma once
 
-#include "mm_material_basic_color.h"
-#include "mm_material_basic_color_texture.h"
+#include "engine/gpu/mm_material_basic_color.h"
+#include "engine/gpu/mm_material_basic_color_texture.h"
 
 #include <cstdint>
 

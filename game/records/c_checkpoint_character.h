@@ -4,7 +4,7 @@
 // alive at (0, 0, 0) on waypoint 0 without a torch. Main thread only.
 #pragma once
 
-#include "mm_vec3.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "c_dialogue_line.h"
+#include "game/records/c_dialogue_line.h"
 
 void c_dialogue_line::bind(mm_xml_archive& archive, mm_xml_archive::node* element)
 {

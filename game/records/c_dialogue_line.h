@@ -6,8 +6,8 @@
 // the same sequence, -1 meaning none (jump: the next line). Main thread only.
 #pragma once
 
-#include "mm_string.h"
-#include "mm_xml_archive.h"
+#include "engine/core/mm_string.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "c_dialogue_script.h"
+#include "game/records/c_dialogue_script.h"
 
 void c_dialogue_script::bind(mm_xml_archive& archive, mm_xml_archive::node* element)
 {

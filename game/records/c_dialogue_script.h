@@ -6,9 +6,9 @@
 // only.
 #pragma once
 
-#include "c_dialogue_sequence.h"
-#include "mm_array.h"
-#include "mm_xml_archive.h"
+#include "game/records/c_dialogue_sequence.h"
+#include "engine/core/mm_array.h"
+#include "engine/files/mm_xml_archive.h"
 
 struct c_dialogue_script {
     mm_array<c_dialogue_sequence> sequences;

@@ -1,4 +1,4 @@
-#include "c_dialogue_sequence.h"
+#include "game/records/c_dialogue_sequence.h"
 
 void c_dialogue_sequence::bind(mm_xml_archive& archive, mm_xml_archive::node* element)
 {

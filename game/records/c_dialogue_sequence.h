@@ -4,10 +4,10 @@
 // positions in messages. Main thread only.
 #pragma once
 
-#include "c_dialogue_line.h"
-#include "mm_array.h"
-#include "mm_string.h"
-#include "mm_xml_archive.h"
+#include "game/records/c_dialogue_line.h"
+#include "engine/core/mm_array.h"
+#include "engine/core/mm_string.h"
+#include "engine/files/mm_xml_archive.h"
 
 struct c_dialogue_sequence {
     mm_string name;

@@ -1,4 +1,4 @@
-#include "c_local_table.h"
+#include "game/records/c_local_table.h"
 
 #include <cstdio>
 

@@ -8,10 +8,10 @@
 // only.
 #pragma once
 
-#include "mm_file_system.h"
-#include "mm_map.h"
-#include "mm_string.h"
-#include "mm_xml_archive.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/core/mm_map.h"
+#include "engine/core/mm_string.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
-#include "c_save_data.h"
+#include "game/records/c_save_data.h"
 
-#include "mm_clock.h"
-#include "mm_context.h"
-#include "mm_globals.h"
-#include "mm_platform_program.h"
-#include "mm_random.h"
+#include "platform/system/mm_clock.h"
+#include "engine/app/mm_context.h"
+#include "engine/core/mm_globals.h"
+#include "platform/system/mm_platform_program.h"
+#include "platform/system/mm_random.h"
 
 #include <cstdio>
 

@@ -15,12 +15,12 @@
 // new-install values and save writes nothing. Main thread only.
 #pragma once
 
-#include "c_checkpoint_character.h"
-#include "mm_array.h"
-#include "mm_http_message_queue.h"
-#include "mm_list.h"
-#include "mm_string.h"
-#include "mm_xml_archive.h"
+#include "game/records/c_checkpoint_character.h"
+#include "engine/core/mm_array.h"
+#include "engine/net/mm_http_message_queue.h"
+#include "engine/core/mm_list.h"
+#include "engine/core/mm_string.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

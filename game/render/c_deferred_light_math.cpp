@@ -1,4 +1,4 @@
-#include "c_deferred_light_math.h"
+#include "game/render/c_deferred_light_math.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // from the uploads so it can be checked without a GL context.
 #pragma once
 
-#include "mm_mat4.h"
-#include "mm_vec3.h"
+#include "engine/math/mm_mat4.h"
+#include "engine/math/mm_vec3.h"
 
 struct c_deferred_cone_planes {
     float back[4]; // normal, then normal . apex

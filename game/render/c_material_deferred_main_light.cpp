@@ -1,7 +1,7 @@
-#include "c_material_deferred_main_light.h"
+#include "game/render/c_material_deferred_main_light.h"
 
-#include "mm_render_target.h"
-#include "mm_vertex_format.h"
+#include "engine/gpu/mm_render_target.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 const mm_material_layout c_material_deferred_main_light::LAYOUT = {
     "deferred/main_light",

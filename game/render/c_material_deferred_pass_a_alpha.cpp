@@ -1,6 +1,6 @@
-#include "c_material_deferred_pass_a_alpha.h"
+#include "game/render/c_material_deferred_pass_a_alpha.h"
 
-#include "mm_vertex_format.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 const mm_material_layout c_material_deferred_pass_a_alpha::LAYOUT = {
     "deferred/pass_a_alpha",

@@ -1,6 +1,6 @@
-#include "c_material_deferred_pass_b.h"
+#include "game/render/c_material_deferred_pass_b.h"
 
-#include "mm_vertex_format.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 const mm_material_layout c_material_deferred_pass_b::LAYOUT = {
     "deferred/pass_b",

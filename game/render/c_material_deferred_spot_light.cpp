@@ -1,10 +1,10 @@
-#include "c_material_deferred_spot_light.h"
+#include "game/render/c_material_deferred_spot_light.h"
 
-#include "c_deferred_light_math.h"
-#include "c_scene_light_spot.h"
-#include "mm_camera.h"
-#include "mm_render_target.h"
-#include "mm_vertex_format.h"
+#include "game/render/c_deferred_light_math.h"
+#include "game/world/lights/c_scene_light_spot.h"
+#include "engine/gpu/mm_camera.h"
+#include "engine/gpu/mm_render_target.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 const mm_material_layout c_material_deferred_spot_light::LAYOUT = {
     "deferred/spot_light",

@@ -4,7 +4,7 @@
 // Main thread only.
 #pragma once
 
-#include "mm_material_slots.h"
+#include "engine/gpu/mm_material_slots.h"
 
 class c_material_deferred_texture : public mm_material_slots {
 public:

@@ -1,13 +1,13 @@
-#include "c_material_forward_scene.h"
+#include "game/render/c_material_forward_scene.h"
 
-#include "c_renderer_forward_light_set.h"
-#include "c_scene_light_directional.h"
-#include "mm_context.h"
-#include "mm_file_system.h"
-#include "mm_gl_calls.h"
-#include "mm_render_target.h"
-#include "mm_texture.h"
-#include "mm_vertex_format.h"
+#include "game/render/c_renderer_forward_light_set.h"
+#include "game/world/lights/c_scene_light_directional.h"
+#include "engine/app/mm_context.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/gpu/mm_gl_calls.h"
+#include "engine/gpu/mm_render_target.h"
+#include "engine/gpu/mm_texture.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 #include <cassert>
 

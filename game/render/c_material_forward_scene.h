@@ -11,7 +11,7 @@
 // by the context's resource queue. Main thread only, with the material bound.
 #pragma once
 
-#include "mm_material_slots.h"
+#include "engine/gpu/mm_material_slots.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "c_material_forward_scene_alpha.h"
+#include "game/render/c_material_forward_scene_alpha.h"
 
-#include "mm_gl_calls.h"
-#include "mm_texture.h"
-#include "mm_vertex_format.h"
+#include "engine/gpu/mm_gl_calls.h"
+#include "engine/gpu/mm_texture.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 const mm_material_layout c_material_forward_scene_alpha::LAYOUT = {
     "forward/scene_alpha",

@@ -4,7 +4,7 @@
 // only.
 #pragma once
 
-#include "c_material_forward_scene.h"
+#include "game/render/c_material_forward_scene.h"
 
 class c_material_forward_scene_alpha : public c_material_forward_scene {
 public:

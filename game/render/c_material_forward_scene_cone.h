@@ -5,7 +5,7 @@
 // sets its uniforms by slot. See mm_material_slots. Main thread only.
 #pragma once
 
-#include "mm_material_slots.h"
+#include "engine/gpu/mm_material_slots.h"
 
 class c_material_forward_scene_cone : public mm_material_slots {
 public:

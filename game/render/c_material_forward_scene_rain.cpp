@@ -1,6 +1,6 @@
-#include "c_material_forward_scene_rain.h"
+#include "game/render/c_material_forward_scene_rain.h"
 
-#include "mm_vertex_format.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 // context current.
 #pragma once
 
-#include "mm_string.h"
+#include "engine/core/mm_string.h"
 
 #include <cstdint>
 

@@ -1,13 +1,13 @@
-#include "c_renderer_base_forward.h"
+#include "game/render/c_renderer_base_forward.h"
 
-#include "c_renderer_place_torch.h"
-#include "c_scene.h"
-#include "mm_camera.h"
-#include "mm_context.h"
-#include "mm_quad.h"
-#include "mm_render_buffer.h"
-#include "mm_render_target.h"
-#include "mm_texture.h"
+#include "game/render/c_renderer_place_torch.h"
+#include "game/world/c_scene.h"
+#include "engine/gpu/mm_camera.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_render_target.h"
+#include "engine/gpu/mm_texture.h"
 
 #include <cstring>
 

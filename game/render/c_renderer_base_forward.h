@@ -18,15 +18,15 @@
 // context current.
 #pragma once
 
-#include "c_renderer_base.h"
-#include "c_renderer_forward_frame.h"
-#include "c_renderer_forward_light_set.h"
-#include "mm_aabb.h"
-#include "mm_array.h"
-#include "mm_model_instance.h"
-#include "mm_paged_array.h"
-#include "mm_plane.h"
-#include "mm_vec3.h"
+#include "game/render/c_renderer_base.h"
+#include "game/render/c_renderer_forward_frame.h"
+#include "game/render/c_renderer_forward_light_set.h"
+#include "engine/math/mm_aabb.h"
+#include "engine/core/mm_array.h"
+#include "engine/model/mm_model_instance.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/math/mm_plane.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

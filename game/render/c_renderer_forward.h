@@ -21,17 +21,17 @@
 // context current.
 #pragma once
 
-#include "c_material_deferred_flat.h"
-#include "c_material_deferred_reflection.h"
-#include "c_material_forward_scene.h"
-#include "c_material_forward_scene_add.h"
-#include "c_material_forward_scene_alpha.h"
-#include "c_material_forward_scene_cone.h"
-#include "c_material_forward_scene_rain.h"
-#include "c_material_forward_scene_water.h"
-#include "c_renderer_base_forward.h"
-#include "mm_material_shadow.h"
-#include "mm_material_shadow_alpha.h"
+#include "game/render/c_material_deferred_flat.h"
+#include "game/render/c_material_deferred_reflection.h"
+#include "game/render/c_material_forward_scene.h"
+#include "game/render/c_material_forward_scene_add.h"
+#include "game/render/c_material_forward_scene_alpha.h"
+#include "game/render/c_material_forward_scene_cone.h"
+#include "game/render/c_material_forward_scene_rain.h"
+#include "game/render/c_material_forward_scene_water.h"
+#include "game/render/c_renderer_base_forward.h"
+#include "engine/gpu/mm_material_shadow.h"
+#include "engine/gpu/mm_material_shadow_alpha.h"
 
 class mm_frame_buffer;
 

@@ -2,7 +2,7 @@
 // Owns nothing; valid for its frame.
 #pragma once
 
-#include "mm_transform.h"
+#include "engine/math/mm_transform.h"
 
 class mm_render_buffer;
 

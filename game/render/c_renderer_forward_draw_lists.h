@@ -5,11 +5,11 @@
 // too. Points into the scene; owns only its arrays.
 #pragma once
 
-#include "c_renderer_forward_caster.h"
-#include "c_renderer_forward_model_entry.h"
-#include "c_renderer_forward_textured_item.h"
-#include "mm_array.h"
-#include "mm_plane.h"
+#include "game/render/c_renderer_forward_caster.h"
+#include "game/render/c_renderer_forward_model_entry.h"
+#include "game/render/c_renderer_forward_textured_item.h"
+#include "engine/core/mm_array.h"
+#include "engine/math/mm_plane.h"
 
 class c_scene_light_spot;
 

@@ -6,13 +6,13 @@
 // grows in steps of 16 with zeroed new storage. Main thread only.
 #pragma once
 
-#include "c_renderer_forward_draw_lists.h"
-#include "c_renderer_forward_lit_item.h"
-#include "c_renderer_forward_model_entry.h"
-#include "c_renderer_forward_textured_item.h"
-#include "c_scene_draw_item.h"
-#include "c_scene_mesh_draw_entry.h"
-#include "mm_array.h"
+#include "game/render/c_renderer_forward_draw_lists.h"
+#include "game/render/c_renderer_forward_lit_item.h"
+#include "game/render/c_renderer_forward_model_entry.h"
+#include "game/render/c_renderer_forward_textured_item.h"
+#include "game/world/c_scene_draw_item.h"
+#include "game/world/c_scene_mesh_draw_entry.h"
+#include "engine/core/mm_array.h"
 
 class c_scene_light_omni;
 

@@ -1,4 +1,4 @@
-#include "c_renderer_forward_light_set.h"
+#include "game/render/c_renderer_forward_light_set.h"
 
 #include <cmath>
 

@@ -12,10 +12,10 @@
 // Held by value in the forward frame's draw records. Main thread.
 #pragma once
 
-#include "c_renderer_forward_omni_slot.h"
-#include "c_renderer_forward_spot_slot.h"
-#include "mm_mat4.h"
-#include "mm_vec3.h"
+#include "game/render/c_renderer_forward_omni_slot.h"
+#include "game/render/c_renderer_forward_spot_slot.h"
+#include "engine/math/mm_mat4.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 // owns nothing; valid for the frame it was collected in.
 #pragma once
 
-#include "c_renderer_forward_light_set.h"
-#include "mm_transform.h"
+#include "game/render/c_renderer_forward_light_set.h"
+#include "engine/math/mm_transform.h"
 
 class mm_render_buffer;
 class mm_texture;

@@ -3,8 +3,8 @@
 // a shadow caster). Owns nothing; valid for its frame.
 #pragma once
 
-#include "c_renderer_forward_light_set.h"
-#include "mm_model_instance.h"
+#include "game/render/c_renderer_forward_light_set.h"
+#include "engine/model/mm_model_instance.h"
 
 struct c_renderer_forward_model_entry {
     const mm_model_draw_list* draw_list = nullptr;

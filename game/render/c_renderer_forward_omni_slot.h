@@ -4,7 +4,7 @@
 // relevance are 0. Held by value in c_renderer_forward_light_set.
 #pragma once
 
-#include "mm_vec3.h"
+#include "engine/math/mm_vec3.h"
 
 struct c_renderer_forward_omni_slot {
     mm_vec3 position;

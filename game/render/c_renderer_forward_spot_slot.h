@@ -5,8 +5,8 @@
 // range and relevance are 0. Held by value in c_renderer_forward_light_set.
 #pragma once
 
-#include "mm_mat4.h"
-#include "mm_vec3.h"
+#include "engine/math/mm_mat4.h"
+#include "engine/math/mm_vec3.h"
 
 struct c_renderer_forward_spot_slot {
     mm_mat4 world_to_light;

@@ -4,7 +4,7 @@
 // transform and null pointers. Owns nothing; valid for its frame.
 #pragma once
 
-#include "mm_transform.h"
+#include "engine/math/mm_transform.h"
 
 class mm_render_buffer;
 class mm_texture;

@@ -1,10 +1,10 @@
-#include "c_renderer_place_torch.h"
+#include "game/render/c_renderer_place_torch.h"
 
-#include "c_scene_character_object.h"
-#include "c_scene_light_omni.h"
-#include "c_scene_light_spot.h"
-#include "mm_context.h"
-#include "mm_render_buffer.h"
+#include "game/world/characters/c_scene_character_object.h"
+#include "game/world/lights/c_scene_light_omni.h"
+#include "game/world/lights/c_scene_light_spot.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_render_buffer.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
-#include "c_renderer_shadow_pass.h"
+#include "game/render/c_renderer_shadow_pass.h"
 
-#include "c_scene.h"
-#include "c_scene_door_object.h"
-#include "mm_camera.h"
-#include "mm_context.h"
-#include "mm_gl_calls.h"
-#include "mm_material_shadow.h"
-#include "mm_material_shadow_alpha.h"
-#include "mm_render_buffer.h"
-#include "mm_texture.h"
+#include "game/world/c_scene.h"
+#include "game/world/doors/c_scene_door_object.h"
+#include "engine/gpu/mm_camera.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_gl_calls.h"
+#include "engine/gpu/mm_material_shadow.h"
+#include "engine/gpu/mm_material_shadow_alpha.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_texture.h"
 
 #include <cmath>
 

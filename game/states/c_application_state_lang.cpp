@@ -1,10 +1,10 @@
-#include "c_application_state_lang.h"
+#include "game/states/c_application_state_lang.h"
 
-#include "c_ui_element_button_push_image.h"
-#include "mm_context.h"
-#include "mm_globals.h"
-#include "mm_shader_program_color_texture.h"
-#include "mm_ui_element_composite.h"
+#include "game/ui/c_ui_element_button_push_image.h"
+#include "engine/app/mm_context.h"
+#include "engine/core/mm_globals.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
+#include "engine/ui/mm_ui_element_composite.h"
 
 #include <algorithm>
 #include <utility>

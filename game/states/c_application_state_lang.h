@@ -13,10 +13,10 @@
 // state makes no GL call. Main thread only.
 #pragma once
 
-#include "c_app_data.h"
-#include "mm_application_state.h"
-#include "mm_material_basic_color_texture.h"
-#include "mm_ui.h"
+#include "game/app/c_app_data.h"
+#include "engine/app/mm_application_state.h"
+#include "engine/gpu/mm_material_basic_color_texture.h"
+#include "engine/ui/mm_ui.h"
 
 class c_ui_element_button_push_image;
 class mm_shader_program_color_texture;

@@ -29,18 +29,18 @@
 // thread only.
 #pragma once
 
-#include "c_app_data.h"
-#include "c_font_local.h"
-#include "c_scene.h"
-#include "c_sound.h"
-#include "mm_application_state.h"
-#include "mm_array.h"
-#include "mm_camera_perspective.h"
-#include "mm_font.h"
-#include "mm_material_basic_color.h"
-#include "mm_material_basic_color_texture.h"
-#include "mm_string.h"
-#include "mm_ui.h"
+#include "game/app/c_app_data.h"
+#include "game/ui/c_font_local.h"
+#include "game/world/c_scene.h"
+#include "game/world/audio/c_sound.h"
+#include "engine/app/mm_application_state.h"
+#include "engine/core/mm_array.h"
+#include "engine/gpu/mm_camera_perspective.h"
+#include "engine/ui/mm_font.h"
+#include "engine/gpu/mm_material_basic_color.h"
+#include "engine/gpu/mm_material_basic_color_texture.h"
+#include "engine/core/mm_string.h"
+#include "engine/ui/mm_ui.h"
 
 #include <cstdint>
 

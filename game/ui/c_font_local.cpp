@@ -1,9 +1,9 @@
-#include "c_font_local.h"
+#include "game/ui/c_font_local.h"
 
-#include "c_local_table.h"
-#include "mm_context.h"
-#include "mm_file_system.h"
-#include "mm_shader_program_color_texture.h"
+#include "game/records/c_local_table.h"
+#include "engine/app/mm_context.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
 
 #include <cstdio>
 

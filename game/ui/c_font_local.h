@@ -9,9 +9,9 @@
 // thread only.
 #pragma once
 
-#include "mm_font.h"
-#include "mm_material_basic_color_texture.h"
-#include "mm_string.h"
+#include "engine/ui/mm_font.h"
+#include "engine/gpu/mm_material_basic_color_texture.h"
+#include "engine/core/mm_string.h"
 
 #include <cstdint>
 

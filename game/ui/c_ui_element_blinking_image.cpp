@@ -1,6 +1,6 @@
-#include "c_ui_element_blinking_image.h"
+#include "game/ui/c_ui_element_blinking_image.h"
 
-#include "mm_ui_widget.h"
+#include "engine/ui/mm_ui_widget.h"
 
 c_ui_element_blinking_image::c_ui_element_blinking_image(float x, float y, float width, float height,
                                                          mm_context* context, mm_material* image_material,

@@ -9,8 +9,8 @@
 // Main thread only.
 #pragma once
 
-#include "mm_quad.h"
-#include "mm_ui_element.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/ui/mm_ui_element.h"
 
 class c_ui_element_blinking_image : public mm_ui_element {
 public:

@@ -1,7 +1,7 @@
-#include "c_ui_element_button_push_image.h"
+#include "game/ui/c_ui_element_button_push_image.h"
 
-#include "mm_ui_button_position.h"
-#include "mm_ui_widget.h"
+#include "engine/ui/mm_ui_button_position.h"
+#include "engine/ui/mm_ui_widget.h"
 
 c_ui_element_button_push_image::c_ui_element_button_push_image(float x, float y, float width, float height,
                                                                mm_context* context, mm_material* material,

@@ -1,8 +1,8 @@
-#include "c_ui_element_button_push_text.h"
+#include "game/ui/c_ui_element_button_push_text.h"
 
-#include "mm_ui_button_position.h"
-#include "mm_ui_widget.h"
-#include "mm_vec3.h"
+#include "engine/ui/mm_ui_button_position.h"
+#include "engine/ui/mm_ui_widget.h"
+#include "engine/math/mm_vec3.h"
 
 c_ui_element_button_push_text::c_ui_element_button_push_text(float x, float y, float width, float height,
                                                              mm_context* context, mm_material* underline_material,

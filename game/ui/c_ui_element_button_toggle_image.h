@@ -12,8 +12,8 @@
 // Main thread only.
 #pragma once
 
-#include "mm_quad.h"
-#include "mm_ui_element.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/ui/mm_ui_element.h"
 
 class c_ui_element_button_toggle_image : public mm_ui_element {
 public:

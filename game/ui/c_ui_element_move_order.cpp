@@ -1,8 +1,8 @@
-#include "c_ui_element_move_order.h"
+#include "game/ui/c_ui_element_move_order.h"
 
-#include "mm_camera_perspective.h"
-#include "mm_context.h"
-#include "mm_ui_widget.h"
+#include "engine/gpu/mm_camera_perspective.h"
+#include "engine/app/mm_context.h"
+#include "engine/ui/mm_ui_widget.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-#include "c_ui_element_objective.h"
+#include "game/ui/c_ui_element_objective.h"
 
-#include "mm_camera_perspective.h"
-#include "mm_clip_ray_to_rect.h"
-#include "mm_context.h"
-#include "mm_transform.h"
-#include "mm_ui_widget.h"
-#include "mm_vec2.h"
+#include "engine/gpu/mm_camera_perspective.h"
+#include "engine/math/mm_clip_ray_to_rect.h"
+#include "engine/app/mm_context.h"
+#include "engine/math/mm_transform.h"
+#include "engine/ui/mm_ui_widget.h"
+#include "engine/math/mm_vec2.h"
 
 #include <cmath>
 

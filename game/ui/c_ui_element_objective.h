@@ -15,10 +15,10 @@
 // resource queue, materials and font to the owner. Main thread only.
 #pragma once
 
-#include "mm_quad.h"
-#include "mm_render_text.h"
-#include "mm_ui_element.h"
-#include "mm_vec3.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/ui/mm_render_text.h"
+#include "engine/ui/mm_ui_element.h"
+#include "engine/math/mm_vec3.h"
 
 class mm_camera_perspective;
 class mm_font;

@@ -1,7 +1,7 @@
-#include "c_ui_element_vidi_printer.h"
+#include "game/ui/c_ui_element_vidi_printer.h"
 
-#include "mm_render_text.h"
-#include "mm_ui_element_text.h"
+#include "engine/ui/mm_render_text.h"
+#include "engine/ui/mm_ui_element_text.h"
 
 #include <cstdio>
 

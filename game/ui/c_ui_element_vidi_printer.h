@@ -19,9 +19,9 @@
 // text uses font B in white. Fonts belong to the owner. Main thread only.
 #pragma once
 
-#include "mm_list.h"
-#include "mm_string.h"
-#include "mm_ui_element_composite.h"
+#include "engine/core/mm_list.h"
+#include "engine/core/mm_string.h"
+#include "engine/ui/mm_ui_element_composite.h"
 
 class mm_font;
 class mm_ui_element_text;

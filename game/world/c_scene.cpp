@@ -1,7 +1,7 @@
-#include "c_scene.h"
+#include "game/world/c_scene.h"
 
-#include "c_scene_level_file.h"
-#include "mm_context.h"
+#include "game/world/c_scene_level_file.h"
+#include "engine/app/mm_context.h"
 
 #include <btBulletDynamicsCommon.h>
 

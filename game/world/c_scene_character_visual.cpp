@@ -1,9 +1,9 @@
-#include "c_scene_character_visual.h"
+#include "game/world/c_scene_character_visual.h"
 
-#include "mm_anim_graph.h"
-#include "mm_mat3.h"
-#include "mm_model.h"
-#include "mm_model_node_instance.h"
+#include "engine/model/mm_anim_graph.h"
+#include "engine/math/mm_mat3.h"
+#include "engine/model/mm_model.h"
+#include "engine/model/mm_model_node_instance.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 // value in the character. Main thread only.
 #pragma once
 
-#include "c_scene_character_anim.h"
-#include "mm_model_instance.h"
-#include "mm_transform.h"
-#include "mm_vec3.h"
+#include "game/world/c_scene_character_anim.h"
+#include "engine/model/mm_model_instance.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

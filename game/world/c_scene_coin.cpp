@@ -1,10 +1,10 @@
-#include "c_scene_coin.h"
+#include "game/world/c_scene_coin.h"
 
-#include "c_scene_light_spot.h"
-#include "c_scene_physics.h"
-#include "c_scene_ui_element_multibox.h"
-#include "mm_random.h"
-#include "mm_vec2.h"
+#include "game/world/lights/c_scene_light_spot.h"
+#include "game/world/c_scene_physics.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "platform/system/mm_random.h"
+#include "engine/math/mm_vec2.h"
 
 #include <cmath>
 

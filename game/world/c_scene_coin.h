@@ -8,8 +8,8 @@
 // a level. Main thread only.
 #pragma once
 
-#include "mm_array.h"
-#include "mm_transform.h"
+#include "engine/core/mm_array.h"
+#include "engine/math/mm_transform.h"
 
 #include <cstdint>
 

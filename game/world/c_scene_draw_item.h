@@ -5,7 +5,7 @@
 // nothing; it is valid for the frame it was collected in.
 #pragma once
 
-#include "mm_transform.h"
+#include "engine/math/mm_transform.h"
 
 class mm_render_buffer;
 class mm_texture;

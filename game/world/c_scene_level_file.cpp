@@ -1,6 +1,6 @@
-#include "c_scene_level_file.h"
+#include "game/world/c_scene_level_file.h"
 
-#include "c_scene.h"
+#include "game/world/c_scene.h"
 
 void bind_level_root(mm_context* context, mm_xml_archive& archive, c_scene* scene)
 {

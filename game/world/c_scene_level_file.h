@@ -10,9 +10,9 @@
 // Main thread only.
 #pragma once
 
-#include "mm_list.h"
-#include "mm_paged_array.h"
-#include "mm_xml_archive.h"
+#include "engine/core/mm_list.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/files/mm_xml_archive.h"
 
 class c_scene;
 class mm_context;

@@ -1,14 +1,14 @@
-#include "c_scene_mesh.h"
+#include "game/world/c_scene_mesh.h"
 
-#include "c_scene_level_file.h"
-#include "mm_aabb.h"
-#include "mm_binary.h"
-#include "mm_byte_buffer.h"
-#include "mm_context.h"
-#include "mm_file_system.h"
-#include "mm_format_mmm.h"
-#include "mm_render_buffer.h"
-#include "mm_swap.h"
+#include "game/world/c_scene_level_file.h"
+#include "engine/math/mm_aabb.h"
+#include "engine/files/mm_binary.h"
+#include "engine/core/mm_byte_buffer.h"
+#include "engine/app/mm_context.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/files/mm_format_mmm.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/core/mm_swap.h"
 
 #include <cassert>
 #include <cmath>

@@ -24,20 +24,20 @@
 // stay there after clear. Main thread only.
 #pragma once
 
-#include "c_scene_draw_item.h"
-#include "c_scene_mesh_draw_entry.h"
-#include "c_scene_mesh_instance.h"
-#include "c_scene_mesh_model.h"
-#include "c_scene_mesh_model_instance.h"
-#include "c_scene_mesh_object.h"
-#include "mm_array.h"
-#include "mm_list.h"
-#include "mm_octree.h"
-#include "mm_paged_array.h"
-#include "mm_plane.h"
-#include "mm_string.h"
-#include "mm_transform.h"
-#include "mm_xml_archive.h"
+#include "game/world/c_scene_draw_item.h"
+#include "game/world/c_scene_mesh_draw_entry.h"
+#include "game/world/c_scene_mesh_instance.h"
+#include "game/world/c_scene_mesh_model.h"
+#include "game/world/c_scene_mesh_model_instance.h"
+#include "game/world/c_scene_mesh_object.h"
+#include "engine/core/mm_array.h"
+#include "engine/core/mm_list.h"
+#include "engine/spatial/mm_octree.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/math/mm_plane.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_transform.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

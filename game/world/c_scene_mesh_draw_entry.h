@@ -3,7 +3,7 @@
 // geometry). Owns nothing; valid for the frame it was collected in.
 #pragma once
 
-#include "mm_transform.h"
+#include "engine/math/mm_transform.h"
 
 class mm_render_buffer;
 

@@ -6,8 +6,8 @@
 // Main thread.
 #pragma once
 
-#include "mm_transform.h"
-#include "mm_vec3.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
 
 class c_scene_mesh_part;
 

@@ -7,11 +7,11 @@
 // model owns its pieces; c_scene_mesh owns the model. Main thread.
 #pragma once
 
-#include "c_scene_mesh_part.h"
-#include "c_scene_mesh_shroud.h"
-#include "mm_paged_array.h"
-#include "mm_string.h"
-#include "mm_vec3.h"
+#include "game/world/c_scene_mesh_part.h"
+#include "game/world/c_scene_mesh_shroud.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

@@ -9,10 +9,10 @@
 // thread.
 #pragma once
 
-#include "c_scene_draw_item.h"
-#include "mm_array.h"
-#include "mm_transform.h"
-#include "mm_vec3.h"
+#include "game/world/c_scene_draw_item.h"
+#include "engine/core/mm_array.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
 
 class c_scene_mesh_model_instance {
 public:

@@ -1,4 +1,4 @@
-#include "c_scene_mesh_object.h"
+#include "game/world/c_scene_mesh_object.h"
 
 void c_scene_mesh_object::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
 {

@@ -7,13 +7,13 @@
 // too, the items belong to the group octrees. Main thread.
 #pragma once
 
-#include "c_scene_mesh_instance.h"
-#include "c_scene_mesh_model.h"
-#include "mm_array.h"
-#include "mm_octree_item.h"
-#include "mm_string.h"
-#include "mm_transform.h"
-#include "mm_xml_archive.h"
+#include "game/world/c_scene_mesh_instance.h"
+#include "game/world/c_scene_mesh_model.h"
+#include "engine/core/mm_array.h"
+#include "engine/spatial/mm_octree_item.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_transform.h"
+#include "engine/files/mm_xml_archive.h"
 
 class c_scene_mesh_object {
 public:

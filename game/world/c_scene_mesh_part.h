@@ -7,8 +7,8 @@
 // resource queue and the textures to its texture cache. Main thread.
 #pragma once
 
-#include "mm_transform.h"
-#include "mm_vec3.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
 
 class mm_render_buffer;
 class mm_texture;

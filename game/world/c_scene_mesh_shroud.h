@@ -6,7 +6,7 @@
 // the shrouds beside them. Main thread.
 #pragma once
 
-#include "c_scene_mesh_part.h"
+#include "game/world/c_scene_mesh_part.h"
 
 class c_scene_mesh_shroud : public c_scene_mesh_part {
 public:

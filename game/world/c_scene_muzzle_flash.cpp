@@ -1,10 +1,10 @@
-#include "c_scene_muzzle_flash.h"
+#include "game/world/c_scene_muzzle_flash.h"
 
-#include "c_scene_light.h"
-#include "mm_context.h"
-#include "mm_file_system.h"
-#include "mm_render_buffer.h"
-#include "mm_shader_program_color_texture.h"
+#include "game/world/lights/c_scene_light.h"
+#include "engine/app/mm_context.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
 
 void c_scene_muzzle_flash::init(mm_context* context, c_scene_light* light_set)
 {

@@ -10,9 +10,9 @@
 // only.
 #pragma once
 
-#include "c_scene_muzzle_flash_object.h"
-#include "mm_list.h"
-#include "mm_material_basic_color_texture.h"
+#include "game/world/c_scene_muzzle_flash_object.h"
+#include "engine/core/mm_list.h"
+#include "engine/gpu/mm_material_basic_color_texture.h"
 
 class c_scene_light;
 class mm_context;

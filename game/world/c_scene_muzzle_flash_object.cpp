@@ -1,8 +1,8 @@
-#include "c_scene_muzzle_flash_object.h"
+#include "game/world/c_scene_muzzle_flash_object.h"
 
-#include "c_scene_light.h"
-#include "mm_context.h"
-#include "mm_render_buffer.h"
+#include "game/world/lights/c_scene_light.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_render_buffer.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 // back when it retires the flash. Main thread only.
 #pragma once
 
-#include "mm_quad.h"
-#include "mm_transform.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/math/mm_transform.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "c_scene_path.h"
+#include "game/world/c_scene_path.h"
 
-#include "c_scene_path_local.h"
-#include "mm_context.h"
+#include "game/world/c_scene_path_local.h"
+#include "engine/app/mm_context.h"
 
 #include <cfloat>
 #include <cstdio>

@@ -12,14 +12,14 @@
 // link itself, and the opposite lies in the link's target. Main thread only.
 #pragma once
 
-#include "c_scene_path_cover_point.h"
-#include "c_scene_path_link.h"
-#include "c_scene_path_node.h"
-#include "c_scene_path_removal_hook.h"
-#include "mm_map.h"
-#include "mm_paged_array.h"
-#include "mm_segment.h"
-#include "mm_xml_archive.h"
+#include "game/world/c_scene_path_cover_point.h"
+#include "game/world/c_scene_path_link.h"
+#include "game/world/c_scene_path_node.h"
+#include "game/world/c_scene_path_removal_hook.h"
+#include "engine/core/mm_map.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/math/mm_segment.h"
+#include "engine/files/mm_xml_archive.h"
 
 class mm_context;
 

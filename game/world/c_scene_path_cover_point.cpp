@@ -1,4 +1,4 @@
-#include "c_scene_path_cover_point.h"
+#include "game/world/c_scene_path_cover_point.h"
 
 void c_scene_path_cover_point::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
 {

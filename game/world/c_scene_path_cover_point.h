@@ -3,8 +3,8 @@
 // record owned by the network's cover point list.
 #pragma once
 
-#include "mm_vec3.h"
-#include "mm_xml_archive.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

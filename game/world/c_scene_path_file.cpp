@@ -1,6 +1,6 @@
 // The path network's level-file form and its index fix-ups.
-#include "c_scene_level_file.h"
-#include "c_scene_path.h"
+#include "game/world/c_scene_level_file.h"
+#include "game/world/c_scene_path.h"
 
 void c_scene_path::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
 {

@@ -1,6 +1,6 @@
-#include "c_scene_path_link.h"
+#include "game/world/c_scene_path_link.h"
 
-#include "c_scene_path_node.h"
+#include "game/world/c_scene_path_node.h"
 
 #include <cmath>
 

@@ -11,8 +11,8 @@
 // Main thread only.
 #pragma once
 
-#include "mm_vec3.h"
-#include "mm_xml_archive.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

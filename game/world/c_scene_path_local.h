@@ -1,7 +1,7 @@
 // Geometry shared by the path network's operations and the route search.
 #pragma once
 
-#include "mm_vec3.h"
+#include "engine/math/mm_vec3.h"
 
 // Clamps to [0, 1]; NaN (from a link of no length) counts as 0.
 inline float c_scene_path_clamp_unit(float t)

@@ -1,4 +1,4 @@
-#include "c_scene_path_node.h"
+#include "game/world/c_scene_path_node.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 // 3 low to right, 4 low to left. Main thread only.
 #pragma once
 
-#include "c_scene_path_link.h"
-#include "mm_array.h"
-#include "mm_string.h"
-#include "mm_vec3.h"
-#include "mm_xml_archive.h"
+#include "game/world/c_scene_path_link.h"
+#include "engine/core/mm_array.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

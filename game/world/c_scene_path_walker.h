@@ -15,10 +15,10 @@
 // scene's sound bank. Characters own one each. Main thread only.
 #pragma once
 
-#include "c_scene_path_link.h"
-#include "c_scene_path_node.h"
-#include "mm_array.h"
-#include "mm_vec3.h"
+#include "game/world/c_scene_path_link.h"
+#include "game/world/c_scene_path_node.h"
+#include "engine/core/mm_array.h"
+#include "engine/math/mm_vec3.h"
 
 class c_scene_audio;
 class mm_context;

@@ -1,9 +1,9 @@
-#include "c_scene_path_walker.h"
+#include "game/world/c_scene_path_walker.h"
 
-#include "ISound.h"
-#include "c_scene_audio.h"
-#include "c_scene_door_object.h"
-#include "mm_context.h"
+#include "sound/interfaces/ISound.h"
+#include "game/world/audio/c_scene_audio.h"
+#include "game/world/doors/c_scene_door_object.h"
+#include "engine/app/mm_context.h"
 
 #include <cmath>
 

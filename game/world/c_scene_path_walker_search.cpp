@@ -2,11 +2,11 @@
 // walker's position, bounded by a number of node expansions, that aims at
 // the network point nearest the target and keeps the best point found so
 // far when the bound is reached.
-#include "c_scene_path_local.h"
-#include "c_scene_path_search_record.h"
-#include "c_scene_path_walker.h"
-#include "mm_heap.h"
-#include "mm_memory.h"
+#include "game/world/c_scene_path_local.h"
+#include "game/world/c_scene_path_search_record.h"
+#include "game/world/c_scene_path_walker.h"
+#include "engine/core/mm_heap.h"
+#include "platform/system/mm_memory.h"
 
 #include <cfloat>
 #include <cmath>

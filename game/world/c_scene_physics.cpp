@@ -1,7 +1,7 @@
-#include "c_scene_physics.h"
+#include "game/world/c_scene_physics.h"
 
-#include "c_scene_level_file.h"
-#include "mm_memory.h"
+#include "game/world/c_scene_level_file.h"
+#include "platform/system/mm_memory.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>

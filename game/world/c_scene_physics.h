@@ -14,11 +14,11 @@
 // in once before the first library object is made. Main thread only.
 #pragma once
 
-#include "c_scene_physics_box.h"
-#include "c_scene_physics_debug_renderer.h"
-#include "mm_list.h"
-#include "mm_segment.h"
-#include "mm_transform.h"
+#include "game/world/c_scene_physics_box.h"
+#include "game/world/c_scene_physics_debug_renderer.h"
+#include "engine/core/mm_list.h"
+#include "engine/math/mm_segment.h"
+#include "engine/math/mm_transform.h"
 
 #include <cstdint>
 

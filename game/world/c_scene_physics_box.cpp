@@ -1,6 +1,6 @@
-#include "c_scene_physics_box.h"
+#include "game/world/c_scene_physics_box.h"
 
-#include "c_scene_physics.h"
+#include "game/world/c_scene_physics.h"
 
 #include <btBulletDynamicsCommon.h>
 

@@ -7,8 +7,8 @@
 // is in a world. Main thread only.
 #pragma once
 
-#include "c_scene_physics_object.h"
-#include "mm_xml_archive.h"
+#include "game/world/c_scene_physics_object.h"
+#include "engine/files/mm_xml_archive.h"
 
 class btDiscreteDynamicsWorld;
 

@@ -1,6 +1,6 @@
-#include "c_scene_physics_debug_renderer.h"
+#include "game/world/c_scene_physics_debug_renderer.h"
 
-#include "mm_context.h"
+#include "engine/app/mm_context.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "c_scene_physics_object.h"
+#include "game/world/c_scene_physics_object.h"
 
 #include <btBulletDynamicsCommon.h>
 

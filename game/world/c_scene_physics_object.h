@@ -8,8 +8,8 @@
 // which is how ray hits find their way back. Main thread only.
 #pragma once
 
-#include "mm_transform.h"
-#include "mm_vec3.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
 
 class btBoxShape;
 class btDefaultMotionState;

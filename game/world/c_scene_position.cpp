@@ -1,11 +1,11 @@
-#include "c_scene_position.h"
+#include "game/world/c_scene_position.h"
 
-#include "c_scene_level_file.h"
-#include "mm_context.h"
-#include "mm_quad.h"
-#include "mm_random.h"
-#include "mm_render_buffer.h"
-#include "mm_vertex_format.h"
+#include "game/world/c_scene_level_file.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_quad.h"
+#include "platform/system/mm_random.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 #include <cmath>
 #include <cstdio>

@@ -14,21 +14,21 @@
 // bytewise. Main thread only.
 #pragma once
 
-#include "c_scene_position_flipbook.h"
-#include "c_scene_position_horizontal_area.h"
-#include "c_scene_position_linear_area.h"
-#include "c_scene_position_marker.h"
-#include "c_scene_position_splash.h"
-#include "c_scene_position_splash_emitter.h"
-#include "c_scene_position_trigger.h"
-#include "mm_array.h"
-#include "mm_list.h"
-#include "mm_paged_array.h"
-#include "mm_plane.h"
-#include "mm_segment.h"
-#include "mm_string.h"
-#include "mm_transform.h"
-#include "mm_xml_archive.h"
+#include "game/world/c_scene_position_flipbook.h"
+#include "game/world/c_scene_position_horizontal_area.h"
+#include "game/world/c_scene_position_linear_area.h"
+#include "game/world/c_scene_position_marker.h"
+#include "game/world/c_scene_position_splash.h"
+#include "game/world/c_scene_position_splash_emitter.h"
+#include "game/world/c_scene_position_trigger.h"
+#include "engine/core/mm_array.h"
+#include "engine/core/mm_list.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/math/mm_plane.h"
+#include "engine/math/mm_segment.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_transform.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The level editor's operations on markers and areas.
-#include "c_scene_position.h"
+#include "game/world/c_scene_position.h"
 
-#include "mm_context.h"
+#include "engine/app/mm_context.h"
 
 #include <cfloat>
 

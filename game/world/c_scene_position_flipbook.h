@@ -8,7 +8,7 @@
 // texture to its texture cache. Main thread.
 #pragma once
 
-#include "mm_transform.h"
+#include "engine/math/mm_transform.h"
 
 #include <cstdint>
 

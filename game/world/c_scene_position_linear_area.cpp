@@ -1,4 +1,4 @@
-#include "c_scene_position_linear_area.h"
+#include "game/world/c_scene_position_linear_area.h"
 
 void c_scene_position_linear_area::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
 {

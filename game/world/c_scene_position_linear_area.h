@@ -4,9 +4,9 @@
 // thread.
 #pragma once
 
-#include "mm_string.h"
-#include "mm_vec3.h"
-#include "mm_xml_archive.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/files/mm_xml_archive.h"
 
 class c_scene_position_linear_area {
 public:

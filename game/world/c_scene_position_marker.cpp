@@ -1,4 +1,4 @@
-#include "c_scene_position_marker.h"
+#include "game/world/c_scene_position_marker.h"
 
 void c_scene_position_marker::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
 {

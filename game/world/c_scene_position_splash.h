@@ -3,8 +3,8 @@
 // thread.
 #pragma once
 
-#include "mm_mat3.h"
-#include "mm_vec3.h"
+#include "engine/math/mm_mat3.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // measured from min to max. Held by value in c_scene_position. Main thread.
 #pragma once
 
-#include "mm_vec3.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // taker. Main thread.
 #pragma once
 
-#include "mm_vec3.h"
+#include "engine/math/mm_vec3.h"
 
 class c_scene_position_trigger {
 public:

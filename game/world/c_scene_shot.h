@@ -3,7 +3,7 @@
 // empty at the start of every step. Points at its shooter, owns nothing.
 #pragma once
 
-#include "mm_vec3.h"
+#include "engine/math/mm_vec3.h"
 
 class c_scene_character_object;
 

@@ -6,8 +6,8 @@
 // context's resource queues. Main thread only.
 #pragma once
 
-#include "mm_transform.h"
-#include "mm_vec3.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
 
 class mm_render_buffer;
 class mm_texture;

@@ -1,6 +1,6 @@
-#include "mm_alsa_output.h"
+#include "platform/audio/mm_alsa_output.h"
 
-#include "mm_debug_output.h"
+#include "platform/system/mm_debug_output.h"
 
 #include <alsa/asoundlib.h>
 

@@ -2,7 +2,7 @@
 // injection, the library and its enumeration, hidden windows, COM creation,
 // the device object and the test mode. Buffers are in mm_dsound_buffer.cpp,
 // the mixer in mm_dsound_mix.cpp.
-#include "mm_dsound_local.h"
+#include "platform/audio/mm_dsound_local.h"
 
 #include <algorithm>
 #include <cassert>

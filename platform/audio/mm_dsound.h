@@ -33,7 +33,7 @@
 // object and the mixer.
 #pragma once
 
-#include "mm_wave_format.h"
+#include "platform/audio/mm_wave_format.h"
 
 #include <cstdint>
 

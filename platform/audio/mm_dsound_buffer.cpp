@@ -1,7 +1,7 @@
 // Buffers of the DirectSound stand-in: secondary buffers and duplicates over
 // shared audio memory, the primary buffer with the 3D listener, the 3D
 // buffer interface, and the effect list with its parameter objects.
-#include "mm_dsound_local.h"
+#include "platform/audio/mm_dsound_local.h"
 
 #include <algorithm>
 #include <cmath>

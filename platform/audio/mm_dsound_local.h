@@ -9,9 +9,9 @@
 // deactivated.
 #pragma once
 
-#include "mm_alsa_output.h"
-#include "mm_dsound.h"
-#include "mm_dsound_test_mode.h"
+#include "platform/audio/mm_alsa_output.h"
+#include "platform/audio/mm_dsound.h"
+#include "platform/audio/mm_dsound_test_mode.h"
 
 #include <atomic>
 #include <memory>

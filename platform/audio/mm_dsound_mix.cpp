@@ -3,7 +3,7 @@
 // decibel, an inverse-distance gain for 3D buffers, and the 16-bit clamp of
 // the sum. A buffer at its own rate of 44100 Hz, volume 0 and pan 0 comes out
 // sample for sample.
-#include "mm_dsound_local.h"
+#include "platform/audio/mm_dsound_local.h"
 
 #include <algorithm>
 #include <cmath>

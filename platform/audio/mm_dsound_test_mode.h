@@ -15,7 +15,7 @@
 // mm_ds_test_end.
 #pragma once
 
-#include "mm_dsound.h"
+#include "platform/audio/mm_dsound.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-#include "mm_wave_out.h"
+#include "platform/audio/mm_wave_out.h"
 
-#include "mm_alsa_output.h"
-#include "mm_wave_out_test_mode.h"
+#include "platform/audio/mm_alsa_output.h"
+#include "platform/audio/mm_wave_out_test_mode.h"
 
 #include <algorithm>
 #include <cassert>

@@ -18,7 +18,7 @@
 // thread; one internal mutex.
 #pragma once
 
-#include "mm_wave_format.h"
+#include "platform/audio/mm_wave_format.h"
 
 #include <atomic>
 #include <cstdint>

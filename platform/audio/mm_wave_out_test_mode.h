@@ -11,7 +11,7 @@
 // Test thread only.
 #pragma once
 
-#include "mm_wave_out.h"
+#include "platform/audio/mm_wave_out.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "mm_socket.h"
+#include "platform/net/mm_socket.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

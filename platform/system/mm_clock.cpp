@@ -1,4 +1,4 @@
-#include "mm_clock.h"
+#include "platform/system/mm_clock.h"
 
 #include <time.h>
 

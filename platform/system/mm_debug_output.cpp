@@ -1,4 +1,4 @@
-#include "mm_debug_output.h"
+#include "platform/system/mm_debug_output.h"
 
 #include <mutex>
 

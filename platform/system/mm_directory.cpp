@@ -1,4 +1,4 @@
-#include "mm_directory.h"
+#include "platform/system/mm_directory.h"
 
 #include <dirent.h>
 #include <errno.h>

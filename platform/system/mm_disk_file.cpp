@@ -1,4 +1,4 @@
-#include "mm_disk_file.h"
+#include "platform/system/mm_disk_file.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "mm_dynamic_library.h"
+#include "platform/system/mm_dynamic_library.h"
 
 #include <dlfcn.h>
 #include <string>

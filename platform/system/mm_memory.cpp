@@ -1,4 +1,4 @@
-#include "mm_memory.h"
+#include "platform/system/mm_memory.h"
 
 #include <cstdint>
 #include <cstdio>

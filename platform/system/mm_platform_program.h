@@ -2,9 +2,9 @@
 //
 // The libraries declare these functions and leave them to the final link:
 // every program, and every test program, links exactly one set of
-// definitions. platform/entry/windows/ serves `application`, which reads its
+// definitions. platform/windows/ serves `application`, which reads its
 // content relative to the working folder (the content archive first) and
-// keeps data.xml in the user folder; platform/entry/macos/ serves
+// keeps data.xml in the user folder; platform/macos/ serves
 // `application-macos`, which finds every file and sound beside its
 // executable (mm_program_folder) and prints each full path it opens.
 //

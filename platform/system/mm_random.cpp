@@ -1,4 +1,4 @@
-#include "mm_random.h"
+#include "platform/system/mm_random.h"
 
 #include <errno.h>
 #include <string.h>

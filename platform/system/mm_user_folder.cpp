@@ -1,4 +1,4 @@
-#include "mm_user_folder.h"
+#include "platform/system/mm_user_folder.h"
 
 #include <errno.h>
 #include <stdio.h>

@@ -1,4 +1,4 @@
-#include "CCriticalSection.h"
+#include "sound/base/CCriticalSection.h"
 
 #include <new>
 

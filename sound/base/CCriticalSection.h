@@ -2,7 +2,7 @@
 // recursive mutex. Any thread.
 #pragma once
 
-#include "ICriticalSection.h"
+#include "sound/interfaces/ICriticalSection.h"
 
 #include <mutex>
 

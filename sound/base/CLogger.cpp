@@ -1,7 +1,7 @@
-#include "CLogger.h"
+#include "sound/base/CLogger.h"
 
-#include "snd_log.h"
-#include "snd_string.h"
+#include "sound/base/snd_log.h"
+#include "sound/base/snd_string.h"
 
 namespace snd_internal {
 

@@ -10,7 +10,7 @@
 // and from the engine's worker under the engine's lock.
 #pragma once
 
-#include "ILogger.h"
+#include "sound/interfaces/ILogger.h"
 
 namespace snd_internal {
 

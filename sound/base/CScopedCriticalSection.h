@@ -3,7 +3,7 @@
 // source has left its engine).
 #pragma once
 
-#include "ICriticalSection.h"
+#include "sound/interfaces/ICriticalSection.h"
 
 namespace snd_internal {
 

@@ -12,7 +12,7 @@
 // engine's lock.
 #pragma once
 
-#include "sndAllocator.h"
+#include "sound/base/sndAllocator.h"
 
 #include <cassert>
 #include <new>

@@ -1,9 +1,9 @@
-#include "snd_log.h"
+#include "sound/base/snd_log.h"
 
-#include "CLogger.h"
-#include "snd_string.h"
+#include "sound/base/CLogger.h"
+#include "sound/base/snd_string.h"
 
-#include "mm_debug_output.h"
+#include "platform/system/mm_debug_output.h"
 
 #include <cstdio>
 

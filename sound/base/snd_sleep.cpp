@@ -1,4 +1,4 @@
-#include "snd_sleep.h"
+#include "sound/base/snd_sleep.h"
 
 #include <chrono>
 #include <thread>

@@ -15,7 +15,7 @@
 // Plain value type; not shared between threads without the engine's lock.
 #pragma once
 
-#include "sndAllocator.h"
+#include "sound/base/sndAllocator.h"
 
 #include <cassert>
 #include <cstring>

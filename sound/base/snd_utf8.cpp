@@ -1,4 +1,4 @@
-#include "snd_utf8.h"
+#include "sound/base/snd_utf8.h"
 
 #include <memory>
 

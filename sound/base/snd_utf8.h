@@ -9,7 +9,7 @@
 // Pure functions; any thread.
 #pragma once
 
-#include "snd_string.h"
+#include "sound/base/snd_string.h"
 
 namespace snd_internal {
 namespace io {

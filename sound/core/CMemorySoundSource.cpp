@@ -1,6 +1,6 @@
-#include "CMemorySoundSource.h"
+#include "sound/core/CMemorySoundSource.h"
 
-#include "CMemoryReadFile.h"
+#include "sound/files/CMemoryReadFile.h"
 
 #include <cstring>
 #include <new>

@@ -6,7 +6,7 @@
 // the source and every sound it makes.
 #pragma once
 
-#include "CSoundSource.h"
+#include "sound/core/CSoundSource.h"
 
 namespace snd {
 

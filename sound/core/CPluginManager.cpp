@@ -1,12 +1,12 @@
-#include "CPluginManager.h"
+#include "sound/core/CPluginManager.h"
 
-#include "IFileList.h"
-#include "IFileSystem.h"
-#include "snd_log.h"
-#include "snd_version.h"
+#include "sound/interfaces/IFileList.h"
+#include "sound/interfaces/IFileSystem.h"
+#include "sound/base/snd_log.h"
+#include "sound/interfaces/snd_version.h"
 
-#include "mm_directory.h"
-#include "mm_dynamic_library.h"
+#include "platform/system/mm_directory.h"
+#include "platform/system/mm_dynamic_library.h"
 
 #include <cstring>
 

@@ -17,9 +17,9 @@
 // the plugins, not grabbed; the file system is grabbed.
 #pragma once
 
-#include "IRefCounted.h"
-#include "snd_array.h"
-#include "snd_string.h"
+#include "sound/interfaces/IRefCounted.h"
+#include "sound/base/snd_array.h"
+#include "sound/base/snd_string.h"
 
 namespace snd_internal {
 namespace io {

@@ -1,6 +1,6 @@
-#include "CPurePCMSoundSource.h"
+#include "sound/core/CPurePCMSoundSource.h"
 
-#include "CBufferedSamples.h"
+#include "sound/decoders/CBufferedSamples.h"
 
 namespace snd {
 

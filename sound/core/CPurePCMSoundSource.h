@@ -8,7 +8,7 @@
 // outlive the source and every sound it makes, and which is never freed.
 #pragma once
 
-#include "CSoundSource.h"
+#include "sound/core/CSoundSource.h"
 
 namespace snd {
 

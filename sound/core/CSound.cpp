@@ -1,9 +1,9 @@
-#include "CSound.h"
+#include "sound/core/CSound.h"
 
-#include "CScopedCriticalSection.h"
-#include "CSoundEngine.h"
-#include "CSoundSource.h"
-#include "IStopEventReceiver.h"
+#include "sound/base/CScopedCriticalSection.h"
+#include "sound/core/CSoundEngine.h"
+#include "sound/core/CSoundSource.h"
+#include "sound/interfaces/IStopEventReceiver.h"
 
 #include <cfloat>
 #include <cmath>

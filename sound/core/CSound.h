@@ -10,7 +10,7 @@
 // start paused.
 #pragma once
 
-#include "ISound.h"
+#include "sound/interfaces/ISound.h"
 
 #include <atomic>
 

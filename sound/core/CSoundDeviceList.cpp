@@ -1,4 +1,4 @@
-#include "CSoundDeviceList.h"
+#include "sound/core/CSoundDeviceList.h"
 
 namespace snd {
 

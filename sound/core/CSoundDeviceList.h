@@ -3,9 +3,9 @@
 // DirectSound drivers' lists append what the platform reports.
 #pragma once
 
-#include "ISoundDeviceList.h"
-#include "snd_array.h"
-#include "snd_string.h"
+#include "sound/interfaces/ISoundDeviceList.h"
+#include "sound/base/snd_array.h"
+#include "sound/base/snd_string.h"
 
 namespace snd {
 

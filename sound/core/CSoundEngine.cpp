@@ -1,18 +1,18 @@
 // The engine core's life, worker and settings; the sources are in
 // CSoundEngine_sources.cpp, playing and the update step in
 // CSoundEngine_play.cpp.
-#include "CSoundEngine.h"
+#include "sound/core/CSoundEngine.h"
 
-#include "CAudioStreamLoaderMOD.h"
-#include "CAudioStreamLoaderOGG.h"
-#include "CAudioStreamLoaderWAV.h"
-#include "CLogger.h"
-#include "CPluginManager.h"
-#include "CScopedCriticalSection.h"
-#include "CSound.h"
-#include "IFileSystem.h"
-#include "snd_log.h"
-#include "snd_version.h"
+#include "sound/decoders/CAudioStreamLoaderMOD.h"
+#include "sound/decoders/CAudioStreamLoaderOGG.h"
+#include "sound/decoders/CAudioStreamLoaderWAV.h"
+#include "sound/base/CLogger.h"
+#include "sound/core/CPluginManager.h"
+#include "sound/base/CScopedCriticalSection.h"
+#include "sound/core/CSound.h"
+#include "sound/interfaces/IFileSystem.h"
+#include "sound/base/snd_log.h"
+#include "sound/interfaces/snd_version.h"
 
 #include <chrono>
 #include <system_error>

@@ -22,11 +22,11 @@
 // lock.
 #pragma once
 
-#include "ICriticalSection.h"
-#include "ISoundEngine.h"
-#include "IThread.h"
-#include "SDriverData.h"
-#include "snd_array.h"
+#include "sound/interfaces/ICriticalSection.h"
+#include "sound/interfaces/ISoundEngine.h"
+#include "sound/interfaces/IThread.h"
+#include "sound/core/SDriverData.h"
+#include "sound/base/snd_array.h"
 
 #include <atomic>
 #include <condition_variable>

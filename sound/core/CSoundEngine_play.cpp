@@ -1,9 +1,9 @@
 // The engine core's play operations, the playing list and the update step.
-#include "CSoundEngine.h"
+#include "sound/core/CSoundEngine.h"
 
-#include "CScopedCriticalSection.h"
-#include "CSound.h"
-#include "CSoundSource.h"
+#include "sound/base/CScopedCriticalSection.h"
+#include "sound/core/CSound.h"
+#include "sound/core/CSoundSource.h"
 
 #include <cstring>
 

@@ -1,18 +1,18 @@
 // The engine core's sound sources and decoders.
-#include "CSoundEngine.h"
+#include "sound/core/CSoundEngine.h"
 
-#include "CMemorySoundSource.h"
-#include "CPurePCMSoundSource.h"
-#include "CScopedCriticalSection.h"
-#include "CSound.h"
-#include "CSoundSource.h"
-#include "CSoundSourceAlias.h"
-#include "CVirtualUnknown.h"
-#include "IAudioStream.h"
-#include "IAudioStreamLoader.h"
-#include "IFileReader.h"
-#include "IFileSystem.h"
-#include "snd_log.h"
+#include "sound/core/CMemorySoundSource.h"
+#include "sound/core/CPurePCMSoundSource.h"
+#include "sound/base/CScopedCriticalSection.h"
+#include "sound/core/CSound.h"
+#include "sound/core/CSoundSource.h"
+#include "sound/core/CSoundSourceAlias.h"
+#include "sound/base/CVirtualUnknown.h"
+#include "sound/interfaces/IAudioStream.h"
+#include "sound/interfaces/IAudioStreamLoader.h"
+#include "sound/interfaces/IFileReader.h"
+#include "sound/interfaces/IFileSystem.h"
+#include "sound/base/snd_log.h"
 
 using snd_internal::CScopedCriticalSection;
 

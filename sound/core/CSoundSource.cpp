@@ -1,12 +1,12 @@
-#include "CSoundSource.h"
+#include "sound/core/CSoundSource.h"
 
-#include "CBufferedSamples.h"
-#include "CSound.h"
-#include "CSoundEngine.h"
-#include "IAudioStream.h"
-#include "IFileReader.h"
-#include "IFileSystem.h"
-#include "snd_log.h"
+#include "sound/decoders/CBufferedSamples.h"
+#include "sound/core/CSound.h"
+#include "sound/core/CSoundEngine.h"
+#include "sound/interfaces/IAudioStream.h"
+#include "sound/interfaces/IFileReader.h"
+#include "sound/interfaces/IFileSystem.h"
+#include "sound/base/snd_log.h"
 
 #include <climits>
 

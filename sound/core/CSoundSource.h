@@ -12,8 +12,8 @@
 // the engine user's thread.
 #pragma once
 
-#include "ISoundSource.h"
-#include "snd_string.h"
+#include "sound/interfaces/ISoundSource.h"
+#include "sound/base/snd_string.h"
 
 #include <atomic>
 

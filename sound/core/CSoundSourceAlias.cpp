@@ -1,4 +1,4 @@
-#include "CSoundSourceAlias.h"
+#include "sound/core/CSoundSourceAlias.h"
 
 #include <cassert>
 

@@ -5,7 +5,7 @@
 // holds for its whole life.
 #pragma once
 
-#include "CSoundSource.h"
+#include "sound/core/CSoundSource.h"
 
 namespace snd {
 

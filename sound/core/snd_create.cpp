@@ -1,13 +1,13 @@
-#include "snd_create.h"
+#include "sound/interfaces/snd_create.h"
 
-#include "CDS8SoundEngine.h"
-#include "CDSSoundEngine.h"
-#include "CFileSystem.h"
-#include "CNULLSoundEngine.h"
-#include "CWinMMSoundEngine.h"
-#include "snd_log.h"
-#include "snd_string.h"
-#include "snd_version.h"
+#include "sound/drivers/CDS8SoundEngine.h"
+#include "sound/drivers/CDSSoundEngine.h"
+#include "sound/files/CFileSystem.h"
+#include "sound/drivers/CNULLSoundEngine.h"
+#include "sound/drivers/CWinMMSoundEngine.h"
+#include "sound/base/snd_log.h"
+#include "sound/base/snd_string.h"
+#include "sound/interfaces/snd_version.h"
 
 #include <cstring>
 

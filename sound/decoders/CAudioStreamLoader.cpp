@@ -1,6 +1,6 @@
-#include "CAudioStreamLoader.h"
+#include "sound/decoders/CAudioStreamLoader.h"
 
-#include "IFileSystem.h"
+#include "sound/interfaces/IFileSystem.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 // did not open is dropped there and null returned.
 #pragma once
 
-#include "IAudioStreamLoader.h"
+#include "sound/interfaces/IAudioStreamLoader.h"
 
 namespace snd_internal {
 namespace io {

@@ -1,6 +1,6 @@
-#include "CAudioStreamLoaderMOD.h"
+#include "sound/decoders/CAudioStreamLoaderMOD.h"
 
-#include "CAudioStreamMOD.h"
+#include "sound/decoders/CAudioStreamMOD.h"
 
 namespace snd {
 

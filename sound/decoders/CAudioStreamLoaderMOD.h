@@ -2,7 +2,7 @@
 // ".mod", ".xm", ".s3m" or ".it" and opens a CAudioStreamMOD.
 #pragma once
 
-#include "CAudioStreamLoader.h"
+#include "sound/decoders/CAudioStreamLoader.h"
 
 namespace snd {
 

@@ -1,6 +1,6 @@
-#include "CAudioStreamLoaderOGG.h"
+#include "sound/decoders/CAudioStreamLoaderOGG.h"
 
-#include "CAudioStreamOGG.h"
+#include "sound/decoders/CAudioStreamOGG.h"
 
 namespace snd {
 

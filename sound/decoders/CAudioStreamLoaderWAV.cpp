@@ -1,6 +1,6 @@
-#include "CAudioStreamLoaderWAV.h"
+#include "sound/decoders/CAudioStreamLoaderWAV.h"
 
-#include "CAudioStreamWAV.h"
+#include "sound/decoders/CAudioStreamWAV.h"
 
 namespace snd {
 

@@ -2,7 +2,7 @@
 // a CAudioStreamWAV.
 #pragma once
 
-#include "CAudioStreamLoader.h"
+#include "sound/decoders/CAudioStreamLoader.h"
 
 namespace snd {
 

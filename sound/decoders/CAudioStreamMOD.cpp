@@ -1,6 +1,6 @@
-#include "CAudioStreamMOD.h"
+#include "sound/decoders/CAudioStreamMOD.h"
 
-#include "IFileReader.h"
+#include "sound/interfaces/IFileReader.h"
 
 #include <dumb.h>
 

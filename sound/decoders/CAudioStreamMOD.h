@@ -10,7 +10,7 @@
 // whole life.
 #pragma once
 
-#include "IAudioStream.h"
+#include "sound/interfaces/IAudioStream.h"
 
 struct DUH;
 struct DUH_SIGRENDERER;

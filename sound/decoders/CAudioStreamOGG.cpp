@@ -1,6 +1,6 @@
-#include "CAudioStreamOGG.h"
+#include "sound/decoders/CAudioStreamOGG.h"
 
-#include "IFileReader.h"
+#include "sound/interfaces/IFileReader.h"
 
 #include <climits>
 #include <cstdint>

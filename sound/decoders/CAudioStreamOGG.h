@@ -8,7 +8,7 @@
 // Holds one reference of its reader while open.
 #pragma once
 
-#include "IAudioStream.h"
+#include "sound/interfaces/IAudioStream.h"
 
 #include <vorbis/vorbisfile.h>
 

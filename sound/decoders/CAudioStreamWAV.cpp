@@ -1,8 +1,8 @@
-#include "CAudioStreamWAV.h"
+#include "sound/decoders/CAudioStreamWAV.h"
 
-#include "IFileReader.h"
-#include "snd_log.h"
-#include "snd_string.h"
+#include "sound/interfaces/IFileReader.h"
+#include "sound/base/snd_log.h"
+#include "sound/base/snd_string.h"
 
 #include <climits>
 #include <cstdint>

@@ -10,7 +10,7 @@
 // in the file. Holds one reference of its reader while open.
 #pragma once
 
-#include "IAudioStream.h"
+#include "sound/interfaces/IAudioStream.h"
 
 namespace snd {
 

@@ -1,4 +1,4 @@
-#include "CBufferedSamples.h"
+#include "sound/decoders/CBufferedSamples.h"
 
 #include <climits>
 #include <cstring>

@@ -9,8 +9,8 @@
 // samples on the worker's thread after its source has let them go.
 #pragma once
 
-#include "AudioStreamFormat.h"
-#include "IRefCounted.h"
+#include "sound/interfaces/AudioStreamFormat.h"
+#include "sound/interfaces/IRefCounted.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "CBufferedSamplesAudioStream.h"
+#include "sound/decoders/CBufferedSamplesAudioStream.h"
 
-#include "CBufferedSamples.h"
+#include "sound/decoders/CBufferedSamples.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 // stream.
 #pragma once
 
-#include "IAudioStream.h"
+#include "sound/interfaces/IAudioStream.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The DirectSound8 sound's life and buffer interface; its effects are in
 // CDS8Sound_effects.cpp, everything else is the DirectSound sound's.
-#include "CDS8Sound.h"
+#include "sound/drivers/CDS8Sound.h"
 
 namespace snd {
 

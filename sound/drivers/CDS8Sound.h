@@ -11,9 +11,9 @@
 // CVirtualUnknown; runs under the engine's lock like CDSSound.
 #pragma once
 
-#include "CDSSound.h"
-#include "ISoundEffectControl.h"
-#include "snd_array.h"
+#include "sound/drivers/CDSSound.h"
+#include "sound/interfaces/ISoundEffectControl.h"
+#include "sound/base/snd_array.h"
 
 namespace snd {
 

@@ -3,7 +3,7 @@
 // devices through the one DirectSound enumeration.
 #pragma once
 
-#include "CDSSoundDeviceList.h"
+#include "sound/drivers/CDSSoundDeviceList.h"
 
 namespace snd {
 

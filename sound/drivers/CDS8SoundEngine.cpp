@@ -1,11 +1,11 @@
-#include "CDS8SoundEngine.h"
+#include "sound/drivers/CDS8SoundEngine.h"
 
-#include "CDS8Sound.h"
-#include "CDS8SoundDeviceList.h"
-#include "CDS8SoundStream.h"
-#include "CVirtualUnknown.h"
+#include "sound/drivers/CDS8Sound.h"
+#include "sound/drivers/CDS8SoundDeviceList.h"
+#include "sound/drivers/CDS8SoundStream.h"
+#include "sound/base/CVirtualUnknown.h"
 
-#include "mm_dsound.h"
+#include "platform/audio/mm_dsound.h"
 
 #include <new>
 

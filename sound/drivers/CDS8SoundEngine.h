@@ -9,7 +9,7 @@
 // engine.
 #pragma once
 
-#include "CDSSoundEngine.h"
+#include "sound/drivers/CDSSoundEngine.h"
 
 namespace snd {
 

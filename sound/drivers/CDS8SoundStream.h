@@ -4,8 +4,8 @@
 // position of a looped stream is always given within its current round.
 #pragma once
 
-#include "CDS8Sound.h"
-#include "CDSStreamedSound.h"
+#include "sound/drivers/CDS8Sound.h"
+#include "sound/drivers/CDSStreamedSound.h"
 
 namespace snd {
 

@@ -1,9 +1,9 @@
 // The DirectSound8 sound's effects: the list of running effects with their
 // parameter records, and how it is set on the buffer.
-#include "CDS8Sound.h"
+#include "sound/drivers/CDS8Sound.h"
 
-#include "CScopedCriticalSection.h"
-#include "snd_log.h"
+#include "sound/base/CScopedCriticalSection.h"
+#include "sound/base/snd_log.h"
 
 #include <new>
 

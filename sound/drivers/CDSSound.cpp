@@ -1,11 +1,11 @@
 // The DirectSound sound's buffer, pool and playing operations, shared with
 // the DirectSound8 sound.
-#include "CDSSound.h"
+#include "sound/drivers/CDSSound.h"
 
-#include "CBufferedSamples.h"
-#include "CScopedCriticalSection.h"
-#include "CSoundSource.h"
-#include "snd_log.h"
+#include "sound/decoders/CBufferedSamples.h"
+#include "sound/base/CScopedCriticalSection.h"
+#include "sound/core/CSoundSource.h"
+#include "sound/base/snd_log.h"
 
 #include <cmath>
 #include <cstring>

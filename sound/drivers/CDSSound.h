@@ -16,10 +16,10 @@
 // under it.
 #pragma once
 
-#include "CSound.h"
-#include "IRefCounted.h"
+#include "sound/core/CSound.h"
+#include "sound/interfaces/IRefCounted.h"
 
-#include "mm_dsound.h"
+#include "platform/audio/mm_dsound.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "CDSSoundDeviceList.h"
+#include "sound/drivers/CDSSoundDeviceList.h"
 
 #include <cstdio>
 

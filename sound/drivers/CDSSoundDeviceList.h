@@ -8,9 +8,9 @@
 // queried and dropped on one thread.
 #pragma once
 
-#include "CSoundDeviceList.h"
+#include "sound/core/CSoundDeviceList.h"
 
-#include "mm_dsound.h"
+#include "platform/audio/mm_dsound.h"
 
 namespace snd {
 

@@ -1,13 +1,13 @@
-#include "CDSSoundEngine.h"
+#include "sound/drivers/CDSSoundEngine.h"
 
-#include "CDSSound.h"
-#include "CDSSoundDeviceList.h"
-#include "CDSSoundStream.h"
-#include "CScopedCriticalSection.h"
-#include "CVirtualUnknown.h"
-#include "snd_log.h"
+#include "sound/drivers/CDSSound.h"
+#include "sound/drivers/CDSSoundDeviceList.h"
+#include "sound/drivers/CDSSoundStream.h"
+#include "sound/base/CScopedCriticalSection.h"
+#include "sound/base/CVirtualUnknown.h"
+#include "sound/base/snd_log.h"
 
-#include "mm_dsound.h"
+#include "platform/audio/mm_dsound.h"
 
 #include <cstring>
 #include <new>

@@ -19,7 +19,7 @@
 // listener object guards itself.
 #pragma once
 
-#include "CSoundEngine.h"
+#include "sound/core/CSoundEngine.h"
 
 #include <mutex>
 

@@ -3,8 +3,8 @@
 // always whole frames of the stream's format.
 #pragma once
 
-#include "CDSSound.h"
-#include "CDSStreamedSound.h"
+#include "sound/drivers/CDSSound.h"
+#include "sound/drivers/CDSStreamedSound.h"
 
 namespace snd {
 

@@ -1,10 +1,10 @@
-#include "CDSStreamedSound.h"
+#include "sound/drivers/CDSStreamedSound.h"
 
-#include "CDS8Sound.h"
-#include "CDSSound.h"
-#include "CScopedCriticalSection.h"
-#include "IAudioStream.h"
-#include "snd_log.h"
+#include "sound/drivers/CDS8Sound.h"
+#include "sound/drivers/CDSSound.h"
+#include "sound/base/CScopedCriticalSection.h"
+#include "sound/interfaces/IAudioStream.h"
+#include "sound/base/snd_log.h"
 
 #include <cstring>
 

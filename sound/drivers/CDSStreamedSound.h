@@ -15,7 +15,7 @@
 // under the engine's lock like every driver sound (CDSSound.h).
 #pragma once
 
-#include "AudioStreamFormat.h"
+#include "sound/interfaces/AudioStreamFormat.h"
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "CNULLSoundEngine.h"
+#include "sound/drivers/CNULLSoundEngine.h"
 
-#include "snd_log.h"
+#include "sound/base/snd_log.h"
 
 namespace snd {
 

@@ -3,7 +3,7 @@
 // still be added, found, prepared and asked for their format.
 #pragma once
 
-#include "CSoundEngine.h"
+#include "sound/core/CSoundEngine.h"
 
 namespace snd {
 

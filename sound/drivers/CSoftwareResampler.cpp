@@ -1,4 +1,4 @@
-#include "CSoftwareResampler.h"
+#include "sound/drivers/CSoftwareResampler.h"
 
 namespace snd {
 

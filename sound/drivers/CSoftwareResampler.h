@@ -6,8 +6,8 @@
 // when the sound stops or ends. Used only under the engine's lock.
 #pragma once
 
-#include "AudioStreamFormat.h"
-#include "IRefCounted.h"
+#include "sound/interfaces/AudioStreamFormat.h"
+#include "sound/interfaces/IRefCounted.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "CSoftwareSound.h"
+#include "sound/drivers/CSoftwareSound.h"
 
-#include "CBufferedSamplesAudioStream.h"
-#include "CScopedCriticalSection.h"
-#include "CSoftwareStreamResampler.h"
+#include "sound/decoders/CBufferedSamplesAudioStream.h"
+#include "sound/base/CScopedCriticalSection.h"
+#include "sound/drivers/CSoftwareStreamResampler.h"
 
 #include <climits>
 #include <cmath>

@@ -14,7 +14,7 @@
 // are called by the engine with the lock held.
 #pragma once
 
-#include "CSound.h"
+#include "sound/core/CSound.h"
 
 #include <cstdint>
 

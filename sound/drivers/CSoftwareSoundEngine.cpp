@@ -1,9 +1,9 @@
-#include "CSoftwareSoundEngine.h"
+#include "sound/drivers/CSoftwareSoundEngine.h"
 
-#include "CScopedCriticalSection.h"
-#include "CSoftwareSound.h"
-#include "CVirtualUnknown.h"
-#include "IMixedDataOutputReceiver.h"
+#include "sound/base/CScopedCriticalSection.h"
+#include "sound/drivers/CSoftwareSound.h"
+#include "sound/base/CVirtualUnknown.h"
+#include "sound/interfaces/IMixedDataOutputReceiver.h"
 
 #include <cstring>
 #include <new>

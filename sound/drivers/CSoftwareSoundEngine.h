@@ -12,7 +12,7 @@
 // the result does not depend on the order of the sounds.
 #pragma once
 
-#include "CSoundEngine.h"
+#include "sound/core/CSoundEngine.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "CSoftwareStreamResampler.h"
+#include "sound/drivers/CSoftwareStreamResampler.h"
 
-#include "IAudioStream.h"
+#include "sound/interfaces/IAudioStream.h"
 
 #include <cstring>
 #include <new>

@@ -14,7 +14,7 @@
 // only under the engine's lock.
 #pragma once
 
-#include "CSoftwareStreamResamplerBase.h"
+#include "sound/drivers/CSoftwareStreamResamplerBase.h"
 
 #include <dumb.h>
 

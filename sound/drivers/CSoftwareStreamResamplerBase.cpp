@@ -1,6 +1,6 @@
-#include "CSoftwareStreamResamplerBase.h"
+#include "sound/drivers/CSoftwareStreamResamplerBase.h"
 
-#include "IAudioStream.h"
+#include "sound/interfaces/IAudioStream.h"
 
 namespace snd {
 

@@ -6,7 +6,7 @@
 // It grabs the stream for its own life. Used only under the engine's lock.
 #pragma once
 
-#include "CSoftwareResampler.h"
+#include "sound/drivers/CSoftwareResampler.h"
 
 namespace snd {
 

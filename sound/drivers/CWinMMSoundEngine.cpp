@@ -1,7 +1,7 @@
-#include "CWinMMSoundEngine.h"
+#include "sound/drivers/CWinMMSoundEngine.h"
 
-#include "CScopedCriticalSection.h"
-#include "snd_log.h"
+#include "sound/base/CScopedCriticalSection.h"
+#include "sound/base/snd_log.h"
 
 #include <chrono>
 #include <cstdio>

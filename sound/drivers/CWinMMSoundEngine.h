@@ -17,9 +17,9 @@
 // the constructor, the update step and the destructor.
 #pragma once
 
-#include "CSoftwareSoundEngine.h"
+#include "sound/drivers/CSoftwareSoundEngine.h"
 
-#include "mm_wave_out.h"
+#include "platform/audio/mm_wave_out.h"
 
 namespace snd {
 

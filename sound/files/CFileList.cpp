@@ -1,6 +1,6 @@
-#include "CFileList.h"
+#include "sound/files/CFileList.h"
 
-#include "mm_directory.h"
+#include "platform/system/mm_directory.h"
 
 #include <climits>
 

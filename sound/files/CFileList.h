@@ -6,9 +6,9 @@
 // cannot be read the list is empty.
 #pragma once
 
-#include "IFileList.h"
-#include "snd_array.h"
-#include "snd_string.h"
+#include "sound/interfaces/IFileList.h"
+#include "sound/base/snd_array.h"
+#include "sound/base/snd_string.h"
 
 namespace snd_internal {
 namespace io {

@@ -1,12 +1,12 @@
-#include "CFileSystem.h"
+#include "sound/files/CFileSystem.h"
 
-#include "CFileList.h"
-#include "CReadFile.h"
-#include "IFileFactory.h"
-#include "snd_utf8.h"
+#include "sound/files/CFileList.h"
+#include "sound/files/CReadFile.h"
+#include "sound/interfaces/IFileFactory.h"
+#include "sound/base/snd_utf8.h"
 
-#include "mm_directory.h"
-#include "mm_disk_file.h"
+#include "platform/system/mm_directory.h"
+#include "platform/system/mm_disk_file.h"
 
 namespace snd_internal {
 namespace io {

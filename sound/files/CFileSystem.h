@@ -6,8 +6,8 @@
 // its text is valid until the next call.
 #pragma once
 
-#include "IFileSystem.h"
-#include "snd_array.h"
+#include "sound/interfaces/IFileSystem.h"
+#include "sound/base/snd_array.h"
 
 namespace snd_internal {
 namespace io {

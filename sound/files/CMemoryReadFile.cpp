@@ -1,4 +1,4 @@
-#include "CMemoryReadFile.h"
+#include "sound/files/CMemoryReadFile.h"
 
 #include <cstdint>
 #include <cstring>

@@ -6,8 +6,8 @@
 // end of the block exactly, never beyond it or before its start.
 #pragma once
 
-#include "IFileReader.h"
-#include "snd_string.h"
+#include "sound/interfaces/IFileReader.h"
+#include "sound/base/snd_string.h"
 
 namespace snd_internal {
 namespace io {

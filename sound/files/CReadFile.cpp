@@ -1,8 +1,8 @@
-#include "CReadFile.h"
+#include "sound/files/CReadFile.h"
 
-#include "snd_utf8.h"
+#include "sound/base/snd_utf8.h"
 
-#include "mm_disk_file.h"
+#include "platform/system/mm_disk_file.h"
 
 #include <climits>
 

@@ -7,8 +7,8 @@
 // file and closes it when the last reference goes.
 #pragma once
 
-#include "IFileReader.h"
-#include "snd_string.h"
+#include "sound/interfaces/IFileReader.h"
+#include "sound/base/snd_string.h"
 
 #include <cstdio>
 

@@ -6,8 +6,8 @@
 // the stream cannot go there. Streams are used under the engine's lock.
 #pragma once
 
-#include "AudioStreamFormat.h"
-#include "IRefCounted.h"
+#include "sound/interfaces/AudioStreamFormat.h"
+#include "sound/interfaces/IRefCounted.h"
 
 namespace snd {
 

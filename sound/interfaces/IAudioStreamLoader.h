@@ -7,7 +7,7 @@
 // data is not of the loader's format.
 #pragma once
 
-#include "IRefCounted.h"
+#include "sound/interfaces/IRefCounted.h"
 
 namespace snd {
 

@@ -3,7 +3,7 @@
 // running the update step), and must leave as often as it entered.
 #pragma once
 
-#include "IRefCounted.h"
+#include "sound/interfaces/IRefCounted.h"
 
 namespace snd_internal {
 

@@ -5,7 +5,7 @@
 // name it serves, or null to let the next factory, and finally the disk, try.
 #pragma once
 
-#include "IRefCounted.h"
+#include "sound/interfaces/IRefCounted.h"
 
 namespace snd {
 

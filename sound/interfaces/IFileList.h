@@ -4,7 +4,7 @@
 // An index outside 0 .. getFileCount() - 1 gives null or false.
 #pragma once
 
-#include "IRefCounted.h"
+#include "sound/interfaces/IRefCounted.h"
 
 namespace snd_internal {
 namespace io {

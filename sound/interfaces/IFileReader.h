@@ -8,7 +8,7 @@
 // whoever holds a reference; it is used under the engine's lock.
 #pragma once
 
-#include "IRefCounted.h"
+#include "sound/interfaces/IRefCounted.h"
 
 namespace snd {
 

@@ -8,8 +8,8 @@
 // Nothing here logs; failures are null or false results.
 #pragma once
 
-#include "IRefCounted.h"
-#include "snd_string.h"
+#include "sound/interfaces/IRefCounted.h"
+#include "sound/base/snd_string.h"
 
 namespace snd {
 class IFileFactory;

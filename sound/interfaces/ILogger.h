@@ -6,7 +6,7 @@
 // 2 plugins. Texts are written as they are, never read as a format.
 #pragma once
 
-#include "IRefCounted.h"
+#include "sound/interfaces/IRefCounted.h"
 
 namespace snd {
 

@@ -10,8 +10,8 @@
 // not 3D.
 #pragma once
 
-#include "IVirtualRefCounted.h"
-#include "SVector3.h"
+#include "sound/interfaces/IVirtualRefCounted.h"
+#include "sound/interfaces/SVector3.h"
 
 namespace snd {
 

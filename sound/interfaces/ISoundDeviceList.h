@@ -3,7 +3,7 @@
 // or a driver on one thread.
 #pragma once
 
-#include "IRefCounted.h"
+#include "sound/interfaces/IRefCounted.h"
 
 namespace snd {
 

@@ -13,9 +13,9 @@
 // not: call them from one thread only.
 #pragma once
 
-#include "AudioStreamFormat.h"
-#include "IRefCounted.h"
-#include "SVector3.h"
+#include "sound/interfaces/AudioStreamFormat.h"
+#include "sound/interfaces/IRefCounted.h"
+#include "sound/interfaces/SVector3.h"
 
 namespace snd {
 

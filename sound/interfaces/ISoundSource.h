@@ -10,8 +10,8 @@
 // engine-internal operations under its lock.
 #pragma once
 
-#include "AudioStreamFormat.h"
-#include "IVirtualRefCounted.h"
+#include "sound/interfaces/AudioStreamFormat.h"
+#include "sound/interfaces/IVirtualRefCounted.h"
 
 namespace snd_internal {
 namespace io {

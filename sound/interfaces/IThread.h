@@ -1,7 +1,7 @@
 // A body for a thread of the engine: the engine's worker loop.
 #pragma once
 
-#include "IRefCounted.h"
+#include "sound/interfaces/IRefCounted.h"
 
 namespace snd_internal {
 

@@ -1,6 +1,6 @@
-#include "httpc.h"
-#include "mm_loopback_server_fixture.h"
-#include "mm_socket.h"
+#include "http/httpc.h"
+#include "tests/platform/net/mm_loopback_server_fixture.h"
+#include "platform/net/mm_socket.h"
 
 #include <gtest/gtest.h>
 

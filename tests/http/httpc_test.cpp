@@ -1,4 +1,4 @@
-#include "httpc.h"
+#include "http/httpc.h"
 
 #include <gtest/gtest.h>
 

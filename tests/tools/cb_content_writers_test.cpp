@@ -1,14 +1,14 @@
 // The shared BMP and WAV writers, read back by the engine's BMP reader and
 // the sound engine's WAV reader.
-#include "cb_bmp_writer.h"
-#include "cb_wav_writer.h"
+#include "tools/content_writers/cb_bmp_writer.h"
+#include "tools/content_writers/cb_wav_writer.h"
 
-#include "CAudioStreamWAV.h"
-#include "IFileReader.h"
-#include "mm_file_system.h"
-#include "mm_image.h"
-#include "mm_temp_folder_fixture.h"
-#include "snd_audio_fixture.h"
+#include "sound/decoders/CAudioStreamWAV.h"
+#include "sound/interfaces/IFileReader.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/files/mm_image.h"
+#include "tests/engine/files/mm_temp_folder_fixture.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // "common", every "page" in "pages", every element child of "chars" and of
 // "kernings"; all glyphs drawn from the first page, a BMP that the texture
 // loader reads through mm_image.
-#include "c_local_table.h"
-#include "mm_xml_archive.h"
+#include "game/records/c_local_table.h"
+#include "engine/files/mm_xml_archive.h"
 
-#include "mm_file_system.h"
-#include "mm_image.h"
-#include "mm_string.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/files/mm_image.h"
+#include "engine/core/mm_string.h"
 
 #include <gtest/gtest.h>
 

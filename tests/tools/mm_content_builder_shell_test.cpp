@@ -2,17 +2,17 @@
 // the language and menu screens name reads through the game's own readers
 // without a message, the thirteen text tables carry the same keys, and the
 // builder gives the same bytes on every run.
-#include "c_application_state_lang.h"
-#include "c_local_table.h"
-#include "CAudioStreamWAV.h"
-#include "CFileSystem.h"
-#include "IFileReader.h"
-#include "snd_audio_fixture.h"
+#include "game/states/c_application_state_lang.h"
+#include "game/records/c_local_table.h"
+#include "sound/decoders/CAudioStreamWAV.h"
+#include "sound/files/CFileSystem.h"
+#include "sound/interfaces/IFileReader.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
 
-#include "mm_file_system.h"
-#include "mm_font.h"
-#include "mm_image.h"
-#include "mm_string.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/ui/mm_font.h"
+#include "engine/files/mm_image.h"
+#include "engine/core/mm_string.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The effect textures the build draws into the run folder, read the way the
 // texture loader reads them.
-#include "mm_file_system.h"
-#include "mm_image.h"
-#include "mm_string.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/files/mm_image.h"
+#include "engine/core/mm_string.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // Under GL: the menu backdrop as the menu camera sees it.
-#include "mm_run_content_fixture.h"
+#include "tests/tools/mm_run_content_fixture.h"
 
-#include "c_scene.h"
-#include "mm_camera_perspective.h"
-#include "mm_context.h"
-#include "mm_frame_buffer.h"
-#include "mm_geometry_local.h"
-#include "mm_gpu_fixture.h"
-#include "mm_material_basic_color_texture.h"
-#include "mm_render_target.h"
-#include "mm_shader_program_color_texture.h"
-#include "mm_texture.h"
+#include "game/world/c_scene.h"
+#include "engine/gpu/mm_camera_perspective.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_frame_buffer.h"
+#include "engine/math/mm_geometry_local.h"
+#include "tests/engine/gpu/mm_gpu_fixture.h"
+#include "engine/gpu/mm_material_basic_color_texture.h"
+#include "engine/gpu/mm_render_target.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
+#include "engine/gpu/mm_texture.h"
 
 #include <string>
 

@@ -1,15 +1,15 @@
 // The levels, meshes, textures and sounds the level builder puts into the run
 // folder, read through the program's own readers.
-#include "mm_run_content_fixture.h"
+#include "tests/tools/mm_run_content_fixture.h"
 
-#include "c_scene.h"
-#include "CAudioStreamWAV.h"
-#include "CFileSystem.h"
-#include "IFileReader.h"
-#include "mm_format_mmm.h"
-#include "mm_image.h"
-#include "mm_model.h"
-#include "snd_audio_fixture.h"
+#include "game/world/c_scene.h"
+#include "sound/decoders/CAudioStreamWAV.h"
+#include "sound/files/CFileSystem.h"
+#include "sound/interfaces/IFileReader.h"
+#include "engine/files/mm_format_mmm.h"
+#include "engine/files/mm_image.h"
+#include "engine/model/mm_model.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
 
 #include <gtest/gtest.h>
 

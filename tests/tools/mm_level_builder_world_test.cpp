@@ -1,10 +1,10 @@
 // The test level played headless: its characters made as a game state makes
 // them when a level starts, then ten seconds of world steps.
-#include "mm_run_content_fixture.h"
+#include "tests/tools/mm_run_content_fixture.h"
 
-#include "c_app_data.h"
-#include "c_scene.h"
-#include "c_scene_character_type.h"
+#include "game/app/c_app_data.h"
+#include "game/world/c_scene.h"
+#include "game/world/characters/c_scene_character_type.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 // folder. Holds an engine context over it without sound or window.
 #pragma once
 
-#include "mm_context.h"
-#include "mm_silent_sound_fixture.h"
-#include "mm_temp_folder_fixture.h"
+#include "engine/app/mm_context.h"
+#include "tests/engine/app/mm_silent_sound_fixture.h"
+#include "tests/engine/files/mm_temp_folder_fixture.h"
 
 #include <gtest/gtest.h>
 

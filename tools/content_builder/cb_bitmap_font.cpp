@@ -1,13 +1,13 @@
-#include "cb_bitmap_font.h"
-#include "cb_bmp_writer.h"
+#include "tools/content_builder/cb_bitmap_font.h"
+#include "tools/content_writers/cb_bmp_writer.h"
 
 // The XML archive header goes before anything that may include the XML
 // library.
-#include "mm_xml_archive.h"
+#include "engine/files/mm_xml_archive.h"
 
-#include "mm_byte_buffer.h"
-#include "mm_file_system.h"
-#include "mm_string.h"
+#include "engine/core/mm_byte_buffer.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/core/mm_string.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -18,7 +18,7 @@
 // A plain record built by one thread: build(), pack(), then save().
 #pragma once
 
-#include "cb_font_face.h"
+#include "tools/content_builder/cb_font_face.h"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
-#include "cb_canvas.h"
+#include "tools/content_builder/cb_canvas.h"
 
-#include "cb_bmp_writer.h"
-#include "cb_font_face.h"
+#include "tools/content_writers/cb_bmp_writer.h"
+#include "tools/content_builder/cb_font_face.h"
 
-#include "mm_byte_buffer.h"
-#include "mm_string.h"
+#include "engine/core/mm_byte_buffer.h"
+#include "engine/core/mm_string.h"
 
 cb_canvas::cb_canvas(int width, int height, uint32_t colour)
     : width(width), height(height), pixels(size_t(width) * size_t(height), colour)

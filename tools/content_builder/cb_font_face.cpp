@@ -1,4 +1,4 @@
-#include "cb_font_face.h"
+#include "tools/content_builder/cb_font_face.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

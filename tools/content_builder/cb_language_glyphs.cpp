@@ -1,4 +1,4 @@
-#include "cb_language_glyphs.h"
+#include "tools/content_builder/cb_language_glyphs.h"
 
 #include <iconv.h>
 

@@ -1,12 +1,12 @@
-#include "cb_shell_content.h"
+#include "tools/content_builder/cb_shell_content.h"
 
-#include "cb_bitmap_font.h"
-#include "cb_canvas.h"
-#include "cb_font_face.h"
-#include "cb_wav_writer.h"
+#include "tools/content_builder/cb_bitmap_font.h"
+#include "tools/content_builder/cb_canvas.h"
+#include "tools/content_builder/cb_font_face.h"
+#include "tools/content_writers/cb_wav_writer.h"
 
-#include "mm_file_system.h"
-#include "mm_string.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/core/mm_string.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "cb_textures.h"
+#include "tools/content_builder/cb_textures.h"
 
-#include "cb_bmp_writer.h"
+#include "tools/content_writers/cb_bmp_writer.h"
 
-#include "mm_byte_buffer.h"
-#include "mm_file_system.h"
-#include "mm_string.h"
+#include "engine/core/mm_byte_buffer.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/core/mm_string.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,15 +16,15 @@
 // faces serve the alphabetic scripts; the CJK face serves Japanese, Korean
 // and Chinese, with its bold and italic made from its outlines. Italic is
 // always made by slanting. Exits with 0 when every file was written.
-#include "cb_bitmap_font.h"
-#include "cb_font_face.h"
-#include "cb_language_glyphs.h"
-#include "cb_shell_content.h"
-#include "cb_textures.h"
+#include "tools/content_builder/cb_bitmap_font.h"
+#include "tools/content_builder/cb_font_face.h"
+#include "tools/content_builder/cb_language_glyphs.h"
+#include "tools/content_builder/cb_shell_content.h"
+#include "tools/content_builder/cb_textures.h"
 
-#include "mm_clock.h"
-#include "mm_file_system.h"
-#include "mm_string.h"
+#include "platform/system/mm_clock.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/core/mm_string.h"
 
 #include <cstdio>
 #include <cstring>

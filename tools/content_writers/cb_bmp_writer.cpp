@@ -1,9 +1,9 @@
-#include "cb_bmp_writer.h"
+#include "tools/content_writers/cb_bmp_writer.h"
 
-#include "mm_binary.h"
-#include "mm_bmp_file_header.h"
-#include "mm_bmp_info_header.h"
-#include "mm_file_system.h"
+#include "engine/files/mm_binary.h"
+#include "engine/files/mm_bmp_file_header.h"
+#include "engine/files/mm_bmp_info_header.h"
+#include "engine/files/mm_file_system.h"
 
 #include <cstdio>
 

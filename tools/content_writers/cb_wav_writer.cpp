@@ -1,7 +1,7 @@
-#include "cb_wav_writer.h"
+#include "tools/content_writers/cb_wav_writer.h"
 
-#include "mm_binary.h"
-#include "mm_file_system.h"
+#include "engine/files/mm_binary.h"
+#include "engine/files/mm_file_system.h"
 
 #include <cstdio>
 

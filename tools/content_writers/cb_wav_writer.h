@@ -5,8 +5,8 @@
 // else. One thread at a time.
 #pragma once
 
-#include "mm_byte_buffer.h"
-#include "mm_string.h"
+#include "engine/core/mm_byte_buffer.h"
+#include "engine/core/mm_string.h"
 
 #include <cstdint>
 

@@ -1,15 +1,15 @@
-#include "lb_levels.h"
+#include "tools/level_builder/lb_levels.h"
 
-#include "lb_mesh_file.h"
-#include "lb_prop_model.h"
-#include "lb_sounds.h"
-#include "lb_textures.h"
+#include "tools/level_builder/lb_mesh_file.h"
+#include "tools/level_builder/lb_prop_model.h"
+#include "tools/level_builder/lb_sounds.h"
+#include "tools/level_builder/lb_textures.h"
 
-#include "c_scene.h"
-#include "mm_context.h"
-#include "mm_file_system.h"
-#include "mm_string.h"
-#include "mm_transform.h"
+#include "game/world/c_scene.h"
+#include "engine/app/mm_context.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_transform.h"
 
 #include <cstdio>
 #include <vector>

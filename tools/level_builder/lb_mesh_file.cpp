@@ -1,10 +1,10 @@
-#include "lb_mesh_file.h"
+#include "tools/level_builder/lb_mesh_file.h"
 
-#include "mm_binary.h"
-#include "mm_byte_buffer.h"
-#include "mm_file_system.h"
-#include "mm_format_mmm.h"
-#include "mm_vertex_format.h"
+#include "engine/files/mm_binary.h"
+#include "engine/core/mm_byte_buffer.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/files/mm_format_mmm.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 #include <cassert>
 #include <cmath>

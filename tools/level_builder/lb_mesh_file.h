@@ -9,8 +9,8 @@
 // coordinates run one unit per texture_size of world. Main thread.
 #pragma once
 
-#include "mm_string.h"
-#include "mm_vec3.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 #include <vector>

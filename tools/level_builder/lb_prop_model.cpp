@@ -1,10 +1,10 @@
-#include "lb_prop_model.h"
+#include "tools/level_builder/lb_prop_model.h"
 
-#include "mm_file_system.h"
-#include "mm_transform_angle.h"
-#include "mm_vec2.h"
-#include "mm_vec3.h"
-#include "mm_xml_archive.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/math/mm_transform_angle.h"
+#include "engine/math/mm_vec2.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // the XML archive with the binders the model reader uses. Main thread.
 #pragma once
 
-#include "mm_string.h"
+#include "engine/core/mm_string.h"
 
 class mm_file_system;
 

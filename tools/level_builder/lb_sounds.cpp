@@ -1,11 +1,11 @@
-#include "lb_sounds.h"
+#include "tools/level_builder/lb_sounds.h"
 
-#include "lb_synth.h"
+#include "tools/level_builder/lb_synth.h"
 
-#include "c_scene_audio.h"
-#include "cb_wav_writer.h"
-#include "mm_context.h"
-#include "mm_file_system.h"
+#include "game/world/audio/c_scene_audio.h"
+#include "tools/content_writers/cb_wav_writer.h"
+#include "engine/app/mm_context.h"
+#include "engine/files/mm_file_system.h"
 
 #include <cstdio>
 #include <cstring>

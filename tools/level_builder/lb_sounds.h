@@ -9,7 +9,7 @@
 // they repeat without a click. Main thread.
 #pragma once
 
-#include "mm_string.h"
+#include "engine/core/mm_string.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "lb_synth.h"
+#include "tools/level_builder/lb_synth.h"
 
-#include "cb_wav_writer.h"
-#include "mm_random.h"
+#include "tools/content_writers/cb_wav_writer.h"
+#include "platform/system/mm_random.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-#include "lb_textures.h"
+#include "tools/level_builder/lb_textures.h"
 
-#include "lb_synth.h"
+#include "tools/level_builder/lb_synth.h"
 
-#include "cb_bmp_writer.h"
-#include "mm_byte_buffer.h"
-#include "mm_file_system.h"
-#include "mm_string.h"
+#include "tools/content_writers/cb_bmp_writer.h"
+#include "engine/core/mm_byte_buffer.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/core/mm_string.h"
 
 #include <cmath>
 #include <cstdio>

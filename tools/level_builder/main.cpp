@@ -9,14 +9,14 @@
 // "data/rom/") and the system folder (root 0). The output is the same bytes
 // on every run: every random draw goes through mm_rand from its first state.
 // Exits with 0 when every file was written.
-#include "lb_levels.h"
-#include "lb_sounds.h"
-#include "lb_textures.h"
+#include "tools/level_builder/lb_levels.h"
+#include "tools/level_builder/lb_sounds.h"
+#include "tools/level_builder/lb_textures.h"
 
-#include "mm_clock.h"
-#include "mm_context.h"
-#include "mm_random.h"
-#include "mm_sound_device.h"
+#include "platform/system/mm_clock.h"
+#include "engine/app/mm_context.h"
+#include "platform/system/mm_random.h"
+#include "engine/audio/mm_sound_device.h"
 
 #include <cstdio>
 

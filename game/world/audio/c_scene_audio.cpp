@@ -1,10 +1,10 @@
-#include "c_scene_audio.h"
+#include "game/world/audio/c_scene_audio.h"
 
-#include "ISound.h"
-#include "ISoundEngine.h"
-#include "c_scene_level_file.h"
-#include "mm_context.h"
-#include "mm_random.h"
+#include "sound/interfaces/ISound.h"
+#include "sound/interfaces/ISoundEngine.h"
+#include "game/world/c_scene_level_file.h"
+#include "engine/app/mm_context.h"
+#include "platform/system/mm_random.h"
 
 #include <cstdio>
 #include <cstring>

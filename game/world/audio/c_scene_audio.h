@@ -11,14 +11,14 @@
 // choice draws mm_rand. Main thread only.
 #pragma once
 
-#include "c_scene_audio_ambient.h"
-#include "c_sound.h"
-#include "c_sound_positional.h"
-#include "mm_list.h"
-#include "mm_segment.h"
-#include "mm_string.h"
-#include "mm_vec3.h"
-#include "mm_xml_archive.h"
+#include "game/world/audio/c_scene_audio_ambient.h"
+#include "game/world/audio/c_sound.h"
+#include "game/world/audio/c_sound_positional.h"
+#include "engine/core/mm_list.h"
+#include "engine/math/mm_segment.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

@@ -7,9 +7,9 @@
 // sound while it is out of range or muted. Main thread only.
 #pragma once
 
-#include "mm_string.h"
-#include "mm_vec3.h"
-#include "mm_xml_archive.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/files/mm_xml_archive.h"
 
 class mm_context;
 struct mm_sound_instance;

@@ -1,6 +1,6 @@
-#include "c_sound.h"
+#include "game/world/audio/c_sound.h"
 
-#include "mm_context.h"
+#include "engine/app/mm_context.h"
 
 void c_sound::load(mm_context* context, mm_string name, bool looped_)
 {

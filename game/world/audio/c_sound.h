@@ -9,8 +9,8 @@
 // only.
 #pragma once
 
-#include "mm_sound_instance.h"
-#include "mm_string.h"
+#include "engine/audio/mm_sound_instance.h"
+#include "engine/core/mm_string.h"
 
 class mm_context;
 

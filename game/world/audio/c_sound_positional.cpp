@@ -1,7 +1,7 @@
-#include "c_sound_positional.h"
+#include "game/world/audio/c_sound_positional.h"
 
-#include "ISound.h"
-#include "mm_context.h"
+#include "sound/interfaces/ISound.h"
+#include "engine/app/mm_context.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 // edge. Ownership and lifetime as c_sound. Main thread only.
 #pragma once
 
-#include "mm_sound_instance.h"
-#include "mm_string.h"
-#include "mm_vec3.h"
+#include "engine/audio/mm_sound_instance.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_vec3.h"
 
 class mm_context;
 

@@ -1,12 +1,12 @@
-#include "c_scene_character.h"
+#include "game/world/characters/c_scene_character.h"
 
-#include "c_scene.h"
-#include "c_scene_character_type.h"
-#include "c_scene_level_file.h"
-#include "c_scene_route.h"
-#include "mm_array.h"
-#include "mm_context.h"
-#include "mm_map.h"
+#include "game/world/c_scene.h"
+#include "game/world/characters/c_scene_character_type.h"
+#include "game/world/c_scene_level_file.h"
+#include "game/world/routes/c_scene_route.h"
+#include "engine/core/mm_array.h"
+#include "engine/app/mm_context.h"
+#include "engine/core/mm_map.h"
 
 #include <cstdio>
 #include <cstring>

@@ -6,12 +6,12 @@
 // objects until the scene is cleared. Main thread only.
 #pragma once
 
-#include "c_scene_character_object.h"
-#include "c_scene_character_stub.h"
-#include "mm_list.h"
-#include "mm_segment.h"
-#include "mm_string.h"
-#include "mm_xml_archive.h"
+#include "game/world/characters/c_scene_character_object.h"
+#include "game/world/characters/c_scene_character_stub.h"
+#include "engine/core/mm_list.h"
+#include "engine/math/mm_segment.h"
+#include "engine/core/mm_string.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Helpers shared by the character sources of this folder only.
 #pragma once
 
-#include "mm_vec3.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

@@ -1,14 +1,14 @@
-#include "c_scene_character_object.h"
+#include "game/world/characters/c_scene_character_object.h"
 
-#include "c_app_data.h"
-#include "c_scene.h"
-#include "c_scene_audio.h"
-#include "c_scene_character_type.h"
-#include "c_scene_light.h"
-#include "c_scene_ui_button_chat.h"
-#include "c_scene_ui_element_multibox.h"
-#include "c_scene_ui_element_warning_bar.h"
-#include "mm_random.h"
+#include "game/app/c_app_data.h"
+#include "game/world/c_scene.h"
+#include "game/world/audio/c_scene_audio.h"
+#include "game/world/characters/c_scene_character_type.h"
+#include "game/world/lights/c_scene_light.h"
+#include "game/play/c_scene_ui_button_chat.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "game/play/c_scene_ui_element_warning_bar.h"
+#include "platform/system/mm_random.h"
 
 #include <cmath>
 #include <cstring>

@@ -17,16 +17,16 @@
 // Main thread only.
 #pragma once
 
-#include "c_scene_character_alert.h"
-#include "c_scene_character_visual.h"
-#include "c_scene_faction.h"
-#include "c_scene_path_walker.h"
-#include "c_scene_shot.h"
-#include "mm_array.h"
-#include "mm_list.h"
-#include "mm_mat3.h"
-#include "mm_string.h"
-#include "mm_vec3.h"
+#include "game/world/characters/c_scene_character_alert.h"
+#include "game/world/c_scene_character_visual.h"
+#include "game/world/c_scene_faction.h"
+#include "game/world/c_scene_path_walker.h"
+#include "game/world/c_scene_shot.h"
+#include "engine/core/mm_array.h"
+#include "engine/core/mm_list.h"
+#include "engine/math/mm_mat3.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "c_scene_character_object.h"
+#include "game/world/characters/c_scene_character_object.h"
 
-#include "c_app_data.h"
-#include "c_scene_route_object.h"
-#include "mm_random.h"
+#include "game/app/c_app_data.h"
+#include "game/world/routes/c_scene_route_object.h"
+#include "platform/system/mm_random.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "c_scene_character_object.h"
+#include "game/world/characters/c_scene_character_object.h"
 
-#include "c_app_data.h"
-#include "c_scene.h"
-#include "c_scene_audio.h"
-#include "c_scene_character.h"
-#include "c_scene_noise.h"
-#include "c_scene_ui_element_multibox.h"
-#include "c_scene_ui_resources.h"
-#include "mm_random.h"
+#include "game/app/c_app_data.h"
+#include "game/world/c_scene.h"
+#include "game/world/audio/c_scene_audio.h"
+#include "game/world/characters/c_scene_character.h"
+#include "game/world/noise/c_scene_noise.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "game/play/c_scene_ui_resources.h"
+#include "platform/system/mm_random.h"
 
 #include <cmath>
 

@@ -1,13 +1,13 @@
-#include "c_scene_character_object.h"
+#include "game/world/characters/c_scene_character_object.h"
 
-#include "c_scene.h"
-#include "c_scene_audio.h"
-#include "c_scene_character_local.h"
-#include "c_scene_character_type.h"
-#include "c_scene_light_spot.h"
-#include "c_scene_muzzle_flash.h"
-#include "c_scene_noise.h"
-#include "mm_random.h"
+#include "game/world/c_scene.h"
+#include "game/world/audio/c_scene_audio.h"
+#include "game/world/characters/c_scene_character_local.h"
+#include "game/world/characters/c_scene_character_type.h"
+#include "game/world/lights/c_scene_light_spot.h"
+#include "game/world/c_scene_muzzle_flash.h"
+#include "game/world/noise/c_scene_noise.h"
+#include "platform/system/mm_random.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "c_scene_character_stub.h"
+#include "game/world/characters/c_scene_character_stub.h"
 
 c_scene_character_stub::c_scene_character_stub(mm_xml_archive& archive, mm_xml_archive::node* element)
 {

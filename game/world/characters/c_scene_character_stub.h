@@ -4,9 +4,9 @@
 // route list, meaningful only around a save or load.
 #pragma once
 
-#include "mm_string.h"
-#include "mm_vec3.h"
-#include "mm_xml_archive.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

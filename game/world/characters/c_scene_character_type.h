@@ -5,7 +5,7 @@
 // outside the table is a guard ally (faction 1) without guard behaviour.
 #pragma once
 
-#include "c_scene_faction.h"
+#include "game/world/c_scene_faction.h"
 
 #include <cstdint>
 

@@ -5,9 +5,9 @@
 // in-world layer. Held by value in c_scene. Main thread only.
 #pragma once
 
-#include "c_scene_entity_object.h"
-#include "mm_list.h"
-#include "mm_string.h"
+#include "game/world/characters/c_scene_entity_object.h"
+#include "engine/core/mm_list.h"
+#include "engine/core/mm_string.h"
 
 class c_scene_entity {
 public:

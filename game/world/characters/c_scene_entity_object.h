@@ -3,8 +3,8 @@
 // Owned by c_scene_entity. Main thread only.
 #pragma once
 
-#include "mm_string.h"
-#include "mm_vec3.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_vec3.h"
 
 class c_scene_ui_element;
 

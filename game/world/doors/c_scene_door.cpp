@@ -1,8 +1,8 @@
-#include "c_scene_door.h"
+#include "game/world/doors/c_scene_door.h"
 
-#include "c_scene_door_local.h"
-#include "c_scene_level_file.h"
-#include "c_scene_path.h"
+#include "game/world/doors/c_scene_door_local.h"
+#include "game/world/c_scene_level_file.h"
+#include "game/world/c_scene_path.h"
 
 #include <cstdio>
 

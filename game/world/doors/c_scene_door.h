@@ -4,12 +4,12 @@
 // Owns its doors. Main thread only.
 #pragma once
 
-#include "c_scene_door_object.h"
-#include "mm_array.h"
-#include "mm_paged_array.h"
-#include "mm_plane.h"
-#include "mm_segment.h"
-#include "mm_xml_archive.h"
+#include "game/world/doors/c_scene_door_object.h"
+#include "engine/core/mm_array.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/math/mm_plane.h"
+#include "engine/math/mm_segment.h"
+#include "engine/files/mm_xml_archive.h"
 
 class c_scene_path;
 class mm_context;

@@ -1,7 +1,7 @@
-#include "c_scene_door.h"
+#include "game/world/doors/c_scene_door.h"
 
-#include "c_scene_path_node.h"
-#include "mm_context.h"
+#include "game/world/c_scene_path_node.h"
+#include "engine/app/mm_context.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "c_scene_door_object.h"
+#include "game/world/doors/c_scene_door_object.h"
 
-#include "c_scene_door_local.h"
-#include "c_scene_path_node.h"
+#include "game/world/doors/c_scene_door_local.h"
+#include "game/world/c_scene_path_node.h"
 
 #include <cmath>
 

@@ -14,10 +14,10 @@
 // Main thread only.
 #pragma once
 
-#include "mm_string.h"
-#include "mm_transform.h"
-#include "mm_vec3.h"
-#include "mm_xml_archive.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

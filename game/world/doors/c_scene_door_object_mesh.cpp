@@ -1,10 +1,10 @@
-#include "c_scene_door_object.h"
+#include "game/world/doors/c_scene_door_object.h"
 
-#include "mm_context.h"
-#include "mm_file_system.h"
-#include "mm_format_mmm.h"
-#include "mm_render_buffer.h"
-#include "mm_swap.h"
+#include "engine/app/mm_context.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/files/mm_format_mmm.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/core/mm_swap.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
-#include "c_scene_audio.h"
-#include "c_scene_door_local.h"
-#include "c_scene_door_object.h"
-#include "c_scene_mesh_shroud.h"
-#include "c_scene_path_node.h"
-#include "c_scene_physics.h"
-#include "mm_random.h"
+#include "game/world/audio/c_scene_audio.h"
+#include "game/world/doors/c_scene_door_local.h"
+#include "game/world/doors/c_scene_door_object.h"
+#include "game/world/c_scene_mesh_shroud.h"
+#include "game/world/c_scene_path_node.h"
+#include "game/world/c_scene_physics.h"
+#include "platform/system/mm_random.h"
 
 #include <btBulletDynamicsCommon.h>
 

@@ -1,10 +1,10 @@
-#include "c_scene_light.h"
+#include "game/world/lights/c_scene_light.h"
 
-#include "c_scene_level_file.h"
-#include "mm_context.h"
-#include "mm_frame_buffer.h"
-#include "mm_render_buffer.h"
-#include "mm_render_target.h"
+#include "game/world/c_scene_level_file.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_frame_buffer.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_render_target.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 // only.
 #pragma once
 
-#include "c_scene_light_directional.h"
-#include "c_scene_light_omni.h"
-#include "c_scene_light_spot.h"
-#include "mm_list.h"
-#include "mm_vec3.h"
-#include "mm_xml_archive.h"
+#include "game/world/lights/c_scene_light_directional.h"
+#include "game/world/lights/c_scene_light_omni.h"
+#include "game/world/lights/c_scene_light_spot.h"
+#include "engine/core/mm_list.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

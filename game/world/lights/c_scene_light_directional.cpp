@@ -1,4 +1,4 @@
-#include "c_scene_light_directional.h"
+#include "game/world/lights/c_scene_light_directional.h"
 
 void c_scene_light_directional::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
 {

@@ -7,9 +7,9 @@
 // before. Main thread only.
 #pragma once
 
-#include "mm_camera_orthographic.h"
-#include "mm_vec3.h"
-#include "mm_xml_archive.h"
+#include "engine/gpu/mm_camera_orthographic.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/files/mm_xml_archive.h"
 
 class mm_frame_buffer;
 class mm_render_target;

@@ -1,7 +1,7 @@
 // Helpers of the light records only.
 #pragma once
 
-#include "mm_vec3.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 

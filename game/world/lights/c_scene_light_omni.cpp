@@ -1,9 +1,9 @@
-#include "c_scene_light_omni.h"
+#include "game/world/lights/c_scene_light_omni.h"
 
-#include "c_scene_light_local.h"
-#include "mm_box_mesh.h"
-#include "mm_context.h"
-#include "mm_render_buffer.h"
+#include "game/world/lights/c_scene_light_local.h"
+#include "engine/gpu/mm_box_mesh.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_render_buffer.h"
 
 #include <cstdint>
 

@@ -7,9 +7,9 @@
 // has none. Main thread only.
 #pragma once
 
-#include "mm_aabb.h"
-#include "mm_vec3.h"
-#include "mm_xml_archive.h"
+#include "engine/math/mm_aabb.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/files/mm_xml_archive.h"
 
 class mm_context;
 class mm_render_buffer;

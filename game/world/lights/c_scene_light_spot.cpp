@@ -1,11 +1,11 @@
-#include "c_scene_light_spot.h"
+#include "game/world/lights/c_scene_light_spot.h"
 
-#include "c_scene_light_local.h"
-#include "mm_context.h"
-#include "mm_frame_buffer.h"
-#include "mm_render_buffer.h"
-#include "mm_render_target.h"
-#include "mm_transform.h"
+#include "game/world/lights/c_scene_light_local.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_frame_buffer.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_render_target.h"
+#include "engine/math/mm_transform.h"
 
 #include <cmath>
 #include <cstring>

@@ -9,11 +9,11 @@
 // gives them back. Main thread only.
 #pragma once
 
-#include "mm_array.h"
-#include "mm_camera_perspective.h"
-#include "mm_plane.h"
-#include "mm_vec3.h"
-#include "mm_xml_archive.h"
+#include "engine/core/mm_array.h"
+#include "engine/gpu/mm_camera_perspective.h"
+#include "engine/math/mm_plane.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

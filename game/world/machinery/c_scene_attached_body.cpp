@@ -1,7 +1,7 @@
-#include "c_scene_attached_body.h"
+#include "game/world/machinery/c_scene_attached_body.h"
 
-#include "c_scene_mesh_model_instance.h"
-#include "c_scene_physics.h"
+#include "game/world/c_scene_mesh_model_instance.h"
+#include "game/world/c_scene_physics.h"
 
 #include <btBulletDynamicsCommon.h>
 

@@ -7,7 +7,7 @@
 // only.
 #pragma once
 
-#include "mm_vec3.h"
+#include "engine/math/mm_vec3.h"
 
 class c_scene_mesh_model_instance;
 class c_scene_physics_box;

@@ -1,12 +1,12 @@
-#include "c_scene_crane.h"
+#include "game/world/machinery/c_scene_crane.h"
 
-#include "c_scene_audio.h"
-#include "c_scene_light_spot.h"
-#include "c_scene_mesh_model_instance.h"
-#include "c_scene_noise.h"
-#include "c_scene_physics.h"
-#include "mm_context.h"
-#include "mm_render_buffer.h"
+#include "game/world/audio/c_scene_audio.h"
+#include "game/world/lights/c_scene_light_spot.h"
+#include "game/world/c_scene_mesh_model_instance.h"
+#include "game/world/noise/c_scene_noise.h"
+#include "game/world/c_scene_physics.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_render_buffer.h"
 
 #include <btBulletDynamicsCommon.h>
 

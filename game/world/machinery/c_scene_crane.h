@@ -18,9 +18,9 @@
 // context's resource queue. Main thread only.
 #pragma once
 
-#include "mm_quad_batch.h"
-#include "mm_vec3.h"
-#include "mm_vertex_format.h"
+#include "engine/gpu/mm_quad_batch.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 #include <cstdint>
 

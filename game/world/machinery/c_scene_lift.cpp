@@ -1,14 +1,14 @@
-#include "c_scene_lift.h"
+#include "game/world/machinery/c_scene_lift.h"
 
-#include "c_scene_audio.h"
-#include "c_scene_light_spot.h"
-#include "c_scene_mesh_model_instance.h"
-#include "c_scene_path.h"
-#include "c_scene_ui_button_call_lift.h"
-#include "c_scene_ui_element_multibox.h"
-#include "mm_context.h"
-#include "mm_mat3.h"
-#include "mm_render_buffer.h"
+#include "game/world/audio/c_scene_audio.h"
+#include "game/world/lights/c_scene_light_spot.h"
+#include "game/world/c_scene_mesh_model_instance.h"
+#include "game/world/c_scene_path.h"
+#include "game/play/c_scene_ui_button_call_lift.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "engine/app/mm_context.h"
+#include "engine/math/mm_mat3.h"
+#include "engine/gpu/mm_render_buffer.h"
 
 #include <cmath>
 

@@ -18,10 +18,10 @@
 // belongs to the context's resource queue. Main thread only.
 #pragma once
 
-#include "c_scene_lift_floor.h"
-#include "mm_array.h"
-#include "mm_quad_batch.h"
-#include "mm_vertex_format.h"
+#include "game/world/machinery/c_scene_lift_floor.h"
+#include "engine/core/mm_array.h"
+#include "engine/gpu/mm_quad_batch.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "c_scene_machinery.h"
+#include "game/world/machinery/c_scene_machinery.h"
 
-#include "c_scene_physics_box.h"
+#include "game/world/c_scene_physics_box.h"
 
 c_scene_machinery::~c_scene_machinery()
 {

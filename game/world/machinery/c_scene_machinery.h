@@ -10,12 +10,12 @@
 // Held by value in c_scene. Main thread only.
 #pragma once
 
-#include "c_scene_attached_body.h"
-#include "c_scene_crane.h"
-#include "c_scene_draw_item.h"
-#include "c_scene_lift.h"
-#include "mm_array.h"
-#include "mm_list.h"
+#include "game/world/machinery/c_scene_attached_body.h"
+#include "game/world/machinery/c_scene_crane.h"
+#include "game/world/c_scene_draw_item.h"
+#include "game/world/machinery/c_scene_lift.h"
+#include "engine/core/mm_array.h"
+#include "engine/core/mm_list.h"
 
 class c_scene_audio;
 class c_scene_noise;

@@ -1,4 +1,4 @@
-#include "c_scene_noise.h"
+#include "game/world/noise/c_scene_noise.h"
 
 void c_scene_noise::add_noise(float x, float y, float z, float radius, c_scene_faction faction, float strength)
 {

@@ -6,11 +6,11 @@
 // then dropped. Held by value in c_scene. Main thread only.
 #pragma once
 
-#include "c_scene_faction.h"
-#include "c_scene_noise_event.h"
-#include "c_scene_torch_spot.h"
-#include "mm_array.h"
-#include "mm_vec3.h"
+#include "game/world/c_scene_faction.h"
+#include "game/world/noise/c_scene_noise_event.h"
+#include "game/world/noise/c_scene_torch_spot.h"
+#include "engine/core/mm_array.h"
+#include "engine/math/mm_vec3.h"
 
 class c_scene_physics;
 

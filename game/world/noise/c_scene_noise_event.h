@@ -2,8 +2,8 @@
 // (squared) and how much a listener makes of it, and who made it.
 #pragma once
 
-#include "c_scene_faction.h"
-#include "mm_vec3.h"
+#include "game/world/c_scene_faction.h"
+#include "engine/math/mm_vec3.h"
 
 struct c_scene_noise_event {
     mm_vec3 position;

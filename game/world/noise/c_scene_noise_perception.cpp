@@ -1,6 +1,6 @@
-#include "c_scene_noise.h"
+#include "game/world/noise/c_scene_noise.h"
 
-#include "c_scene_physics.h"
+#include "game/world/c_scene_physics.h"
 
 namespace {
 

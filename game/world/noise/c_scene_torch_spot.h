@@ -2,8 +2,8 @@
 // position (what a guard who notices the spot turns to) and faction.
 #pragma once
 
-#include "c_scene_faction.h"
-#include "mm_vec3.h"
+#include "game/world/c_scene_faction.h"
+#include "engine/math/mm_vec3.h"
 
 struct c_scene_torch_spot {
     mm_vec3 source;

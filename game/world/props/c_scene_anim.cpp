@@ -1,7 +1,7 @@
-#include "c_scene_anim.h"
+#include "game/world/props/c_scene_anim.h"
 
-#include "c_scene_level_file.h"
-#include "mm_context.h"
+#include "game/world/c_scene_level_file.h"
+#include "engine/app/mm_context.h"
 
 namespace {
 

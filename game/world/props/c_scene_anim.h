@@ -5,12 +5,12 @@
 // Owns its props. Main thread only.
 #pragma once
 
-#include "c_scene_anim_object.h"
-#include "mm_array.h"
-#include "mm_paged_array.h"
-#include "mm_plane.h"
-#include "mm_segment.h"
-#include "mm_xml_archive.h"
+#include "game/world/props/c_scene_anim_object.h"
+#include "engine/core/mm_array.h"
+#include "engine/core/mm_paged_array.h"
+#include "engine/math/mm_plane.h"
+#include "engine/math/mm_segment.h"
+#include "engine/files/mm_xml_archive.h"
 
 class mm_context;
 

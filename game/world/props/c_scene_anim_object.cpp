@@ -1,4 +1,4 @@
-#include "c_scene_anim_object.h"
+#include "game/world/props/c_scene_anim_object.h"
 
 void c_scene_anim_object::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
 {

@@ -8,11 +8,11 @@
 // Main thread only.
 #pragma once
 
-#include "mm_model.h"
-#include "mm_model_instance.h"
-#include "mm_string.h"
-#include "mm_transform.h"
-#include "mm_xml_archive.h"
+#include "engine/model/mm_model.h"
+#include "engine/model/mm_model_instance.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_transform.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "c_scene_smoke.h"
+#include "game/world/props/c_scene_smoke.h"
 
-#include "c_scene_level_file.h"
-#include "mm_context.h"
+#include "game/world/c_scene_level_file.h"
+#include "engine/app/mm_context.h"
 
 void c_scene_smoke::serialize(mm_context* context, mm_xml_archive& archive, mm_xml_archive::node* element)
 {

@@ -1,7 +1,7 @@
-#include "c_scene_smoke_effect.h"
+#include "game/world/props/c_scene_smoke_effect.h"
 
-#include "mm_context.h"
-#include "mm_render_buffer.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_render_buffer.h"
 
 #include <cmath>
 

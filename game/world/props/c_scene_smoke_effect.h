@@ -8,11 +8,11 @@
 // Main thread only.
 #pragma once
 
-#include "mm_quad.h"
-#include "mm_string.h"
-#include "mm_vec3.h"
-#include "mm_vertex_format.h"
-#include "mm_xml_archive.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/gpu/mm_vertex_format.h"
+#include "engine/files/mm_xml_archive.h"
 
 class mm_context;
 class mm_texture;

@@ -1,6 +1,6 @@
-#include "c_scene_route.h"
+#include "game/world/routes/c_scene_route.h"
 
-#include "c_scene_level_file.h"
+#include "game/world/c_scene_level_file.h"
 
 void c_scene_route::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
 {

@@ -3,10 +3,10 @@
 // thread only.
 #pragma once
 
-#include "c_scene_route_object.h"
-#include "mm_list.h"
-#include "mm_segment.h"
-#include "mm_xml_archive.h"
+#include "game/world/routes/c_scene_route_object.h"
+#include "engine/core/mm_list.h"
+#include "engine/math/mm_segment.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <cstdint>
 

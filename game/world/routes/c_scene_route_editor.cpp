@@ -1,6 +1,6 @@
-#include "c_scene_route.h"
+#include "game/world/routes/c_scene_route.h"
 
-#include "mm_context.h"
+#include "engine/app/mm_context.h"
 
 namespace {
 

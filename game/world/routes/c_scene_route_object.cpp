@@ -1,4 +1,4 @@
-#include "c_scene_route_object.h"
+#include "game/world/routes/c_scene_route_object.h"
 
 void c_scene_route_object::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
 {

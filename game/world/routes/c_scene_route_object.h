@@ -2,9 +2,9 @@
 // patrol goes from the last point back to the first). Owned by c_scene_route.
 #pragma once
 
-#include "c_scene_route_point.h"
-#include "mm_array.h"
-#include "mm_xml_archive.h"
+#include "game/world/routes/c_scene_route_point.h"
+#include "engine/core/mm_array.h"
+#include "engine/files/mm_xml_archive.h"
 
 class c_scene_route_object {
 public:

@@ -1,4 +1,4 @@
-#include "c_scene_route_point.h"
+#include "game/world/routes/c_scene_route_point.h"
 
 void c_scene_route_point::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
 {

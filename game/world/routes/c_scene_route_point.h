@@ -2,8 +2,8 @@
 // trunc(wait x 60) steps. A new point is all zero.
 #pragma once
 
-#include "mm_vec3.h"
-#include "mm_xml_archive.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/files/mm_xml_archive.h"
 
 struct c_scene_route_point {
     // "position", "wait".

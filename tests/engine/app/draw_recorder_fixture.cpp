@@ -1,4 +1,4 @@
-#include "draw_recorder_fixture.h"
+#include "tests/engine/app/draw_recorder_fixture.h"
 
 #include <gtest/gtest.h>
 

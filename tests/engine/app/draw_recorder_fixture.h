@@ -3,9 +3,9 @@
 // recorder's own camera is there to be set as current_camera.
 #pragma once
 
-#include "mm_camera_orthographic.h"
-#include "mm_debug_draw_sink.h"
-#include "mm_vec3.h"
+#include "engine/gpu/mm_camera_orthographic.h"
+#include "engine/app/mm_debug_draw_sink.h"
+#include "engine/math/mm_vec3.h"
 
 #include <cstdint>
 #include <vector>

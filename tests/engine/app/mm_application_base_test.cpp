@@ -1,7 +1,7 @@
-#include "mm_application_base.h"
-#include "mm_application_host.h"
-#include "mm_fake_window_fixture.h"
-#include "mm_texture.h"
+#include "engine/app/mm_application_base.h"
+#include "engine/app/mm_application_host.h"
+#include "tests/engine/app/mm_fake_window_fixture.h"
+#include "engine/gpu/mm_texture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "mm_camera.h"
-#include "mm_context.h"
-#include "mm_gl_fixture.h"
-#include "mm_material.h"
-#include "mm_render_buffer.h"
-#include "mm_shader_program.h"
+#include "engine/gpu/mm_camera.h"
+#include "engine/app/mm_context.h"
+#include "tests/engine/gpu/mm_gl_fixture.h"
+#include "engine/gpu/mm_material.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_shader_program.h"
 
 #include <gtest/gtest.h>
 

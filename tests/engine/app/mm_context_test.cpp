@@ -1,8 +1,8 @@
-#include "mm_context.h"
-#include "mm_fake_window_fixture.h"
-#include "mm_material.h"
-#include "mm_texture.h"
-#include "mm_camera.h"
+#include "engine/app/mm_context.h"
+#include "tests/engine/app/mm_fake_window_fixture.h"
+#include "engine/gpu/mm_material.h"
+#include "engine/gpu/mm_texture.h"
+#include "engine/gpu/mm_camera.h"
 
 #include <gtest/gtest.h>
 

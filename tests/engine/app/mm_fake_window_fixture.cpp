@@ -1,7 +1,7 @@
-#include "mm_fake_window_fixture.h"
+#include "tests/engine/app/mm_fake_window_fixture.h"
 
-#include "mm_clock.h"
-#include "mm_input.h"
+#include "platform/system/mm_clock.h"
+#include "engine/app/mm_input.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,8 +5,8 @@
 // input record empty before and after each test.
 #pragma once
 
-#include "mm_silent_sound_fixture.h"
-#include "mm_window.h"
+#include "tests/engine/app/mm_silent_sound_fixture.h"
+#include "engine/app/mm_window.h"
 
 #include <gtest/gtest.h>
 

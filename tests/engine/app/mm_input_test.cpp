@@ -1,6 +1,6 @@
-#include "mm_context.h"
-#include "mm_fake_window_fixture.h"
-#include "mm_input.h"
+#include "engine/app/mm_context.h"
+#include "tests/engine/app/mm_fake_window_fixture.h"
+#include "engine/app/mm_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "mm_file_system.h"
-#include "mm_resource.h"
-#include "mm_resource_queue.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/app/mm_resource.h"
+#include "engine/app/mm_resource_queue.h"
 
 #include <gtest/gtest.h>
 

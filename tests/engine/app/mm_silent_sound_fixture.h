@@ -3,7 +3,7 @@
 // comes back at the end.
 #pragma once
 
-#include "mm_sound_device.h"
+#include "engine/audio/mm_sound_device.h"
 
 class mm_silent_sound {
 public:

@@ -1,12 +1,12 @@
-#include "mm_application_host.h"
-#include "mm_camera.h"
-#include "mm_gl_fixture.h"
-#include "mm_graphics_settings.h"
-#include "mm_material_basic_color.h"
-#include "mm_render_buffer.h"
-#include "mm_shader_program_color.h"
-#include "mm_texture.h"
-#include "mm_work_folder_fixture.h"
+#include "engine/app/mm_application_host.h"
+#include "engine/gpu/mm_camera.h"
+#include "tests/engine/gpu/mm_gl_fixture.h"
+#include "engine/files/mm_graphics_settings.h"
+#include "engine/gpu/mm_material_basic_color.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_shader_program_color.h"
+#include "engine/gpu/mm_texture.h"
+#include "tests/engine/files/mm_work_folder_fixture.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

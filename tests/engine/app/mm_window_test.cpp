@@ -1,5 +1,5 @@
-#include "mm_context.h"
-#include "mm_fake_window_fixture.h"
+#include "engine/app/mm_context.h"
+#include "tests/engine/app/mm_fake_window_fixture.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

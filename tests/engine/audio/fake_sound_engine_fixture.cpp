@@ -1,6 +1,6 @@
-#include "fake_sound_engine_fixture.h"
+#include "tests/engine/audio/fake_sound_engine_fixture.h"
 
-#include "ISound.h"
+#include "sound/interfaces/ISound.h"
 
 #include <atomic>
 #include <cstdio>

@@ -10,7 +10,7 @@
 // "stopAllSounds", "setListenerPosition <x> <y> <z>" and "engine deleted".
 #pragma once
 
-#include "ISoundEngine.h"
+#include "sound/interfaces/ISoundEngine.h"
 
 #include <deque>
 #include <set>

@@ -1,5 +1,5 @@
-#include "fake_sound_engine_fixture.h"
-#include "mm_sound_device.h"
+#include "tests/engine/audio/fake_sound_engine_fixture.h"
+#include "engine/audio/mm_sound_device.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "mm_array.h"
-#include "mm_string.h"
-#include "mm_swap.h"
-#include "mm_tracked_fixture.h"
+#include "engine/core/mm_array.h"
+#include "engine/core/mm_string.h"
+#include "engine/core/mm_swap.h"
+#include "tests/engine/core/mm_tracked_fixture.h"
 
 #include <gtest/gtest.h>
 

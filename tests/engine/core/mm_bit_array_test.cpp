@@ -1,5 +1,5 @@
-#include "mm_bit_array.h"
-#include "mm_byte_buffer.h"
+#include "engine/core/mm_bit_array.h"
+#include "engine/core/mm_byte_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The engine's map and string against the standard library's on the work the
 // program gives them: text-table look-ups, ordered float keys, built-up texts.
-#include "mm_map.h"
-#include "mm_string.h"
+#include "engine/core/mm_map.h"
+#include "engine/core/mm_string.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "mm_heap.h"
+#include "engine/core/mm_heap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "mm_list.h"
-#include "mm_scoped_ptr.h"
-#include "mm_string.h"
-#include "mm_tracked_fixture.h"
+#include "engine/core/mm_list.h"
+#include "engine/core/mm_scoped_ptr.h"
+#include "engine/core/mm_string.h"
+#include "tests/engine/core/mm_tracked_fixture.h"
 
 #include <gtest/gtest.h>
 

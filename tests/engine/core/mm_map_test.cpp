@@ -1,6 +1,6 @@
-#include "mm_map.h"
-#include "mm_string.h"
-#include "mm_tracked_fixture.h"
+#include "engine/core/mm_map.h"
+#include "engine/core/mm_string.h"
+#include "tests/engine/core/mm_tracked_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "mm_paged_array.h"
-#include "mm_tracked_fixture.h"
+#include "engine/core/mm_paged_array.h"
+#include "tests/engine/core/mm_tracked_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mm_sorted_array.h"
+#include "engine/core/mm_sorted_array.h"
 
 #include <gtest/gtest.h>
 

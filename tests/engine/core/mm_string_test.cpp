@@ -1,6 +1,6 @@
-#include "mm_string.h"
-#include "mm_string_pair.h"
-#include "mm_utf8.h"
+#include "engine/core/mm_string.h"
+#include "engine/core/mm_string_pair.h"
+#include "engine/core/mm_utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "mm_binary.h"
-#include "mm_transform.h"
-#include "mm_vec3.h"
+#include "engine/files/mm_binary.h"
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "mm_file_system.h"
-#include "mm_work_folder_fixture.h"
+#include "engine/files/mm_file_system.h"
+#include "tests/engine/files/mm_work_folder_fixture.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>

@@ -1,6 +1,6 @@
-#include "mm_binary.h"
-#include "mm_format_mmm.h"
-#include "mm_temp_folder_fixture.h"
+#include "engine/files/mm_binary.h"
+#include "engine/files/mm_format_mmm.h"
+#include "tests/engine/files/mm_temp_folder_fixture.h"
 
 #include <gtest/gtest.h>
 

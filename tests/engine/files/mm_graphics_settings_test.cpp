@@ -1,7 +1,7 @@
-#include "mm_graphics_settings.h"
+#include "engine/files/mm_graphics_settings.h"
 
-#include "mm_file_system.h"
-#include "mm_work_folder_fixture.h"
+#include "engine/files/mm_file_system.h"
+#include "tests/engine/files/mm_work_folder_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "mm_binary.h"
-#include "mm_bmp_file_header.h"
-#include "mm_bmp_info_header.h"
-#include "mm_image.h"
-#include "mm_temp_folder_fixture.h"
+#include "engine/files/mm_binary.h"
+#include "engine/files/mm_bmp_file_header.h"
+#include "engine/files/mm_bmp_info_header.h"
+#include "engine/files/mm_image.h"
+#include "tests/engine/files/mm_temp_folder_fixture.h"
 
 #include <gtest/gtest.h>
 

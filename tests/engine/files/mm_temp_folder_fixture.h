@@ -3,7 +3,7 @@
 // left and removed on destruction; the previous working folder comes back.
 #pragma once
 
-#include "mm_file_system.h"
+#include "engine/files/mm_file_system.h"
 
 #include <gtest/gtest.h>
 

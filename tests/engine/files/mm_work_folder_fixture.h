@@ -3,9 +3,9 @@
 // read and write real files through mm_file_system.
 #pragma once
 
-#include "mm_silent_sound_fixture.h"
-#include "mm_temp_folder_fixture.h"
-#include "mm_user_folder.h"
+#include "tests/engine/app/mm_silent_sound_fixture.h"
+#include "tests/engine/files/mm_temp_folder_fixture.h"
+#include "platform/system/mm_user_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // binding every record) against a bare parse of the same text by the XML
 // library, with the same pool sizes (the library is one definition
 // program-wide).
-#include "mm_xml_archive.h"
-#include "mm_xml_bench_fixture.h"
+#include "engine/files/mm_xml_archive.h"
+#include "tests/engine/files/mm_xml_bench_fixture.h"
 
-#include "mm_file_system.h"
-#include "mm_transform_angle.h"
-#include "mm_vec3.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/math/mm_transform_angle.h"
+#include "engine/math/mm_vec3.h"
 
 #include <benchmark/benchmark.h>
 

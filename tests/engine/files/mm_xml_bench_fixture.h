@@ -2,7 +2,7 @@
 // with a fresh copy each round as a load makes, reported in bytes per second.
 #pragma once
 
-#include "mm_xml_archive.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "mm_camera_orthographic.h"
-#include "mm_camera_perspective.h"
+#include "engine/gpu/mm_camera_orthographic.h"
+#include "engine/gpu/mm_camera_perspective.h"
 
 #include <gtest/gtest.h>
 

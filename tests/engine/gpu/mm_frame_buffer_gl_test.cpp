@@ -1,6 +1,6 @@
-#include "mm_frame_buffer.h"
-#include "mm_gpu_fixture.h"
-#include "mm_render_target.h"
+#include "engine/gpu/mm_frame_buffer.h"
+#include "tests/engine/gpu/mm_gpu_fixture.h"
+#include "engine/gpu/mm_render_target.h"
 
 #include <memory>
 #include <string>

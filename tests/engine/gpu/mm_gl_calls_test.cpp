@@ -1,6 +1,6 @@
-#include "mm_frame_buffer.h"
-#include "mm_gl_calls.h"
-#include "mm_gl_recorder_fixture.h"
+#include "engine/gpu/mm_frame_buffer.h"
+#include "engine/gpu/mm_gl_calls.h"
+#include "tests/engine/gpu/mm_gl_recorder_fixture.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

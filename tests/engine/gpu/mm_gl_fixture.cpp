@@ -1,5 +1,5 @@
-#include "mm_gl_fixture.h"
-#include "mm_window.h"
+#include "tests/engine/gpu/mm_gl_fixture.h"
+#include "engine/app/mm_window.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

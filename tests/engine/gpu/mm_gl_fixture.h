@@ -9,7 +9,7 @@
 // buffer unless a test binds a frame buffer of its own.
 #pragma once
 
-#include "mm_silent_sound_fixture.h"
+#include "tests/engine/app/mm_silent_sound_fixture.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "mm_gl_recorder_fixture.h"
+#include "tests/engine/gpu/mm_gl_recorder_fixture.h"
 
-#include "mm_gl_calls.h"
+#include "engine/gpu/mm_gl_calls.h"
 
 #include <GL/glew.h>
 

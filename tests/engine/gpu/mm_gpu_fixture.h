@@ -7,8 +7,8 @@
 // test is skipped (or, in CI, failed) before it starts.
 #pragma once
 
-#include "mm_gl_fixture.h"
-#include "mm_temp_folder_fixture.h"
+#include "tests/engine/gpu/mm_gl_fixture.h"
+#include "tests/engine/files/mm_temp_folder_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "mm_context.h"
-#include "mm_gpu_fixture.h"
-#include "mm_material_basic_color.h"
-#include "mm_quad.h"
-#include "mm_quad_batch.h"
-#include "mm_render_buffer.h"
-#include "mm_shader_program_color.h"
-#include "mm_texture.h"
-#include "mm_transform.h"
-#include "mm_ui.h"
+#include "engine/app/mm_context.h"
+#include "tests/engine/gpu/mm_gpu_fixture.h"
+#include "engine/gpu/mm_material_basic_color.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/gpu/mm_quad_batch.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_shader_program_color.h"
+#include "engine/gpu/mm_texture.h"
+#include "engine/math/mm_transform.h"
+#include "engine/ui/mm_ui.h"
 
 #include <string>
 

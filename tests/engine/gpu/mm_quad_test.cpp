@@ -1,9 +1,9 @@
-#include "mm_aabb.h"
-#include "mm_box_mesh.h"
-#include "mm_geometry_local.h"
-#include "mm_quad.h"
-#include "mm_quad_batch.h"
-#include "mm_unit_context_fixture.h"
+#include "engine/math/mm_aabb.h"
+#include "engine/gpu/mm_box_mesh.h"
+#include "engine/math/mm_geometry_local.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/gpu/mm_quad_batch.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

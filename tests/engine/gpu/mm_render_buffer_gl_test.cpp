@@ -1,5 +1,5 @@
-#include "mm_gpu_fixture.h"
-#include "mm_render_buffer.h"
+#include "tests/engine/gpu/mm_gpu_fixture.h"
+#include "engine/gpu/mm_render_buffer.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "mm_render_buffer.h"
+#include "engine/gpu/mm_render_buffer.h"
 
 #include <gtest/gtest.h>
 

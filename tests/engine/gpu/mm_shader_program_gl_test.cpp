@@ -1,8 +1,8 @@
-#include "mm_gpu_fixture.h"
-#include "mm_shader_program_color.h"
-#include "mm_shader_program_color_texture.h"
-#include "mm_shader_program_extended.h"
-#include "mm_vertex_format.h"
+#include "tests/engine/gpu/mm_gpu_fixture.h"
+#include "engine/gpu/mm_shader_program_color.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
+#include "engine/gpu/mm_shader_program_extended.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 #include <memory>
 #include <string>

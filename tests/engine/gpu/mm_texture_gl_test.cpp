@@ -1,6 +1,6 @@
-#include "mm_gpu_fixture.h"
-#include "mm_graphics_settings.h"
-#include "mm_texture.h"
+#include "tests/engine/gpu/mm_gpu_fixture.h"
+#include "engine/files/mm_graphics_settings.h"
+#include "engine/gpu/mm_texture.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "mm_anim_graph.h"
-#include "mm_model_node_instance.h"
-#include "mm_model_pose.h"
+#include "engine/model/mm_anim_graph.h"
+#include "engine/model/mm_model_node_instance.h"
+#include "engine/model/mm_model_pose.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "mm_model.h"
-#include "mm_model_files_fixture.h"
-#include "mm_model_instance.h"
-#include "mm_unit_context_fixture.h"
+#include "engine/model/mm_model.h"
+#include "tests/engine/model/mm_model_files_fixture.h"
+#include "engine/model/mm_model_instance.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

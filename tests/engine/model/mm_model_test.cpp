@@ -1,9 +1,9 @@
-#include "mm_geometry_local.h"
-#include "mm_globals.h"
-#include "mm_model.h"
-#include "mm_model_files_fixture.h"
-#include "mm_texture.h"
-#include "mm_unit_context_fixture.h"
+#include "engine/math/mm_geometry_local.h"
+#include "engine/core/mm_globals.h"
+#include "engine/model/mm_model.h"
+#include "tests/engine/model/mm_model_files_fixture.h"
+#include "engine/gpu/mm_texture.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

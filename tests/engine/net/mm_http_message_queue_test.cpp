@@ -1,9 +1,9 @@
-#include "mm_http_message_queue.h"
-#include "mm_clock.h"
-#include "mm_file_system.h"
-#include "mm_loopback_server_fixture.h"
-#include "mm_socket.h"
-#include "mm_work_folder_fixture.h"
+#include "engine/net/mm_http_message_queue.h"
+#include "platform/system/mm_clock.h"
+#include "engine/files/mm_file_system.h"
+#include "tests/platform/net/mm_loopback_server_fixture.h"
+#include "platform/net/mm_socket.h"
+#include "tests/engine/files/mm_work_folder_fixture.h"
 
 #include <gtest/gtest.h>
 

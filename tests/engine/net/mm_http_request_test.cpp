@@ -1,8 +1,8 @@
-#include "mm_http_message.h"
-#include "mm_http_request.h"
-#include "mm_loopback_server_fixture.h"
-#include "mm_clock.h"
-#include "mm_socket.h"
+#include "engine/net/mm_http_message.h"
+#include "engine/net/mm_http_request.h"
+#include "tests/platform/net/mm_loopback_server_fixture.h"
+#include "platform/system/mm_clock.h"
+#include "platform/net/mm_socket.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "mm_octree.h"
-#include "mm_random.h"
-#include "mm_tracked_fixture.h"
+#include "engine/spatial/mm_octree.h"
+#include "platform/system/mm_random.h"
+#include "tests/engine/core/mm_tracked_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 // Used with an mm_unit_context (its working folder receives the files).
 #pragma once
 
-#include "mm_context.h"
-#include "mm_font.h"
-#include "mm_material.h"
-#include "mm_unit_context_fixture.h"
+#include "engine/app/mm_context.h"
+#include "engine/ui/mm_font.h"
+#include "engine/gpu/mm_material.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "mm_font.h"
-#include "mm_font_fixture.h"
-#include "mm_material.h"
-#include "mm_unit_context_fixture.h"
+#include "engine/ui/mm_font.h"
+#include "tests/engine/ui/mm_font_fixture.h"
+#include "engine/gpu/mm_material.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "mm_context.h"
-#include "mm_font.h"
-#include "mm_gpu_fixture.h"
-#include "mm_material_basic_color_texture.h"
-#include "mm_shader_program_color_texture.h"
-#include "mm_texture.h"
-#include "mm_ui.h"
-#include "mm_ui_element_text.h"
+#include "engine/app/mm_context.h"
+#include "engine/ui/mm_font.h"
+#include "tests/engine/gpu/mm_gpu_fixture.h"
+#include "engine/gpu/mm_material_basic_color_texture.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
+#include "engine/gpu/mm_texture.h"
+#include "engine/ui/mm_ui.h"
+#include "engine/ui/mm_ui_element_text.h"
 
 #include <cstdio>
 #include <string>

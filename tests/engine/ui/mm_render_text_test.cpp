@@ -1,7 +1,7 @@
-#include "mm_font_fixture.h"
-#include "mm_geometry_local.h"
-#include "mm_render_text.h"
-#include "mm_unit_context_fixture.h"
+#include "tests/engine/ui/mm_font_fixture.h"
+#include "engine/math/mm_geometry_local.h"
+#include "engine/ui/mm_render_text.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "mm_ui_button_position.h"
-#include "mm_ui_element_highlight.h"
-#include "mm_ui_widget_fixture.h"
+#include "engine/ui/mm_ui_button_position.h"
+#include "engine/ui/mm_ui_element_highlight.h"
+#include "tests/engine/ui/mm_ui_widget_fixture.h"
 
 #include <gtest/gtest.h>
 

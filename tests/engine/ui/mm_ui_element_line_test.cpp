@@ -1,5 +1,5 @@
-#include "mm_ui_element_line.h"
-#include "mm_ui_widget_fixture.h"
+#include "engine/ui/mm_ui_element_line.h"
+#include "tests/engine/ui/mm_ui_widget_fixture.h"
 
 #include <gtest/gtest.h>
 

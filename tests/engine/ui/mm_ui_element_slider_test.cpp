@@ -1,6 +1,6 @@
-#include "mm_transform.h"
-#include "mm_ui_element_slider.h"
-#include "mm_ui_widget_fixture.h"
+#include "engine/math/mm_transform.h"
+#include "engine/ui/mm_ui_element_slider.h"
+#include "tests/engine/ui/mm_ui_widget_fixture.h"
 
 #include <gtest/gtest.h>
 

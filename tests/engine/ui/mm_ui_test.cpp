@@ -1,8 +1,8 @@
-#include "mm_material.h"
-#include "mm_transform.h"
-#include "mm_ui.h"
-#include "mm_ui_button_position.h"
-#include "mm_unit_context_fixture.h"
+#include "engine/gpu/mm_material.h"
+#include "engine/math/mm_transform.h"
+#include "engine/ui/mm_ui.h"
+#include "engine/ui/mm_ui_button_position.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

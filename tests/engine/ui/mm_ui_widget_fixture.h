@@ -5,11 +5,11 @@
 // element's centre).
 #pragma once
 
-#include "mm_font_fixture.h"
-#include "mm_geometry_local.h"
-#include "mm_quad.h"
-#include "mm_ui_element.h"
-#include "mm_unit_context_fixture.h"
+#include "tests/engine/ui/mm_font_fixture.h"
+#include "engine/math/mm_geometry_local.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/ui/mm_ui_element.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

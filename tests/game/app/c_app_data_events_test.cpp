@@ -1,10 +1,10 @@
-#include "c_app_data.h"
+#include "game/app/c_app_data.h"
 
-#include "c_application.h"
-#include "engine/app/mm_unit_context_fixture.h"
-#include "mm_clock.h"
-#include "mm_globals.h"
-#include "mm_http_request.h"
+#include "game/app/c_application.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
+#include "platform/system/mm_clock.h"
+#include "engine/core/mm_globals.h"
+#include "engine/net/mm_http_request.h"
 
 #include <gtest/gtest.h>
 

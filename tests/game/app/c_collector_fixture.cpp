@@ -1,4 +1,4 @@
-#include "c_collector_fixture.h"
+#include "tests/game/app/c_collector_fixture.h"
 
 #include <gtest/gtest.h>
 

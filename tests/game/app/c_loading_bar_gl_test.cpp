@@ -1,8 +1,8 @@
-#include "c_loading_bar.h"
+#include "game/app/c_loading_bar.h"
 
-#include "engine/gpu/mm_gpu_fixture.h"
-#include "mm_context.h"
-#include "mm_window.h"
+#include "tests/engine/gpu/mm_gpu_fixture.h"
+#include "engine/app/mm_context.h"
+#include "engine/app/mm_window.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

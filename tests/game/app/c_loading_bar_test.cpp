@@ -1,4 +1,4 @@
-#include "c_loading_bar.h"
+#include "game/app/c_loading_bar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "c_program.h"
+#include "game/app/c_program.h"
 
-#include "c_collector_fixture.h"
-#include "engine/files/mm_work_folder_fixture.h"
-#include "mm_clock.h"
-#include "mm_gl_fixture.h"
-#include "mm_socket.h"
+#include "tests/game/app/c_collector_fixture.h"
+#include "tests/engine/files/mm_work_folder_fixture.h"
+#include "platform/system/mm_clock.h"
+#include "tests/engine/gpu/mm_gl_fixture.h"
+#include "platform/net/mm_socket.h"
 
 #include <gtest/gtest.h>
 

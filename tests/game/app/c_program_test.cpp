@@ -1,10 +1,10 @@
-#include "c_program.h"
+#include "game/app/c_program.h"
 
-#include "c_collector_fixture.h"
-#include "engine/app/mm_fake_window_fixture.h"
-#include "mm_socket.h"
-#include "mm_temp_folder_fixture.h"
-#include "mm_user_folder.h"
+#include "tests/game/app/c_collector_fixture.h"
+#include "tests/engine/app/mm_fake_window_fixture.h"
+#include "platform/net/mm_socket.h"
+#include "tests/engine/files/mm_temp_folder_fixture.h"
+#include "platform/system/mm_user_folder.h"
 
 #include <gtest/gtest.h>
 

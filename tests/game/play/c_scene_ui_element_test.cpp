@@ -1,11 +1,11 @@
-#include "c_scene_ui_button_trigger.h"
-#include "c_scene_ui_element_button_bar.h"
-#include "c_scene_ui_element_button_cover.h"
-#include "c_scene_ui_element_emoticon.h"
-#include "c_scene_ui_element_multibox.h"
-#include "c_scene_ui_element_status.h"
-#include "c_scene_ui_element_warning_bar.h"
-#include "c_scene_ui_fixture.h"
+#include "game/play/c_scene_ui_button_trigger.h"
+#include "game/play/c_scene_ui_element_button_bar.h"
+#include "game/play/c_scene_ui_element_button_cover.h"
+#include "game/play/c_scene_ui_element_emoticon.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "game/play/c_scene_ui_element_status.h"
+#include "game/play/c_scene_ui_element_warning_bar.h"
+#include "tests/game/play/c_scene_ui_fixture.h"
 
 #include <cmath>
 #include <vector>

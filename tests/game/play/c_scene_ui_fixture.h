@@ -4,12 +4,12 @@
 // the upload requests, and stand in for world objects by address only.
 #pragma once
 
-#include "c_font_local.h"
-#include "c_scene_ui_layer.h"
-#include "engine/ui/mm_font_fixture.h"
-#include "mm_geometry_local.h"
-#include "mm_quad.h"
-#include "mm_shader_program_color_texture.h"
+#include "game/ui/c_font_local.h"
+#include "game/play/c_scene_ui_layer.h"
+#include "tests/engine/ui/mm_font_fixture.h"
+#include "engine/math/mm_geometry_local.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "c_scene_ui_element_button_cover.h"
-#include "c_scene_ui_element_multibox.h"
-#include "c_scene_ui_element_warning_bar.h"
-#include "c_scene_ui_fixture.h"
-#include "mm_camera_perspective.h"
-#include "mm_shader_program_color.h"
-#include "mm_texture.h"
+#include "game/play/c_scene_ui_element_button_cover.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "game/play/c_scene_ui_element_warning_bar.h"
+#include "tests/game/play/c_scene_ui_fixture.h"
+#include "engine/gpu/mm_camera_perspective.h"
+#include "engine/gpu/mm_shader_program_color.h"
+#include "engine/gpu/mm_texture.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "c_local_table.h"
+#include "game/records/c_local_table.h"
 
-#include "engine/files/mm_work_folder_fixture.h"
-#include "mm_file_system.h"
+#include "tests/engine/files/mm_work_folder_fixture.h"
+#include "engine/files/mm_file_system.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "c_save_data.h"
+#include "game/records/c_save_data.h"
 
-#include "engine/files/mm_work_folder_fixture.h"
-#include "mm_clock.h"
-#include "mm_context.h"
-#include "mm_file_system.h"
-#include "mm_globals.h"
+#include "tests/engine/files/mm_work_folder_fixture.h"
+#include "platform/system/mm_clock.h"
+#include "engine/app/mm_context.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/core/mm_globals.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // without a GL context.
 #pragma once
 
-#include "mm_material_slots.h"
+#include "engine/gpu/mm_material_slots.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
-#include "c_material_deferred_fixture.h"
-#include "c_material_deferred_flat.h"
-#include "mm_camera_perspective.h"
-#include "mm_gpu_fixture.h"
-#include "mm_mat4.h"
-#include "mm_transform.h"
+#include "tests/game/render/c_material_deferred_fixture.h"
+#include "game/render/c_material_deferred_flat.h"
+#include "engine/gpu/mm_camera_perspective.h"
+#include "tests/engine/gpu/mm_gpu_fixture.h"
+#include "engine/math/mm_mat4.h"
+#include "engine/math/mm_transform.h"
 
 #include <cstring>
 #include <set>

@@ -1,11 +1,11 @@
-#include "c_deferred_light_math.h"
-#include "c_material_deferred_fixture.h"
-#include "c_material_deferred_flat.h"
-#include "c_material_deferred_rain.h"
-#include "c_material_deferred_texture.h"
-#include "c_material_deferred_water.h"
-#include "mm_camera_perspective.h"
-#include "mm_unit_context_fixture.h"
+#include "game/render/c_deferred_light_math.h"
+#include "tests/game/render/c_material_deferred_fixture.h"
+#include "game/render/c_material_deferred_flat.h"
+#include "game/render/c_material_deferred_rain.h"
+#include "game/render/c_material_deferred_texture.h"
+#include "game/render/c_material_deferred_water.h"
+#include "engine/gpu/mm_camera_perspective.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

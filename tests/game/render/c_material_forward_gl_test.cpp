@@ -1,12 +1,12 @@
-#include "c_material_forward_scene.h"
-#include "c_material_forward_scene_add.h"
-#include "c_material_forward_scene_alpha.h"
-#include "c_material_forward_scene_cone.h"
-#include "c_material_forward_scene_rain.h"
-#include "c_material_forward_scene_water.h"
-#include "c_renderer_forward_light_set.h"
-#include "c_scene_light_directional.h"
-#include "mm_gpu_fixture.h"
+#include "game/render/c_material_forward_scene.h"
+#include "game/render/c_material_forward_scene_add.h"
+#include "game/render/c_material_forward_scene_alpha.h"
+#include "game/render/c_material_forward_scene_cone.h"
+#include "game/render/c_material_forward_scene_rain.h"
+#include "game/render/c_material_forward_scene_water.h"
+#include "game/render/c_renderer_forward_light_set.h"
+#include "game/world/lights/c_scene_light_directional.h"
+#include "tests/engine/gpu/mm_gpu_fixture.h"
 
 #include <memory>
 #include <string>

@@ -1,18 +1,18 @@
 // The forward base's fixed resources on a real GL context: everything
 // init_resources makes loads through the queues, and the splash quads show
 // their own atlas cells.
-#include "c_renderer_forward_probe_fixture.h"
-#include "c_renderer_golden_fixture.h"
-#include "c_scene_mesh_files_fixture.h"
-#include "mm_context.h"
-#include "mm_gpu_fixture.h"
-#include "mm_material_basic_color_texture.h"
-#include "mm_quad.h"
-#include "mm_render_buffer.h"
-#include "mm_render_target.h"
-#include "mm_shader_program_color_texture.h"
-#include "mm_texture.h"
-#include "mm_ui.h"
+#include "tests/game/render/c_renderer_forward_probe_fixture.h"
+#include "tests/game/render/c_renderer_golden_fixture.h"
+#include "tests/game/world/c_scene_mesh_files_fixture.h"
+#include "engine/app/mm_context.h"
+#include "tests/engine/gpu/mm_gpu_fixture.h"
+#include "engine/gpu/mm_material_basic_color_texture.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_render_target.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
+#include "engine/gpu/mm_texture.h"
+#include "engine/ui/mm_ui.h"
 
 #include <vector>
 

@@ -2,16 +2,16 @@
 // order of lit geometry, which lights and shadow maps each record carries,
 // what is collected regardless of the view, the spot casters and the torch
 // placement.
-#include "c_renderer_base_forward.h"
-#include "c_renderer_forward_probe_fixture.h"
-#include "c_renderer_lit_scene_fixture.h"
-#include "c_renderer_place_torch.h"
-#include "c_scene.h"
-#include "c_scene_mesh_instance.h"
-#include "c_scene_mesh_part.h"
-#include "c_world_fixture.h"
-#include "mm_render_buffer.h"
-#include "mm_render_target.h"
+#include "game/render/c_renderer_base_forward.h"
+#include "tests/game/render/c_renderer_forward_probe_fixture.h"
+#include "tests/game/render/c_renderer_lit_scene_fixture.h"
+#include "game/render/c_renderer_place_torch.h"
+#include "game/world/c_scene.h"
+#include "game/world/c_scene_mesh_instance.h"
+#include "game/world/c_scene_mesh_part.h"
+#include "tests/game/world/c_world_fixture.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_render_target.h"
 
 #include <gtest/gtest.h>
 

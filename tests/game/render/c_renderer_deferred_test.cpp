@@ -1,9 +1,9 @@
-#include "c_renderer_deferred.h"
-#include "c_scene.h"
-#include "mm_camera_perspective.h"
-#include "mm_frame_buffer.h"
-#include "mm_render_target.h"
-#include "mm_unit_context_fixture.h"
+#include "game/render/c_renderer_deferred.h"
+#include "game/world/c_scene.h"
+#include "engine/gpu/mm_camera_perspective.h"
+#include "engine/gpu/mm_frame_buffer.h"
+#include "engine/gpu/mm_render_target.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 // Two ways of holding the frame's lists: a fresh record per frame, as the
 // renderer keeps it, and one whose lists are given last frame's capacities
 // before they fill, which is what keeping the storage would save.
-#include "c_renderer_forward_probe_fixture.h"
-#include "c_renderer_lit_scene_fixture.h"
-#include "c_scene.h"
-#include "mm_render_target.h"
-#include "mm_unit_context_fixture.h"
+#include "tests/game/render/c_renderer_forward_probe_fixture.h"
+#include "tests/game/render/c_renderer_lit_scene_fixture.h"
+#include "game/world/c_scene.h"
+#include "engine/gpu/mm_render_target.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,21 +2,21 @@
 // renderer: the committed shaders copied into the context's content folder,
 // the scenes' format-117 meshes and small textures written here, and every
 // queued object loaded before the first frame.
-#include "c_renderer_forward.h"
-#include "c_renderer_forward_scene_fixture.h"
-#include "c_renderer_golden_fixture.h"
-#include "c_renderer_lit_scene_fixture.h"
-#include "c_scene.h"
-#include "c_scene_light_spot.h"
-#include "c_scene_mesh_files_fixture.h"
-#include "mm_camera_perspective.h"
-#include "mm_gl_fixture.h"
-#include "mm_model_graphic.h"
-#include "mm_model_material.h"
-#include "mm_model_node_instance.h"
-#include "mm_random.h"
-#include "mm_texture.h"
-#include "mm_unit_context_fixture.h"
+#include "game/render/c_renderer_forward.h"
+#include "tests/game/render/c_renderer_forward_scene_fixture.h"
+#include "tests/game/render/c_renderer_golden_fixture.h"
+#include "tests/game/render/c_renderer_lit_scene_fixture.h"
+#include "game/world/c_scene.h"
+#include "game/world/lights/c_scene_light_spot.h"
+#include "tests/game/world/c_scene_mesh_files_fixture.h"
+#include "engine/gpu/mm_camera_perspective.h"
+#include "tests/engine/gpu/mm_gl_fixture.h"
+#include "engine/model/mm_model_graphic.h"
+#include "engine/model/mm_model_material.h"
+#include "engine/model/mm_model_node_instance.h"
+#include "platform/system/mm_random.h"
+#include "engine/gpu/mm_texture.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Which lights a forward-lit object keeps: the slot rule of a light set, and
 // the ranking by box and by sphere against spots and omnis.
-#include "c_renderer_forward_light_set.h"
-#include "c_renderer_forward_probe_fixture.h"
-#include "c_scene_light_omni.h"
-#include "c_scene_light_spot.h"
-#include "c_world_fixture.h"
-#include "mm_render_target.h"
+#include "game/render/c_renderer_forward_light_set.h"
+#include "tests/game/render/c_renderer_forward_probe_fixture.h"
+#include "game/world/lights/c_scene_light_omni.h"
+#include "game/world/lights/c_scene_light_spot.h"
+#include "tests/game/world/c_world_fixture.h"
+#include "engine/gpu/mm_render_target.h"
 
 #include <gtest/gtest.h>
 

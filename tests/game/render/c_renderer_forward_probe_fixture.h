@@ -3,7 +3,7 @@
 // without the forward renderer's materials.
 #pragma once
 
-#include "c_renderer_base_forward.h"
+#include "game/render/c_renderer_base_forward.h"
 
 class c_renderer_forward_probe : public c_renderer_base_forward {
 public:

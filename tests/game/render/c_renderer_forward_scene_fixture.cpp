@@ -1,11 +1,11 @@
-#include "c_renderer_forward_scene_fixture.h"
+#include "tests/game/render/c_renderer_forward_scene_fixture.h"
 
-#include "c_renderer_lit_scene_fixture.h"
-#include "c_scene_mesh_files_fixture.h"
-#include "mm_format_mmm.h"
-#include "mm_mmm_material.h"
-#include "mm_mmm_mesh.h"
-#include "mm_mmm_node.h"
+#include "tests/game/render/c_renderer_lit_scene_fixture.h"
+#include "tests/game/world/c_scene_mesh_files_fixture.h"
+#include "engine/files/mm_format_mmm.h"
+#include "engine/files/mm_mmm_material.h"
+#include "engine/files/mm_mmm_mesh.h"
+#include "engine/files/mm_mmm_node.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 // outline and shroud stay position-only, as the cut pass takes them.
 #pragma once
 
-#include "mm_vec3.h"
+#include "engine/math/mm_vec3.h"
 
 // c_renderer_write_lit_scene_files, then the format-117 meshes over it.
 void c_renderer_write_forward_lit_scene_files();

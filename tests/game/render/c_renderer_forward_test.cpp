@@ -1,21 +1,21 @@
 // The forward frame through the GL call recorder, over a context without GL:
 // the materials' programs are taken out (binding uploads nothing), frame
 // buffers and textures get distinct names so the recorder tells them apart.
-#include "c_renderer_forward.h"
-#include "c_renderer_forward_scene_fixture.h"
-#include "c_renderer_lit_scene_fixture.h"
-#include "c_scene.h"
-#include "c_scene_light_spot.h"
-#include "c_world_fixture.h"
-#include "mm_frame_buffer.h"
-#include "mm_gl_recorder_fixture.h"
-#include "mm_model.h"
-#include "mm_model_graphic.h"
-#include "mm_model_material.h"
-#include "mm_model_node_instance.h"
-#include "mm_render_buffer.h"
-#include "mm_render_target.h"
-#include "mm_texture.h"
+#include "game/render/c_renderer_forward.h"
+#include "tests/game/render/c_renderer_forward_scene_fixture.h"
+#include "tests/game/render/c_renderer_lit_scene_fixture.h"
+#include "game/world/c_scene.h"
+#include "game/world/lights/c_scene_light_spot.h"
+#include "tests/game/world/c_world_fixture.h"
+#include "engine/gpu/mm_frame_buffer.h"
+#include "tests/engine/gpu/mm_gl_recorder_fixture.h"
+#include "engine/model/mm_model.h"
+#include "engine/model/mm_model_graphic.h"
+#include "engine/model/mm_model_material.h"
+#include "engine/model/mm_model_node_instance.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_render_target.h"
+#include "engine/gpu/mm_texture.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

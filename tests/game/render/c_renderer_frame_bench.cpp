@@ -5,19 +5,19 @@
 // per second of the deferred and of the forward path from one run, and the
 // share of the deferred frame each group of passes takes. Run the Release
 // build under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1.
-#include "c_renderer_deferred.h"
-#include "c_renderer_forward.h"
-#include "c_renderer_forward_scene_fixture.h"
-#include "c_renderer_lit_scene_fixture.h"
-#include "c_scene.h"
-#include "c_scene_mesh_files_fixture.h"
-#include "mm_camera_perspective.h"
-#include "mm_context.h"
-#include "mm_frame_buffer.h"
-#include "mm_gl_calls.h"
-#include "mm_random.h"
-#include "mm_texture.h"
-#include "mm_unit_context_fixture.h"
+#include "game/render/c_renderer_deferred.h"
+#include "game/render/c_renderer_forward.h"
+#include "tests/game/render/c_renderer_forward_scene_fixture.h"
+#include "tests/game/render/c_renderer_lit_scene_fixture.h"
+#include "game/world/c_scene.h"
+#include "tests/game/world/c_scene_mesh_files_fixture.h"
+#include "engine/gpu/mm_camera_perspective.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_frame_buffer.h"
+#include "engine/gpu/mm_gl_calls.h"
+#include "platform/system/mm_random.h"
+#include "engine/gpu/mm_texture.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>

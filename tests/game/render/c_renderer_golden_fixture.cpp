@@ -1,4 +1,4 @@
-#include "c_renderer_golden_fixture.h"
+#include "tests/game/render/c_renderer_golden_fixture.h"
 
 #include <gtest/gtest.h>
 

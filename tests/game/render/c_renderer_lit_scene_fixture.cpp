@@ -1,8 +1,8 @@
-#include "c_renderer_lit_scene_fixture.h"
+#include "tests/game/render/c_renderer_lit_scene_fixture.h"
 
-#include "c_scene.h"
-#include "c_scene_mesh_files_fixture.h"
-#include "mm_context.h"
+#include "game/world/c_scene.h"
+#include "tests/game/world/c_scene_mesh_files_fixture.h"
+#include "engine/app/mm_context.h"
 
 namespace {
 

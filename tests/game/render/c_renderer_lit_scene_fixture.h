@@ -11,7 +11,7 @@
 // z 1.5. Everything is placed in a fixed order, so two builds match.
 #pragma once
 
-#include "mm_camera_perspective.h"
+#include "engine/gpu/mm_camera_perspective.h"
 
 #include <cstdint>
 

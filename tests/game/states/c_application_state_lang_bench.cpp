@@ -6,12 +6,12 @@
 // Run it from a built run folder (build/<config>/run) under a display, for
 // instance: cd build/release/run && xvfb-run -a -s "-screen 0 1280x720x24"
 // ../tests/c_application_state_lang_bench
-#include "c_application_state_lang.h"
-#include "c_collector_fixture.h"
-#include "c_program.h"
+#include "game/states/c_application_state_lang.h"
+#include "tests/game/app/c_collector_fixture.h"
+#include "game/app/c_program.h"
 
-#include "mm_socket.h"
-#include "mm_user_folder.h"
+#include "platform/net/mm_socket.h"
+#include "platform/system/mm_user_folder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,16 +2,16 @@
 // system over the built run folder's content: the language choice on screen,
 // a click on the English flag, the menu it opens over its lit backdrop, the
 // menu's quit, and what the following starts show.
-#include "c_application_state_lang.h"
-#include "c_application_state_menu.h"
-#include "c_collector_fixture.h"
-#include "c_program.h"
+#include "game/states/c_application_state_lang.h"
+#include "game/states/c_application_state_menu.h"
+#include "tests/game/app/c_collector_fixture.h"
+#include "game/app/c_program.h"
 
-#include "engine/files/mm_work_folder_fixture.h"
-#include "mm_gl_fixture.h"
-#include "mm_image.h"
-#include "mm_socket.h"
-#include "mm_window.h"
+#include "tests/engine/files/mm_work_folder_fixture.h"
+#include "tests/engine/gpu/mm_gl_fixture.h"
+#include "engine/files/mm_image.h"
+#include "platform/net/mm_socket.h"
+#include "engine/app/mm_window.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

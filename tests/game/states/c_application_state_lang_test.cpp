@@ -1,11 +1,11 @@
 // The language choice: the flag grid, the event rule, and clicks and cursor
 // moves from window pixels.
-#include "c_application_state_lang.h"
+#include "game/states/c_application_state_lang.h"
 
-#include "c_ui_element_button_push_image.h"
-#include "engine/ui/mm_ui_widget_fixture.h"
-#include "mm_globals.h"
-#include "mm_texture.h"
+#include "game/ui/c_ui_element_button_push_image.h"
+#include "tests/engine/ui/mm_ui_widget_fixture.h"
+#include "engine/core/mm_globals.h"
+#include "engine/gpu/mm_texture.h"
 
 #include <gtest/gtest.h>
 

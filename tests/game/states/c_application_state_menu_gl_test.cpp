@@ -1,12 +1,12 @@
 // The main menu in a real 64 x 64 window: a visit of a few steps and frames
 // over a small lit backdrop.
-#include "c_application_state_menu.h"
+#include "game/states/c_application_state_menu.h"
 
-#include "c_renderer_deferred.h"
-#include "mm_gl_fixture.h"
-#include "mm_random.h"
-#include "mm_texture.h"
-#include "mm_unit_context_fixture.h"
+#include "game/render/c_renderer_deferred.h"
+#include "tests/engine/gpu/mm_gl_fixture.h"
+#include "platform/system/mm_random.h"
+#include "engine/gpu/mm_texture.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

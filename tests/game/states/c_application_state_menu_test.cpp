@@ -2,25 +2,25 @@
 // credits sequencer, gamepad latches and focus moves, the page slide,
 // thunder, the progress page, buying, chapter locks, home buttons, the
 // display settings and the credit entries.
-#include "c_application_state_menu.h"
+#include "game/states/c_application_state_menu.h"
 
-#include "c_application.h"
-#include "c_game_globals.h"
-#include "c_ui_element_button_push_image.h"
-#include "c_ui_element_button_push_text.h"
-#include "c_world_fixture.h"
-#include "engine/ui/mm_ui_widget_fixture.h"
-#include "mm_globals.h"
-#include "mm_graphics_settings.h"
-#include "mm_input.h"
-#include "mm_random.h"
-#include "mm_ui_button_position.h"
-#include "mm_ui_element_button_push.h"
-#include "mm_ui_element_composite.h"
-#include "mm_ui_element_graphic.h"
-#include "mm_ui_element_highlight.h"
-#include "mm_ui_element_text.h"
-#include "mm_user_folder.h"
+#include "game/app/c_application.h"
+#include "game/app/c_game_globals.h"
+#include "game/ui/c_ui_element_button_push_image.h"
+#include "game/ui/c_ui_element_button_push_text.h"
+#include "tests/game/world/c_world_fixture.h"
+#include "tests/engine/ui/mm_ui_widget_fixture.h"
+#include "engine/core/mm_globals.h"
+#include "engine/files/mm_graphics_settings.h"
+#include "engine/app/mm_input.h"
+#include "platform/system/mm_random.h"
+#include "engine/ui/mm_ui_button_position.h"
+#include "engine/ui/mm_ui_element_button_push.h"
+#include "engine/ui/mm_ui_element_composite.h"
+#include "engine/ui/mm_ui_element_graphic.h"
+#include "engine/ui/mm_ui_element_highlight.h"
+#include "engine/ui/mm_ui_element_text.h"
+#include "platform/system/mm_user_folder.h"
 
 #include <gtest/gtest.h>
 

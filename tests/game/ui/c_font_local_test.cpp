@@ -1,8 +1,8 @@
-#include "c_font_local.h"
+#include "game/ui/c_font_local.h"
 
-#include "engine/ui/mm_font_fixture.h"
-#include "mm_shader_program_color_texture.h"
-#include "mm_texture.h"
+#include "tests/engine/ui/mm_font_fixture.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
+#include "engine/gpu/mm_texture.h"
 
 #include <gtest/gtest.h>
 

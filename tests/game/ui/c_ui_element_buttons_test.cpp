@@ -1,10 +1,10 @@
 // The game's image and text buttons.
-#include "c_ui_element_button_push_image.h"
-#include "c_ui_element_button_push_text.h"
-#include "c_ui_element_button_toggle_image.h"
+#include "game/ui/c_ui_element_button_push_image.h"
+#include "game/ui/c_ui_element_button_push_text.h"
+#include "game/ui/c_ui_element_button_toggle_image.h"
 
-#include "engine/ui/mm_ui_widget_fixture.h"
-#include "mm_ui_button_position.h"
+#include "tests/engine/ui/mm_ui_widget_fixture.h"
+#include "engine/ui/mm_ui_button_position.h"
 
 #include <gtest/gtest.h>
 

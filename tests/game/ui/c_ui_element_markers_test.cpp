@@ -1,10 +1,10 @@
 // The objective and move-order markers and the blinking image.
-#include "c_ui_element_blinking_image.h"
-#include "c_ui_element_move_order.h"
-#include "c_ui_element_objective.h"
+#include "game/ui/c_ui_element_blinking_image.h"
+#include "game/ui/c_ui_element_move_order.h"
+#include "game/ui/c_ui_element_objective.h"
 
-#include "engine/ui/mm_ui_widget_fixture.h"
-#include "mm_camera_perspective.h"
+#include "tests/engine/ui/mm_ui_widget_fixture.h"
+#include "engine/gpu/mm_camera_perspective.h"
 
 #include <gtest/gtest.h>
 

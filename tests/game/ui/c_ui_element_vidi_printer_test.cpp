@@ -1,7 +1,7 @@
-#include "c_ui_element_vidi_printer.h"
+#include "game/ui/c_ui_element_vidi_printer.h"
 
-#include "engine/ui/mm_ui_widget_fixture.h"
-#include "mm_ui_element_text.h"
+#include "tests/engine/ui/mm_ui_widget_fixture.h"
+#include "engine/ui/mm_ui_element_text.h"
 
 #include <gtest/gtest.h>
 

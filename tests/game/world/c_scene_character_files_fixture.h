@@ -29,7 +29,7 @@
 // body's x.
 #pragma once
 
-#include "mm_model_files_fixture.h"
+#include "tests/engine/model/mm_model_files_fixture.h"
 
 #include <string>
 #include <vector>

@@ -1,12 +1,12 @@
-#include "c_scene_character_visual.h"
-#include "mm_camera_perspective.h"
-#include "mm_context.h"
-#include "mm_gpu_fixture.h"
-#include "mm_material_basic_color_texture.h"
-#include "mm_model.h"
-#include "mm_model_files_fixture.h"
-#include "mm_shader_program_color_texture.h"
-#include "mm_texture.h"
+#include "game/world/c_scene_character_visual.h"
+#include "engine/gpu/mm_camera_perspective.h"
+#include "engine/app/mm_context.h"
+#include "tests/engine/gpu/mm_gpu_fixture.h"
+#include "engine/gpu/mm_material_basic_color_texture.h"
+#include "engine/model/mm_model.h"
+#include "tests/engine/model/mm_model_files_fixture.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
+#include "engine/gpu/mm_texture.h"
 
 #include <cmath>
 #include <string>

@@ -1,8 +1,8 @@
-#include "c_scene_character_files_fixture.h"
-#include "c_scene_character_visual.h"
-#include "mm_anim_graph.h"
-#include "mm_model.h"
-#include "mm_unit_context_fixture.h"
+#include "tests/game/world/c_scene_character_files_fixture.h"
+#include "game/world/c_scene_character_visual.h"
+#include "engine/model/mm_anim_graph.h"
+#include "engine/model/mm_model.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

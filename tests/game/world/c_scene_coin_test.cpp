@@ -1,11 +1,11 @@
 // Coins in torch beams: which coins a beam lights, their glint, their collect
 // buttons, several torches in one step; and the records' defaults.
-#include "c_scene.h"
-#include "c_scene_coin.h"
-#include "c_scene_sprite.h"
-#include "c_scene_ui_element_multibox.h"
-#include "c_world_fixture.h"
-#include "mm_random.h"
+#include "game/world/c_scene.h"
+#include "game/world/c_scene_coin.h"
+#include "game/world/c_scene_sprite.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "tests/game/world/c_world_fixture.h"
+#include "platform/system/mm_random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "c_scene_contents_fixture.h"
+#include "tests/game/world/c_scene_contents_fixture.h"
 
-#include "c_scene_level_fixture.h"
+#include "tests/game/world/c_scene_level_fixture.h"
 
 #include <btBulletDynamicsCommon.h>
 

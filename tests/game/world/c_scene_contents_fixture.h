@@ -5,8 +5,8 @@
 // hold the same things in the same order.
 #pragma once
 
-#include "c_scene.h"
-#include "mm_context.h"
+#include "game/world/c_scene.h"
+#include "engine/app/mm_context.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "c_scene_fixture_level_fixture.h"
+#include "tests/game/world/c_scene_fixture_level_fixture.h"
 
-#include "c_scene_character_files_fixture.h"
-#include "c_scene_character_type.h"
-#include "c_scene_door_fixture.h"
-#include "c_scene_level_fixture.h"
-#include "c_scene_mesh_files_fixture.h"
-#include "mm_unit_context_fixture.h"
+#include "tests/game/world/c_scene_character_files_fixture.h"
+#include "game/world/characters/c_scene_character_type.h"
+#include "tests/game/world/doors/c_scene_door_fixture.h"
+#include "tests/game/world/c_scene_level_fixture.h"
+#include "tests/game/world/c_scene_mesh_files_fixture.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

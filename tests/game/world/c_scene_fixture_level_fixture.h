@@ -17,11 +17,11 @@
 // the parts and textures of lifts and cranes.
 #pragma once
 
-#include "c_scene.h"
-#include "c_scene_ui_element_multibox.h"
-#include "mm_context.h"
-#include "mm_material.h"
-#include "mm_model.h"
+#include "game/world/c_scene.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_material.h"
+#include "engine/model/mm_model.h"
 
 #include <memory>
 #include <string>

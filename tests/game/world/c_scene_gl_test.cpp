@@ -1,13 +1,13 @@
 // Under GL: a scene set up and loaded as a state does it, its queued
 // resources then worked to the end.
-#include "c_scene.h"
-#include "c_scene_fixture_level_fixture.h"
-#include "mm_context.h"
-#include "mm_gpu_fixture.h"
-#include "mm_frame_buffer.h"
-#include "mm_render_buffer.h"
-#include "mm_shader_program_color_texture.h"
-#include "mm_texture.h"
+#include "game/world/c_scene.h"
+#include "tests/game/world/c_scene_fixture_level_fixture.h"
+#include "engine/app/mm_context.h"
+#include "tests/engine/gpu/mm_gpu_fixture.h"
+#include "engine/gpu/mm_frame_buffer.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
+#include "engine/gpu/mm_texture.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "c_scene_level_fixture.h"
+#include "tests/game/world/c_scene_level_fixture.h"
 
-#include "mm_unit_context_fixture.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <cstdio>
 #include <string>

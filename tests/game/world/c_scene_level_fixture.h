@@ -3,8 +3,8 @@
 // content folder of an mm_unit_context.
 #pragma once
 
-#include "c_scene.h"
-#include "mm_context.h"
+#include "game/world/c_scene.h"
+#include "engine/app/mm_context.h"
 
 #include <string>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "c_scene.h"
-#include "c_scene_level_fixture.h"
-#include "c_scene_path_fixture.h"
-#include "mm_unit_context_fixture.h"
+#include "game/world/c_scene.h"
+#include "tests/game/world/c_scene_level_fixture.h"
+#include "tests/game/world/c_scene_path_fixture.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Loading a generated 5 MB level into a scene (file read, parse, every
 // section bound, the index fix-ups) against a bare parse of the same text by
 // the XML library.
-#include "c_scene.h"
-#include "mm_xml_bench_fixture.h"
+#include "game/world/c_scene.h"
+#include "tests/engine/files/mm_xml_bench_fixture.h"
 
-#include "mm_context.h"
-#include "mm_sound_device.h"
+#include "engine/app/mm_context.h"
+#include "engine/audio/mm_sound_device.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,11 +2,11 @@
 // loose octree) against testing every placed part's box against the frustum
 // planes, over 5,000 parts of group 0 spread across a 1000 x 1000 level, for
 // a near view (far plane 50) and a far view (far plane 400).
-#include "c_scene_mesh.h"
-#include "c_scene_mesh_files_fixture.h"
-#include "mm_camera_perspective.h"
-#include "mm_random.h"
-#include "mm_unit_context_fixture.h"
+#include "game/world/c_scene_mesh.h"
+#include "tests/game/world/c_scene_mesh_files_fixture.h"
+#include "engine/gpu/mm_camera_perspective.h"
+#include "platform/system/mm_random.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,12 +8,12 @@
 // (mm_unit_context) and write below its data/ roots.
 #pragma once
 
-#include "mm_binary.h"
-#include "mm_bmp_file_header.h"
-#include "mm_bmp_info_header.h"
-#include "mm_byte_buffer.h"
-#include "mm_format_mmm.h"
-#include "mm_temp_folder_fixture.h"
+#include "engine/files/mm_binary.h"
+#include "engine/files/mm_bmp_file_header.h"
+#include "engine/files/mm_bmp_info_header.h"
+#include "engine/core/mm_byte_buffer.h"
+#include "engine/files/mm_format_mmm.h"
+#include "tests/engine/files/mm_temp_folder_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "c_scene.h"
-#include "c_scene_level_fixture.h"
-#include "c_scene_mesh.h"
-#include "c_scene_mesh_files_fixture.h"
-#include "mm_render_buffer.h"
-#include "mm_texture.h"
-#include "mm_unit_context_fixture.h"
+#include "game/world/c_scene.h"
+#include "tests/game/world/c_scene_level_fixture.h"
+#include "game/world/c_scene_mesh.h"
+#include "tests/game/world/c_scene_mesh_files_fixture.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_texture.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "c_scene_light.h"
-#include "c_scene_muzzle_flash.h"
-#include "mm_camera_perspective.h"
-#include "mm_context.h"
-#include "mm_gpu_fixture.h"
-#include "mm_render_buffer.h"
-#include "mm_shader_program_color_texture.h"
-#include "mm_texture.h"
+#include "game/world/lights/c_scene_light.h"
+#include "game/world/c_scene_muzzle_flash.h"
+#include "engine/gpu/mm_camera_perspective.h"
+#include "engine/app/mm_context.h"
+#include "tests/engine/gpu/mm_gpu_fixture.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
+#include "engine/gpu/mm_texture.h"
 
 #include <cmath>
 #include <string>

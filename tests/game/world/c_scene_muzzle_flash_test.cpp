@@ -1,12 +1,12 @@
-#include "c_scene_character_files_fixture.h"
-#include "c_scene_character_visual.h"
-#include "c_scene_light.h"
-#include "c_scene_muzzle_flash.h"
-#include "c_world_fixture.h"
-#include "mm_model.h"
-#include "mm_render_buffer.h"
-#include "mm_shader_program_color_texture.h"
-#include "mm_texture.h"
+#include "tests/game/world/c_scene_character_files_fixture.h"
+#include "game/world/c_scene_character_visual.h"
+#include "game/world/lights/c_scene_light.h"
+#include "game/world/c_scene_muzzle_flash.h"
+#include "tests/game/world/c_world_fixture.h"
+#include "engine/model/mm_model.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
+#include "engine/gpu/mm_texture.h"
 
 #include <gtest/gtest.h>
 

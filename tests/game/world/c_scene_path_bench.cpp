@@ -2,9 +2,9 @@
 // planning cost behind every ordered move. A walker standing on a node of a
 // network this size always expands the full 64 nodes, so nodes expanded =
 // 64 x searches.
-#include "c_scene_path_fixture.h"
-#include "c_scene_path_walker.h"
-#include "mm_random.h"
+#include "tests/game/world/c_scene_path_fixture.h"
+#include "game/world/c_scene_path_walker.h"
+#include "platform/system/mm_random.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "c_scene_path_fixture.h"
+#include "tests/game/world/c_scene_path_fixture.h"
 
 ::testing::AssertionResult c_scene_path_is_paired(const c_scene_path& path)
 {

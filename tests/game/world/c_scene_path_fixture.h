@@ -2,8 +2,8 @@
 // check of the network's pairing invariant.
 #pragma once
 
-#include "c_scene_path.h"
-#include "c_scene_path_removal_hook.h"
+#include "game/world/c_scene_path.h"
+#include "game/world/c_scene_path_removal_hook.h"
 
 #include <gtest/gtest.h>
 

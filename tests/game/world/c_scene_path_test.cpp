@@ -1,13 +1,13 @@
-#include "c_scene_path.h"
-#include "c_scene.h"
-#include "c_scene_level_fixture.h"
-#include "draw_recorder_fixture.h"
-#include "c_scene_path_fixture.h"
-#include "c_scene_path_walker.h"
+#include "game/world/c_scene_path.h"
+#include "game/world/c_scene.h"
+#include "tests/game/world/c_scene_level_fixture.h"
+#include "tests/engine/app/draw_recorder_fixture.h"
+#include "tests/game/world/c_scene_path_fixture.h"
+#include "game/world/c_scene_path_walker.h"
 
-#include "engine/files/mm_work_folder_fixture.h"
-#include "mm_file_system.h"
-#include "mm_unit_context_fixture.h"
+#include "tests/engine/files/mm_work_folder_fixture.h"
+#include "engine/files/mm_file_system.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

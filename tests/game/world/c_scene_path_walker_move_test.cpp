@@ -1,10 +1,10 @@
-#include "c_scene_audio.h"
-#include "c_scene_door_object.h"
-#include "c_scene_mesh_shroud.h"
-#include "c_scene_path.h"
-#include "c_scene_path_fixture.h"
-#include "c_scene_path_walker.h"
-#include "c_world_fixture.h"
+#include "game/world/audio/c_scene_audio.h"
+#include "game/world/doors/c_scene_door_object.h"
+#include "game/world/c_scene_mesh_shroud.h"
+#include "game/world/c_scene_path.h"
+#include "tests/game/world/c_scene_path_fixture.h"
+#include "game/world/c_scene_path_walker.h"
+#include "tests/game/world/c_world_fixture.h"
 
 #include <gtest/gtest.h>
 

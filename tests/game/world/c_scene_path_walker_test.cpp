@@ -1,5 +1,5 @@
-#include "c_scene_path_fixture.h"
-#include "c_scene_path_walker.h"
+#include "tests/game/world/c_scene_path_fixture.h"
+#include "game/world/c_scene_path_walker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Ray tests among 500 static boxes: the cost behind the guards' sight,
 // torch light and shots. Rays of up to 20 units start anywhere in the
 // 100 x 100 level.
-#include "c_scene_physics.h"
-#include "mm_random.h"
+#include "game/world/c_scene_physics.h"
+#include "platform/system/mm_random.h"
 
 #include <benchmark/benchmark.h>
 

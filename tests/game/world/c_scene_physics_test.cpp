@@ -1,12 +1,12 @@
-#include "c_scene_physics.h"
-#include "c_scene.h"
-#include "c_scene_level_fixture.h"
-#include "draw_recorder_fixture.h"
+#include "game/world/c_scene_physics.h"
+#include "game/world/c_scene.h"
+#include "tests/game/world/c_scene_level_fixture.h"
+#include "tests/engine/app/draw_recorder_fixture.h"
 
-#include "engine/files/mm_work_folder_fixture.h"
-#include "mm_file_system.h"
-#include "mm_unit_context_fixture.h"
-#include "mm_xml_archive.h"
+#include "tests/engine/files/mm_work_folder_fixture.h"
+#include "engine/files/mm_file_system.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
+#include "engine/files/mm_xml_archive.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>

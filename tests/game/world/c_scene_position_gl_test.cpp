@@ -1,13 +1,13 @@
-#include "c_scene_mesh_files_fixture.h"
-#include "c_scene_position.h"
-#include "mm_context.h"
-#include "mm_gpu_fixture.h"
-#include "mm_material_basic_color_texture.h"
-#include "mm_render_buffer.h"
-#include "mm_shader_program_color_texture.h"
-#include "mm_texture.h"
-#include "mm_ui.h"
-#include "mm_vertex_format.h"
+#include "tests/game/world/c_scene_mesh_files_fixture.h"
+#include "game/world/c_scene_position.h"
+#include "engine/app/mm_context.h"
+#include "tests/engine/gpu/mm_gpu_fixture.h"
+#include "engine/gpu/mm_material_basic_color_texture.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
+#include "engine/gpu/mm_texture.h"
+#include "engine/ui/mm_ui.h"
+#include "engine/gpu/mm_vertex_format.h"
 
 namespace {
 

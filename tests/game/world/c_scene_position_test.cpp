@@ -1,8 +1,8 @@
-#include "c_scene_position.h"
-#include "draw_recorder_fixture.h"
-#include "mm_random.h"
-#include "mm_render_buffer.h"
-#include "mm_unit_context_fixture.h"
+#include "game/world/c_scene_position.h"
+#include "tests/engine/app/draw_recorder_fixture.h"
+#include "platform/system/mm_random.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

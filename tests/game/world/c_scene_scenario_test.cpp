@@ -2,12 +2,12 @@
 // hears a party member running behind a locked door, comes to see, opens
 // the door as he walks through it, sees her, is alarmed, draws, aims and
 // fires once, and the shot kills her.
-#include "c_app_data.h"
-#include "c_scene.h"
-#include "c_scene_character_alert.h"
-#include "c_scene_character_type.h"
-#include "c_scene_fixture_level_fixture.h"
-#include "c_world_fixture.h"
+#include "game/app/c_app_data.h"
+#include "game/world/c_scene.h"
+#include "game/world/characters/c_scene_character_alert.h"
+#include "game/world/characters/c_scene_character_type.h"
+#include "tests/game/world/c_scene_fixture_level_fixture.h"
+#include "tests/game/world/c_world_fixture.h"
 
 #include <gtest/gtest.h>
 

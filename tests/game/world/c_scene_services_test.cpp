@@ -2,13 +2,13 @@
 // call it: every operation under its name and every field they read or
 // write, on the fixture level. A rename or a changed signature breaks this
 // file first.
-#include "c_app_data.h"
-#include "c_scene.h"
-#include "c_scene_character_type.h"
-#include "c_scene_fixture_level_fixture.h"
-#include "c_world_fixture.h"
-#include "draw_recorder_fixture.h"
-#include "mm_sound_device.h"
+#include "game/app/c_app_data.h"
+#include "game/world/c_scene.h"
+#include "game/world/characters/c_scene_character_type.h"
+#include "tests/game/world/c_scene_fixture_level_fixture.h"
+#include "tests/game/world/c_world_fixture.h"
+#include "tests/engine/app/draw_recorder_fixture.h"
+#include "engine/audio/mm_sound_device.h"
 
 #include <btBulletDynamicsCommon.h>
 

@@ -1,9 +1,9 @@
-#include "c_app_data.h"
-#include "c_scene.h"
-#include "c_scene_contents_fixture.h"
-#include "c_scene_fixture_level_fixture.h"
-#include "c_scene_level_fixture.h"
-#include "c_world_fixture.h"
+#include "game/app/c_app_data.h"
+#include "game/world/c_scene.h"
+#include "tests/game/world/c_scene_contents_fixture.h"
+#include "tests/game/world/c_scene_fixture_level_fixture.h"
+#include "tests/game/world/c_scene_level_fixture.h"
+#include "tests/game/world/c_world_fixture.h"
 
 #include <btBulletDynamicsCommon.h>
 

@@ -4,13 +4,13 @@
 // timed one by one on the thread's own clock; the counters give the median and the slowest step in
 // milliseconds against the goal of 1.6 ms (a tenth of the 16 ms step), and
 // the median of the physics step alone, stepped on the same world after.
-#include "c_app_data.h"
-#include "c_scene.h"
-#include "c_scene_character_type.h"
-#include "c_scene_fixture_level_fixture.h"
+#include "game/app/c_app_data.h"
+#include "game/world/c_scene.h"
+#include "game/world/characters/c_scene_character_type.h"
+#include "tests/game/world/c_scene_fixture_level_fixture.h"
 
-#include "mm_context.h"
-#include "mm_sound_device.h"
+#include "engine/app/mm_context.h"
+#include "engine/audio/mm_sound_device.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>

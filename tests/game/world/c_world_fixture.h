@@ -4,9 +4,9 @@
 // test fails when an engine or sound of the recording engine outlives it.
 #pragma once
 
-#include "fake_sound_engine_fixture.h"
-#include "mm_random.h"
-#include "mm_unit_context_fixture.h"
+#include "tests/engine/audio/fake_sound_engine_fixture.h"
+#include "platform/system/mm_random.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "mm_loopback_server_fixture.h"
+#include "tests/platform/net/mm_loopback_server_fixture.h"
 
-#include "mm_socket.h"
+#include "platform/net/mm_socket.h"
 
 #include <gtest/gtest.h>
 

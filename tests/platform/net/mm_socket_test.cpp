@@ -1,5 +1,5 @@
-#include "mm_loopback_server_fixture.h"
-#include "mm_socket.h"
+#include "tests/platform/net/mm_loopback_server_fixture.h"
+#include "platform/net/mm_socket.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "mm_debug_output.h"
-#include "mm_directory.h"
-#include "mm_dynamic_library.h"
+#include "platform/system/mm_debug_output.h"
+#include "platform/system/mm_directory.h"
+#include "platform/system/mm_dynamic_library.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "mm_clock.h"
-#include "mm_memory.h"
-#include "mm_random.h"
-#include "mm_user_folder.h"
+#include "platform/system/mm_clock.h"
+#include "platform/system/mm_memory.h"
+#include "platform/system/mm_random.h"
+#include "platform/system/mm_user_folder.h"
 
 #include <gtest/gtest.h>
 

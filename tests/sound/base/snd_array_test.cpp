@@ -1,5 +1,5 @@
-#include "snd_array.h"
-#include "snd_string.h"
+#include "sound/base/snd_array.h"
+#include "sound/base/snd_string.h"
 
 #include <gtest/gtest.h>
 

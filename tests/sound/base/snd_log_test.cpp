@@ -1,7 +1,7 @@
-#include "CLogger.h"
-#include "snd_log.h"
+#include "sound/base/CLogger.h"
+#include "sound/base/snd_log.h"
 
-#include "mm_debug_output.h"
+#include "platform/system/mm_debug_output.h"
 
 #include <gtest/gtest.h>
 

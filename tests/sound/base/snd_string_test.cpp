@@ -1,4 +1,4 @@
-#include "snd_string.h"
+#include "sound/base/snd_string.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "CFileSystem.h"
-#include "CPluginManager.h"
+#include "sound/files/CFileSystem.h"
+#include "sound/core/CPluginManager.h"
 
-#include "snd_audio_fixture.h"
-#include "snd_plugin_probe.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
+#include "tests/sound/core/snd_plugin_probe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "CSoundEngine.h"
-#include "CSoundSource.h"
-#include "ISound.h"
-#include "ISoundSource.h"
-#include "snd_create.h"
+#include "sound/core/CSoundEngine.h"
+#include "sound/core/CSoundSource.h"
+#include "sound/interfaces/ISound.h"
+#include "sound/interfaces/ISoundSource.h"
+#include "sound/interfaces/snd_create.h"
 
-#include "snd_engine_fixture.h"
+#include "tests/sound/core/snd_engine_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "CBufferedSamples.h"
-#include "CSoundSource.h"
-#include "ISound.h"
-#include "ISoundSource.h"
+#include "sound/decoders/CBufferedSamples.h"
+#include "sound/core/CSoundSource.h"
+#include "sound/interfaces/ISound.h"
+#include "sound/interfaces/ISoundSource.h"
 
-#include "snd_engine_fixture.h"
+#include "tests/sound/core/snd_engine_fixture.h"
 
 #include <gtest/gtest.h>
 

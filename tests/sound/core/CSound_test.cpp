@@ -1,9 +1,9 @@
-#include "CSound.h"
-#include "CSoundSource.h"
-#include "CVirtualUnknown.h"
-#include "ISoundSource.h"
+#include "sound/core/CSound.h"
+#include "sound/core/CSoundSource.h"
+#include "sound/base/CVirtualUnknown.h"
+#include "sound/interfaces/ISoundSource.h"
 
-#include "snd_engine_fixture.h"
+#include "tests/sound/core/snd_engine_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "CSoundDeviceList.h"
-#include "ISound.h"
-#include "ISoundEngine.h"
-#include "ISoundSource.h"
-#include "snd_create.h"
-#include "snd_log.h"
+#include "sound/core/CSoundDeviceList.h"
+#include "sound/interfaces/ISound.h"
+#include "sound/interfaces/ISoundEngine.h"
+#include "sound/interfaces/ISoundSource.h"
+#include "sound/interfaces/snd_create.h"
+#include "sound/base/snd_log.h"
 
-#include "snd_audio_fixture.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
 
-#include "mm_dsound_test_mode.h"
-#include "mm_wave_out_test_mode.h"
+#include "platform/audio/mm_dsound_test_mode.h"
+#include "platform/audio/mm_wave_out_test_mode.h"
 
 #include <gtest/gtest.h>
 

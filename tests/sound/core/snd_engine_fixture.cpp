@@ -1,10 +1,10 @@
-#include "snd_engine_fixture.h"
+#include "tests/sound/core/snd_engine_fixture.h"
 
-#include "CBufferedSamples.h"
-#include "CFileSystem.h"
-#include "CSoundSource.h"
-#include "CVirtualUnknown.h"
-#include "IFileReader.h"
+#include "sound/decoders/CBufferedSamples.h"
+#include "sound/files/CFileSystem.h"
+#include "sound/core/CSoundSource.h"
+#include "sound/base/CVirtualUnknown.h"
+#include "sound/interfaces/IFileReader.h"
 
 #include <cstring>
 

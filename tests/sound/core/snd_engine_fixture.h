@@ -3,15 +3,15 @@
 // file factory serving names from memory and a stop-event recorder.
 #pragma once
 
-#include "AudioStreamFormat.h"
-#include "CSound.h"
-#include "CSoundEngine.h"
-#include "IAudioStream.h"
-#include "IAudioStreamLoader.h"
-#include "IFileFactory.h"
-#include "IStopEventReceiver.h"
+#include "sound/interfaces/AudioStreamFormat.h"
+#include "sound/core/CSound.h"
+#include "sound/core/CSoundEngine.h"
+#include "sound/interfaces/IAudioStream.h"
+#include "sound/interfaces/IAudioStreamLoader.h"
+#include "sound/interfaces/IFileFactory.h"
+#include "sound/interfaces/IStopEventReceiver.h"
 
-#include "snd_audio_fixture.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
 
 #include <atomic>
 #include <map>

@@ -1,6 +1,6 @@
 // The sound engine's test plugin, built as a shared library named like a
 // plugin. Built with SND_TEST_PLUGIN_WITHOUT_ENTRY it exports no entry.
-#include "snd_plugin_probe.h"
+#include "tests/sound/core/snd_plugin_probe.h"
 
 #include <dlfcn.h>
 

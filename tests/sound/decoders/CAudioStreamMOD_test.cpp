@@ -1,8 +1,8 @@
-#include "CAudioStreamLoaderMOD.h"
-#include "CAudioStreamMOD.h"
-#include "IFileReader.h"
+#include "sound/decoders/CAudioStreamLoaderMOD.h"
+#include "sound/decoders/CAudioStreamMOD.h"
+#include "sound/interfaces/IFileReader.h"
 
-#include "snd_audio_fixture.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
 
 #include <dumb.h>
 #include <gtest/gtest.h>

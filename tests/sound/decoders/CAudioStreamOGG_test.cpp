@@ -1,8 +1,8 @@
-#include "CAudioStreamLoaderOGG.h"
-#include "CAudioStreamOGG.h"
-#include "IFileReader.h"
+#include "sound/decoders/CAudioStreamLoaderOGG.h"
+#include "sound/decoders/CAudioStreamOGG.h"
+#include "sound/interfaces/IFileReader.h"
 
-#include "snd_audio_fixture.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "CAudioStreamLoaderMOD.h"
-#include "CAudioStreamLoaderOGG.h"
-#include "CAudioStreamLoaderWAV.h"
-#include "CAudioStreamWAV.h"
-#include "CFileSystem.h"
-#include "IFileReader.h"
+#include "sound/decoders/CAudioStreamLoaderMOD.h"
+#include "sound/decoders/CAudioStreamLoaderOGG.h"
+#include "sound/decoders/CAudioStreamLoaderWAV.h"
+#include "sound/decoders/CAudioStreamWAV.h"
+#include "sound/files/CFileSystem.h"
+#include "sound/interfaces/IFileReader.h"
 
-#include "snd_audio_fixture.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "CBufferedSamples.h"
-#include "CBufferedSamplesAudioStream.h"
+#include "sound/decoders/CBufferedSamples.h"
+#include "sound/decoders/CBufferedSamplesAudioStream.h"
 
 #include <gtest/gtest.h>
 

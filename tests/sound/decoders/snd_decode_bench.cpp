@@ -2,11 +2,11 @@
 // multiples of real time (the counter x_real_time: seconds of audio decoded
 // per second of work). Ten seconds of 44100 Hz stereo, decoded in blocks of
 // 4096 frames from memory, as the mixer pulls them.
-#include "CAudioStreamOGG.h"
-#include "CAudioStreamWAV.h"
-#include "IFileReader.h"
+#include "sound/decoders/CAudioStreamOGG.h"
+#include "sound/decoders/CAudioStreamWAV.h"
+#include "sound/interfaces/IFileReader.h"
 
-#include "snd_audio_fixture.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "CDS8SoundDeviceList.h"
+#include "sound/drivers/CDS8SoundDeviceList.h"
 
-#include "mm_dsound_test_mode.h"
+#include "platform/audio/mm_dsound_test_mode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "CDS8SoundDeviceList.h"
-#include "snd_create.h"
+#include "sound/drivers/CDS8SoundDeviceList.h"
+#include "sound/interfaces/snd_create.h"
 
-#include "snd_ds8_fixture.h"
+#include "tests/sound/drivers/snd_ds8_fixture.h"
 
-#include "mm_alsa_output.h"
+#include "platform/audio/mm_alsa_output.h"
 
 #include <gtest/gtest.h>
 

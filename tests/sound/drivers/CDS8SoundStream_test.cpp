@@ -1,4 +1,4 @@
-#include "snd_ds8_fixture.h"
+#include "tests/sound/drivers/snd_ds8_fixture.h"
 
 #include <gtest/gtest.h>
 

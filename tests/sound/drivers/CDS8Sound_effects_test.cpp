@@ -1,6 +1,6 @@
-#include "ISoundEffectControl.h"
+#include "sound/interfaces/ISoundEffectControl.h"
 
-#include "snd_ds8_fixture.h"
+#include "tests/sound/drivers/snd_ds8_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CDS8Sound.h"
+#include "sound/drivers/CDS8Sound.h"
 
-#include "snd_ds8_fixture.h"
+#include "tests/sound/drivers/snd_ds8_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CDSSoundDeviceList.h"
+#include "sound/drivers/CDSSoundDeviceList.h"
 
-#include "mm_dsound_test_mode.h"
+#include "platform/audio/mm_dsound_test_mode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "CDSSoundDeviceList.h"
-#include "snd_create.h"
+#include "sound/drivers/CDSSoundDeviceList.h"
+#include "sound/interfaces/snd_create.h"
 
-#include "snd_ds8_fixture.h"
+#include "tests/sound/drivers/snd_ds8_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "CSoftwareSound.h"
-#include "CSoftwareSoundEngine.h"
-#include "ISoundSource.h"
+#include "sound/drivers/CSoftwareSound.h"
+#include "sound/drivers/CSoftwareSoundEngine.h"
+#include "sound/interfaces/ISoundSource.h"
 
-#include "snd_audio_fixture.h"
-#include "snd_mixer_fixture.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
+#include "tests/sound/drivers/snd_mixer_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "CSoftwareSound.h"
-#include "ISoundSource.h"
+#include "sound/drivers/CSoftwareSound.h"
+#include "sound/interfaces/ISoundSource.h"
 
-#include "snd_audio_fixture.h"
-#include "snd_mixer_fixture.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
+#include "tests/sound/drivers/snd_mixer_fixture.h"
 
 #include <gtest/gtest.h>
 

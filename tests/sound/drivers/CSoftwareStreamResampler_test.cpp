@@ -1,9 +1,9 @@
-#include "CBufferedSamples.h"
-#include "CBufferedSamplesAudioStream.h"
-#include "CSoftwareStreamResampler.h"
+#include "sound/decoders/CBufferedSamples.h"
+#include "sound/decoders/CBufferedSamplesAudioStream.h"
+#include "sound/drivers/CSoftwareStreamResampler.h"
 
-#include "snd_audio_fixture.h"
-#include "snd_mixer_fixture.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
+#include "tests/sound/drivers/snd_mixer_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "CWinMMSoundEngine.h"
-#include "ISound.h"
-#include "ISoundEngine.h"
-#include "ISoundSource.h"
-#include "SDriverData.h"
-#include "snd_create.h"
+#include "sound/drivers/CWinMMSoundEngine.h"
+#include "sound/interfaces/ISound.h"
+#include "sound/interfaces/ISoundEngine.h"
+#include "sound/interfaces/ISoundSource.h"
+#include "sound/core/SDriverData.h"
+#include "sound/interfaces/snd_create.h"
 
-#include "mm_wave_out_test_mode.h"
+#include "platform/audio/mm_wave_out_test_mode.h"
 
-#include "snd_audio_fixture.h"
-#include "snd_mixer_fixture.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
+#include "tests/sound/drivers/snd_mixer_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 // code, and readers of the stand-in's call log and capture.
 #pragma once
 
-#include "ISound.h"
-#include "ISoundEngine.h"
-#include "ISoundSource.h"
+#include "sound/interfaces/ISound.h"
+#include "sound/interfaces/ISoundEngine.h"
+#include "sound/interfaces/ISoundSource.h"
 
-#include "snd_audio_fixture.h"
-#include "snd_engine_fixture.h"
-#include "snd_create.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
+#include "tests/sound/core/snd_engine_fixture.h"
+#include "sound/interfaces/snd_create.h"
 
-#include "mm_dsound_test_mode.h"
+#include "platform/audio/mm_dsound_test_mode.h"
 
 #include <gtest/gtest.h>
 

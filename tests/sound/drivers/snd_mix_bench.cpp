@@ -5,10 +5,10 @@
 // pair), and cpu_per_audio_second, the processor seconds one second of
 // output takes: the share of one core the mix needs at 44100 Hz. Linear is the interpolation asked of the benchmark;
 // cubic is the quality the engine plays at.
-#include "ISoundSource.h"
+#include "sound/interfaces/ISoundSource.h"
 
-#include "snd_audio_fixture.h"
-#include "snd_mixer_fixture.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
+#include "tests/sound/drivers/snd_mixer_fixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
-#include "snd_mixer_fixture.h"
+#include "tests/sound/drivers/snd_mixer_fixture.h"
 
-#include "CFileSystem.h"
-#include "ISoundEngine.h"
-#include "ISoundSource.h"
+#include "sound/files/CFileSystem.h"
+#include "sound/interfaces/ISoundEngine.h"
+#include "sound/interfaces/ISoundSource.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 // and helpers that turn samples into sources and sounds.
 #pragma once
 
-#include "CSoftwareSound.h"
-#include "CSoftwareSoundEngine.h"
-#include "IMixedDataOutputReceiver.h"
+#include "sound/drivers/CSoftwareSound.h"
+#include "sound/drivers/CSoftwareSoundEngine.h"
+#include "sound/interfaces/IMixedDataOutputReceiver.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "CFileList.h"
-#include "CFileSystem.h"
-#include "CMemoryReadFile.h"
-#include "CReadFile.h"
-#include "IFileFactory.h"
-#include "snd_utf8.h"
+#include "sound/files/CFileList.h"
+#include "sound/files/CFileSystem.h"
+#include "sound/files/CMemoryReadFile.h"
+#include "sound/files/CReadFile.h"
+#include "sound/interfaces/IFileFactory.h"
+#include "sound/base/snd_utf8.h"
 
-#include "snd_audio_fixture.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "c_sound_positional.h"
-#include "mm_dsound_test_mode.h"
-#include "mm_unit_context_fixture.h"
-#include "snd_audio_fixture.h"
-#include "snd_ds8_fixture.h"
+#include "game/world/audio/c_sound_positional.h"
+#include "platform/audio/mm_dsound_test_mode.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
+#include "tests/sound/fixtures/snd_audio_fixture.h"
+#include "tests/sound/drivers/snd_ds8_fixture.h"
 
-#include "ISoundEngine.h"
-#include "snd_create.h"
+#include "sound/interfaces/ISoundEngine.h"
+#include "sound/interfaces/snd_create.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "c_sound.h"
-#include "c_sound_positional.h"
-#include "c_world_fixture.h"
+#include "game/world/audio/c_sound.h"
+#include "game/world/audio/c_sound_positional.h"
+#include "tests/game/world/c_world_fixture.h"
 
 #include <cmath>
 #include <string>

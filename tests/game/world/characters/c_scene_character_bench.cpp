@@ -2,11 +2,11 @@
 // guards with lit torches on a 200-node line, every character moving,
 // footstepping and throwing its torch spot each step. One 16 ms update
 // steps them once.
-#include "c_app_data.h"
-#include "c_scene.h"
-#include "c_scene_character_type.h"
-#include "mm_random.h"
-#include "mm_unit_context_fixture.h"
+#include "game/app/c_app_data.h"
+#include "game/world/c_scene.h"
+#include "game/world/characters/c_scene_character_type.h"
+#include "platform/system/mm_random.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <benchmark/benchmark.h>
 

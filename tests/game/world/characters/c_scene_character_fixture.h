@@ -3,10 +3,10 @@
 // build path networks, routes and characters in code and step the world.
 #pragma once
 
-#include "c_app_data.h"
-#include "c_scene.h"
-#include "c_scene_character_type.h"
-#include "c_world_fixture.h"
+#include "game/app/c_app_data.h"
+#include "game/world/c_scene.h"
+#include "game/world/characters/c_scene_character_type.h"
+#include "tests/game/world/c_world_fixture.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // The guard step: what a guard sees, hears and notices of torch light, how
 // its awareness meter moves, and how its alert level gives it orders.
-#include "c_scene_character_fixture.h"
-#include "c_scene_ui_element_multibox.h"
-#include "c_scene_ui_resources.h"
+#include "tests/game/world/characters/c_scene_character_fixture.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "game/play/c_scene_ui_resources.h"
 
 #include <cmath>
 #include <functional>

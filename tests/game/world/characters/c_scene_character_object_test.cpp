@@ -1,4 +1,4 @@
-#include "c_scene_character_fixture.h"
+#include "tests/game/world/characters/c_scene_character_fixture.h"
 
 #include <cmath>
 #include <string>

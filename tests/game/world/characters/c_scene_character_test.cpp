@@ -1,10 +1,10 @@
-#include "c_scene_character_fixture.h"
-#include "c_scene_level_fixture.h"
-#include "c_scene_ui_button_chat.h"
-#include "c_scene_ui_resources.h"
-#include "draw_recorder_fixture.h"
-#include "c_scene_ui_element_multibox.h"
-#include "c_scene_ui_element_warning_bar.h"
+#include "tests/game/world/characters/c_scene_character_fixture.h"
+#include "tests/game/world/c_scene_level_fixture.h"
+#include "game/play/c_scene_ui_button_chat.h"
+#include "game/play/c_scene_ui_resources.h"
+#include "tests/engine/app/draw_recorder_fixture.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "game/play/c_scene_ui_element_warning_bar.h"
 
 #include <cmath>
 #include <memory>

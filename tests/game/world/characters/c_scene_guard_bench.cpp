@@ -4,11 +4,11 @@
 // corridor, the rest of the level beside it). Each iteration pushes the
 // step's footsteps and torch spots as the character update would, runs the
 // 15 guard steps and puts the guards back as they were.
-#include "c_app_data.h"
-#include "c_scene.h"
-#include "c_scene_character_type.h"
-#include "mm_random.h"
-#include "mm_unit_context_fixture.h"
+#include "game/app/c_app_data.h"
+#include "game/world/c_scene.h"
+#include "game/world/characters/c_scene_character_type.h"
+#include "platform/system/mm_random.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
-#include "c_scene_door_fixture.h"
+#include "tests/game/world/doors/c_scene_door_fixture.h"
 
-#include "mm_binary.h"
-#include "mm_bmp_file_header.h"
-#include "mm_bmp_info_header.h"
-#include "mm_format_mmm.h"
-#include "mm_unit_context_fixture.h"
+#include "engine/files/mm_binary.h"
+#include "engine/files/mm_bmp_file_header.h"
+#include "engine/files/mm_bmp_info_header.h"
+#include "engine/files/mm_format_mmm.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <cstring>
 

@@ -1,14 +1,14 @@
 // Doors: the leaf's turn about each pivot, opening, closing and peeking over
 // the steps, the path links they lie on, their leaf files and the editor's
 // door operations.
-#include "c_scene.h"
-#include "c_scene_door.h"
-#include "c_scene_door_fixture.h"
-#include "c_scene_level_fixture.h"
-#include "c_scene_physics.h"
-#include "mm_render_buffer.h"
-#include "mm_texture.h"
-#include "mm_unit_context_fixture.h"
+#include "game/world/c_scene.h"
+#include "game/world/doors/c_scene_door.h"
+#include "tests/game/world/doors/c_scene_door_fixture.h"
+#include "tests/game/world/c_scene_level_fixture.h"
+#include "game/world/c_scene_physics.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/gpu/mm_texture.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

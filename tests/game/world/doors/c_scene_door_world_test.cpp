@@ -1,11 +1,11 @@
 // Doors with the scene around them: their sounds through the recording
 // engine, the shrouds they keep covered, and the editor's drawing.
-#include "c_scene.h"
-#include "c_scene_door.h"
-#include "c_scene_level_fixture.h"
-#include "c_scene_mesh_shroud.h"
-#include "c_world_fixture.h"
-#include "draw_recorder_fixture.h"
+#include "game/world/c_scene.h"
+#include "game/world/doors/c_scene_door.h"
+#include "tests/game/world/c_scene_level_fixture.h"
+#include "game/world/c_scene_mesh_shroud.h"
+#include "tests/game/world/c_world_fixture.h"
+#include "tests/engine/app/draw_recorder_fixture.h"
 
 #include <string>
 #include <vector>

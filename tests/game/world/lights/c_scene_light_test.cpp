@@ -1,13 +1,13 @@
 // The light set: spot and omni records with their GPU objects, the alert
 // tints and flashes, spot visibility and nearest-light look-ups.
-#include "c_scene.h"
-#include "c_scene_level_fixture.h"
-#include "c_scene_light.h"
-#include "draw_recorder_fixture.h"
-#include "mm_frame_buffer.h"
-#include "mm_geometry_local.h"
-#include "mm_render_target.h"
-#include "mm_unit_context_fixture.h"
+#include "game/world/c_scene.h"
+#include "tests/game/world/c_scene_level_fixture.h"
+#include "game/world/lights/c_scene_light.h"
+#include "tests/engine/app/draw_recorder_fixture.h"
+#include "engine/gpu/mm_frame_buffer.h"
+#include "engine/math/mm_geometry_local.h"
+#include "engine/gpu/mm_render_target.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "c_scene_machinery_fixture.h"
+#include "tests/game/world/machinery/c_scene_machinery_fixture.h"
 
 #include <gtest/gtest.h>
 

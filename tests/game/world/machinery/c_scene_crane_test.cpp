@@ -1,5 +1,5 @@
-#include "c_scene_machinery_fixture.h"
-#include "mm_geometry_local.h"
+#include "tests/game/world/machinery/c_scene_machinery_fixture.h"
+#include "engine/math/mm_geometry_local.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "c_scene_machinery_fixture.h"
-#include "c_scene_ui_button_call_lift.h"
-#include "mm_geometry_local.h"
+#include "tests/game/world/machinery/c_scene_machinery_fixture.h"
+#include "game/play/c_scene_ui_button_call_lift.h"
+#include "engine/math/mm_geometry_local.h"
 
 #include <gtest/gtest.h>
 

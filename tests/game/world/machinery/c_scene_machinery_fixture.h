@@ -11,11 +11,11 @@
 // (0, 10), rope and hook hanging below it.
 #pragma once
 
-#include "c_scene.h"
-#include "c_scene_mesh_files_fixture.h"
-#include "c_scene_ui_element_multibox.h"
-#include "c_world_fixture.h"
-#include "mm_material.h"
+#include "game/world/c_scene.h"
+#include "tests/game/world/c_scene_mesh_files_fixture.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "tests/game/world/c_world_fixture.h"
+#include "engine/gpu/mm_material.h"
 
 #include <btBulletDynamicsCommon.h>
 

@@ -1,7 +1,7 @@
 // What a guard makes of the step's stimuli: noises by distance from its ear,
 // in front or behind; torch spots in front of it in clear view.
-#include "c_scene.h"
-#include "c_scene_noise.h"
+#include "game/world/c_scene.h"
+#include "game/world/noise/c_scene_noise.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The step's stimuli: noises and torch spots as pushed, and emptied whole.
-#include "c_scene_noise.h"
+#include "game/world/noise/c_scene_noise.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "c_scene.h"
-#include "c_scene_level_fixture.h"
-#include "c_world_fixture.h"
-#include "draw_recorder_fixture.h"
-#include "mm_model_files_fixture.h"
+#include "game/world/c_scene.h"
+#include "tests/game/world/c_scene_level_fixture.h"
+#include "tests/game/world/c_world_fixture.h"
+#include "tests/engine/app/draw_recorder_fixture.h"
+#include "tests/engine/model/mm_model_files_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "c_scene.h"
-#include "c_scene_level_fixture.h"
-#include "mm_context.h"
-#include "mm_gpu_fixture.h"
-#include "mm_material_basic_color_texture.h"
-#include "mm_shader_program_color_texture.h"
-#include "mm_texture.h"
-#include "mm_transform.h"
-#include "mm_ui.h"
+#include "game/world/c_scene.h"
+#include "tests/game/world/c_scene_level_fixture.h"
+#include "engine/app/mm_context.h"
+#include "tests/engine/gpu/mm_gpu_fixture.h"
+#include "engine/gpu/mm_material_basic_color_texture.h"
+#include "engine/gpu/mm_shader_program_color_texture.h"
+#include "engine/gpu/mm_texture.h"
+#include "engine/math/mm_transform.h"
+#include "engine/ui/mm_ui.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "c_scene.h"
-#include "c_scene_level_fixture.h"
-#include "c_world_fixture.h"
-#include "draw_recorder_fixture.h"
-#include "mm_geometry_local.h"
-#include "mm_texture.h"
+#include "game/world/c_scene.h"
+#include "tests/game/world/c_scene_level_fixture.h"
+#include "tests/game/world/c_world_fixture.h"
+#include "tests/engine/app/draw_recorder_fixture.h"
+#include "engine/math/mm_geometry_local.h"
+#include "engine/gpu/mm_texture.h"
 
 #include <gtest/gtest.h>
 

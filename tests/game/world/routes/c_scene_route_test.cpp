@@ -1,9 +1,9 @@
 // Route editing: adding, removing and picking route points.
-#include "c_scene.h"
-#include "c_scene_level_fixture.h"
-#include "c_scene_route.h"
-#include "draw_recorder_fixture.h"
-#include "mm_unit_context_fixture.h"
+#include "game/world/c_scene.h"
+#include "tests/game/world/c_scene_level_fixture.h"
+#include "game/world/routes/c_scene_route.h"
+#include "tests/engine/app/draw_recorder_fixture.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
 
 #include <gtest/gtest.h>
 

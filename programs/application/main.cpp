@@ -1,6 +1,6 @@
 // The program's entry: the arguments are not used.
-#include "c_application_state_editor.h"
-#include "c_program.h"
+#include "editor/state/c_application_state_editor.h"
+#include "game/app/c_program.h"
 
 int main(int, char**)
 {

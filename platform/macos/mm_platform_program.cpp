@@ -2,11 +2,11 @@
 // the executable, each full path is printed as it is opened, there is no
 // content archive, data.xml lies beside the executable too, and the usage
 // queues are stepped while the program runs.
-#include "mm_platform_program.h"
+#include "platform/system/mm_platform_program.h"
 
-#include "mm_directory.h"
-#include "mm_disk_file.h"
-#include "mm_http_message_queue.h"
+#include "platform/system/mm_directory.h"
+#include "platform/system/mm_disk_file.h"
+#include "engine/net/mm_http_message_queue.h"
 
 // The size of every path this program builds.
 static const size_t k_path_size = 1024;

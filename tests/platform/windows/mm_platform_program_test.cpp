@@ -1,10 +1,10 @@
 // The main program's platform set: content relative to the working folder,
 // the content archive, data.xml in the user folder, and usage messages that
 // wait only for the exit.
-#include "mm_platform_program.h"
+#include "platform/system/mm_platform_program.h"
 
-#include "mm_http_message_queue.h"
-#include "mm_user_folder.h"
+#include "engine/net/mm_http_message_queue.h"
+#include "platform/system/mm_user_folder.h"
 
 #include <gtest/gtest.h>
 

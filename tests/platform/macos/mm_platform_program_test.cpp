@@ -1,17 +1,17 @@
 // The executable-relative program's platform set: every file and sound
 // beside the executable, whatever the working folder.
-#include "mm_platform_program.h"
+#include "platform/system/mm_platform_program.h"
 
-#include "c_app_data.h"
-#include "fake_sound_engine_fixture.h"
-#include "mm_directory.h"
-#include "mm_file_system.h"
-#include "mm_graphics_settings.h"
-#include "mm_http_message_queue.h"
-#include "mm_loopback_server_fixture.h"
-#include "mm_run_folder_fixture.h"
-#include "mm_socket.h"
-#include "mm_sound_device.h"
+#include "game/app/c_app_data.h"
+#include "tests/engine/audio/fake_sound_engine_fixture.h"
+#include "platform/system/mm_directory.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/files/mm_graphics_settings.h"
+#include "engine/net/mm_http_message_queue.h"
+#include "tests/platform/net/mm_loopback_server_fixture.h"
+#include "tests/platform/macos/mm_run_folder_fixture.h"
+#include "platform/net/mm_socket.h"
+#include "engine/audio/mm_sound_device.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The main program's set: paths relative to the working folder, the content
 // archive, the user folder, and usage messages that wait only for the exit.
-#include "mm_platform_program.h"
+#include "platform/system/mm_platform_program.h"
 
-#include "mm_disk_file.h"
-#include "mm_http_message_queue.h"
-#include "mm_user_folder.h"
+#include "platform/system/mm_disk_file.h"
+#include "engine/net/mm_http_message_queue.h"
+#include "platform/system/mm_user_folder.h"
 
 FILE* mm_platform_open_file(const char* relative_path, const char* mode)
 {

@@ -1,6 +1,6 @@
 // The executable-relative program's entry: the arguments are not used.
-#include "c_application_state_editor.h"
-#include "mm_platform_run.h"
+#include "editor/state/c_application_state_editor.h"
+#include "programs/application-macos/mm_platform_run.h"
 
 int main(int, char**)
 {

@@ -1,6 +1,6 @@
-#include "mm_platform_run.h"
+#include "programs/application-macos/mm_platform_run.h"
 
-#include "mm_window.h"
+#include "engine/app/mm_window.h"
 
 #include <cstdio>
 

@@ -4,8 +4,8 @@
 // should read). Both are removed afterwards and the real folders come back.
 #pragma once
 
-#include "mm_directory.h"
-#include "mm_temp_folder_fixture.h"
+#include "platform/system/mm_directory.h"
+#include "tests/engine/files/mm_temp_folder_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 // frame_hook is as for c_program_run. Main thread only.
 #pragma once
 
-#include "c_program.h"
+#include "game/app/c_program.h"
 
 // Always 0.
 int mm_platform_run(c_application::state_maker editor_maker, c_program_frame_hook frame_hook = nullptr,

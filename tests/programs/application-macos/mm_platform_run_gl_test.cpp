@@ -1,15 +1,15 @@
 // The executable-relative program run in process on the real window system:
 // its executable folder is a temporary run folder, its working folder
 // another one.
-#include "mm_platform_run.h"
+#include "programs/application-macos/mm_platform_run.h"
 
-#include "c_application_state_lang.h"
-#include "mm_clock.h"
-#include "mm_gl_fixture.h"
-#include "mm_loopback_server_fixture.h"
-#include "mm_run_folder_fixture.h"
-#include "mm_silent_sound_fixture.h"
-#include "mm_socket.h"
+#include "game/states/c_application_state_lang.h"
+#include "platform/system/mm_clock.h"
+#include "tests/engine/gpu/mm_gl_fixture.h"
+#include "tests/platform/net/mm_loopback_server_fixture.h"
+#include "tests/platform/macos/mm_run_folder_fixture.h"
+#include "tests/engine/app/mm_silent_sound_fixture.h"
+#include "platform/net/mm_socket.h"
 
 #include <gtest/gtest.h>
 
