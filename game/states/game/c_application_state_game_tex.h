@@ -4,7 +4,7 @@
 // does nothing), and constructing it makes no GL call. Main thread only.
 #pragma once
 
-#include "game/states/c_application_state_game.h"
+#include "game/states/game/c_application_state_game.h"
 
 class c_application_state_game_tex : public c_application_state_game {
 };
