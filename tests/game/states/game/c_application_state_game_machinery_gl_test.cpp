@@ -7,7 +7,6 @@
 #include "tests/game/world/c_scene_fixture_level_fixture.h"
 #include "tests/game/world/c_scene_mesh_files_fixture.h"
 #include "engine/gpu/mm_render_buffer.h"
-#include "engine/gpu/mm_shader_program_color_texture.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
@@ -23,14 +22,6 @@ class tex_chapter : public c_application_state_game {
 public:
     void load_level(mm_context* context, c_app_data*) override
     {
-        // The in-world layer's fonts, where enter has not given them yet.
-        if (!scene_ui.resources.regular_font) {
-            if (!program_color_texture)
-                program_color_texture = context->queue_load(new mm_shader_program_color_texture);
-            font_regular.load(context, program_color_texture, mm_string("fonts/font"), 2);
-            font_bold.load(context, program_color_texture, mm_string("fonts/bold"), 2);
-            scene_ui.resources.init(context, &font_regular, &font_bold);
-        }
         scene.load(context, mm_string("tex/scene.xml"));
     }
 };
