@@ -95,7 +95,6 @@ void c_application_state_game::show_title(mm_context* context, c_app_data* app_d
 // Filled by their own aspects (update, render, input, HUD, services,
 // checkpoints, dialogue, party); until then they do nothing.
 void c_application_state_game::update(mm_context* context, c_app_data* app_data) {}
-void c_application_state_game::render(mm_context* context, c_app_data* app_data) {}
 void c_application_state_game::on_key(mm_context* context, c_app_data* app_data, int key, int action) {}
 void c_application_state_game::on_mouse_move(mm_context* context, c_app_data* app_data, int dx, int dy, int wheel,
                                              int x, int y)
@@ -106,24 +105,12 @@ void c_application_state_game::on_mouse_button(mm_context* context, c_app_data* 
 {
 }
 void c_application_state_game::on_char(mm_context* context, c_app_data* app_data, unsigned char character) {}
-void c_application_state_game::on_ui_event(mm_context* context, c_app_data* app_data, int event_id) {}
 void c_application_state_game::on_gamepad(mm_context* context, c_app_data* app_data,
                                           const mm_gamepad_state* gamepad)
 {
 }
 void c_application_state_game::on_gamepad_button(mm_context* context, c_app_data* app_data, int button,
                                                  int action)
-{
-}
-void c_application_state_game::build_hud(mm_context* context, c_app_data* app_data) {}
-void c_application_state_game::show_panel(mm_ui_element_composite* panel) {}
-mm_vec3 c_application_state_game::get_position(const mm_string& position_name)
-{
-    return mm_vec3();
-}
-void c_application_state_game::place_character(c_scene_character_object* character, const mm_vec3& point) {}
-void c_application_state_game::place_character_at(c_scene_character_object* character,
-                                                  const mm_string& position_name)
 {
 }
 void c_application_state_game::show_objective(mm_context* context, const mm_vec3& goal, const mm_string& text) {}
