@@ -85,6 +85,7 @@ void c_application_state_game::save_checkpoint(mm_context* context, c_app_data* 
     for (auto* n = scene.machinery.lifts.head(); n; n = n->next)
         *save.checkpoint_lift_data.add() = int32_t(n->payload->current_floor);
 
+    show_message(context, &material_checkpoint, app_data->local_table.get_text("LOC_INSTRUCTION_GAME_CHECKPOINT"));
     save.save(context);
 }
 

@@ -3,6 +3,7 @@
 #include "tests/game/states/game/c_application_state_game_fixture.h"
 
 #include "game/world/c_scene_character_anim.h"
+#include "engine/ui/mm_ui_element_graphic.h"
 #include "tests/game/states/game/c_application_state_game_events_fixture.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,9 @@ TEST_F(c_application_state_game_checkpoint, a_second_save_replaces_the_first_and
     state->save_checkpoint(context(), &app_data, 4);
     const c_save_data& save = app_data.save_data;
     EXPECT_EQ(4, save.current_checkpoint);
+    // The notice at the bottom tells the player.
+    EXPECT_GT(state->notice_ticks, 0);
+    EXPECT_EQ(&state->material_checkpoint, state->notice_icon->quad.material);
     EXPECT_EQ(mesh_node_count(), save.checkpoint_shroud_data.count());
     EXPECT_EQ(state->scene.characters.objects.count(), save.checkpoint_character_data.count());
     EXPECT_EQ(1u, save.checkpoint_lift_data.count());

@@ -366,8 +366,6 @@ TEST_F(c_application_state_game_machinery, a_sprite_is_a_quad_at_its_marker_with
 {
     mm_transform marker;
     ASSERT_TRUE(scene().positions.find(mm_string("coin02"), marker));
-    if (state->get_position(mm_string("coin02")).x != marker.position.x)
-        GTEST_SKIP() << "the state does not serve named positions yet";
     const struct {
         float width, height, radius;
     } cases[] = {{8.0f, 6.0f, 5.0f}, {2.0f, 1.0f, 1.118f}};
