@@ -178,6 +178,8 @@ void lb_add_tex_machinery(mm_context* context, c_scene& scene)
         spot->max_range = spot->range;
         spot->color = {1.0f, 0.95f, 0.8f};
         spot->intensity = 4.0f;
+        // Lamps, not beams through haze: the cabin's would fill the floor.
+        spot->volume = false;
         spot->update_frustum();
     }
 }
