@@ -23,11 +23,13 @@
 #include "game/world/characters/c_scene_character_type.h"
 #include "engine/core/mm_globals.h"
 #include "platform/system/mm_random.h"
+#include "tests/engine/audio/fake_sound_engine_fixture.h"
 #include "tests/engine/gpu/mm_gl_fixture.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -73,6 +75,24 @@ public:
     const char* level;
 };
 
+// The test state with the test level's ambient loop left playing, as a
+// level loaded over a sound still running would have it.
+class tex_with_a_loop_playing : public c_application_state_game_tex {
+public:
+    void load_level(mm_context* context, c_app_data* app_data) override
+    {
+        c_application_state_game_tex::load_level(context, app_data);
+        mm_sound_device& device = context->sound_device;
+        c_scene_audio_ambient* ambient = scene.audio.ambients.head()->payload;
+        ambient->loop_slot = device.start_loop(device.find_or_add_name(ambient->file_name));
+        loop_slot = ambient->loop_slot;
+        // A second emitter whose slot holds no sound is passed over.
+        c_scene_audio_ambient* silent = scene.audio.add_ambient(mm_string("audio/none.wav"), -50.0f, 0.0f, 0.0f, 1.0f);
+        silent->loop_slot = device.start_loop(nullptr);
+    }
+    mm_sound_instance* loop_slot = nullptr;
+};
+
 // A level of n "coin" markers along x and nothing else.
 std::string coin_level(int n)
 {
@@ -96,6 +116,8 @@ protected:
 
     c_scene_door_object* door(const char* name) const { return state->scene.doors.find(name); }
     mm_material* icon(uint32_t place) const { return &state->scene_ui.resources.materials[place]; }
+    fake_sound_log log; // outlives the context, which owns the fake engine once a test installs it
+
     static c_scene_ui_element_multibox* box_of(c_scene_door_object* d)
     {
         return static_cast<c_scene_ui_element_multibox*>(d->ui_element);
@@ -504,4 +526,38 @@ TEST_F(c_application_state_game_gl_test, the_menus_chapter_events_build_the_chap
     enter(static_cast<c_application_state_game*>(app.create_next_state()));
     ASSERT_NE(nullptr, state->current_character);
     EXPECT_STREQ("Brask", state->current_character->name.data());
+}
+
+TEST_F(c_application_state_game_gl_test, enter_stops_the_ambient_loops_and_the_destructor_the_voice)
+{
+    context()->sound_device.engine = fake_sound_engine_create(&log);
+    tex_with_a_loop_playing* tex = new tex_with_a_loop_playing;
+    enter(tex);
+    ASSERT_NE(nullptr, tex->loop_slot);
+    // Out of the emitter's reach the loop is not started again.
+    EXPECT_EQ(nullptr, tex->loop_slot->sound);
+    const std::string loop_file = state->scene.audio.ambients.head()->payload->file_name.data();
+    int loops = 0;
+    for (const fake_sound_state& sound : log.sounds) {
+        if (sound.path.find(loop_file) == std::string::npos)
+            continue;
+        ++loops;
+        EXPECT_TRUE(sound.stopped);
+        EXPECT_FALSE(sound.alive);
+    }
+    EXPECT_EQ(1, loops);
+
+    mm_sound_device& device = context()->sound_device;
+    device.play(&state->voice, device.find_or_add_name(mm_string("vo/line.wav")), false);
+    ASSERT_NE(nullptr, state->voice.sound);
+    const size_t voice = log.sounds.size();
+    log.take();
+    leave();
+    EXPECT_TRUE(log.sounds[voice - 1].stopped);
+    EXPECT_FALSE(log.sounds[voice - 1].alive);
+    const std::vector<std::string> calls = log.take();
+    const std::string name = "sound " + std::to_string(voice);
+    const auto stop = std::find(calls.begin(), calls.end(), name + " stop");
+    ASSERT_NE(calls.end(), stop);
+    EXPECT_NE(calls.end(), std::find(stop, calls.end(), name + " drop"));
 }
