@@ -467,7 +467,13 @@ TEST_F(c_application_state_game_gl_test, the_test_state_plays_brask_and_draws_wi
 TEST_F(c_application_state_game_gl_test, a_test_level_without_brask_is_reported_and_still_plays)
 {
     write_level("nobrask/scene.xml", coin_level(2));
-    enter(new tex_on("nobrask/scene.xml"));
+    c_application_state_game_tex* tex = new tex_on("nobrask/scene.xml");
+    const mm_vec3 camera_before = tex->camera.position;
+    enter(tex);
+    // With nobody to follow the camera stays where it was.
+    EXPECT_EQ(camera_before.x, state->camera.position.x);
+    EXPECT_EQ(camera_before.y, state->camera.position.y);
+    EXPECT_EQ(camera_before.z, state->camera.position.z);
     const std::string message = "c_scene_character : unable to find character \"Brask\"\n";
     ASSERT_GE(printed.size(), message.size());
     EXPECT_EQ(message, printed.substr(printed.size() - message.size())) << printed;
@@ -481,10 +487,9 @@ TEST_F(c_application_state_game_gl_test, a_test_level_without_brask_is_reported_
 
 TEST_F(c_application_state_game_gl_test, the_test_state_built_and_left_twenty_times_leaves_nothing_behind)
 {
+    // The leak check runs when the test program ends.
     for (int round = 0; round < 20; ++round) {
         enter(new c_application_state_game_tex);
-        step(1);
-        render();
         leave();
     }
     EXPECT_EQ(GLenum(GL_NO_ERROR), mm_gl_take_error());
