@@ -94,27 +94,8 @@ void c_application_state_game::show_title(mm_context* context, c_app_data* app_d
 
 // Filled by their own aspects (update, render, input, HUD, services,
 // checkpoints, dialogue, party); until then they do nothing.
-void c_application_state_game::update(mm_context* context, c_app_data* app_data) {}
 void c_application_state_game::render(mm_context* context, c_app_data* app_data) {}
-void c_application_state_game::on_key(mm_context* context, c_app_data* app_data, int key, int action) {}
-void c_application_state_game::on_mouse_move(mm_context* context, c_app_data* app_data, int dx, int dy, int wheel,
-                                             int x, int y)
-{
-}
-void c_application_state_game::on_mouse_button(mm_context* context, c_app_data* app_data, int button, int action,
-                                               int x, int y)
-{
-}
-void c_application_state_game::on_char(mm_context* context, c_app_data* app_data, unsigned char character) {}
 void c_application_state_game::on_ui_event(mm_context* context, c_app_data* app_data, int event_id) {}
-void c_application_state_game::on_gamepad(mm_context* context, c_app_data* app_data,
-                                          const mm_gamepad_state* gamepad)
-{
-}
-void c_application_state_game::on_gamepad_button(mm_context* context, c_app_data* app_data, int button,
-                                                 int action)
-{
-}
 void c_application_state_game::build_hud(mm_context* context, c_app_data* app_data) {}
 void c_application_state_game::show_panel(mm_ui_element_composite* panel) {}
 mm_vec3 c_application_state_game::get_position(const mm_string& position_name)
@@ -147,3 +128,6 @@ void c_application_state_game::remove_from_party(mm_context* context, c_app_data
 {
 }
 void c_application_state_game::step_character_card() {}
+void c_application_state_game::step_title_card(mm_context* context) {}
+void c_application_state_game::step_notice(mm_context* context) {}
+void c_application_state_game::show_message(mm_context* context, mm_material* icon, const mm_string& text) {}
