@@ -3,7 +3,10 @@
 // what pausing stops and what it lets run, and the trigger areas.
 #include "tests/game/states/game/c_application_state_game_step_fixture.h"
 
+#include "game/play/c_scene_ui_button_shoot_character.h"
+#include "game/play/c_scene_ui_element_button_cover.h"
 #include "game/play/c_scene_ui_element_status.h"
+#include "game/ui/c_ui_element_move_order.h"
 #include "game/world/c_scene_mesh_shroud.h"
 #include "game/world/doors/c_scene_door_object.h"
 #include "engine/app/mm_context.h"
@@ -508,6 +511,92 @@ TEST_F(c_application_state_game_update, a_trigger_button_hands_over_the_same_liv
     std::unique_ptr<c_scene_position_trigger> later(new c_scene_position_trigger);
     EXPECT_NE(id, later.get());
     EXPECT_FLOAT_EQ(0.0f, id->radius_sq) << "still alive";
+}
+
+// Drawing the pistol gives every type-0 guard a shoot button; holstering
+// takes them away again, also from a guard whose marker went with its death.
+TEST_F(c_application_state_game_update, a_drawn_pistol_gives_the_guards_shoot_buttons_until_holstered)
+{
+    c_scene_character_object* second = add_character("second", C_SCENE_CHARACTER_GUARD, 12, false);
+    c_scene_character_object* bodyguard = add_character("bodyguard", C_SCENE_CHARACTER_BODYGUARD, 14, false);
+    game.level_running = false;
+    auto shoot_buttons_of = [](c_scene_character_object* c) {
+        int n = 0;
+        if (c->overhead_element)
+            for (auto* b = c->overhead_element->button_bar.buttons.head(); b; b = b->next)
+                n += dynamic_cast<c_scene_ui_button_shoot_character*>(b->payload) ? 1 : 0;
+        return n;
+    };
+
+    brask->visual.held_item = 1;
+    brask->visual.draw_phase = 0x8000;
+    step();
+    EXPECT_EQ(0, shoot_buttons_of(guard)) << "not fully drawn";
+    brask->visual.draw_phase = c_scene_character_visual::DRAW_PHASE_DONE;
+    step(2);
+    EXPECT_EQ(1, shoot_buttons_of(guard));
+    EXPECT_EQ(1, shoot_buttons_of(second));
+    EXPECT_EQ(0, shoot_buttons_of(bodyguard));
+
+    // The second guard dies: its marker is ended and deleted with its bar.
+    second->kill(&unit.context, &game.scene.audio);
+    step(2);
+    ASSERT_EQ(nullptr, second->overhead_element);
+
+    brask->visual.held_item = 0;
+    step();
+    EXPECT_EQ(0, shoot_buttons_of(guard));
+    EXPECT_EQ(0u, game.shoot_buttons.count());
+}
+
+TEST_F(c_application_state_game_update, the_move_order_marker_shows_a_far_goal_and_fades_near_it)
+{
+    mm_material dropper;
+    game.move_order = new c_ui_element_move_order(&unit.context, &dropper);
+    game.panel_hud->add_child(game.move_order);
+
+    brask->walk_to({20.0f, 0.0f, 0.0f});
+    step();
+    EXPECT_TRUE(game.move_order->active);
+    EXPECT_FALSE(game.move_order->fading_out);
+    EXPECT_FLOAT_EQ(20.0f, game.move_order->target.x);
+
+    brask->walk_to({brask->position.x + 1.5f, 0.0f, 0.0f});
+    step();
+    EXPECT_TRUE(game.move_order->fading_out) << "within 2 units";
+
+    brask->cancel_action();
+    step();
+    EXPECT_FALSE(game.move_order->active);
+}
+
+TEST_F(c_application_state_game_update, a_cover_spot_is_occupied_while_a_party_member_stands_on_it)
+{
+    game.level_running = false;
+    const mm_vec3 near_tobel = {tobel->position.x + 0.3f, 0.0f, 0.0f};
+    const mm_vec3 apart = {tobel->position.x + 0.35f, 0.0f, 0.0f};
+    const mm_vec3 by_the_guard = guard->position;
+    const mm_vec3 spots[] = {near_tobel, apart, by_the_guard};
+    const bool occupied[] = {true, false, false};
+    for (const mm_vec3& spot : spots)
+        *game.cover_buttons.add() = game.scene_ui.add_button_cover(&unit.context, spot, spot);
+    step();
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(occupied[i], game.cover_buttons[i]->is_occupied) << i;
+}
+
+TEST_F(c_application_state_game_update, the_mood_and_the_tint_follow_the_threat_unless_a_chapter_fixed_the_mood)
+{
+    game.level_running = false;
+    game.scene.characters.threat_level = 2;
+    step();
+    EXPECT_EQ(2, game.scene.audio.active_mood);
+    EXPECT_EQ(2, game.scene.lights.active_tint);
+    game.scene.audio.active_mood = 3;
+    game.scene.characters.threat_level = 1;
+    step();
+    EXPECT_EQ(3, game.scene.audio.active_mood);
+    EXPECT_EQ(1, game.scene.lights.active_tint);
 }
 
 } // namespace
