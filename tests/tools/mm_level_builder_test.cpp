@@ -1,6 +1,6 @@
 // The levels, meshes, textures and sounds the level builder puts into the run
 // folder, read through the program's own readers.
-#include "tests/tools/mm_run_content_fixture.h"
+#include "tests/engine/files/mm_run_content_fixture.h"
 
 #include "game/world/c_scene.h"
 #include "sound/decoders/CAudioStreamWAV.h"

@@ -1,6 +1,6 @@
 // The test level played headless: its characters made as a game state makes
 // them when a level starts, then ten seconds of world steps.
-#include "tests/tools/mm_run_content_fixture.h"
+#include "tests/engine/files/mm_run_content_fixture.h"
 
 #include "game/app/c_app_data.h"
 #include "game/world/c_scene.h"
