@@ -585,6 +585,23 @@ TEST_F(c_application_state_game_update, a_cover_spot_is_occupied_while_a_party_m
         EXPECT_EQ(occupied[i], game.cover_buttons[i]->is_occupied) << i;
 }
 
+TEST_F(c_application_state_game_update, without_a_current_character_the_camera_stays_and_the_listener_is_below_it)
+{
+    game.current_character = nullptr;
+    game.camera.position = {3.0f, 5.0f, -7.0f};
+    post(c_scene_ui_action::OPEN_DOOR, {1.0f, 0.0f, 0.0f});
+    step(3);
+    EXPECT_FLOAT_EQ(3.0f, game.camera.position.x);
+    EXPECT_FLOAT_EQ(5.0f, game.camera.position.y);
+    EXPECT_FLOAT_EQ(-17.0f, game.camera.position.z);
+    EXPECT_FLOAT_EQ(12.0f, game.camera.near);
+    EXPECT_FLOAT_EQ(3.0f, game.scene.audio.listener_position.x);
+    EXPECT_FLOAT_EQ(5.0f, game.scene.audio.listener_position.y);
+    EXPECT_FLOAT_EQ(0.0f, game.scene.audio.listener_position.z);
+    EXPECT_EQ(nullptr, game.pending_action) << "nobody to carry the order out";
+    EXPECT_EQ(0u, game.scene_ui.actions.count());
+}
+
 TEST_F(c_application_state_game_update, the_mood_and_the_tint_follow_the_threat_unless_a_chapter_fixed_the_mood)
 {
     game.level_running = false;
