@@ -3,12 +3,14 @@
 #include "tests/engine/files/mm_run_content_fixture.h"
 
 #include "game/world/c_scene.h"
+#include "game/world/c_scene_character_visual.h"
 #include "sound/decoders/CAudioStreamWAV.h"
 #include "sound/files/CFileSystem.h"
 #include "sound/interfaces/IFileReader.h"
 #include "engine/files/mm_format_mmm.h"
 #include "engine/files/mm_image.h"
 #include "engine/model/mm_model.h"
+#include "engine/model/mm_model_node_instance.h"
 #include "tests/sound/fixtures/snd_audio_fixture.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +320,70 @@ TEST(mm_level_builder, every_file_the_levels_name_reads_without_a_message)
         const sound_samples sound = read_sound(name);
         EXPECT_TRUE(sound.open) << name;
         EXPECT_EQ("", sound.log) << name;
+    }
+}
+
+TEST(mm_level_builder, every_sprite_set_binds_every_clip_node_and_pistol_part_without_a_message)
+{
+    mm_run_content run;
+    // The factory worker climbs with the Kovrin back view, as the game draws it.
+    const struct {
+        const char* folder;
+        const char* back_folder;
+    } characters[] = {{"lirenne", "lirenne"}, {"brask", "brask"},     {"police", "police"},
+                      {"police02", "police02"}, {"police03", "police03"}, {"tunnick", "tunnick"},
+                      {"tobel", "tobel"},     {"kovrin", "kovrin"},   {"vimsel", "vimsel"},
+                      {"bellhop", "bellhop"}, {"oszlan", "oszlan"},   {"ftyworker01", "kovrin"}};
+    std::set<std::string> textures;
+    for (const auto& character : characters) {
+        const std::string folder = std::string("characters/") + character.folder + "/";
+        const std::string back = std::string("characters/") + character.back_folder + "/back0.xml";
+        mm_model side, quarter, back_view;
+        testing::internal::CaptureStdout();
+        side.load(&run.context, mm_string((folder + "side0.xml").c_str()), 0.0026f, mm_vec3(), true);
+        quarter.load(&run.context, mm_string((folder + "quarter0.xml").c_str()), 0.0026f, mm_vec3(), true);
+        back_view.load(&run.context, mm_string(back.c_str()), 0.0026f, mm_vec3(), true);
+        c_scene_character_visual visual;
+        visual.bind_animations(&side, &quarter, &back_view);
+        EXPECT_EQ("", testing::internal::GetCapturedStdout()) << character.folder;
+
+        const void* const found[] = {
+            visual.idle_clips[0],        visual.idle_clips[1],         visual.idle_clips[2],
+            visual.cover_idle_wall_clip, visual.cover_idle_low_clip,   visual.walk_clip,
+            visual.stairs_up_clip,       visual.stairs_down_clip,      visual.quick_stairs_up_clip,
+            visual.quick_stairs_down_clip, visual.run_clip,            visual.walk_crouched_clip,
+            visual.run_crouched_clip,    visual.ladder_clip,           visual.ladder_top_clip,
+            visual.death_clip,           visual.choke_clip,            visual.struggle_clip,
+            visual.quarter_wind_left,    visual.quarter_wind_right,    visual.side_wind_left,
+            visual.side_wind_right,      visual.side_beam,             visual.quarter_beam,
+            visual.back_torch,           visual.side_muzzle,           visual.quarter_muzzle,
+            visual.side_draw,            visual.side_aim,              visual.side_torch_aim,
+            visual.quarter_pistol_draw,  visual.quarter_pistol_aim,    visual.quarter_torch_aim,
+            visual.side_pistol_hand,     visual.side_pistol_holstered, visual.side_blank,
+            visual.side_pistol,          visual.quarter_pistol_hand,   visual.quarter_pistol_holster,
+            visual.quarter_blank,        visual.quarter_pistol};
+        for (size_t i = 0; i < sizeof found / sizeof found[0]; ++i)
+            EXPECT_NE(nullptr, found[i]) << character.folder << " lookup " << i;
+
+        // The pistol waits in the holster until the draw clip's second half.
+        if (visual.side_draw && visual.side_pistol_hand && visual.side_pistol_holstered) {
+            visual.side.set_anim_frame(visual.side_draw, 60000);
+            EXPECT_EQ(visual.side_pistol, visual.side_pistol_hand->graphic) << character.folder;
+            EXPECT_EQ(visual.side_blank, visual.side_pistol_holstered->graphic) << character.folder;
+        }
+        for (mm_model* model : {&side, &quarter, &back_view})
+            for (uint32_t m = 0; m < model->materials.count(); ++m) {
+                const mm_string& colour = model->materials[m]->texture_file_name;
+                textures.insert(colour.data());
+                textures.insert(mm_model_material::companion_name(colour, "a.bmp").data());
+                textures.insert(mm_model_material::companion_name(colour, "n.bmp").data());
+            }
+    }
+    EXPECT_EQ(36u, textures.size());
+    for (const std::string& name : textures) {
+        mm_image image;
+        EXPECT_TRUE(image.load_bmp(run.context.file_system, mm_file_system::ROOT_CONTENT, mm_string(name.c_str())))
+            << name;
     }
 }
 

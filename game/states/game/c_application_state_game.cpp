@@ -94,19 +94,6 @@ void c_application_state_game::show_title(mm_context* context, c_app_data* app_d
 
 // Filled by their own aspects (update, render, input, HUD, services,
 // checkpoints, dialogue, party); until then they do nothing.
-void c_application_state_game::render(mm_context* context, c_app_data* app_data) {}
-void c_application_state_game::on_ui_event(mm_context* context, c_app_data* app_data, int event_id) {}
-void c_application_state_game::build_hud(mm_context* context, c_app_data* app_data) {}
-void c_application_state_game::show_panel(mm_ui_element_composite* panel) {}
-mm_vec3 c_application_state_game::get_position(const mm_string& position_name)
-{
-    return mm_vec3();
-}
-void c_application_state_game::place_character(c_scene_character_object* character, const mm_vec3& point) {}
-void c_application_state_game::place_character_at(c_scene_character_object* character,
-                                                  const mm_string& position_name)
-{
-}
 void c_application_state_game::show_objective(mm_context* context, const mm_vec3& goal, const mm_string& text) {}
 void c_application_state_game::lock_door(mm_context* context, const mm_string& door_name) {}
 c_scene_entity_object* c_application_state_game::add_entity_at(mm_context* context, mm_string position_name)
@@ -128,6 +115,3 @@ void c_application_state_game::remove_from_party(mm_context* context, c_app_data
 {
 }
 void c_application_state_game::step_character_card() {}
-void c_application_state_game::step_title_card(mm_context* context) {}
-void c_application_state_game::step_notice(mm_context* context) {}
-void c_application_state_game::show_message(mm_context* context, mm_material* icon, const mm_string& text) {}

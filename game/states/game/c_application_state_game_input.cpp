@@ -57,17 +57,6 @@ enum : int {
     PAD_START = 14,
 };
 
-// UI events the gamepad sends for the panels' buttons.
-enum : int {
-    EVENT_CONTINUE = 7,
-    EVENT_REPLY_1 = 12,
-    EVENT_REPLY_2 = 13,
-    EVENT_REPLY_3 = 14,
-    EVENT_RESUME = 15,
-    EVENT_RESTART = 16,
-    EVENT_MAIN_MENU = 17,
-};
-
 // Stick: the goal lies 4 units per full push away and is looked for within
 // a walk of 7 units; beyond 0.75 squared the character runs, beyond 0.1 it
 // walks, below it stops (unless a click or button order is under way).
@@ -362,9 +351,9 @@ void c_application_state_game::on_gamepad_button(mm_context* context, c_app_data
         } else if (button == PAD_X) {
             on_ui_event(context, app_data, EVENT_REPLY_1);
         } else if (button == PAD_Y) {
-            on_ui_event(context, app_data, EVENT_REPLY_2);
+            on_ui_event(context, app_data, EVENT_REPLY_1 + 1);
         } else if (button == PAD_B) {
-            on_ui_event(context, app_data, EVENT_REPLY_3);
+            on_ui_event(context, app_data, EVENT_REPLY_1 + 2);
         }
         return;
     }

@@ -71,6 +71,27 @@ protected:
     c_scene_position_trigger trigger_id;
 };
 
+TEST_F(c_application_state_game_input, escape_opens_and_closes_the_pause_menu_but_not_over_the_information_panel)
+{
+    const int ESCAPE = 256;
+    game.on_key(&unit.context, &app_data, ESCAPE, PRESS);
+    EXPECT_TRUE(game.panel_pause->visible);
+    EXPECT_FALSE(game.panel_hud->visible);
+    game.on_key(&unit.context, &app_data, ESCAPE, RELEASE);
+    EXPECT_TRUE(game.panel_pause->visible) << "a release does nothing";
+    game.on_key(&unit.context, &app_data, ESCAPE, PRESS);
+    EXPECT_TRUE(game.panel_hud->visible);
+    EXPECT_FALSE(game.panel_pause->visible);
+    EXPECT_EQ(0, plays_of("jh_hud_pause")) << "no cue for the key";
+
+    for (mm_ui_element_composite* panel : {game.panel_info, game.panel_dialogue}) {
+        game.show_panel(panel);
+        game.on_key(&unit.context, &app_data, ESCAPE, PRESS);
+        EXPECT_TRUE(panel->visible);
+        EXPECT_FALSE(game.panel_pause->visible);
+    }
+}
+
 TEST_F(c_application_state_game_input, a_left_click_with_run_on_runs_to_the_point_one_below_with_the_cue)
 {
     brask->run_selected = true;

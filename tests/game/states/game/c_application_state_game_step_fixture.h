@@ -9,11 +9,12 @@
 //   Tobel (4) on n1, Brask (2) on n2, Lirenne (1) on n4: the party in that
 //   order, Brask current; a guard (0) on n10. Each has its overhead marker.
 //
-// The four HUD panels are plain composites (the HUD shown), the in-world
-// layer's resources are built over the test font, and the target highlight
-// is in the layer. The title card is over (tick 1000, not showing) and the
-// window is 1280 x 720, so clicks and the stick act at once. Program-wide
-// gamepad state starts cleared and mm_rand at seed 1.
+// The four HUD panels are plain composites (the HUD shown, with the bottom
+// notice's parts), the in-world layer's resources are built over the test
+// font, and the target highlight is in the layer. The title card is over
+// (tick 1000, not showing) and the window is 1280 x 720, so clicks and the
+// stick act at once. Program-wide gamepad state starts cleared and mm_rand
+// at seed 1.
 #pragma once
 
 #include "game/app/c_app_data.h"
@@ -27,6 +28,8 @@
 #include "tests/game/world/c_world_fixture.h"
 #include "engine/gpu/mm_shader_program_color_texture.h"
 #include "engine/ui/mm_ui_element_composite.h"
+#include "engine/ui/mm_ui_element_graphic.h"
+#include "engine/ui/mm_ui_element_text.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,17 @@ protected:
             (*panel)->visible = panel == panels[0];
             game.ui.add_child(*panel);
         }
+
+        // The bottom notice, as the HUD has it.
+        game.notice = new mm_ui_element_composite;
+        game.panel_hud->add_child(game.notice);
+        game.notice_icon = new mm_ui_element_graphic(0.0f, 0.4f, 0.1f, 0.1f, &c, &game.material_checkpoint);
+        game.notice_box = new mm_ui_element_graphic(0.0f, 0.205f, 0.1f, 0.1f, &c, &game.material_color);
+        game.notice_text = new mm_ui_element_text(0.0f, 0.2f, 0.35f, 0.1f, &c, &bold.font, mm_string("notice"));
+        for (mm_ui_element* part : {static_cast<mm_ui_element*>(game.notice_icon),
+                                    static_cast<mm_ui_element*>(game.notice_box),
+                                    static_cast<mm_ui_element*>(game.notice_text)})
+            game.notice->add_child(part);
 
         game.scene.init(&c);
         build_level();

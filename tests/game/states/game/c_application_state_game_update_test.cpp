@@ -15,6 +15,7 @@
 #include "engine/ui/mm_ui_element_graphic.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -275,11 +276,16 @@ TEST_F(c_application_state_game_update, a_collected_coin_sets_its_bit_and_counts
     EXPECT_TRUE(element->is_finished);
     EXPECT_EQ(0x11, app_data.save_data.coins_ch3);
     EXPECT_EQ(unspent + 1, app_data.save_data.coins_unspent);
+    EXPECT_EQ(149, game.notice_ticks) << "the notice shows (and slid one step)";
+    EXPECT_EQ(&game.material_coincollect, game.notice_icon->quad.material);
+    EXPECT_EQ(int(strlen("+1 ( 2 / 20 )")), game.notice_text->char_count);
+    game.notice_ticks = 0;
 
     post(c_scene_ui_action::COLLECT_COIN, brask->position)->coin = &coin;
     step();
     EXPECT_EQ(0x11, app_data.save_data.coins_ch3);
     EXPECT_EQ(unspent + 1, app_data.save_data.coins_unspent);
+    EXPECT_EQ(0, game.notice_ticks) << "no second notice";
 }
 
 TEST_F(c_application_state_game_update, a_coin_collected_outside_the_chapters_stores_nothing)
@@ -296,6 +302,7 @@ TEST_F(c_application_state_game_update, a_coin_collected_outside_the_chapters_st
         EXPECT_TRUE(coin.taken);
         EXPECT_EQ(nullptr, coin.element);
         EXPECT_EQ(0, app_data.save_data.coins_unspent);
+        EXPECT_EQ(0, game.notice_ticks);
     }
     EXPECT_EQ(0, app_data.save_data.coins_ch1 | app_data.save_data.coins_ch7);
 }
