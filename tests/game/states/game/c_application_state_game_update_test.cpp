@@ -6,7 +6,9 @@
 #include "game/play/c_scene_ui_button_shoot_character.h"
 #include "game/play/c_scene_ui_element_button_cover.h"
 #include "game/play/c_scene_ui_element_status.h"
+#include "game/ui/c_ui_element_blinking_image.h"
 #include "game/ui/c_ui_element_move_order.h"
+#include "game/ui/c_ui_element_vidi_printer.h"
 #include "game/world/c_scene_mesh_shroud.h"
 #include "game/world/doors/c_scene_door_object.h"
 #include "engine/app/mm_context.h"
@@ -607,6 +609,50 @@ TEST_F(c_application_state_game_update, without_a_current_character_the_camera_s
     EXPECT_FLOAT_EQ(0.0f, game.scene.audio.listener_position.z);
     EXPECT_EQ(nullptr, game.pending_action) << "nobody to carry the order out";
     EXPECT_EQ(0u, game.scene_ui.actions.count());
+}
+
+// While a line is typed nothing is offered; then the next arrow for 0 or 1
+// reply, or as many reply panels as there are replies.
+TEST_F(c_application_state_game_update, a_dialogue_offers_the_arrow_or_its_replies_once_the_line_is_typed)
+{
+    mm_material icon;
+    game.dialogue_printer = new c_ui_element_vidi_printer(0.0f, 0.9f, 1.4f, 0.5f, &unit.context, &regular.font,
+                                                          &bold.font, &regular.font, false);
+    game.dialogue_next_arrow = new c_ui_element_blinking_image(0.7f, 0.6f, 0.15f, 0.15f, &unit.context, &icon, &icon);
+    game.panel_dialogue->add_child(game.dialogue_printer);
+    game.panel_dialogue->add_child(game.dialogue_next_arrow);
+    for (mm_ui_element_composite*& panel : game.reply_panels) {
+        panel = new mm_ui_element_composite;
+        game.panel_dialogue->add_child(panel);
+    }
+    game.show_panel(game.panel_dialogue);
+    game.dialogue_active = true;
+
+    game.reply_count = 0;
+    game.dialogue_printer->add_line(&unit.context, mm_string("Hello there"));
+    step();
+    EXPECT_FALSE(game.dialogue_next_arrow->visible) << "still typing";
+    step(200);
+    ASSERT_FALSE(game.dialogue_printer->is_typing());
+
+    const struct {
+        int replies;
+        bool arrow;
+        bool panels[3];
+    } rows[] = {
+        {0, true, {false, false, false}},
+        {1, true, {false, false, false}},
+        {2, false, {true, true, false}},
+        {3, false, {true, true, true}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.replies);
+        game.reply_count = row.replies;
+        step();
+        EXPECT_EQ(row.arrow, game.dialogue_next_arrow->visible);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(row.panels[i], game.reply_panels[i]->visible) << i;
+    }
 }
 
 TEST_F(c_application_state_game_update, the_mood_and_the_tint_follow_the_threat_unless_a_chapter_fixed_the_mood)
