@@ -194,9 +194,13 @@ void c_application_state_game::build_hud(mm_context* context, c_app_data* app_da
     add_graphic(context, panel_info, 0.0f, 0.0f, 1.8f, 1.0f, &material_color, DIM);
     info_text = add_rich_text(context, panel_info, -0.1f, 0.45f, 0.9f, INFO_TEXT_SCALE, regular, bold, italic);
     info_picture = add_graphic(context, panel_info, -0.5f, 0.1f, 0.7f, 0.7f, &material_color);
-    info_continue = add(panel_info, new mm_ui_element_button_push(0.0f, -0.375f, 0.5f, 0.12f, context, &material_dot,
+    // A dark strip under its white label, as the dialogue's.
+    info_continue = add(panel_info, new mm_ui_element_button_push(0.0f, -0.375f, 0.6f, 0.12f, context, &material_color,
                                                                   bold, table.get_text("LOC_INSTRUCTION_TUTORIAL_CONTINUE"),
                                                                   0, EVENT_CONTINUE));
+    info_continue->normal_color = SHADE;
+    info_continue->pressed_color = SHADE;
+    mm_ui_recolor(context, info_continue->quad, SHADE);
 
     // The dialogue panel; its playback fills it.
     dialogue_backdrop = add_graphic(context, panel_dialogue, 0.0f, 0.0f, 8.0f, 8.0f, &material_color, BLACK);

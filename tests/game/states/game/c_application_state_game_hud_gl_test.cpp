@@ -66,10 +66,11 @@ protected:
 
     int plays_of(const char* path)
     {
-        const std::string wanted = std::string("play ") + path + " ";
+        // "play <folder>/<path> looped=..."
+        const std::string wanted = std::string(path) + " ";
         int plays = 0;
         for (const std::string& call : sound_log.take())
-            plays += call.compare(0, wanted.size(), wanted) == 0 ? 1 : 0;
+            plays += call.compare(0, 5, "play ") == 0 && call.find(wanted) != std::string::npos ? 1 : 0;
         return plays;
     }
 
@@ -106,6 +107,10 @@ protected:
     // A frame of the HUD alone over a cleared window: no scene, no title card.
     void render_over(float r, float g, float b)
     {
+        // One frame of the renderer first: it leaves the window's own frame
+        // buffer bound only once it has drawn.
+        if (state->renderer)
+            render();
         delete state->renderer;
         state->renderer = nullptr;
         state->title_backdrop->visible = false;

@@ -2,6 +2,8 @@
 // each character type is drawn with.
 #include "tests/game/states/game/c_application_state_game_fixture.h"
 
+#include "game/states/game/c_application_state_game_tex.h"
+
 #include "tests/engine/model/mm_model_files_fixture.h"
 #include "engine/model/mm_model_node.h"
 
@@ -90,13 +92,13 @@ TEST_F(c_application_state_game_sprites_test, each_character_type_is_drawn_with_
     }
 }
 
-TEST_F(c_application_state_game_sprites_test, entering_finds_every_icon_portrait_and_sprite_set_it_loads)
+TEST_F(c_application_state_game_sprites_test, entering_the_test_level_finds_every_icon_portrait_and_sprite_set)
 {
     if (!window)
         GTEST_SKIP() << "no GL context";
     // Textures report a missing file when the queue loads them, after enter.
     testing::internal::CaptureStdout();
-    state.reset(new c_application_state_game);
+    state.reset(new c_application_state_game_tex);
     state->enter(context(), &app_data);
     load_queued();
     printed = testing::internal::GetCapturedStdout();
