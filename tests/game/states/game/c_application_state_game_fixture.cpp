@@ -49,6 +49,10 @@ void c_application_state_game_fixture::SetUp()
 
     testing::internal::CaptureStdout();
     m_context.emplace();
+    // A fresh install's record and its language's texts, as the program
+    // starts.
+    app_data.save_data.reset();
+    app_data.local_table.load(&m_context->file_system, uint32_t(app_data.save_data.lang));
     testing::internal::GetCapturedStdout();
     mm_context& c = *m_context;
     c.window_width = c.framebuffer_width = WINDOW_WIDTH;

@@ -1,8 +1,9 @@
 // The game state under test, driven directly in a real 1280 x 720 window
 // (hidden, OpenGL 2.1, under Xvfb): a fresh working folder whose data/system
 // and data/rom link the run folder's built content, the user folder (and so
-// data.xml) in the working folder's "user/", mm_srand(1), and the
-// program-wide flags at their start values.
+// data.xml) in the working folder's "user/", mm_srand(1), the
+// program-wide flags at their start values, and a fresh install's saved
+// record with its language's texts loaded.
 //
 // enter builds nothing itself: a test hands in the state it made, which the
 // fixture owns from then on; step and render drive it as the application
