@@ -34,7 +34,8 @@ const int32_t PIVOT_DOOR = 0;
 const int32_t PIVOT_HATCH = 2;
 // Points of interest stand a unit above the walkway, so the entity (two
 // below its marker) sits a unit below the feet: in reach of a chat button
-// and within the both-near distance of someone standing there.
+// and within the both-near distance of someone standing there. Each marker
+// stays nearer its own walkway than any other.
 const float POINT_RAISE = 1.0f;
 const int PICTURE_SIZE = 64;
 
@@ -55,7 +56,7 @@ const tnh_node NODES[] = {
     {"stairs_head", -77.0f, 3.0f}, {"", -82.0f, 3.0f}, {"", -86.0f, 3.0f}, {"", -88.0f, 3.0f},
     {"lirenne_room", -92.0f, 3.0f},
     // 14-20: the two hatches and the cellar.
-    {"hatch_middle", -72.0f, -2.0f}, {"cellar_west", -72.0f, -4.0f}, {"", -68.0f, -4.0f}, {"", -64.0f, -4.0f},
+    {"hatch_middle", -70.5f, -1.6f}, {"cellar_west", -68.8f, -4.0f}, {"", -68.0f, -4.0f}, {"", -64.0f, -4.0f},
     {"", -60.0f, -4.0f}, {"", -56.0f, -4.0f}, {"cellar_east", -52.0f, -4.0f},
     // 21-33: the ladder up and the street to the stairs.
     {"", -52.0f, -2.0f}, {"street_west", -52.0f, 0.0f}, {"", -48.0f, 0.0f}, {"", -44.0f, 0.0f},
@@ -80,16 +81,20 @@ const tnh_node NODES[] = {
     // 61-70: the service ladders beside the shaft, east and west.
     {"", 34.0f, 0.0f}, {"", 34.0f, 3.0f}, {"", 34.0f, 6.0f}, {"", 34.0f, 9.0f}, {"", 34.0f, 12.0f},
     {"", 26.0f, 3.0f}, {"", 26.0f, 6.0f}, {"", 26.0f, 9.0f}, {"", 26.0f, 12.0f}, {"", 26.0f, 0.0f},
+    // 71: the steps' foot below the second hatch. The hatches sit on short
+    // steep steps, so that each one's bar shows from the step above it.
+    {"hatch_bottom", -69.6f, -2.6f},
 };
 
 const int LINKS[][2] = {
     {0, 1},   {1, 2},   {2, 3},   {3, 4},   {4, 8},   {8, 5},   {5, 6},   {6, 7},   {5, 9},   {9, 10},
-    {10, 11}, {11, 12}, {12, 13}, {7, 14},  {14, 15}, {15, 16}, {16, 17}, {17, 18}, {18, 19}, {19, 20},
+    {10, 11}, {11, 12}, {12, 13}, {7, 14},  {14, 71}, {15, 16}, {16, 17}, {17, 18}, {18, 19}, {19, 20},
     {20, 21}, {21, 22}, {22, 23}, {23, 24}, {24, 25}, {25, 26}, {26, 27}, {27, 28}, {28, 29}, {29, 30},
     {30, 31}, {31, 32}, {32, 33}, {32, 34}, {34, 35}, {35, 36}, {36, 37}, {33, 38}, {38, 39}, {39, 40},
     {40, 41}, {41, 42}, {42, 43}, {42, 44}, {44, 45}, {45, 46}, {46, 47}, {47, 48}, {48, 49}, {40, 50},
     {50, 51}, {51, 52}, {52, 70}, {70, 56}, {56, 53}, {53, 54}, {54, 55}, {70, 66}, {66, 67}, {67, 68},
     {68, 69}, {58, 67}, {60, 69}, {55, 61}, {61, 62}, {62, 63}, {63, 64}, {64, 65}, {57, 62}, {59, 64},
+    {71, 15},
 };
 
 struct tnh_marker {
@@ -103,7 +108,9 @@ const tnh_marker POINTS[] = {
     {"brask01", -90.0f, 0.0f},      {"brask02", -84.0f, 0.0f},   {"phone", -82.0f, 3.0f},
     {"lirenne", -92.0f, 3.0f},      {"brask03", -60.0f, -4.0f},  {"brask04", -44.0f, 0.0f},
     {"federaldocuments", -18.0f, 0.0f}, {"clock_tower", -2.0f, 6.0f}, {"key03", 2.0f, 6.0f},
-    {"brask05", -6.0f, 6.0f},       {"phonebox", 22.0f, -4.0f},  {"brask06", 1.0f, -4.0f},
+    // The telephone box's button reaches only 0.75: its point lies half a
+    // unit below the feet.
+    {"brask05", -6.0f, 6.0f},       {"phonebox", 22.0f, -3.5f},  {"brask06", 1.0f, -4.0f},
 };
 const tnh_marker POSITIONS[] = {
     {"restaurant_cellar", -66.0f, -4.0f}, {"restaurant_alley", -46.0f, 0.0f}, {"back_entrance", -40.0f, 0.0f},
@@ -125,7 +132,7 @@ const tnh_door DOORS[] = {
     {"door01", MESH_DOOR_LEAF, PIVOT_DOOR, 0, 1, false},
     {"lirenne_door", MESH_DOOR_LEAF, PIVOT_DOOR, 11, 12, false},
     {"start_hatch1", MESH_HATCH_LEAF, PIVOT_HATCH, 7, 14, false},
-    {"start_hatch2", MESH_HATCH_LEAF, PIVOT_HATCH, 14, 15, false},
+    {"start_hatch2", MESH_HATCH_LEAF, PIVOT_HATCH, 14, 71, false},
     {"librarydoor", MESH_DOOR_LEAF, PIVOT_DOOR, 28, 29, false},
     {"sewerdoor", MESH_DOOR_LEAF, PIVOT_DOOR, 42, 43, false},
     {"phone_box_door", MESH_DOOR_LEAF, PIVOT_DOOR, 48, 49, false},
