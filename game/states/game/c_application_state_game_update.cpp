@@ -8,7 +8,7 @@
 // Orders: an in-world button posts an action; consuming it sends the current
 // character off and keeps the action as the pending order, which is carried
 // out once the performer comes within the action's reach (the take-down
-// chases its victim, measuring with the height counted twice).
+// chases its victim, measuring with the z difference counted twice).
 #include "game/states/game/c_application_state_game.h"
 
 #include "game/app/c_game_globals.h"
@@ -576,7 +576,7 @@ void step_pending(mm_context* context, c_app_data* app_data, game_state& g) // 1
     const mm_vec3 d = performer->position - g.pending_target;
     float distance = d.x * d.x + d.y * d.y;
     if (g.pending_action && g.pending_action->type == c_scene_ui_action::TAKE_DOWN)
-        distance += 4.0f * d.z * d.z; // the height difference doubled
+        distance += 4.0f * d.z * d.z; // the z difference doubled
     if (!(distance < g.pending_reach * g.pending_reach))
         return;
     g.pending_active = false;
