@@ -4,6 +4,7 @@
 #include "tests/editor/state/c_editor_fixture.h"
 
 #include "editor/state/c_editor_tools.h"
+#include "tests/game/world/c_scene_mesh_files_fixture.h"
 #include "engine/ui/mm_ui_element_button_toggle.h"
 #include "engine/ui/mm_ui_element_composite.h"
 #include "engine/ui/mm_ui_element_editbox.h"
@@ -70,6 +71,37 @@ TEST_F(c_application_state_editor_gl, the_three_axes_show_red_green_and_blue_aft
                 seen = seen || pixel(x + dx, y + dy) == c.colour;
         EXPECT_TRUE(seen) << c.point.x << ", " << c.point.y << ", " << c.point.z;
     }
+}
+
+TEST_F(c_application_state_editor_gl, scene_geometry_hides_the_axis_lines_behind_it)
+{
+    if (skipped)
+        return;
+    using namespace mm_mesh_files;
+    write_blank_textures();
+    write_content("kit/box.mmm", mmm_bytes(1, {{"", "", "", ""}}, {{0, 0, 0, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, "box"}}));
+    // A unit cube just in front of the x axis around x = 10, seen from the
+    // starting view.
+    mm_transform at;
+    at.position = {9.3f, -0.4f, -1.0f};
+    testing::internal::CaptureStdout();
+    ASSERT_NE(nullptr, editor->view.scene.meshes.add_mesh(context.get(), mm_string("kit/box.mmm"), at));
+    frame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), last_gl_error);
+    const mm_rgba red = {255, 0, 0, 255};
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(window_point({10.0f, 0.0f, 0.0f}, &x, &y));
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            EXPECT_FALSE(pixel(x + dx, y + dy) == red) << "behind the cube at " << dx << ", " << dy;
+    ASSERT_TRUE(window_point({20.0f, 0.0f, 0.0f}, &x, &y));
+    bool seen = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            seen = seen || pixel(x + dx, y + dy) == red;
+    EXPECT_TRUE(seen) << "in the open";
 }
 
 TEST_F(c_application_state_editor_gl, tabs_show_one_panel_and_keep_each_page_state)
