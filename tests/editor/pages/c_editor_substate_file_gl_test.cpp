@@ -160,3 +160,22 @@ TEST_F(c_editor_substate_file_gl, a_selected_box_is_forgotten_when_a_level_is_lo
     frame();
     EXPECT_EQ(GLenum(GL_NO_ERROR), last_gl_error);
 }
+
+TEST_F(c_editor_substate_file_gl, broken_level_files_load_without_a_fault_and_the_editor_goes_on)
+{
+    if (skipped)
+        return;
+    testing::internal::CaptureStdout();
+    for (const auto& level : c_scene_corrupt_levels()) {
+        SCOPED_TRACE(level.first);
+        mm_unit_context::write_content("broken/scene.xml", level.second);
+        load_level("tex/scene.xml");
+        load_level("broken/scene.xml");
+        ASSERT_TRUE(click_control("physics"));
+        click_control("create");
+        step();
+        frame();
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), last_gl_error);
+}
