@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+class c_scene_ui_element_button_cover;
 struct c_scene_path_search_record;
 
 class c_scene_path_node {
@@ -53,4 +54,7 @@ public:
     mm_string name;
     c_scene_path_search_record* search_record;
     int32_t cover_type;
+    // The game state's marker of a cover node, owned by its in-world layer;
+    // null elsewhere.
+    c_scene_ui_element_button_cover* cover_button = nullptr;
 };

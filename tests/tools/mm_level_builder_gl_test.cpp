@@ -1,5 +1,5 @@
 // Under GL: the menu backdrop as the menu camera sees it.
-#include "tests/tools/mm_run_content_fixture.h"
+#include "tests/engine/files/mm_run_content_fixture.h"
 
 #include "game/world/c_scene.h"
 #include "engine/gpu/mm_camera_perspective.h"

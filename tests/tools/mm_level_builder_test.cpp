@@ -1,6 +1,6 @@
 // The levels, meshes, textures and sounds the level builder puts into the run
 // folder, read through the program's own readers.
-#include "tests/tools/mm_run_content_fixture.h"
+#include "tests/engine/files/mm_run_content_fixture.h"
 
 #include "game/world/c_scene.h"
 #include "sound/decoders/CAudioStreamWAV.h"
@@ -108,7 +108,7 @@ TEST(mm_level_builder, both_levels_load_with_the_items_the_builder_places)
         uint32_t boxes, nodes, links, cover_points, stubs, routes, meshes, spots, omnis, ambients, markers,
             linear_areas, horizontal_areas, doors, smoke_effects, anims;
     } cases[] = {
-        {"tex/scene.xml", 3, 17, 36, 2, 4, 1, 3, 1, 1, 1, 5, 2, 1, 3, 1, 1},
+        {"tex/scene.xml", 3, 17, 36, 2, 7, 2, 3, 1, 1, 1, 5, 2, 1, 3, 1, 1},
         {"mnu/scene.xml", 1, 0, 0, 0, 0, 0, 1, 1, 2, 1, 1, 1, 0, 0, 1, 0},
     };
     mm_run_content run;
@@ -147,7 +147,8 @@ TEST(mm_level_builder, the_test_level_holds_what_the_test_state_and_the_world_lo
         const char* name;
         int32_t type;
         bool has_route;
-    } stubs[] = {{"Brask", 2, false}, {"Lirenne", 1, false}, {"guard", 0, true}, {"bellhop", 5, false}};
+    } stubs[] = {{"Brask", 2, false},  {"Lirenne", 1, false},  {"guard", 0, true},       {"bellhop", 5, false},
+                 {"Tobel", 4, false}, {"bodyguard", 7, true}, {"marskguard", 8, false}};
     auto* stub = scene.characters.stubs.head();
     for (const auto& expected : stubs) {
         ASSERT_NE(nullptr, stub);
@@ -160,8 +161,26 @@ TEST(mm_level_builder, the_test_level_holds_what_the_test_state_and_the_world_lo
     ASSERT_EQ(2u, patrol->points.count());
     EXPECT_EQ(0.5f, patrol->points[0].wait);
     EXPECT_EQ(0.0f, patrol->points[1].wait);
+    // The bodyguard upstairs patrols a route of its own, standing between its
+    // points (a patrol would hold on the point it stands on); Tobel starts
+    // outside both shrouds.
+    std::vector<const c_scene_character_stub*> by_order;
+    for (auto* n = scene.characters.stubs.head(); n; n = n->next)
+        by_order.push_back(n->payload);
+    ASSERT_EQ(7u, by_order.size());
+    const c_scene_route_object* upper = by_order[5]->route;
+    ASSERT_NE(nullptr, upper);
+    EXPECT_NE(patrol, upper);
+    ASSERT_EQ(2u, upper->points.count());
+    const float bodyguard_x = by_order[5]->position.x;
+    EXPECT_LT(upper->points[0].position.x, bodyguard_x);
+    EXPECT_GT(upper->points[1].position.x, bodyguard_x);
+    EXPECT_EQ(3.0f, by_order[5]->position.y);
+    EXPECT_GT(bodyguard_x, scene.doors.doors[1]->transform.position.x);
+    EXPECT_EQ(nullptr, scene.meshes.find_node_at(by_order[4]->position.x, by_order[4]->position.y + 1.0f, 0.0f));
     // Every start and every route point lies on a link of the network.
-    std::vector<mm_vec3> places = {patrol->points[0].position, patrol->points[1].position};
+    std::vector<mm_vec3> places = {patrol->points[0].position, patrol->points[1].position, upper->points[0].position,
+                                   upper->points[1].position};
     for (auto* n = scene.characters.stubs.head(); n; n = n->next)
         places.push_back(n->payload->position);
     for (const mm_vec3& p : places) {

@@ -1,10 +1,12 @@
-// The test level played headless: its characters made as a game state makes
-// them when a level starts, then ten seconds of world steps.
-#include "tests/tools/mm_run_content_fixture.h"
+// The test level played headless: started as a game state starts a level,
+// then ten seconds of world steps.
+#include "tests/engine/files/mm_run_content_fixture.h"
 
 #include "game/app/c_app_data.h"
 #include "game/world/c_scene.h"
+#include "game/world/c_scene_level_start.h"
 #include "game/world/characters/c_scene_character_type.h"
+#include "engine/model/mm_model.h"
 
 #include <gtest/gtest.h>
 
@@ -12,55 +14,6 @@
 #include <string>
 
 namespace {
-
-// Each stub becomes a character on the nearest point of the network, facing
-// along its link, patrolling its route; guards carry their torches.
-void create_characters(mm_context* context, c_scene& scene)
-{
-    for (auto* n = scene.characters.stubs.head(); n; n = n->next) {
-        const c_scene_character_stub* stub = n->payload;
-        c_scene_path_link* link = nullptr;
-        float fraction = 0.0f;
-        mm_vec3 point;
-        scene.paths.find_nearest_link_point(stub->position.x, stub->position.y, stub->position.z, &link, &fraction,
-                                            &point);
-        ASSERT_NE(nullptr, link) << stub->name.data();
-        c_scene_character_object* character = scene.characters.create(link->opposite->target);
-        character->walker.link = link;
-        character->walker.fraction = fraction;
-        character->position = point;
-        character->patrol_route = stub->route;
-        if (link->direction.x < 0.0f) {
-            character->walker.facing = false;
-            character->turn_around();
-        }
-        character->name = stub->name;
-        character->type = stub->type;
-        character->faction = c_scene_character_faction_of(stub->type);
-        if (character->patrol_route)
-            character->start_patrol();
-        if (character->faction == c_scene_faction::guards)
-            character->set_torch(context, &scene.lights, true);
-    }
-}
-
-// Leaves loaded, bodies fitted, links barred or opened, shrouds found.
-void prepare_doors(mm_context* context, c_scene& scene)
-{
-    for (uint32_t i = 0; i < scene.doors.doors.count(); ++i) {
-        c_scene_door_object* door = scene.doors.doors[i];
-        door->load_mesh(context);
-        door->update_path_links();
-        door->body = scene.physics.add_default_box();
-        door->update_body(&scene.physics);
-        const mm_vec3& a = door->shroud_pos_0;
-        const mm_vec3& b = door->shroud_pos_1;
-        if (door->is_shroud_0)
-            door->shroud_0 = scene.meshes.find_node_at(a.x, a.y, a.z);
-        if (door->is_shroud_1)
-            door->shroud_1 = scene.meshes.find_node_at(b.x, b.y, b.z);
-    }
-}
 
 float distance_to_network(const c_scene& scene, const mm_vec3& p)
 {
@@ -82,11 +35,16 @@ TEST(mm_level_builder, the_test_level_runs_600_steps_with_the_guard_on_patrol_an
     testing::internal::CaptureStdout();
     scene.init(&run.context);
     scene.load(&run.context, mm_string("tex/scene.xml"));
-    scene.positions.collect_effect_areas();
-    create_characters(&run.context, scene);
-    prepare_doors(&run.context, scene);
-    scene.paths.connect_cover_points();
     EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    // The views are left empty (nothing is drawn here), so binding them
+    // reports every clip missing.
+    mm_model side, quarter, back;
+    c_scene_level_start level_start;
+    for (c_scene_level_start::views& views : level_start.character_views)
+        views = {&side, &quarter, &back};
+    testing::internal::CaptureStdout();
+    level_start.start(&run.context, &scene);
+    testing::internal::GetCapturedStdout();
 
     c_scene_character_object* guard = scene.characters.find(mm_string("guard"), true);
     ASSERT_NE(nullptr, guard);

@@ -258,6 +258,16 @@ void build_tex(mm_context* context, c_scene& scene)
     // on would wait there for good.
     add_stub(scene, "guard", 0, {10.0f, 0.0f, 0.0f}, patrol);
     add_stub(scene, "bellhop", 5, {20.0f, 3.0f, 0.0f}, nullptr);
+    // Left of both shrouds, so the rooms beside the first door stay hidden.
+    add_stub(scene, "Tobel", 4, {1.5f, 0.0f, 0.0f}, nullptr);
+    // Past the locked door upstairs: a bodyguard between the two points of a
+    // patrol of its own, and a guard without a route beside it.
+    c_scene_route_object* upper_patrol = scene.routes.add_route(22.5f, 3.0f, 0.0f);
+    c_scene_route_point* upper_second = upper_patrol->points.add();
+    upper_second->position = {24.5f, 3.0f, 0.0f};
+    upper_second->wait = 0.0f;
+    add_stub(scene, "bodyguard", 7, {23.5f, 3.0f, 0.0f}, upper_patrol);
+    add_stub(scene, "marskguard", 8, {24.8f, 3.0f, 0.0f}, nullptr);
 
     scene.meshes.add_mesh(context, mm_string(MESH_ROOMS), mm_transform());
     scene.meshes.add_mesh(context, mm_string(MESH_CRATE), at(2.0f, 0.0f, 1.2f));

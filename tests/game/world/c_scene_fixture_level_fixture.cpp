@@ -1,5 +1,6 @@
 #include "tests/game/world/c_scene_fixture_level_fixture.h"
 
+#include "game/world/c_scene_level_start.h"
 #include "tests/game/world/c_scene_character_files_fixture.h"
 #include "game/world/characters/c_scene_character_type.h"
 #include "tests/game/world/doors/c_scene_door_fixture.h"
@@ -176,52 +177,22 @@ void c_scene_save_fixture_level(mm_context* context)
     scene.clear(context);
 }
 
-void c_scene_level_start::start(mm_context* context, c_scene* scene)
+void c_scene_fixture_start::start(mm_context* context, c_scene* scene)
 {
     using namespace c_scene_character_files;
     side.load(context, view_path(CHARACTER_FOLDER, SIDE).c_str(), 1.0f, {}, false);
     quarter.load(context, view_path(CHARACTER_FOLDER, QUARTER).c_str(), 1.0f, {}, false);
     back.load(context, view_path(CHARACTER_FOLDER, BACK).c_str(), 1.0f, {}, false);
 
-    for (mm_list<c_scene_character_stub*>::node* n = scene->characters.stubs.head(); n; n = n->next) {
-        const c_scene_character_stub& s = *n->payload;
-        c_scene_path_node* nearest = nullptr;
-        float best = FLT_MAX;
-        for (uint32_t i = 0; i < scene->paths.nodes.count(); ++i) {
-            const mm_vec3 offset = scene->paths.nodes[i]->position - s.position;
-            const float d = mm_vec3_dot(offset, offset);
-            if (d < best) {
-                best = d;
-                nearest = scene->paths.nodes[i];
-            }
-        }
-        c_scene_character_object* c = scene->characters.create(nearest);
-        if (!c)
-            continue;
-        c->name = s.name;
-        c->type = s.type;
-        c->faction = c_scene_character_faction_of(s.type);
+    c_scene_level_start level_start;
+    for (c_scene_level_start::views& views : level_start.character_views)
+        views = {&side, &quarter, &back};
+    level_start.start(context, scene);
+    for (mm_list<c_scene_character_object*>::node* n = scene->characters.objects.head(); n; n = n->next) {
+        c_scene_character_object* c = n->payload;
         c->playable = c->faction == c_scene_faction::party;
-        c->visual.bind_animations(&side, &quarter, &back);
-        if (s.route) {
-            c->patrol_route = s.route;
-            c->start_patrol();
-        }
-        if (c->faction == c_scene_faction::guards)
-            c->set_torch(context, &scene->lights, true);
+        scene->meshes.hide_nodes_at(c->position.x, c->position.y + 1.0f);
     }
-    for (uint32_t i = 0; i < scene->doors.doors.count(); ++i) {
-        c_scene_door_object* door = scene->doors.doors[i];
-        door->hatch_buttons = false;
-        door->load_mesh(context);
-        door->update_path_links();
-        door->body = scene->physics.add_default_box();
-        door->update_body(&scene->physics);
-    }
-    scene->paths.connect_cover_points();
-    for (mm_list<c_scene_character_object*>::node* n = scene->characters.objects.head(); n; n = n->next)
-        scene->meshes.hide_nodes_at(n->payload->position.x, n->payload->position.y + 1.0f);
-    scene->positions.collect_effect_areas();
 }
 
 void c_scene_pose_characters(mm_context* context, c_scene* scene)

@@ -40,13 +40,11 @@ void c_scene_build_fixture_level(mm_context* context, c_scene* scene);
 // Writes the files and saves the level built in a scene of its own.
 void c_scene_save_fixture_level(mm_context* context);
 
-// What a game state does when a level starts, as far as the world goes:
-// a character for every stub at the nearest path node, named after it, of
-// its type and faction, its three views bound, patrolling its route, torch
-// lit for guards; every door's leaf loaded, its links set and its body made;
-// cover points connected, the shrouds at each start revealed, the wind and
-// splash areas collected. Holds the character views while the scene lives.
-class c_scene_level_start {
+// A level started as the game state starts it (c_scene_level_start), every
+// character type drawn with the fixture's one set of views, then what the
+// chapters do: party members made playable and the shrouds where each
+// character stands revealed. Holds the views while the scene lives.
+class c_scene_fixture_start {
 public:
     void start(mm_context* context, c_scene* scene);
 

@@ -81,7 +81,7 @@ protected:
     }
 
     c_app_data app_data;
-    c_scene_level_start views;
+    c_scene_fixture_start views;
     c_scene scene;
     c_scene_door_object* door = nullptr;
     c_scene_character_object* guard = nullptr;

@@ -44,7 +44,7 @@ protected:
     draw_recorder recorder;
     c_app_data app_data;
     c_scene scene;
-    c_scene_level_start views;
+    c_scene_fixture_start views;
 };
 
 } // namespace

@@ -93,7 +93,7 @@ TEST_F(c_scene_test, a_level_played_then_cleared_and_loaded_again_equals_a_fresh
     c_scene_save_fixture_level(context());
     const std::string fresh = fresh_contents_of_file(c_scene_fixture_level_path);
 
-    c_scene_level_start views;
+    c_scene_fixture_start views;
     c_scene_machinery_builder builder;
     {
         c_scene scene;
@@ -179,7 +179,7 @@ TEST_F(c_scene_test, with_guard_behaviour_off_characters_move_and_shoot_but_no_g
 {
     use_fake_sound_engine();
     c_scene_save_fixture_level(context());
-    c_scene_level_start views;
+    c_scene_fixture_start views;
     c_scene scene;
     scene.init(context());
     scene.load(context(), c_scene_fixture_level_path);

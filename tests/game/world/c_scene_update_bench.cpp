@@ -177,7 +177,7 @@ void BM_scene_update(benchmark::State& state)
         c_scene scene;
         scene.init(context);
         build_level(context, &scene);
-        c_scene_level_start views;
+        c_scene_fixture_start views;
         views.start(context, &scene);
         c_scene_machinery_builder builder;
         c_scene_lift* lifts[2] = {builder.add_lift(context, &scene, -6.0f, {0.0f, 4.0f, 8.0f, 12.0f}),

@@ -1,10 +1,10 @@
-// c_application_state_game_ch1: chapter 1.
+// c_application_state_game_ch5: chapter 5.
 //
 // Its screen is not built yet: every operation keeps the base's default (it
 // does nothing), and constructing it makes no GL call. Main thread only.
 #pragma once
 
-#include "game/states/c_application_state_game.h"
+#include "game/states/game/c_application_state_game.h"
 
-class c_application_state_game_ch1 : public c_application_state_game {
+class c_application_state_game_ch5 : public c_application_state_game {
 };

@@ -1,0 +1,348 @@
+// c_application_state_game: the state a chapter is played in, shared by the
+// seven chapters and the test scene. It holds the camera, the UI root with
+// the four HUD panels, the world, the renderer, the 35 character sprite
+// sets, the in-world layer with its queued actions, the party, the pending
+// order, the dialogue playback, the title card, the character card, the
+// bottom notice and the failure and completion sequences.
+//
+// A chapter is a subclass that overrides the nine chapter hooks below (they
+// follow the twelve state operations) and adds its own members after these.
+//
+// Life: built empty by the application's state factory (no GL call, nothing
+// loaded), entered once, stepped every 16 ms, rendered every frame, fed
+// input, left through exit (which saves data.xml) and deleted. Enter runs
+// in 23 steps, each its own function below in the order it runs; the world's
+// own part of a level start is c_scene_start_level.
+//
+// Ownership: the state owns its renderer (made at enter, deleted by the next
+// enter or the destructor), sprite sets, fonts, materials and the in-world
+// layer; the UI root owns every HUD element; the scene owns the characters,
+// doors and coins, so party, current_character and the pending order's
+// characters point into it without owning. Programs and textures belong to
+// the context's queues.
+//
+// Main thread only.
+#pragma once
+
+#include "game/app/c_app_data.h"
+#include "game/play/c_scene_ui_layer.h"
+#include "game/ui/c_font_local.h"
+#include "game/world/c_scene.h"
+#include "engine/app/mm_application_state.h"
+#include "engine/audio/mm_sound_instance.h"
+#include "engine/core/mm_array.h"
+#include "engine/core/mm_list.h"
+#include "engine/core/mm_string.h"
+#include "engine/gpu/mm_camera_perspective.h"
+#include "engine/gpu/mm_material_basic_color.h"
+#include "engine/gpu/mm_material_basic_color_texture.h"
+#include "engine/math/mm_vec3.h"
+#include "engine/model/mm_model.h"
+#include "engine/ui/mm_ui.h"
+
+#include <cstdint>
+
+class c_renderer_base;
+class c_scene_character_object;
+class c_scene_door_object;
+class c_scene_entity_object;
+class c_scene_position_trigger;
+class c_scene_ui_action;
+class c_scene_ui_element_button_cover;
+class c_scene_ui_element_highlight;
+class c_ui_element_blinking_image;
+class c_ui_element_button_push_image;
+class c_ui_element_button_toggle_image;
+class c_ui_element_move_order;
+class c_ui_element_objective;
+class c_ui_element_vidi_printer;
+class mm_material;
+class mm_shader_program_color;
+class mm_shader_program_color_texture;
+class mm_ui_element;
+class mm_ui_element_button_push;
+class mm_ui_element_composite;
+class mm_ui_element_graphic;
+class mm_ui_element_highlight;
+class mm_ui_element_text;
+struct c_dialogue_sequence;
+
+class c_application_state_game : public mm_application_state<c_app_data> {
+public:
+    enum : int {
+        SPRITE_SET_COUNT = 35,
+        REPLY_COUNT = 3,
+        HUD_SLOT_COUNT = 3,
+        // Steps before the next thunder: 600 plus a draw below 600.
+        THUNDER_MIN_TICKS = 600,
+        THUNDER_RANGE_TICKS = 600,
+    };
+
+    // The three sprite sets (indices into sprite_sets) a character type is
+    // drawn with.
+    struct sprite_views {
+        int side;
+        int quarter;
+        int back;
+    };
+    // The sets of type; a type outside the table is drawn as a guard.
+    static sprite_views sprite_views_of(int32_t type);
+
+    c_application_state_game();
+    ~c_application_state_game() override;
+
+    // The twelve state operations.
+    void enter(mm_context* context, c_app_data* app_data) override;
+    void exit(mm_context* context, c_app_data* app_data) override;
+    void update(mm_context* context, c_app_data* app_data) override;
+    void render(mm_context* context, c_app_data* app_data) override;
+    void on_key(mm_context* context, c_app_data* app_data, int key, int action) override;
+    void on_mouse_move(mm_context* context, c_app_data* app_data, int dx, int dy, int wheel, int x,
+                       int y) override;
+    void on_mouse_button(mm_context* context, c_app_data* app_data, int button, int action, int x,
+                         int y) override;
+    void on_char(mm_context* context, c_app_data* app_data, unsigned char character) override;
+    void on_ui_event(mm_context* context, c_app_data* app_data, int event_id) override;
+    void on_gamepad(mm_context* context, c_app_data* app_data, const mm_gamepad_state* gamepad) override;
+    void on_gamepad_button(mm_context* context, c_app_data* app_data, int button, int action) override;
+
+    // The nine chapter hooks. Enter calls load_level after the HUD is built
+    // and before any character exists, setup_level once the characters,
+    // doors, coins and cover markers exist (before a checkpoint restore),
+    // and show_title for the title card's text.
+    virtual void load_level(mm_context* context, c_app_data* app_data);
+    virtual void setup_level(mm_context* context, c_app_data* app_data);
+    // Default: true.
+    virtual bool can_start_dialogue(mm_context* context, c_app_data* app_data, c_dialogue_sequence* dialogue);
+    virtual void on_dialogue_line(mm_context* context, c_app_data* app_data, c_dialogue_sequence* dialogue,
+                                  int line_index);
+    virtual void on_dialogue_end(mm_context* context, c_app_data* app_data, c_dialogue_sequence* dialogue);
+    virtual void update_level(mm_context* context, c_app_data* app_data);
+    // The trigger is removed from the scene right after the hook.
+    virtual void on_trigger(mm_context* context, c_app_data* app_data, c_scene_position_trigger* trigger);
+    virtual void on_key_added(mm_context* context, c_app_data* app_data, mm_string key_name);
+    // Default: "LOC_TITLE_ACT1", "LOC_TITLE_CHAPTER1" and "LOC_TITLE_CH1",
+    // localised, one per line.
+    virtual void show_title(mm_context* context, c_app_data* app_data, mm_string* text);
+
+    // Enter, step by step in the order enter runs them.
+    void track_enter(mm_context* context, c_app_data* app_data); // 1
+    void reset_run_state(); // 2
+    void init_scene(mm_context* context); // 3
+    void make_renderer(mm_context* context); // 4
+    void init_scene_ui(mm_context* context); // 5
+    void load_sprite_sets(mm_context* context); // 6
+    void create_materials(mm_context* context); // 7
+    void load_fonts(mm_context* context, c_app_data* app_data); // 8
+    void build_hud(mm_context* context, c_app_data* app_data); // 9
+    // 10 is load_level; 11 to 15 (effect areas, characters, doors, cover
+    // points, coins) are start_world, then the in-world markers they need.
+    void start_world(mm_context* context, c_app_data* app_data);
+    void add_character_markers(mm_context* context); // 12
+    void add_door_markers(mm_context* context); // 13
+    void add_coin_markers(mm_context* context); // 15
+    void create_cover_markers(mm_context* context); // 16
+    void restart_ambient_sounds(mm_context* context); // 17
+    // 18 is setup_level, 19 restore_checkpoint.
+    void place_camera(mm_context* context); // 20
+    void reveal_party_shrouds(); // 21
+    // 22 is refresh_door_buttons.
+    void create_target_highlight(mm_context* context); // 23
+
+    // Level-start services.
+    // The saved coin bits of the current level (1..7), else none.
+    static uint32_t saved_coin_mask(const c_save_data& save);
+    // Coins at the scene's "coin" markers not yet collected, each with its
+    // bubble and collect button.
+    void create_coins(mm_context* context, c_app_data* app_data);
+    // Empties the door's bar and five slots, then adds the buttons of its
+    // state: unlock and pick lock when locked, else open with the open or
+    // closed icon; peek while a shroud of it is shown.
+    void build_door_buttons(mm_context* context, c_scene_door_object* door);
+    // Every door rebuilt, but a door whose two shrouds are both shown gets an
+    // empty bar.
+    void refresh_door_buttons(mm_context* context);
+
+    // Services for the chapter scripts.
+    void show_panel(mm_ui_element_composite* panel);
+    // The named marker's position, (0, 0, 0) when it is missing.
+    mm_vec3 get_position(const mm_string& position_name);
+    // Onto the nearest point of the path network.
+    void place_character(c_scene_character_object* character, const mm_vec3& point);
+    void place_character_at(c_scene_character_object* character, const mm_string& position_name);
+    void show_objective(mm_context* context, const mm_vec3& goal, const mm_string& text);
+    void lock_door(mm_context* context, const mm_string& door_name);
+    // A point of interest at the named marker lowered by 2, with a bubble;
+    // null when the marker is missing.
+    c_scene_entity_object* add_entity_at(mm_context* context, mm_string position_name);
+
+    // Checkpoints.
+    void save_checkpoint(mm_context* context, c_app_data* app_data, int checkpoint);
+    void restore_checkpoint(mm_context* context, c_app_data* app_data);
+
+    // Dialogue playback.
+    void start_dialogue(mm_context* context, c_app_data* app_data, c_dialogue_sequence* dialogue);
+    void show_line(mm_context* context, c_app_data* app_data, int line_index);
+    void next_line(mm_context* context, c_app_data* app_data);
+    // reply is 1, 2 or 3.
+    void choose_reply(mm_context* context, c_app_data* app_data, int reply);
+
+    // Party and character card.
+    void next_party_member(mm_context* context, c_app_data* app_data, bool speak);
+    void remove_from_party(mm_context* context, c_app_data* app_data, c_scene_character_object* character,
+                           bool speak);
+    void step_character_card();
+
+    mm_camera_perspective camera;
+    mm_ui ui;
+    c_scene scene;
+    c_renderer_base* renderer = nullptr;
+    mm_model sprite_sets[SPRITE_SET_COUNT];
+    c_scene_ui_layer scene_ui;
+
+    mm_shader_program_color* program_color = nullptr;
+    mm_shader_program_color_texture* program_color_texture = nullptr;
+    mm_material_basic_color material_color;
+    mm_material_basic_color_texture material_dot;
+
+    c_font_local font_regular;
+    c_font_local font_bold;
+    c_font_local font_italic;
+    c_font_local font_title;
+
+    // The icons, "icons/<name>.bmp", in this order.
+    mm_material_basic_color_texture material_walk;
+    mm_material_basic_color_texture material_run;
+    mm_material_basic_color_texture material_torchoff;
+    mm_material_basic_color_texture material_torchon;
+    mm_material_basic_color_texture material_dropper;
+    mm_material_basic_color_texture material_nextarrow;
+    mm_material_basic_color_texture material_nextarrowbloom;
+    mm_material_basic_color_texture material_pad_a;
+    mm_material_basic_color_texture material_pad_a_h;
+    mm_material_basic_color_texture material_pad_y;
+    mm_material_basic_color_texture material_pad_y_h;
+    mm_material_basic_color_texture material_pad_x;
+    mm_material_basic_color_texture material_pad_x_h;
+    mm_material_basic_color_texture material_pad_b;
+    mm_material_basic_color_texture material_pad_b_h;
+    mm_material_basic_color_texture material_resume;
+    mm_material_basic_color_texture material_restart;
+    mm_material_basic_color_texture material_menu;
+    mm_material_basic_color_texture material_menu02;
+    mm_material_basic_color_texture material_checkpoint;
+    mm_material_basic_color_texture material_coincollect;
+    mm_material_basic_color_texture material_call_lift;
+    mm_material_basic_color_texture material_glow;
+
+    // HUD panels, shown one at a time.
+    mm_ui_element_composite* panel_hud = nullptr;
+    mm_ui_element_composite* panel_info = nullptr;
+    mm_ui_element_composite* panel_dialogue = nullptr;
+    mm_ui_element_composite* panel_pause = nullptr;
+
+    // panel_hud.
+    c_ui_element_button_push_image* button_pause = nullptr;
+    c_ui_element_button_toggle_image* toggle_run = nullptr;
+    c_ui_element_button_toggle_image* toggle_torch = nullptr;
+    c_ui_element_button_push_image* button_cycle = nullptr;
+    // The toolbar: toggle_run, toggle_torch and button_cycle, each with its
+    // gamepad hint or null.
+    struct hud_slot {
+        mm_ui_element* button = nullptr;
+        mm_ui_element* companion = nullptr;
+    };
+    mm_array<hud_slot> hud_slots;
+    c_ui_element_objective* objective = nullptr;
+    c_ui_element_move_order* move_order = nullptr;
+
+    // panel_pause.
+    c_ui_element_button_push_image* button_menu = nullptr;
+    c_ui_element_button_push_image* button_restart = nullptr;
+    c_ui_element_button_push_image* button_resume = nullptr;
+    mm_ui_element_highlight* pause_highlight = nullptr;
+
+    // The title card.
+    mm_ui_element_text* title_text = nullptr;
+    mm_ui_element_graphic* title_backdrop = nullptr;
+    int title_ticks = 0;
+    bool title_showing = false;
+    bool title_long = false;
+
+    // The completion sequence.
+    bool chapter_complete = false;
+    int complete_ticks = 0;
+
+    // panel_info.
+    mm_ui_element_text* info_text = nullptr;
+    mm_ui_element_graphic* info_picture = nullptr;
+    mm_material* info_frame_a = nullptr;
+    mm_material* info_frame_b = nullptr;
+    int info_ticks = 0;
+    mm_ui_element_button_push* info_continue = nullptr;
+
+    // The bottom notice.
+    mm_ui_element_composite* notice = nullptr;
+    mm_ui_element_graphic* notice_icon = nullptr;
+    mm_ui_element_graphic* notice_box = nullptr;
+    mm_ui_element_text* notice_text = nullptr;
+    int notice_ticks = 0;
+    int notice_alpha = 0; // 0..255
+
+    // The character card.
+    mm_ui_element_composite* card = nullptr;
+    mm_ui_element_graphic* card_portrait = nullptr;
+    mm_ui_element_text* card_text = nullptr;
+    int card_ticks = 0;
+    int card_alpha = 0; // 0..255
+
+    // panel_dialogue.
+    mm_ui_element_graphic* dialogue_backdrop = nullptr;
+    c_ui_element_button_push_image* dialogue_next_button = nullptr;
+    mm_ui_element_graphic* portrait_left = nullptr;
+    mm_ui_element_graphic* portrait_right = nullptr;
+    c_ui_element_vidi_printer* dialogue_printer = nullptr;
+    c_ui_element_blinking_image* dialogue_next_arrow = nullptr;
+    mm_ui_element_composite* reply_panels[REPLY_COUNT] = {};
+    c_ui_element_button_push_image* reply_buttons[REPLY_COUNT] = {};
+    mm_ui_element_text* reply_texts[REPLY_COUNT] = {};
+    bool dialogue_active = false;
+    c_dialogue_sequence* dialogue = nullptr; // owned by the chapter script
+    int dialogue_line = 0;
+    int reply_count = 0;
+    // The sound device's id of the playing voice line, or null.
+    mm_string* voice_name = nullptr;
+    mm_sound_instance voice;
+
+    // One per cover point, in path-node order; the in-world layer owns them.
+    mm_array<c_scene_ui_element_button_cover*> cover_buttons;
+
+    // Mouse state.
+    bool left_held = false;
+    bool right_held = false;
+    unsigned both_held_ticks = 0;
+    unsigned aim_ticks = 0;
+
+    // The pending order.
+    bool pending_active = false;
+    float pending_reach = 2.0f;
+    mm_vec3 pending_target;
+    c_scene_character_object* pending_performer = nullptr;
+    c_scene_character_object* pending_victim = nullptr;
+    c_scene_ui_action* pending_action = nullptr; // owned
+
+    mm_list<c_scene_character_object*> party;
+    c_scene_character_object* current_character = nullptr;
+
+    int world_ticks = 0;
+    bool level_running = false;
+    bool failed = false;
+    int fail_ticks = 0;
+    bool input_locked = false;
+    int thunder_ticks = 0;
+
+    c_scene_ui_element_highlight* target_highlight = nullptr; // owned by scene_ui once added
+    bool target_locked = false;
+    bool moved = false;
+    bool gamepad_mode = false;
+};
