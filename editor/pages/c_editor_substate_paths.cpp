@@ -73,9 +73,9 @@ void c_editor_substate_paths::activate(mm_context* context, c_app_data* app_data
                                                      SELECTION_LABEL_WIDTH, CELL_HEIGHT, "");
     add_push(context, COLUMN_1, 10, "create cover", EVENT_CREATE_COVER);
     cover_type_label = add_text(context, COLUMN_1, 11, "");
-    add_type_buttons(context, 12, EVENT_COVER_DOWN, EVENT_COVER_UP);
+    add_type_buttons(context, 12, EVENT_COVER_DOWN, EVENT_COVER_UP, &cover_down, &cover_up);
     material_label = add_text(context, COLUMN_1, 13, "");
-    add_type_buttons(context, 14, EVENT_MATERIAL_DOWN, EVENT_MATERIAL_UP);
+    add_type_buttons(context, 14, EVENT_MATERIAL_DOWN, EVENT_MATERIAL_UP, &material_down, &material_up);
     material_toggle = add_toggle(context, COLUMN_1, 15, "material (T)", 0, EVENT_MATERIAL_OFF, nullptr, 'T');
     add_push(context, COLUMN_1, 16, "repair all", EVENT_REPAIR);
 
@@ -85,12 +85,13 @@ void c_editor_substate_paths::activate(mm_context* context, c_app_data* app_data
     shown_selection.assign("");
 }
 
-void c_editor_substate_paths::add_type_buttons(mm_context* context, int row, int down_event, int up_event)
+void c_editor_substate_paths::add_type_buttons(mm_context* context, int row, int down_event, int up_event,
+                                               mm_ui_element_button_push** down, mm_ui_element_button_push** up)
 {
-    c_editor_conventions::add_push(context, view, panel, NARROW_WIDTH * 0.5f, row_y(row), NARROW_WIDTH,
-                                   &view->material_ui_1, "t-", 0, down_event);
-    c_editor_conventions::add_push(context, view, panel, NARROW_WIDTH * 1.5f, row_y(row), NARROW_WIDTH,
-                                   &view->material_ui_1, "t+", 0, up_event);
+    *down = c_editor_conventions::add_push(context, view, panel, NARROW_WIDTH * 0.5f, row_y(row), NARROW_WIDTH,
+                                           &view->material_ui_1, "t-", 0, down_event);
+    *up = c_editor_conventions::add_push(context, view, panel, NARROW_WIDTH * 1.5f, row_y(row), NARROW_WIDTH,
+                                         &view->material_ui_1, "t+", 0, up_event);
 }
 
 void c_editor_substate_paths::show_material(mm_context* context)

@@ -83,6 +83,10 @@ public:
     mm_ui_element_text* cover_type_label = nullptr;
     mm_ui_element_text* material_label = nullptr;
     mm_ui_element_editbox* name_box = nullptr;
+    mm_ui_element_button_push* cover_down = nullptr;
+    mm_ui_element_button_push* cover_up = nullptr;
+    mm_ui_element_button_push* material_down = nullptr;
+    mm_ui_element_button_push* material_up = nullptr;
 
     float step = 1.0f;
     bool dragging = false;
@@ -98,7 +102,8 @@ private:
     void select_cover(mm_context* context, c_scene_path_cover_point* cover);
     void refresh_cover_type(mm_context* context);
     // The narrow "t-" and "t+" pair of a row.
-    void add_type_buttons(mm_context* context, int row, int down_event, int up_event);
+    void add_type_buttons(mm_context* context, int row, int down_event, int up_event,
+                          mm_ui_element_button_push** down, mm_ui_element_button_push** up);
     void show_material(mm_context* context);
     // The node or cover point nearest to the cursor ray; both null only for
     // an empty network.
