@@ -192,9 +192,12 @@ void c_editor_substate_paths::on_left_press(mm_context* context, int x, int y)
         c_scene_path_cover_point* picked_cover;
         pick(ray, &picked_node, &picked_cover);
         if (picked_node && picked_node != selected_node) {
-            if (link_toggle->on)
+            if (link_toggle->on) {
                 c_scene_path::link_nodes(selected_node, picked_node);
-            else
+                // The pair gets the geometry a load computes from the
+                // positions, so that a save and a reload write the same file.
+                relink(selected_node);
+            } else
                 paths.unlink_nodes(selected_node, picked_node);
         }
         return;
