@@ -67,17 +67,15 @@ mm_application_state<c_app_data>* c_application_state_editor::create()
 c_application_state_editor::c_application_state_editor()
     : file_page(&view), camera_page(&view), physics_page(&view), paths_page(&view), graphics_page(&view),
       lighting_page(&view), ai_page(&view), audio_page(&view), position_page(&view), door_page(&view),
-      smoke_page(&view), anim_page(&view)
+      smoke_page(&view), anim_page(&view),
+      pages{&file_page, &camera_page, &physics_page, &paths_page, &graphics_page, &lighting_page, &ai_page,
+            &audio_page, &position_page, &door_page, &smoke_page, &anim_page}
 {
     view.camera.fov = 1.0f;
 }
 
 c_editor_substate* c_application_state_editor::page(int index)
 {
-    c_editor_substate* const pages[PAGE_COUNT] = {
-        &file_page,     &camera_page, &physics_page,  &paths_page, &graphics_page, &lighting_page,
-        &ai_page,       &audio_page,  &position_page, &door_page,  &smoke_page,    &anim_page,
-    };
     return index >= 0 && index < PAGE_COUNT ? pages[index] : nullptr;
 }
 

@@ -64,7 +64,7 @@ public:
     // Makes page current and shows its panel, hiding the old one; nothing
     // when it is current already. No page operation is called.
     void select_page(c_editor_substate* page);
-    // The twelve pages in tab order (tab event k + 1 selects page k).
+    // Page index of the tab order (tab event index + 1 selects it), or null.
     c_editor_substate* page(int index);
 
     c_editor_view view;
@@ -81,6 +81,8 @@ public:
     c_editor_substate_door door_page;
     c_editor_substate_smoke smoke_page;
     c_editor_substate_anim anim_page;
+    // The twelve pages in tab order, through which every call reaches them.
+    c_editor_substate* pages[PAGE_COUNT];
     c_editor_substate* current_page = nullptr;
     bool camera_move = false;
     mm_vec3 orbit_pivot = {0.0f, 0.0f, 0.0f};

@@ -4,6 +4,8 @@
 #include "tests/editor/state/c_editor_fixture.h"
 
 #include "editor/state/c_editor_tools.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
+#include "tests/game/world/c_scene_mesh_files_fixture.h"
 #include "engine/ui/mm_ui_element_button_toggle.h"
 #include "engine/ui/mm_ui_element_composite.h"
 #include "engine/ui/mm_ui_element_editbox.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -24,6 +27,28 @@ float distance(const mm_vec3& a, const mm_vec3& b)
     const mm_vec3 d = a - b;
     return sqrtf(mm_vec3_dot(d, d));
 }
+
+// A page that notes the operations a page switch could call; the ones that
+// run every step, frame or motion for the current page are not noted, nor
+// the press event 0 of a tab.
+class c_spy_page : public c_editor_substate {
+public:
+    explicit c_spy_page(c_editor_view* editor_view) : c_editor_substate(editor_view) {}
+
+    void activate(mm_context*, c_app_data*) override { log += "activate "; }
+    void deactivate(mm_context*, c_app_data*) override { log += "deactivate "; }
+    void on_ui_event(mm_context*, c_app_data*, int event_id) override
+    {
+        if (event_id != 0)
+            log += "event " + std::to_string(event_id) + (current_when_called() ? " (current) " : " ");
+    }
+    void on_scene_cleared(mm_context*) override { log += "cleared "; }
+
+    bool current_when_called() const { return editor && editor->current_page == this; }
+
+    c_application_state_editor* editor = nullptr;
+    std::string log;
+};
 
 class c_application_state_editor_gl : public c_editor_fixture {
 protected:
@@ -72,6 +97,37 @@ TEST_F(c_application_state_editor_gl, the_three_axes_show_red_green_and_blue_aft
     }
 }
 
+TEST_F(c_application_state_editor_gl, scene_geometry_hides_the_axis_lines_behind_it)
+{
+    if (skipped)
+        return;
+    using namespace mm_mesh_files;
+    write_blank_textures();
+    write_content("kit/box.mmm", mmm_bytes(1, {{"", "", "", ""}}, {{0, 0, 0, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, "box"}}));
+    // A unit cube just in front of the x axis around x = 10, seen from the
+    // starting view.
+    mm_transform at;
+    at.position = {9.3f, -0.4f, -1.0f};
+    testing::internal::CaptureStdout();
+    ASSERT_NE(nullptr, editor->view.scene.meshes.add_mesh(context.get(), mm_string("kit/box.mmm"), at));
+    frame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), last_gl_error);
+    const mm_rgba red = {255, 0, 0, 255};
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(window_point({10.0f, 0.0f, 0.0f}, &x, &y));
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            EXPECT_FALSE(pixel(x + dx, y + dy) == red) << "behind the cube at " << dx << ", " << dy;
+    ASSERT_TRUE(window_point({20.0f, 0.0f, 0.0f}, &x, &y));
+    bool seen = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            seen = seen || pixel(x + dx, y + dy) == red;
+    EXPECT_TRUE(seen) << "in the open";
+}
+
 TEST_F(c_application_state_editor_gl, tabs_show_one_panel_and_keep_each_page_state)
 {
     if (skipped)
@@ -110,7 +166,49 @@ TEST_F(c_application_state_editor_gl, tabs_show_one_panel_and_keep_each_page_sta
     EXPECT_EQ(GLenum(GL_NO_ERROR), last_gl_error);
 }
 
-TEST_F(c_application_state_editor_gl, the_current_page_hears_an_event_before_the_tabs_switch)
+TEST_F(c_application_state_editor_gl, tab_clicks_call_no_page_operation_and_the_current_page_hears_them_first)
+{
+    if (skipped)
+        return;
+    // Spies in place of the "paths" and "graphics" pages.
+    c_spy_page paths_spy(&editor->view);
+    c_spy_page graphics_spy(&editor->view);
+    paths_spy.editor = graphics_spy.editor = editor;
+    editor->pages[3] = &paths_spy;
+    editor->pages[4] = &graphics_spy;
+
+    ASSERT_TRUE(click_control("paths"));
+    EXPECT_EQ(&paths_spy, editor->current_page);
+    EXPECT_EQ("", graphics_spy.log);
+    paths_spy.log.clear();
+    ASSERT_TRUE(click_control("graphics"));
+    EXPECT_EQ(&graphics_spy, editor->current_page);
+    // The old page heard the tab's event while still current, and nothing
+    // else; the new one is not told that it was shown.
+    EXPECT_EQ("event 5 (current) ", paths_spy.log);
+    EXPECT_EQ("", graphics_spy.log);
+    ASSERT_TRUE(click_control("graphics"));
+    EXPECT_EQ("event 5 (current) ", graphics_spy.log);
+    EXPECT_EQ("event 5 (current) ", paths_spy.log);
+
+    // A level that loads empties every page's hold on the scene; one that
+    // cannot be read changes nothing.
+    mm_unit_context::write_content("empty.xml", "<scene/>");
+    ASSERT_TRUE(click_control("file"));
+    paths_spy.log.clear();
+    graphics_spy.log.clear();
+    testing::internal::CaptureStdout();
+    load_level("missing.xml");
+    EXPECT_EQ("", paths_spy.log + graphics_spy.log);
+    load_level("empty.xml");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ("cleared ", paths_spy.log);
+    EXPECT_EQ("cleared ", graphics_spy.log);
+    editor->pages[3] = &editor->paths_page;
+    editor->pages[4] = &editor->graphics_page;
+}
+
+TEST_F(c_application_state_editor_gl, only_the_current_page_hears_page_events)
 {
     if (skipped)
         return;
