@@ -94,12 +94,13 @@ bool write_backdrop(mm_file_system& files)
     };
     lb_mesh_file mesh;
     mesh.begin_part("street", CONCRETE, LB_GROUP_LIT);
-    mesh.add_box({-30.0f, -1.0f, -1.0f}, {30.0f, 0.0f, 10.0f}, 2.0f);
+    // Deep enough that its front fills the bottom of the view.
+    mesh.add_box({-30.0f, -6.0f, -1.0f}, {30.0f, 0.0f, 10.0f}, 2.0f);
     mesh.begin_part("facade", BRICK, LB_GROUP_LIT);
-    mesh.add_quad({-30.0f, 0.0f, 8.0f}, {0.0f, 20.0f, 0.0f}, {60.0f, 0.0f, 0.0f}, 4.0f);
+    mesh.add_box({-30.0f, 0.0f, 8.0f}, {30.0f, 20.0f, 9.0f}, 4.0f);
     mesh.add_box({-14.0f, 0.0f, 2.0f}, {-8.0f, 10.0f, 6.0f}, 4.0f);
     mesh.begin_part("windows", WINDOWS, LB_GROUP_LIT);
-    mesh.add_quad({-8.0f, 3.0f, 7.9f}, {0.0f, 6.0f, 0.0f}, {16.0f, 0.0f, 0.0f}, 6.0f);
+    mesh.add_box({-8.0f, 3.0f, 7.8f}, {8.0f, 9.0f, 8.0f}, 6.0f);
     // The street lamp stands at the right edge of the view, where no
     // control of the menu's pages lies.
     mesh.begin_part("lamp_glow", GLOW, LB_GROUP_ADDITIVE);
@@ -347,7 +348,7 @@ void build_mnu(mm_context* context, c_scene& scene)
     moon.light_color = {0.5f, 0.55f, 0.8f};
     moon.light_intensity = 0.3f;
     moon.ambient_color = {0.3f, 0.35f, 0.5f};
-    moon.ambient_intensity = 0.15f;
+    moon.ambient_intensity = 0.5f;
     moon.fog_color = {0.1f, 0.12f, 0.2f};
     moon.fog_intensity = 1.0f;
 
@@ -385,7 +386,7 @@ void build_mnu(mm_context* context, c_scene& scene)
     wind->outer_max = {16.0f, 10.0f, 0.0f};
 
     // A low mist drifting along the street.
-    add_smoke(context, scene, LB_MIST, {0.0f, 0.6f, 3.0f}, 12.0f, 1.2f, 2.0f, 0.001f);
+    add_smoke(context, scene, LB_MIST, {0.0f, 0.6f, 3.0f}, 40.0f, 1.2f, 4.0f, 0.001f);
 }
 
 } // namespace
