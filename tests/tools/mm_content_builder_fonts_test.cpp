@@ -306,11 +306,17 @@ TEST(mm_content_builder_fonts, every_character_of_each_table_is_in_that_language
                     EXPECT_TRUE(letter == '\n' || font.find(letter))
                         << font_name(style, code) << " lacks U+" << std::hex << letter << " of " << key;
         }
-        // Right to left, a Latin word or number would read backwards.
+        // Right to left, a Latin word or number would read backwards. The
+        // renderer's font-slot markup ("<1>") is not shown.
         if (code == "ar")
-            for (const auto& [key, text] : rows)
-                for (uint32_t letter : code_points(text))
-                    EXPECT_FALSE(letter < 0x80 && isalnum(int(letter))) << key << " holds '" << char(letter) << "'";
+            for (const auto& [key, text] : rows) {
+                bool in_markup = false;
+                for (uint32_t letter : code_points(text)) {
+                    in_markup = letter == '<' || (in_markup && letter != '>');
+                    EXPECT_FALSE(!in_markup && letter < 0x80 && isalnum(int(letter)))
+                        << key << " holds '" << char(letter) << "'";
+                }
+            }
     }
 }
 

@@ -214,7 +214,7 @@ TEST_F(c_renderer_deferred_gl_test, a_spot_cone_is_a_glow_that_grows_with_the_li
     load_queued();
     std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(std::string::npos, printed.find("Failed to")) << printed;
-    c_renderer_expect_soft_cone(spot, camera, SIZE, [&] {
+    const c_renderer_cone_figures figures = c_renderer_expect_soft_cone(spot, camera, SIZE, [&] {
         mm_srand(1);
         const std::string log = frame();
         EXPECT_EQ(std::string::npos, log.find("framebuffer fail")) << log;
@@ -223,4 +223,7 @@ TEST_F(c_renderer_deferred_gl_test, a_spot_cone_is_a_glow_that_grows_with_the_li
         read_pixels(0, 0, SIZE, SIZE, pixels.data());
         return pixels;
     });
+    // Here the glow itself carries the light's colour times its intensity.
+    EXPECT_GT(figures.on_8 - figures.off_8, 2.0f * (figures.on_1 - figures.off_1))
+        << "the cone's own glow grows with the light";
 }
