@@ -54,6 +54,8 @@ public:
             m_block = b;
             m_used = 0;
         }
+        // The node's link list is read when it is expanded.
+        __builtin_prefetch(node->links.data());
         c_scene_path_search_record* record = &m_block->records[m_used++];
         record->closed = false;
         record->via = via;
@@ -105,6 +107,20 @@ float try_candidate(c_scene_path_link* l, const c_scene_path_node* a, const c_sc
     return d;
 }
 
+// A search wanders through nodes and links allocated one by one, so each
+// link costs two dependent loads (the link, then its target). A node about to
+// be expanded has the loads of all its links started together, then those of
+// their targets, so they overlap instead of following one another.
+void prefetch_links(const c_scene_path_node* node)
+{
+    c_scene_path_link* const* links = node->links.data();
+    const uint32_t count = node->links.count();
+    for (uint32_t i = 0; i < count; ++i)
+        __builtin_prefetch(links[i]);
+    for (uint32_t i = 0; i < count; ++i)
+        __builtin_prefetch(links[i]->target);
+}
+
 float record_cost(const c_scene_path_node* node)
 {
     return node->search_record ? node->search_record->cost : NO_COST;
@@ -149,6 +165,7 @@ bool c_scene_path_walker::find_route(const mm_vec3& target, mm_array<c_scene_pat
         for (uint32_t expanded = 0; current && expanded < MAX_EXPANSIONS; ++expanded) {
             current->closed = true;
             c_scene_path_node* from = current->node;
+            prefetch_links(from);
             for (uint32_t i = 0; i < from->links.count(); ++i) {
                 c_scene_path_link* l = from->links[i];
                 c_scene_path_node* to = l->target;
