@@ -109,10 +109,6 @@ float try_candidate(c_scene_path_link* l, const c_scene_path_node* a, const c_sc
     return d;
 }
 
-// A search wanders through nodes and links allocated one by one, so each
-// link costs two dependent loads (the link, then its target). A node about to
-// be expanded has the loads of all its links started together, then those of
-// their targets, so they overlap instead of following one another.
 // The records next in line get their links' loads started one expansion
 // early: the best of them is usually the next node expanded.
 void prefetch_waiting_links(const mm_heap<c_scene_path_search_record>& open)
@@ -134,6 +130,10 @@ void prefetch_waiting_links(const mm_heap<c_scene_path_search_record>& open)
     }
 }
 
+// A search wanders through nodes and links allocated one by one, so each
+// link costs two dependent loads (the link, then its target). A node about to
+// be expanded has the loads of all its links started together, then those of
+// their targets, so they overlap instead of following one another.
 void prefetch_links(const c_scene_path_node* node)
 {
     c_scene_path_link* const* links = node->links.data();
