@@ -20,6 +20,13 @@ public:
                                           c_scene_ui_resources* resources, c_scene_character_object* character,
                                           const mm_vec3& character_position, c_dialogue_sequence* dialogue);
 
+    // A chat button at the point of interest's position, with no character,
+    // appended to the bar of its multibox, which the entity must already
+    // have.
+    static c_scene_ui_button_chat* create_for_entity(mm_context* context, c_scene_entity_object* entity,
+                                                     c_dialogue_sequence* dialogue, mm_material* material,
+                                                     float reach);
+
     void activate(mm_context* context, mm_list<c_scene_ui_action*>& actions) override;
 
     mm_vec3 position;

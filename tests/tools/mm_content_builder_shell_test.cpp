@@ -2,6 +2,7 @@
 // the language and menu screens name reads through the game's own readers
 // without a message, the thirteen text tables carry the same keys, and the
 // builder gives the same bytes on every run.
+#include "game/play/c_scene_ui_resources.h"
 #include "game/states/c_application_state_lang.h"
 #include "game/records/c_local_table.h"
 #include "sound/decoders/CAudioStreamWAV.h"
@@ -62,6 +63,14 @@ const named_file g_menu_textures[] = {
     {CONTENT, "icons/texture_aniso.bmp"},
 };
 
+// The game's HUD icons, as "icons/<name>.bmp".
+const char* const g_hud_icons[] = {
+    "walk",  "run",     "torchoff", "torchon", "dropper", "nextarrow", "nextarrowbloom", "pad_a",
+    "pad_a_h", "pad_y", "pad_y_h",  "pad_x",   "pad_x_h", "pad_b",     "pad_b_h",        "resume",
+    "restart", "menu",  "menu02",   "checkpoint", "coincollect", "call_lift", "glow",
+};
+static_assert(sizeof(g_hud_icons) / sizeof(g_hud_icons[0]) == 23, "the HUD's 23 icons");
+
 // Every key the language and menu screens look up.
 const char* const g_shell_keys[] = {
     "LOC_BUTTON_PLAY", "LOC_BUTTON_RESUME", "LOC_BUTTON_CHAPTERS", "LOC_BUTTON_PROGRESS", "LOC_BUTTON_DELETE",
@@ -120,6 +129,14 @@ TEST_F(mm_content_builder_shell, every_texture_the_screens_name_reads_as_a_bmp_w
     std::vector<named_file> textures(std::begin(g_menu_textures), std::end(g_menu_textures));
     for (const char* flag : c_application_state_lang::flag_files)
         textures.push_back({CONTENT, flag});
+    // The game's: the HUD's icons and the in-world layer's icons and portraits.
+    std::vector<std::string> game_files;
+    for (const char* icon : g_hud_icons)
+        game_files.push_back(std::string("icons/") + icon + ".bmp");
+    for (const char* file : c_scene_ui_resources::material_files)
+        game_files.push_back(file);
+    for (const std::string& file : game_files)
+        textures.push_back({CONTENT, file.c_str()});
     std::set<std::string> flags_seen;
     for (const named_file& file : textures) {
         SCOPED_TRACE(file.path);

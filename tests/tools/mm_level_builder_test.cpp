@@ -3,17 +3,23 @@
 #include "tests/engine/files/mm_run_content_fixture.h"
 
 #include "game/world/c_scene.h"
+#include "game/world/c_scene_character_visual.h"
 #include "sound/decoders/CAudioStreamWAV.h"
 #include "sound/files/CFileSystem.h"
 #include "sound/interfaces/IFileReader.h"
 #include "engine/files/mm_format_mmm.h"
 #include "engine/files/mm_image.h"
+#include "engine/math/mm_geometry_local.h"
 #include "engine/model/mm_model.h"
+#include "engine/model/mm_model_graphic.h"
+#include "engine/model/mm_model_node_instance.h"
 #include "tests/sound/fixtures/snd_audio_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
@@ -337,6 +343,111 @@ TEST(mm_level_builder, every_file_the_levels_name_reads_without_a_message)
         const sound_samples sound = read_sound(name);
         EXPECT_TRUE(sound.open) << name;
         EXPECT_EQ("", sound.log) << name;
+    }
+}
+
+// The colour a graphic's vertex shows: its texture coordinate read as GL
+// reads the uploaded picture (rows bottom first, v = 0 at the bottom).
+uint32_t texel_at_vertex(const mm_image& picture, mm_model_graphic* graphic, uint32_t vertex)
+{
+    float uv[2];
+    memcpy(uv, mm_vertex_attribute(graphic->buffer->vertices, vertex, MM_ATTRIBUTE_COORD0), sizeof uv);
+    const uint32_t channels = picture.kind == mm_image::KIND_RGBA8 ? 4u : 3u;
+    const uint32_t x = std::min(uint32_t(uv[0] * float(picture.width)), uint32_t(picture.width - 1));
+    const uint32_t y = std::min(uint32_t(uv[1] * float(picture.height)), uint32_t(picture.height - 1));
+    const unsigned char* p = picture.pixels.data() + y * picture.stride + x * channels;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+}
+
+// The vertex of graphic highest (top) or lowest in the model.
+uint32_t vertex_at_edge(mm_model_graphic* graphic, bool top)
+{
+    uint32_t best = 0;
+    for (uint32_t i = 1; i < graphic->buffer->vertices.count(); ++i) {
+        const float y = mm_vertex_get_vec3(graphic->buffer->vertices, i, MM_ATTRIBUTE_POSITION).y;
+        const float best_y = mm_vertex_get_vec3(graphic->buffer->vertices, best, MM_ATTRIBUTE_POSITION).y;
+        if (top ? y > best_y : y < best_y)
+            best = i;
+    }
+    return best;
+}
+
+TEST(mm_level_builder, every_sprite_set_binds_every_clip_node_and_pistol_part_without_a_message)
+{
+    mm_run_content run;
+    // The factory worker climbs with the Kovrin back view, as the game draws it.
+    const struct {
+        const char* folder;
+        const char* back_folder;
+    } characters[] = {{"lirenne", "lirenne"}, {"brask", "brask"},     {"police", "police"},
+                      {"police02", "police02"}, {"police03", "police03"}, {"tunnick", "tunnick"},
+                      {"tobel", "tobel"},     {"kovrin", "kovrin"},   {"vimsel", "vimsel"},
+                      {"bellhop", "bellhop"}, {"oszlan", "oszlan"},   {"ftyworker01", "kovrin"}};
+    std::set<std::string> textures;
+    for (const auto& character : characters) {
+        const std::string folder = std::string("characters/") + character.folder + "/";
+        const std::string back = std::string("characters/") + character.back_folder + "/back0.xml";
+        mm_model side, quarter, back_view;
+        testing::internal::CaptureStdout();
+        side.load(&run.context, mm_string((folder + "side0.xml").c_str()), 0.0026f, mm_vec3(), true);
+        quarter.load(&run.context, mm_string((folder + "quarter0.xml").c_str()), 0.0026f, mm_vec3(), true);
+        back_view.load(&run.context, mm_string(back.c_str()), 0.0026f, mm_vec3(), true);
+        c_scene_character_visual visual;
+        visual.bind_animations(&side, &quarter, &back_view);
+        EXPECT_EQ("", testing::internal::GetCapturedStdout()) << character.folder;
+
+        const void* const found[] = {
+            visual.idle_clips[0],        visual.idle_clips[1],         visual.idle_clips[2],
+            visual.cover_idle_wall_clip, visual.cover_idle_low_clip,   visual.walk_clip,
+            visual.stairs_up_clip,       visual.stairs_down_clip,      visual.quick_stairs_up_clip,
+            visual.quick_stairs_down_clip, visual.run_clip,            visual.walk_crouched_clip,
+            visual.run_crouched_clip,    visual.ladder_clip,           visual.ladder_top_clip,
+            visual.death_clip,           visual.choke_clip,            visual.struggle_clip,
+            visual.quarter_wind_left,    visual.quarter_wind_right,    visual.side_wind_left,
+            visual.side_wind_right,      visual.side_beam,             visual.quarter_beam,
+            visual.back_torch,           visual.side_muzzle,           visual.quarter_muzzle,
+            visual.side_draw,            visual.side_aim,              visual.side_torch_aim,
+            visual.quarter_pistol_draw,  visual.quarter_pistol_aim,    visual.quarter_torch_aim,
+            visual.side_pistol_hand,     visual.side_pistol_holstered, visual.side_blank,
+            visual.side_pistol,          visual.quarter_pistol_hand,   visual.quarter_pistol_holster,
+            visual.quarter_blank,        visual.quarter_pistol};
+        for (size_t i = 0; i < sizeof found / sizeof found[0]; ++i)
+            EXPECT_NE(nullptr, found[i]) << character.folder << " lookup " << i;
+
+        // The pistol waits in the holster until the draw clip's second half.
+        if (visual.side_draw && visual.side_pistol_hand && visual.side_pistol_holstered) {
+            visual.side.set_anim_frame(visual.side_draw, 60000);
+            EXPECT_EQ(visual.side_pistol, visual.side_pistol_hand->graphic) << character.folder;
+            EXPECT_EQ(visual.side_blank, visual.side_pistol_holstered->graphic) << character.folder;
+        }
+        // The picture's top left cell is the hair, its bottom left the skin:
+        // the head shows them the right way up.
+        mm_image picture;
+        ASSERT_TRUE(picture.load_bmp(run.context.file_system, mm_file_system::ROOT_CONTENT,
+                                     mm_string((folder + "figure_d.bmp").c_str())));
+        const auto cell = [&picture](uint32_t x, uint32_t row) {
+            const unsigned char* p = picture.pixels.data() + row * picture.stride + x * 3u;
+            return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        };
+        mm_model_graphic* head = side.find_graphic(mm_string("head"));
+        ASSERT_NE(nullptr, head);
+        EXPECT_EQ(cell(0, picture.height - 1u), texel_at_vertex(picture, head, vertex_at_edge(head, true)))
+            << character.folder << ": hair on top";
+        EXPECT_EQ(cell(0, 0), texel_at_vertex(picture, head, vertex_at_edge(head, false)))
+            << character.folder << ": the face below";
+        for (mm_model* model : {&side, &quarter, &back_view})
+            for (uint32_t m = 0; m < model->materials.count(); ++m) {
+                const mm_string& colour = model->materials[m]->texture_file_name;
+                textures.insert(colour.data());
+                textures.insert(mm_model_material::companion_name(colour, "a.bmp").data());
+                textures.insert(mm_model_material::companion_name(colour, "n.bmp").data());
+            }
+    }
+    EXPECT_EQ(36u, textures.size());
+    for (const std::string& name : textures) {
+        mm_image image;
+        EXPECT_TRUE(image.load_bmp(run.context.file_system, mm_file_system::ROOT_CONTENT, mm_string(name.c_str())))
+            << name;
     }
 }
 

@@ -381,6 +381,331 @@ void draw_texture_aniso(cb_canvas& canvas)
     }, WHITE);
 }
 
+// ---- The game's icons: the HUD's and those of the in-world buttons ----
+
+const uint32_t GOLD = rgb(240, 190, 40);
+const uint32_t STEEL = rgb(170, 176, 186);
+const uint32_t DARK = rgb(60, 60, 66);
+
+// A filled triangle pointing from the base's middle to (tx, ty).
+void paint_arrow_head(cb_canvas& canvas, float tx, float ty, float bx, float by, float half_width, uint32_t colour)
+{
+    const float dx = tx - bx, dy = ty - by;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float nx = -dy / length * half_width, ny = dx / length * half_width;
+    const float points[] = {tx, ty, bx + nx, by + ny, bx - nx, by - ny};
+    canvas.paint(polygon{points, 3}, colour);
+}
+
+void draw_walk(cb_canvas& canvas)
+{
+    canvas.paint(stroke{24.0f, 14.0f, 40.0f, 32.0f, 4.5f}, WHITE);
+    canvas.paint(stroke{40.0f, 32.0f, 24.0f, 50.0f, 4.5f}, WHITE);
+}
+
+void draw_torch_body(cb_canvas& canvas)
+{
+    canvas.paint(rounded_rect{6.0f, 26.0f, 34.0f, 38.0f, 3.0f}, STEEL);
+    const float head[] = {34, 22, 44, 18, 44, 46, 34, 42};
+    canvas.paint(polygon{head, 4}, STEEL);
+}
+
+void draw_torchoff(cb_canvas& canvas)
+{
+    draw_torch_body(canvas);
+}
+
+void draw_torchon(cb_canvas& canvas)
+{
+    const float beam[] = {44, 20, 62, 6, 62, 58, 44, 44};
+    canvas.paint(polygon{beam, 4}, rgb(255, 236, 140, 200));
+    draw_torch_body(canvas);
+}
+
+// The objective and move-order marker: a pin pointing down.
+void draw_dropper(cb_canvas& canvas)
+{
+    canvas.paint(circle{32.0f, 22.0f, 16.0f}, WHITE);
+    const float tip[] = {18, 28, 46, 28, 32, 60};
+    canvas.paint(polygon{tip, 3}, WHITE);
+    canvas.paint(circle{32.0f, 22.0f, 6.0f}, CLEAR);
+}
+
+void draw_nextarrow(cb_canvas& canvas)
+{
+    paint_arrow_head(canvas, 52.0f, 32.0f, 16.0f, 32.0f, 18.0f, WHITE);
+}
+
+void draw_nextarrowbloom(cb_canvas& canvas)
+{
+    for (int i = 0; i < 4; ++i)
+        canvas.paint(circle{32.0f, 32.0f, 30.0f - float(i) * 6.0f}, rgb(255, 230, 120, 50));
+    draw_nextarrow(canvas);
+}
+
+void draw_resume(cb_canvas& canvas)
+{
+    canvas.paint(ring{32.0f, 32.0f, 25.0f, 29.0f}, WHITE);
+    paint_arrow_head(canvas, 46.0f, 32.0f, 22.0f, 32.0f, 13.0f, WHITE);
+}
+
+void draw_restart(cb_canvas& canvas)
+{
+    canvas.paint([](float x, float y) { return ring{32.0f, 34.0f, 16.0f, 23.0f}(x, y) && !(x > 32.0f && y < 34.0f); },
+                 WHITE);
+    paint_arrow_head(canvas, 46.0f, 20.0f, 32.0f, 6.0f, 13.0f, WHITE);
+}
+
+void draw_menu(cb_canvas& canvas)
+{
+    for (float y : {16.0f, 30.0f, 44.0f})
+        canvas.paint(rounded_rect{10.0f, y, 54.0f, y + 7.0f, 3.0f}, WHITE);
+}
+
+// The pause button.
+void draw_menu02(cb_canvas& canvas)
+{
+    canvas.paint(ring{32.0f, 32.0f, 25.0f, 29.0f}, WHITE);
+    canvas.paint(rect{22.0f, 18.0f, 29.0f, 46.0f}, WHITE);
+    canvas.paint(rect{35.0f, 18.0f, 42.0f, 46.0f}, WHITE);
+}
+
+void draw_checkpoint(cb_canvas& canvas)
+{
+    canvas.paint(rect{16.0f, 8.0f, 21.0f, 58.0f}, WHITE);
+    const float cloth[] = {21, 8, 52, 17, 21, 28};
+    canvas.paint(polygon{cloth, 3}, rgb(90, 210, 90));
+}
+
+void draw_coincollect(cb_canvas& canvas)
+{
+    canvas.paint(circle{32.0f, 32.0f, 26.0f}, rgb(160, 110, 20));
+    canvas.paint(circle{32.0f, 32.0f, 22.0f}, GOLD);
+    canvas.paint(rect{29.0f, 18.0f, 35.0f, 46.0f}, rgb(160, 110, 20));
+    canvas.paint(rect{18.0f, 29.0f, 46.0f, 35.0f}, rgb(160, 110, 20));
+}
+
+void draw_call_lift(cb_canvas& canvas)
+{
+    canvas.paint(rounded_rect{12.0f, 6.0f, 52.0f, 58.0f, 6.0f}, DARK);
+    paint_arrow_head(canvas, 32.0f, 12.0f, 32.0f, 28.0f, 11.0f, WHITE);
+    paint_arrow_head(canvas, 32.0f, 52.0f, 32.0f, 36.0f, 11.0f, WHITE);
+}
+
+void draw_cover(cb_canvas& canvas)
+{
+    canvas.paint(rect{30.0f, 8.0f, 56.0f, 58.0f}, STEEL);
+    canvas.paint(circle{20.0f, 20.0f, 7.0f}, WHITE);
+    canvas.paint(rounded_rect{13.0f, 28.0f, 27.0f, 58.0f, 4.0f}, WHITE);
+}
+
+void draw_chat(cb_canvas& canvas)
+{
+    canvas.paint(rounded_rect{6.0f, 10.0f, 58.0f, 44.0f, 10.0f}, WHITE);
+    const float tail[] = {16, 42, 30, 42, 14, 56};
+    canvas.paint(polygon{tail, 3}, WHITE);
+    for (float x : {20.0f, 32.0f, 44.0f})
+        canvas.paint(circle{x, 27.0f, 3.5f}, DARK);
+}
+
+void draw_examine(cb_canvas& canvas)
+{
+    canvas.paint(ring{26.0f, 26.0f, 12.0f, 18.0f}, WHITE);
+    canvas.paint(stroke{39.0f, 39.0f, 54.0f, 54.0f, 5.0f}, WHITE);
+}
+
+void draw_door(cb_canvas& canvas)
+{
+    canvas.paint([](float x, float y) { return rect{14.0f, 6.0f, 50.0f, 60.0f}(x, y) && !rect{18.0f, 10.0f, 46.0f, 60.0f}(x, y); },
+                 WHITE);
+    const float leaf[] = {18, 10, 34, 16, 34, 60, 18, 60};
+    canvas.paint(polygon{leaf, 4}, rgb(180, 130, 80));
+}
+
+void draw_door_closed(cb_canvas& canvas)
+{
+    canvas.paint(rect{14.0f, 6.0f, 50.0f, 60.0f}, WHITE);
+    canvas.paint(rect{18.0f, 10.0f, 46.0f, 60.0f}, rgb(180, 130, 80));
+    canvas.paint(circle{40.0f, 36.0f, 3.0f}, WHITE);
+}
+
+void draw_hatch_frame(cb_canvas& canvas)
+{
+    canvas.paint([](float x, float y) { return rect{6.0f, 36.0f, 58.0f, 50.0f}(x, y) && !rect{12.0f, 40.0f, 52.0f, 50.0f}(x, y); },
+                 WHITE);
+}
+
+void draw_hatch_open(cb_canvas& canvas)
+{
+    draw_hatch_frame(canvas);
+    const float lid[] = {12, 38, 18, 8, 24, 10, 18, 38};
+    canvas.paint(polygon{lid, 4}, rgb(180, 130, 80));
+    paint_arrow_head(canvas, 32.0f, 60.0f, 32.0f, 42.0f, 9.0f, WHITE);
+}
+
+void draw_hatch_close(cb_canvas& canvas)
+{
+    draw_hatch_frame(canvas);
+    canvas.paint(rect{12.0f, 34.0f, 52.0f, 40.0f}, rgb(180, 130, 80));
+    paint_arrow_head(canvas, 32.0f, 14.0f, 32.0f, 30.0f, 9.0f, WHITE);
+}
+
+void draw_lock(cb_canvas& canvas)
+{
+    canvas.paint([](float x, float y) { return ring{32.0f, 26.0f, 9.0f, 15.0f}(x, y) && y < 28.0f; }, STEEL);
+    canvas.paint(rounded_rect{14.0f, 28.0f, 50.0f, 58.0f, 4.0f}, GOLD);
+    canvas.paint(circle{32.0f, 40.0f, 4.0f}, DARK);
+    canvas.paint(rect{30.0f, 40.0f, 34.0f, 50.0f}, DARK);
+}
+
+void draw_lockpick(cb_canvas& canvas)
+{
+    canvas.paint(stroke{10.0f, 54.0f, 44.0f, 20.0f, 3.0f}, STEEL);
+    canvas.paint(stroke{44.0f, 20.0f, 50.0f, 22.0f, 3.0f}, STEEL);
+    canvas.paint(stroke{50.0f, 22.0f, 52.0f, 14.0f, 3.0f}, STEEL);
+    canvas.paint(rounded_rect{6.0f, 48.0f, 20.0f, 60.0f, 3.0f}, DARK);
+}
+
+void draw_peek(cb_canvas& canvas)
+{
+    canvas.paint([](float x, float y) { return (x - 32) * (x - 32) / 784.0f + (y - 32) * (y - 32) / 256.0f < 1.0f; },
+                 WHITE);
+    canvas.paint(circle{32.0f, 32.0f, 10.0f}, rgb(60, 120, 200));
+    canvas.paint(circle{32.0f, 32.0f, 5.0f}, rgb(10, 10, 10));
+}
+
+void draw_key(cb_canvas& canvas)
+{
+    canvas.paint(ring{18.0f, 32.0f, 6.0f, 12.0f}, GOLD);
+    canvas.paint(rect{29.0f, 29.0f, 58.0f, 35.0f}, GOLD);
+    canvas.paint(rect{46.0f, 35.0f, 51.0f, 44.0f}, GOLD);
+    canvas.paint(rect{53.0f, 35.0f, 58.0f, 41.0f}, GOLD);
+}
+
+// A burst: the take-down.
+void draw_melee(cb_canvas& canvas)
+{
+    float points[24];
+    for (int i = 0; i < 12; ++i) {
+        const float r = i % 2 ? 12.0f : 28.0f;
+        const float a = float(i) * PI / 6.0f;
+        points[2 * i] = 32.0f + r * std::cos(a);
+        points[2 * i + 1] = 32.0f + r * std::sin(a);
+    }
+    canvas.paint(polygon{points, 12}, rgb(255, 120, 40));
+    canvas.paint(circle{32.0f, 32.0f, 8.0f}, WHITE);
+}
+
+// Two arrows chasing each other round: the next character.
+void draw_cycle(cb_canvas& canvas)
+{
+    canvas.paint([](float x, float y) {
+        return ring{32.0f, 32.0f, 15.0f, 22.0f}(x, y) && !(std::fabs(y - 32.0f) < 5.0f);
+    }, WHITE);
+    paint_arrow_head(canvas, 18.0f, 42.0f, 18.0f, 26.0f, 10.0f, WHITE);
+    paint_arrow_head(canvas, 46.0f, 22.0f, 46.0f, 38.0f, 10.0f, WHITE);
+}
+
+void draw_alarm(cb_canvas& canvas)
+{
+    canvas.paint([](float x, float y) { return circle{32.0f, 30.0f, 18.0f}(x, y) && y < 30.0f; }, rgb(230, 50, 40));
+    canvas.paint(rect{14.0f, 30.0f, 50.0f, 46.0f}, rgb(230, 50, 40));
+    canvas.paint(rect{8.0f, 46.0f, 56.0f, 52.0f}, WHITE);
+    canvas.paint(circle{32.0f, 56.0f, 5.0f}, WHITE);
+}
+
+void draw_repair(cb_canvas& canvas)
+{
+    canvas.paint(stroke{16.0f, 48.0f, 40.0f, 24.0f, 5.0f}, STEEL);
+    canvas.paint([](float x, float y) { return circle{44.0f, 20.0f, 12.0f}(x, y) && !rect{42.0f, 4.0f, 58.0f, 18.0f}(x, y); },
+                 STEEL);
+}
+
+void draw_valve_wheel(cb_canvas& canvas)
+{
+    canvas.paint(ring{32.0f, 32.0f, 20.0f, 26.0f}, rgb(200, 60, 50));
+    canvas.paint(stroke{12.0f, 32.0f, 52.0f, 32.0f, 3.0f}, rgb(200, 60, 50));
+    canvas.paint(stroke{32.0f, 12.0f, 32.0f, 52.0f, 3.0f}, rgb(200, 60, 50));
+    canvas.paint(circle{32.0f, 32.0f, 6.0f}, STEEL);
+}
+
+void draw_valve(cb_canvas& canvas)
+{
+    draw_valve_wheel(canvas);
+}
+
+void draw_novalve(cb_canvas& canvas)
+{
+    draw_valve_wheel(canvas);
+    canvas.paint(stroke{10.0f, 10.0f, 54.0f, 54.0f, 4.0f}, WHITE);
+}
+
+// Filled from the left as a guard grows suspicious: yellow to red.
+void draw_warning_bar(cb_canvas& canvas)
+{
+    for (int y = 0; y < canvas.height; ++y)
+        for (int x = 0; x < canvas.width; ++x) {
+            const uint32_t t = uint32_t(x * 255 / (canvas.width - 1));
+            canvas.pixels[size_t(y) * size_t(canvas.width) + size_t(x)] = rgb(255, 230 - t * 200 / 255, 40);
+        }
+}
+
+void draw_arrowleft(cb_canvas& canvas)
+{
+    paint_arrow_head(canvas, 10.0f, 32.0f, 46.0f, 32.0f, 18.0f, WHITE);
+    canvas.paint(rect{44.0f, 26.0f, 56.0f, 38.0f}, WHITE);
+}
+
+void draw_arrowright(cb_canvas& canvas)
+{
+    paint_arrow_head(canvas, 54.0f, 32.0f, 18.0f, 32.0f, 18.0f, WHITE);
+    canvas.paint(rect{8.0f, 26.0f, 20.0f, 38.0f}, WHITE);
+}
+
+void draw_arrowup(cb_canvas& canvas)
+{
+    paint_arrow_head(canvas, 32.0f, 10.0f, 32.0f, 46.0f, 18.0f, WHITE);
+    canvas.paint(rect{26.0f, 44.0f, 38.0f, 56.0f}, WHITE);
+}
+
+void draw_arrowdown(cb_canvas& canvas)
+{
+    paint_arrow_head(canvas, 32.0f, 54.0f, 32.0f, 18.0f, 18.0f, WHITE);
+    canvas.paint(rect{26.0f, 8.0f, 38.0f, 20.0f}, WHITE);
+}
+
+// Icons that are one lettered sign: a disc (when disc is not CLEAR) with the
+// text on it; the gamepad's buttons in their colours, plain and highlighted.
+struct lettered_icon {
+    const char* path;
+    const char* text;
+    uint32_t disc;
+    uint32_t ink;
+};
+
+const lettered_icon g_lettered_icons[] = {
+    {"icons/question.bmp", "?", rgb(250, 210, 40), INK},
+    {"icons/exclamation.bmp", "!", rgb(230, 50, 40), WHITE},
+    {"icons/pad_a.bmp", "A", rgb(40, 150, 60), WHITE},
+    {"icons/pad_a_h.bmp", "A", rgb(110, 230, 130), WHITE},
+    {"icons/pad_y.bmp", "Y", rgb(200, 160, 20), WHITE},
+    {"icons/pad_y_h.bmp", "Y", rgb(255, 225, 90), WHITE},
+    {"icons/pad_x.bmp", "X", rgb(40, 90, 200), WHITE},
+    {"icons/pad_x_h.bmp", "X", rgb(120, 170, 255), WHITE},
+    {"icons/pad_b.bmp", "B", rgb(190, 40, 40), WHITE},
+    {"icons/pad_b_h.bmp", "B", rgb(255, 120, 110), WHITE},
+    {"icons/n0.bmp", "0", DARK, WHITE},
+    {"icons/n1.bmp", "1", DARK, WHITE},
+    {"icons/n2.bmp", "2", DARK, WHITE},
+    {"icons/n3.bmp", "3", DARK, WHITE},
+    {"icons/n4.bmp", "4", DARK, WHITE},
+    {"icons/n5.bmp", "5", DARK, WHITE},
+    {"icons/n6.bmp", "6", DARK, WHITE},
+};
+
+const int LETTERED_ICON_SIZE = 64;
+const int LETTERED_ICON_PIXELS = 36; // the letters' size
+
 struct portrait_look {
     uint32_t background;
     uint32_t skin;
@@ -413,6 +738,73 @@ void draw_portrait_lirenne(cb_canvas& canvas)
     draw_portrait(canvas, {rgb(100, 70, 110), rgb(235, 200, 175), rgb(170, 60, 30), rgb(60, 50, 120)});
 }
 
+void draw_portrait_barman(cb_canvas& canvas)
+{
+    draw_portrait(canvas, {rgb(110, 80, 50), rgb(214, 176, 146), rgb(30, 30, 30), WHITE});
+}
+
+void draw_portrait_tunnick(cb_canvas& canvas)
+{
+    draw_portrait(canvas, {rgb(60, 90, 90), rgb(206, 168, 136), rgb(140, 140, 140), rgb(70, 96, 58)});
+}
+
+void draw_portrait_kovrin(cb_canvas& canvas)
+{
+    draw_portrait(canvas, {rgb(50, 40, 50), rgb(220, 186, 160), rgb(20, 18, 18), rgb(120, 24, 30)});
+}
+
+void draw_portrait_bellhop(cb_canvas& canvas)
+{
+    draw_portrait(canvas, {rgb(140, 120, 90), rgb(214, 178, 150), rgb(50, 34, 24), rgb(176, 30, 36)});
+}
+
+void draw_portrait_hotelguest(cb_canvas& canvas)
+{
+    draw_portrait(canvas, {rgb(120, 100, 130), rgb(230, 196, 170), rgb(110, 70, 30), rgb(40, 90, 140)});
+}
+
+void draw_portrait_vimsel(cb_canvas& canvas)
+{
+    draw_portrait(canvas, {rgb(150, 170, 200), rgb(240, 206, 184), rgb(230, 200, 90), rgb(222, 190, 40)});
+}
+
+void draw_portrait_bruneth(cb_canvas& canvas)
+{
+    draw_portrait(canvas, {rgb(80, 60, 40), rgb(196, 156, 120), rgb(100, 100, 100), rgb(60, 60, 80)});
+}
+
+void draw_portrait_announcer(cb_canvas& canvas)
+{
+    draw_portrait(canvas, {rgb(30, 30, 40), rgb(226, 190, 160), rgb(70, 40, 20), rgb(20, 20, 20)});
+}
+
+void draw_portrait_oszlan(cb_canvas& canvas)
+{
+    draw_portrait(canvas, {rgb(90, 30, 30), rgb(210, 176, 150), rgb(236, 236, 236), rgb(22, 22, 26)});
+}
+
+// A folded front page: a headline bar, a picture and columns of lines.
+void draw_portrait_newspaper(cb_canvas& canvas)
+{
+    canvas.paint(rect{0.0f, 0.0f, 128.0f, 128.0f}, rgb(60, 60, 60));
+    canvas.paint(rect{16.0f, 8.0f, 112.0f, 120.0f}, rgb(236, 232, 220));
+    canvas.paint(rect{22.0f, 14.0f, 106.0f, 28.0f}, INK);
+    canvas.paint(rect{22.0f, 34.0f, 62.0f, 70.0f}, rgb(120, 120, 120));
+    for (float y = 36.0f; y < 114.0f; y += 6.0f)
+        canvas.paint(rect{y < 72.0f ? 68.0f : 22.0f, y, 106.0f, y + 2.0f}, rgb(110, 110, 110));
+}
+
+// A poster: a face on a yellowed sheet with a dark band above it.
+void draw_portrait_wanted(cb_canvas& canvas)
+{
+    canvas.paint(rect{0.0f, 0.0f, 128.0f, 128.0f}, rgb(60, 50, 40));
+    canvas.paint(rect{14.0f, 6.0f, 114.0f, 122.0f}, rgb(226, 206, 160));
+    canvas.paint(rect{22.0f, 12.0f, 106.0f, 26.0f}, rgb(80, 50, 30));
+    canvas.paint(circle{64.0f, 66.0f, 22.0f}, rgb(150, 120, 90));
+    canvas.paint([](float x, float y) { return (x - 64) * (x - 64) / 1600.0f + (y - 118) * (y - 118) / 600.0f < 1.0f; },
+                 rgb(100, 80, 60));
+}
+
 struct texture {
     const char* path;
     uint8_t root;
@@ -421,7 +813,8 @@ struct texture {
     draw_function draw;
 };
 
-// One entry per file: the HUD reads some of the same icons and portraits.
+// One entry per file: the menu, the HUD and the in-world buttons share some
+// of the icons and portraits.
 const texture g_textures[] = {
     {"dot.bmp", mm_file_system::ROOT_SYSTEM, 8, 8, draw_dot},
     {"ui_1.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_panel},
@@ -443,6 +836,52 @@ const texture g_textures[] = {
     {"characters/portraits/brask_d.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 128, 128, draw_portrait_brask},
     {"characters/portraits/tobel_d.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 128, 128, draw_portrait_tobel},
     {"characters/portraits/lirenne_d.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 128, 128, draw_portrait_lirenne},
+    {"characters/portraits/barman_d.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 128, 128, draw_portrait_barman},
+    {"characters/portraits/tunnick_d.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 128, 128, draw_portrait_tunnick},
+    {"characters/portraits/kovrim_d.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 128, 128, draw_portrait_kovrin},
+    {"characters/portraits/bellhop_d.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 128, 128, draw_portrait_bellhop},
+    {"characters/portraits/hotelguest_d.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 128, 128, draw_portrait_hotelguest},
+    {"characters/portraits/vimsel_d.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 128, 128, draw_portrait_vimsel},
+    {"characters/portraits/bruneth_d.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 128, 128, draw_portrait_bruneth},
+    {"characters/portraits/announcer_d.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 128, 128, draw_portrait_announcer},
+    {"characters/portraits/oszlan_d.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 128, 128, draw_portrait_oszlan},
+    {"characters/portraits/newspaper_d.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 128, 128, draw_portrait_newspaper},
+    {"characters/portraits/wanted01_d.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 128, 128, draw_portrait_wanted},
+    {"icons/walk.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_walk},
+    {"icons/torchoff.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_torchoff},
+    {"icons/torchon.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_torchon},
+    {"icons/dropper.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_dropper},
+    {"icons/nextarrow.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_nextarrow},
+    {"icons/nextarrowbloom.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_nextarrowbloom},
+    {"icons/resume.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_resume},
+    {"icons/restart.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_restart},
+    {"icons/menu.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_menu},
+    {"icons/menu02.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_menu02},
+    {"icons/checkpoint.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_checkpoint},
+    {"icons/coincollect.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_coincollect},
+    {"icons/call_lift.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_call_lift},
+    {"icons/cover.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_cover},
+    {"icons/chat.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_chat},
+    {"icons/examine.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_examine},
+    {"icons/door.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_door},
+    {"icons/door_closed.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_door_closed},
+    {"icons/hatch_open.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_hatch_open},
+    {"icons/hatch_close.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_hatch_close},
+    {"icons/lock.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_lock},
+    {"icons/lockpick.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_lockpick},
+    {"icons/peek.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_peek},
+    {"icons/key.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_key},
+    {"icons/melee.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_melee},
+    {"icons/cycle.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_cycle},
+    {"icons/alarm.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_alarm},
+    {"icons/repair.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_repair},
+    {"icons/valve.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_valve},
+    {"icons/novalve.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_novalve},
+    {"icons/warning_bar.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 8, draw_warning_bar},
+    {"icons/arrowleft.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_arrowleft},
+    {"icons/arrowright.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_arrowright},
+    {"icons/arrowup.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_arrowup},
+    {"icons/arrowdown.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 64, 64, draw_arrowdown},
 };
 
 // ---- The fonts every language shares ----
@@ -528,6 +967,19 @@ bool cb_build_shell_content(mm_file_system& files, const char* regular_face, con
             return false;
         const std::string path = std::string("icons/lang_") + f.code + ".bmp";
         if (!canvas.write(files, mm_file_system::ROOT_CONTENT_FOLDER, mm_string(path.c_str())))
+            return false;
+        ++*count;
+    }
+    cb_lettering signs;
+    if (!signs.open(bold_face, LETTERED_ICON_PIXELS))
+        return false;
+    for (const lettered_icon& icon : g_lettered_icons) {
+        const float c = float(LETTERED_ICON_SIZE) / 2.0f;
+        cb_canvas canvas(LETTERED_ICON_SIZE, LETTERED_ICON_SIZE, CLEAR);
+        if (icon.disc != CLEAR)
+            canvas.paint(circle{c, c, c - 3.0f}, icon.disc);
+        if (!signs.write(canvas, icon.text, c, c, icon.ink) ||
+            !canvas.write(files, mm_file_system::ROOT_CONTENT_FOLDER, mm_string(icon.path)))
             return false;
         ++*count;
     }

@@ -1,7 +1,8 @@
 // mm_level_builder: makes the program's own levels and everything they and
 // the scene's sound bank name: "tex/scene.xml" (the test level) and
 // "mnu/scene.xml" (the main menu's backdrop), their meshes and textures, the
-// system folder's blank textures, the muzzle flash, and every sound.
+// characters' sprite sets, the system folder's blank textures, the muzzle
+// flash, and every sound.
 //
 //   mm_level_builder
 //
@@ -11,6 +12,7 @@
 // Exits with 0 when every file was written.
 #include "tools/level_builder/lb_levels.h"
 #include "tools/level_builder/lb_sounds.h"
+#include "tools/level_builder/lb_sprite_sets.h"
 #include "tools/level_builder/lb_textures.h"
 
 #include "platform/system/mm_clock.h"
@@ -38,6 +40,7 @@ int main(int argc, char**)
         if (!context.file_system.archive)
             printf("\n");
         built = lb_build_textures(context.file_system, &textures) && lb_build_meshes(&context, &meshes) &&
+                lb_build_sprite_sets(context.file_system, &meshes) &&
                 lb_build_levels(&context, &levels) && lb_build_sounds(&context, &sounds);
         // No window was opened: the queues let go of what they hold without GL.
         context.window_terminated = true;

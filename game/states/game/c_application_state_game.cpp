@@ -471,19 +471,6 @@ void c_application_state_game::show_title(mm_context* context, c_app_data* app_d
 // Filled by their own aspects (update, render, input, HUD, services,
 // checkpoints, dialogue, party); until then they do nothing.
 void c_application_state_game::update(mm_context* context, c_app_data* app_data) {}
-void c_application_state_game::render(mm_context* context, c_app_data* app_data)
-{
-    if (context->current_camera != &camera) {
-        camera.update(context->aspect);
-        context->current_camera = &camera;
-        context->current_material = nullptr;
-    }
-    if (renderer)
-        renderer->render(context, &scene, &camera, true);
-    if (panel_hud && panel_hud->visible)
-        scene_ui.render(context);
-    ui.draw(context);
-}
 void c_application_state_game::on_key(mm_context* context, c_app_data* app_data, int key, int action) {}
 void c_application_state_game::on_mouse_move(mm_context* context, c_app_data* app_data, int dx, int dy, int wheel,
                                              int x, int y)
@@ -497,43 +484,12 @@ void c_application_state_game::on_char(mm_context* context, c_app_data* app_data
 {
     ui.on_char(context, &ui.events, character);
 }
-void c_application_state_game::on_ui_event(mm_context* context, c_app_data* app_data, int event_id) {}
 void c_application_state_game::on_gamepad(mm_context* context, c_app_data* app_data,
                                           const mm_gamepad_state* gamepad)
 {
 }
 void c_application_state_game::on_gamepad_button(mm_context* context, c_app_data* app_data, int button,
                                                  int action)
-{
-}
-void c_application_state_game::build_hud(mm_context* context, c_app_data* app_data)
-{
-    mm_ui_element_composite** const panels[] = {&panel_hud, &panel_info, &panel_dialogue, &panel_pause};
-    for (mm_ui_element_composite** panel : panels) {
-        *panel = new mm_ui_element_composite;
-        (*panel)->anchor = 4;
-        (*panel)->width = 2.0f;
-        (*panel)->height = 2.0f;
-        ui.add_child(*panel);
-    }
-    mm_string title;
-    show_title(context, app_data, &title);
-    show_panel(panel_hud);
-}
-void c_application_state_game::show_panel(mm_ui_element_composite* panel)
-{
-    for (mm_ui_element_composite* each : {panel_hud, panel_info, panel_dialogue, panel_pause}) {
-        if (each)
-            each->visible = each == panel;
-    }
-}
-mm_vec3 c_application_state_game::get_position(const mm_string& position_name)
-{
-    return mm_vec3();
-}
-void c_application_state_game::place_character(c_scene_character_object* character, const mm_vec3& point) {}
-void c_application_state_game::place_character_at(c_scene_character_object* character,
-                                                  const mm_string& position_name)
 {
 }
 void c_application_state_game::show_objective(mm_context* context, const mm_vec3& goal, const mm_string& text) {}

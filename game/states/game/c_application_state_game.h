@@ -76,6 +76,23 @@ public:
         // Steps before the next thunder: 600 plus a draw below 600.
         THUNDER_MIN_TICKS = 600,
         THUNDER_RANGE_TICKS = 600,
+        NOTICE_TICKS = 150,
+    };
+
+    // The HUD's UI events.
+    enum : int {
+        EVENT_RUN = 1,
+        EVENT_WALK = 2,
+        EVENT_TORCH_ON = 3,
+        EVENT_TORCH_OFF = 4,
+        EVENT_CONTINUE = 7,
+        EVENT_NEXT_CHARACTER = 10,
+        EVENT_NEXT_LINE = 11,
+        EVENT_REPLY_1 = 12, // to 14
+        EVENT_RESUME = 15,
+        EVENT_RESTART = 16,
+        EVENT_MAIN_MENU = 17,
+        EVENT_PAUSE = 18,
     };
 
     // The three sprite sets (indices into sprite_sets) a character type is
@@ -175,6 +192,26 @@ public:
     // A point of interest at the named marker lowered by 2, with a bubble;
     // null when the marker is missing.
     c_scene_entity_object* add_entity_at(mm_context* context, mm_string position_name);
+
+    // Locks every unlocked door named key_name and, when one was, puts the
+    // key to pick up at the named marker.
+    void add_key(mm_context* context, const mm_string& position_name, const mm_string& key_name);
+    // A trigger no one can walk into, fired only by the trigger button it
+    // puts on the entity's bar; the chapter keeps it to know the button.
+    c_scene_position_trigger* add_entity_trigger(mm_context* context, c_scene_entity_object* entity,
+                                                 mm_material* material, float reach);
+    // panel_info with the two pictures taking turns and the (localised)
+    // text; the chapter logic waits until it is dismissed.
+    void show_tutorial(mm_context* context, mm_material* frame_a, mm_material* frame_b, const mm_string& text);
+    // The bottom notice with icon and (localised) text for NOTICE_TICKS.
+    void show_message(mm_context* context, mm_material* icon, const mm_string& text);
+    // Places the shown toolbar buttons side by side, centred at the bottom.
+    void layout_toolbar();
+
+    // HUD steps of the update, once per step: the title card's fades and
+    // the bottom notice's slide.
+    void step_title_card(mm_context* context);
+    void step_notice(mm_context* context);
 
     // Checkpoints.
     void save_checkpoint(mm_context* context, c_app_data* app_data, int checkpoint);

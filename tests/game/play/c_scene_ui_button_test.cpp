@@ -11,6 +11,8 @@
 #include "game/play/c_scene_ui_button_trigger.h"
 #include "game/play/c_scene_ui_button_unlock_door.h"
 #include "game/play/c_scene_ui_element_button_bar.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "game/world/characters/c_scene_entity_object.h"
 #include "tests/game/play/c_scene_ui_fixture.h"
 
 #include <functional>
@@ -272,6 +274,27 @@ TEST_F(c_scene_ui_button_test, a_chat_button_keeps_where_its_character_stood_whe
     EXPECT_EQ(4.0f, chat->position.x);
     EXPECT_EQ(nullptr, chat->entity);
     EXPECT_EQ(2.0f, chat->reach);
+}
+
+TEST_F(c_scene_ui_button_test, a_chat_button_for_a_point_of_interest_joins_its_bar_with_the_given_icon_and_reach)
+{
+    c_scene_entity_object entity;
+    entity.position = {3.0f, 2.0f, 1.0f};
+    c_scene_ui_element_multibox* bubble = layer.add_multibox(&context, entity.position);
+    entity.element = bubble;
+    c_dialogue_sequence* dialogue = fake<c_dialogue_sequence>(3);
+    c_scene_ui_button_chat* chat = c_scene_ui_button_chat::create_for_entity(
+        &context, &entity, dialogue, icon(c_scene_ui_resources::ICON_KEY), 0.75f);
+    entity.position.x = 8.0f;
+
+    ASSERT_EQ(1u, bubble->button_bar.buttons.count());
+    EXPECT_EQ(chat, bubble->button_bar.buttons.head()->payload);
+    EXPECT_EQ(icon(c_scene_ui_resources::ICON_KEY), chat->quad.material);
+    EXPECT_EQ(3.0f, chat->position.x) << "where the point stood when the button was made";
+    EXPECT_EQ(nullptr, chat->character);
+    EXPECT_EQ(&entity, chat->entity);
+    EXPECT_EQ(dialogue, chat->dialogue);
+    EXPECT_EQ(0.75f, chat->reach);
 }
 
 } // namespace

@@ -1,0 +1,380 @@
+// The game state's HUD: its UI events, the title card's fades, the bottom
+// notice, the toolbar, the tutorial panel and what a frame shows of them.
+#include "tests/game/states/game/c_application_state_game_fixture.h"
+
+#include "game/app/c_game_globals.h"
+#include "game/play/c_scene_ui_button_chat.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "game/ui/c_ui_element_button_push_image.h"
+#include "game/ui/c_ui_element_button_toggle_image.h"
+#include "game/world/characters/c_scene_character_object.h"
+#include "tests/engine/audio/fake_sound_engine_fixture.h"
+#include "tests/engine/gpu/mm_gpu_fixture.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/math/mm_geometry_local.h"
+#include "engine/gpu/mm_material_basic_color_texture.h"
+#include "engine/ui/mm_ui_element_composite.h"
+#include "engine/ui/mm_ui_element_graphic.h"
+#include "engine/ui/mm_ui_element_text.h"
+#include "game/render/c_renderer_base.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The GPU tests' BMP writer.
+struct test_bmp : mm_gpu_test {
+    using mm_gpu_test::bmp_file;
+};
+
+const char* const PAUSE_CUE = "audio/hud/jh_hud_pause.wav";
+const char* const ARROW_SOUND = "audio/hud/jh_hud_dialogue_arrow.wav";
+
+uint32_t vertex_color(mm_vertex_array& vertices, uint32_t i)
+{
+    const unsigned char* rgba = mm_vertex_attribute(vertices, i, MM_ATTRIBUTE_COLOR);
+    return uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
+}
+
+class c_application_state_game_hud_test : public c_application_state_game_fixture {
+protected:
+    void SetUp() override
+    {
+        c_application_state_game_fixture::SetUp();
+        if (!window)
+            GTEST_SKIP() << "no GL context";
+        // The engine the context started with (none, in tests) makes way for
+        // one that records what plays.
+        mm_sound_device& device = context()->sound_device;
+        if (device.engine)
+            device.engine->drop();
+        device.engine = fake_sound_engine_create(&sound_log);
+    }
+
+    void enter_bare(bool gamepad = false)
+    {
+        g_gamepad_used = gamepad;
+        enter(new c_application_state_game);
+        sound_log.take();
+    }
+
+    int plays_of(const char* path)
+    {
+        // "play <folder>/<path> looped=..."
+        const std::string wanted = std::string(path) + " ";
+        int plays = 0;
+        for (const std::string& call : sound_log.take())
+            plays += call.compare(0, 5, "play ") == 0 && call.find(wanted) != std::string::npos ? 1 : 0;
+        return plays;
+    }
+
+    std::vector<mm_ui_element_composite*> shown_panels() const
+    {
+        std::vector<mm_ui_element_composite*> shown;
+        for (mm_ui_element_composite* panel :
+             {state->panel_hud, state->panel_info, state->panel_dialogue, state->panel_pause})
+            if (panel->visible)
+                shown.push_back(panel);
+        return shown;
+    }
+
+    // The title backdrop's packed colour; the title text's glyph alpha (-1
+    // without glyphs).
+    uint32_t backdrop_color() const { return vertex_color(state->title_backdrop->quad.buffer->vertices, 0); }
+    int text_alpha() const
+    {
+        const mm_render_text::slot& slot = state->title_text->text.slots[0];
+        if (!slot.batch.buffer || slot.batch.buffer->vertices.count() == 0)
+            return -1;
+        return int(vertex_color(slot.batch.buffer->vertices, 0) >> 24);
+    }
+
+    // The frame as RGB rows, bottom row first.
+    std::vector<uint8_t> read_frame() const
+    {
+        std::vector<uint8_t> pixels(size_t(WINDOW_WIDTH) * WINDOW_HEIGHT * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    // A frame of the HUD alone over a cleared window: no scene, no title card.
+    void render_over(float r, float g, float b)
+    {
+        // One frame of the renderer first: it leaves the window's own frame
+        // buffer bound only once it has drawn.
+        if (state->renderer)
+            render();
+        delete state->renderer;
+        state->renderer = nullptr;
+        state->title_backdrop->visible = false;
+        state->title_text->visible = false;
+        glClearColor(r, g, b, 1.0f);
+        render();
+    }
+
+    fake_sound_log sound_log; // outlives the engine the context drops
+};
+
+} // namespace
+
+TEST_F(c_application_state_game_hud_test, the_hud_events_reach_the_character_the_panels_and_the_application)
+{
+    enter_bare();
+    app_data.next_state_id = 3;
+    app_data.save_data.current_checkpoint = 4;
+
+    // Without a current character the toolbar's events change nothing.
+    for (int event = 1; event <= 4; ++event)
+        state->on_ui_event(context(), &app_data, event);
+    EXPECT_EQ(0, plays_of(PAUSE_CUE));
+    EXPECT_EQ(std::vector<mm_ui_element_composite*>{state->panel_hud}, shown_panels());
+
+    const struct {
+        int event;
+        mm_ui_element_composite* c_application_state_game::*shown;
+        bool change_state;
+        int32_t next_state_id;
+        int32_t checkpoint;
+    } rows[] = {
+        {18, &c_application_state_game::panel_pause, false, 3, 4},
+        {15, &c_application_state_game::panel_hud, false, 3, 4},
+        {16, &c_application_state_game::panel_hud, true, 3, 0},
+        {17, &c_application_state_game::panel_hud, true, 1, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.event);
+        app_data.change_state = false;
+        state->on_ui_event(context(), &app_data, row.event);
+        EXPECT_EQ(std::vector<mm_ui_element_composite*>{(*state).*row.shown}, shown_panels());
+        EXPECT_EQ(row.change_state, app_data.change_state);
+        EXPECT_EQ(row.next_state_id, app_data.next_state_id);
+        EXPECT_EQ(row.checkpoint, app_data.save_data.current_checkpoint);
+        EXPECT_EQ(1, plays_of(PAUSE_CUE));
+    }
+
+    // The tutorial's continue button gives the chapter its logic back.
+    state->show_tutorial(context(), &state->material_walk, &state->material_run, "Walk");
+    EXPECT_EQ(std::vector<mm_ui_element_composite*>{state->panel_info}, shown_panels());
+    EXPECT_FALSE(state->level_running);
+    EXPECT_EQ(&state->material_walk, state->info_picture->quad.material);
+    state->on_ui_event(context(), &app_data, 7);
+    EXPECT_EQ(std::vector<mm_ui_element_composite*>{state->panel_hud}, shown_panels());
+    EXPECT_TRUE(state->level_running);
+    EXPECT_EQ(0, plays_of(PAUSE_CUE));
+}
+
+TEST_F(c_application_state_game_hud_test, run_and_walk_set_the_current_characters_pace)
+{
+    enter_bare();
+    c_scene_path_node* node = state->scene.paths.add_node(0.0f, 0.0f, 0.0f);
+    c_scene_character_object* brask = state->scene.characters.create(node);
+    state->current_character = brask;
+    state->on_ui_event(context(), &app_data, 1);
+    EXPECT_TRUE(brask->run_selected);
+    EXPECT_FALSE(brask->walking_pace);
+    state->on_ui_event(context(), &app_data, 2);
+    EXPECT_FALSE(brask->run_selected);
+    EXPECT_TRUE(brask->walking_pace);
+}
+
+TEST_F(c_application_state_game_hud_test, the_title_card_fades_its_backdrop_then_its_text_in_both_timings)
+{
+    enter_bare();
+    ASSERT_NE(-1, text_alpha()) << "the title font gives the text glyphs";
+    const struct {
+        bool long_card;
+        int ticks;
+        bool backdrop_shown;
+        uint32_t backdrop_alpha;
+        int text_alpha;
+        bool showing;
+    } rows[] = {
+        {false, 100, true, 255, 255, true},  {false, 101, true, 253, 255, true}, {false, 200, true, 127, 255, true},
+        {false, 299, true, 1, 255, true},    {false, 300, false, 0, 255, true},  {false, 400, false, 0, 255, true},
+        {false, 401, false, 0, 253, true},   {false, 599, false, 0, 1, true},    {false, 600, false, 0, 0, false},
+        {true, 200, true, 255, 255, true},   {true, 201, true, 255, 253, true},  {true, 399, true, 255, 1, true},
+        {true, 400, true, 255, 0, true},     {true, 600, true, 255, 0, true},    {true, 601, true, 253, 0, true},
+        {true, 700, true, 127, 0, true},     {true, 799, true, 1, 0, true},      {true, 800, false, 0, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE((row.long_card ? "long " : "normal ") + std::to_string(row.ticks));
+        state->title_long = row.long_card;
+        state->title_showing = true;
+        state->title_backdrop->visible = true;
+        state->title_text->visible = true;
+        state->title_ticks = row.ticks - 1;
+        state->step_title_card(context());
+        EXPECT_EQ(row.ticks, state->title_ticks);
+        EXPECT_EQ(row.backdrop_shown, state->title_backdrop->visible);
+        if (row.backdrop_shown)
+            EXPECT_EQ(row.backdrop_alpha << 24, backdrop_color());
+        if (row.showing)
+            EXPECT_EQ(row.text_alpha, text_alpha());
+        EXPECT_EQ(row.showing, state->title_showing);
+        EXPECT_EQ(row.showing, state->title_text->visible);
+    }
+    // Over, the card stays over.
+    state->step_title_card(context());
+    EXPECT_EQ(800, state->title_ticks);
+}
+
+TEST_F(c_application_state_game_hud_test, the_bottom_notice_slides_in_stays_its_time_and_slides_out_with_one_arrow)
+{
+    enter_bare();
+    EXPECT_EQ(0, state->notice_ticks);
+    EXPECT_FLOAT_EQ(-1.8f, state->notice->y);
+    state->show_message(context(), &state->material_coincollect, "+1 ( 1 / 20 )");
+    EXPECT_EQ(150, state->notice_ticks);
+    EXPECT_EQ(&state->material_coincollect, state->notice_icon->quad.material);
+
+    int arrows = 0;
+    for (int i = 1; i <= 182; ++i) {
+        state->step_notice(context());
+        arrows += plays_of(ARROW_SOUND);
+        if (i == 31)
+            EXPECT_EQ(248, state->notice_alpha);
+        if (i == 32 || i == 150) {
+            EXPECT_EQ(255, state->notice_alpha) << i;
+            EXPECT_FLOAT_EQ(-0.8f, state->notice->y) << i;
+        }
+        if (i == 32)
+            EXPECT_EQ(1, arrows) << "on the step it is fully in";
+        if (i == 181)
+            EXPECT_EQ(7, state->notice_alpha);
+    }
+    EXPECT_EQ(0, state->notice_alpha);
+    EXPECT_FLOAT_EQ(-1.8f, state->notice->y);
+    EXPECT_EQ(1, arrows);
+
+    // Hidden with the HUD panel, the notice waits.
+    state->show_message(context(), &state->material_checkpoint, "Checkpoint");
+    state->show_panel(state->panel_pause);
+    state->step_notice(context());
+    EXPECT_EQ(150, state->notice_ticks);
+}
+
+TEST_F(c_application_state_game_hud_test, a_second_message_restarts_the_notice_with_its_own_text_and_box)
+{
+    enter_bare();
+    state->show_message(context(), &state->material_coincollect, "+1 ( 1 / 20 )");
+    for (int i = 0; i < 40; ++i)
+        state->step_notice(context());
+    const float short_width = state->notice_text->text.width;
+    state->show_message(context(), &state->material_checkpoint, "A much longer notice than before");
+    EXPECT_EQ(150, state->notice_ticks);
+    EXPECT_EQ(&state->material_checkpoint, state->notice_icon->quad.material);
+    EXPECT_EQ(32, state->notice_text->char_count);
+    EXPECT_GT(state->notice_text->text.width, short_width);
+    // The black box behind is the text's width plus 0.02 across.
+    mm_vertex_array& box = state->notice_box->quad.buffer->vertices;
+    float left = 1e9f, right = -1e9f;
+    for (uint32_t i = 0; i < box.count(); ++i) {
+        left = std::min(left, mm_vertex_get_vec3(box, i, MM_ATTRIBUTE_POSITION).x);
+        right = std::max(right, mm_vertex_get_vec3(box, i, MM_ATTRIBUTE_POSITION).x);
+    }
+    EXPECT_NEAR(state->notice_text->text.width + 0.02f, right - left, 1e-5f);
+    EXPECT_EQ(0xff000000u, vertex_color(box, 0));
+}
+
+TEST_F(c_application_state_game_hud_test, the_toolbar_centres_the_shown_buttons_with_their_gamepad_hints_above)
+{
+    enter_bare(true);
+    ASSERT_EQ(3u, state->hud_slots.count());
+    const struct {
+        bool run, torch, cycle;
+        float run_x, torch_x, cycle_x;
+    } rows[] = {
+        {true, true, true, -0.2f, 0.0f, 0.2f},
+        {true, false, true, -0.1f, 0.0f, 0.1f},
+        {false, true, true, 0.0f, -0.1f, 0.1f},
+        {false, false, true, 0.0f, 0.0f, 0.0f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.run) + std::to_string(row.torch) + std::to_string(row.cycle));
+        state->toggle_run->visible = row.run;
+        state->toggle_torch->visible = row.torch;
+        state->button_cycle->visible = row.cycle;
+        state->layout_toolbar();
+        const float xs[3] = {row.run_x, row.torch_x, row.cycle_x};
+        for (uint32_t i = 0; i < 3; ++i) {
+            const c_application_state_game::hud_slot& slot = state->hud_slots[i];
+            if (!slot.button->visible)
+                continue;
+            EXPECT_NEAR(xs[i], slot.button->x, 1e-6f) << i;
+            EXPECT_FLOAT_EQ(-0.9f, slot.button->y) << i;
+        }
+        // The torch and the next character show the pad's X and Y above them.
+        for (uint32_t i = 1; i < 3; ++i) {
+            const c_application_state_game::hud_slot& slot = state->hud_slots[i];
+            ASSERT_NE(nullptr, slot.companion) << i;
+            EXPECT_EQ(slot.button->visible, slot.companion->visible) << i;
+            if (slot.button->visible) {
+                EXPECT_EQ(slot.button->x, slot.companion->x) << i;
+                EXPECT_FLOAT_EQ(-0.7f, slot.companion->y) << i;
+            }
+        }
+    }
+    EXPECT_EQ(nullptr, state->hud_slots[0].companion);
+}
+
+TEST_F(c_application_state_game_hud_test, the_title_card_starts_black_and_the_pause_menu_dims_the_frame_to_a_third)
+{
+    enter_bare();
+    render();
+    const std::vector<uint8_t> title = read_frame();
+    // Black at title tick 0 around the title's lines, which sit at the centre.
+    for (int dy : {-120, 120}) {
+        const size_t at = (size_t(WINDOW_HEIGHT / 2 + dy) * WINDOW_WIDTH + WINDOW_WIDTH / 2) * 3;
+        EXPECT_EQ(0, title[at] + title[at + 1] + title[at + 2]) << dy;
+    }
+
+    // A corner far from every button and label.
+    const size_t corner = (size_t(WINDOW_HEIGHT - 40) * WINDOW_WIDTH + WINDOW_WIDTH - 40) * 3;
+    render_over(1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(255, read_frame()[corner]);
+    state->on_ui_event(context(), &app_data, 18);
+    render_over(1.0f, 1.0f, 1.0f);
+    const std::vector<uint8_t> paused = read_frame();
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(85, paused[corner + size_t(c)], 3) << c;
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+TEST_F(c_application_state_game_hud_test, the_in_world_buttons_are_drawn_while_playing_and_not_while_paused)
+{
+    enter_bare();
+    // A chat icon of a colour nothing else on screen has.
+    const std::string magenta = std::string("\xff\x00\xff", 3);
+    const std::string row = magenta + magenta + std::string("\0\0", 2); // padded to 4 bytes
+    write_level("test_icons/magenta.bmp", test_bmp::bmp_file(2, 2, 24, row + row));
+    mm_material_basic_color_texture* chat = &state->scene_ui.resources.materials[c_scene_ui_resources::ICON_CHAT];
+    chat->texture = context()->get_texture(mm_file_system::ROOT_CONTENT, mm_string("test_icons/magenta.bmp"));
+    load_queued();
+
+    state->camera.position = {0.0f, 2.0f, -7.0f};
+    c_scene_ui_element_multibox* bubble = state->scene_ui.add_multibox(context(), {0.0f, 0.0f, 0.0f});
+    bubble->button_bar.add_button(new c_scene_ui_button_chat(context(), chat));
+    for (int i = 0; i < 40; ++i)
+        state->scene_ui.update(context(), state->camera.position, false, 0);
+    load_queued();
+
+    auto magenta_pixels = [this]() {
+        int count = 0;
+        const std::vector<uint8_t> frame = read_frame();
+        for (size_t i = 0; i + 2 < frame.size(); i += 3)
+            count += frame[i] > 200 && frame[i + 1] < 60 && frame[i + 2] > 200 ? 1 : 0;
+        return count;
+    };
+    render_over(0.0f, 0.0f, 0.0f);
+    EXPECT_GT(magenta_pixels(), 0) << "playing";
+    state->on_ui_event(context(), &app_data, 18);
+    render_over(0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(0, magenta_pixels()) << "paused";
+}
