@@ -13,6 +13,7 @@
 #include "editor/pages/c_editor_substate_position.h"
 #include "editor/pages/c_editor_substate_smoke.h"
 #include "game/world/characters/c_scene_character_type.h"
+#include "engine/math/mm_aabb.h"
 #include "engine/ui/mm_ui_element_button_toggle.h"
 #include "engine/ui/mm_ui_element_editbox.h"
 
@@ -339,4 +340,45 @@ TEST_F(c_editor_pages_level_gl, edits_on_six_pages_survive_a_save_and_load_byte_
     EXPECT_FLOAT_EQ(0.125f, scene().smoke.effects[sheet_index]->scroll_speed);
     ASSERT_LT(prop_index, scene().anims.anims.count());
     EXPECT_NEAR(scale, scene().anims.anims[prop_index]->scale, 1e-6f);
+}
+
+TEST_F(c_editor_pages_level_gl, shroud_1_over_a_shroud_node_records_the_point_and_a_save_keeps_it)
+{
+    if (skipped)
+        return;
+    // The middle of the first shroud node the level places, on the ground.
+    mm_vec3 centre;
+    bool found = false;
+    for (auto* n = scene().meshes.objects.head(); n && !found; n = n->next) {
+        const c_scene_mesh_model* model = n->payload->model;
+        if (!model || !model->parts[c_scene_mesh_model::SHROUD_GROUP].count())
+            continue;
+        const c_scene_mesh_part& part = *model->shroud(0);
+        mm_aabb box = {part.bounds_min, part.bounds_max};
+        box.transform(n->payload->transform, box);
+        centre = {(box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f, 0.0f};
+        found = true;
+    }
+    ASSERT_TRUE(found) << "the level places shroud nodes";
+
+    click("doors");
+    click_with({KEY_SELECT}, FLOOR);
+    c_scene_door_object* door = editor->door_page.selected_door;
+    ASSERT_NE(nullptr, door);
+    const uint32_t door_index = index_of(scene().doors.doors, door);
+    click_with({'Z'}, centre);
+    ASSERT_TRUE(door->is_shroud_0);
+    EXPECT_NEAR(centre.x, door->shroud_pos_0.x, 0.05f);
+    EXPECT_NEAR(centre.y, door->shroud_pos_0.y, 0.05f);
+    const mm_vec3 recorded = door->shroud_pos_0;
+
+    testing::internal::CaptureStdout();
+    save_level("shrouded.xml");
+    load_level("shrouded.xml");
+    testing::internal::GetCapturedStdout();
+    ASSERT_LT(door_index, scene().doors.doors.count());
+    door = scene().doors.doors[door_index];
+    EXPECT_TRUE(door->is_shroud_0);
+    EXPECT_NEAR(recorded.x, door->shroud_pos_0.x, 1e-5f);
+    EXPECT_NEAR(recorded.y, door->shroud_pos_0.y, 1e-5f);
 }
