@@ -82,6 +82,9 @@ TEST_F(c_editor_substate_position_gl, the_pick_prefers_markers_on_a_tie_and_the_
     ASSERT_EQ(1u, positions().linear_areas.count());
     EXPECT_EQ(positions().linear_areas[0], page->selected_linear_area) << "the later creation wins";
     EXPECT_EQ(nullptr, page->selected_marker);
+    // Exactly on the area's inner centre, whatever the rounding of its box.
+    const c_scene_position_linear_area* area = positions().linear_areas[0];
+    positions().markers[0]->transform.position = (area->inner_min + area->inner_max) * 0.5f;
     name("yard");
     click_with({KEY_CREATE_HORIZONTAL}, {-3.0f, -2.0f, 0.0f});
     EXPECT_EQ(positions().horizontal_areas[0], page->selected_horizontal_area);
