@@ -243,7 +243,7 @@ void c_application_state_editor::select_page(c_editor_substate* next)
 {
     if (next == current_page)
         return;
-    // A page without tools yet has no panel.
+    // A page that built no panel shows none.
     if (current_page && current_page->panel)
         current_page->panel->visible = false;
     current_page = next;

@@ -158,10 +158,10 @@ TEST_F(c_application_state_editor_gl, tabs_show_one_panel_and_keep_each_page_sta
     EXPECT_FLOAT_EQ(2.0f, editor->physics_page.step);
     EXPECT_EQ(box, editor->physics_page.selected);
 
-    // A page without tools yet shows no panel of its own.
     ASSERT_TRUE(click_control("anim"));
     EXPECT_EQ(&editor->anim_page, editor->current_page);
-    EXPECT_EQ(0, shown_panels());
+    EXPECT_TRUE(editor->anim_page.panel->visible);
+    EXPECT_EQ(1, shown_panels());
     frame();
     EXPECT_EQ(GLenum(GL_NO_ERROR), last_gl_error);
 }
