@@ -11,3 +11,12 @@ void c_dialogue_line::bind(mm_xml_archive& archive, mm_xml_archive::node* elemen
     archive.bind_int(element, "r3", &r3);
     archive.bind_int(element, "jump", &jump);
 }
+
+int32_t c_dialogue_line::reply_count() const
+{
+    // r3 without r2 would block the next line behind buttons that are never
+    // shown; it counts as no choice.
+    if (r2 == -1)
+        return 0;
+    return r3 == -1 ? 2 : 3;
+}

@@ -13,6 +13,10 @@ struct c_dialogue_sequence {
     mm_string name;
     mm_array<c_dialogue_line> messages;
 
+    // The line at index; null for a negative index or one not below the
+    // line count.
+    c_dialogue_line* get_line(int32_t index);
+
     // Both directions, into one "sequence" element: "name", then the list
     // "messages" of "message". Reading appends to messages.
     void bind(mm_xml_archive& archive, mm_xml_archive::node* element);

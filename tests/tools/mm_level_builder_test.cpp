@@ -114,7 +114,7 @@ TEST(mm_level_builder, both_levels_load_with_the_items_the_builder_places)
         uint32_t boxes, nodes, links, cover_points, stubs, routes, meshes, spots, omnis, ambients, markers,
             linear_areas, horizontal_areas, doors, smoke_effects, anims;
     } cases[] = {
-        {"tex/scene.xml", 3, 17, 36, 2, 7, 2, 3, 1, 1, 1, 5, 2, 1, 3, 1, 1},
+        {"tex/scene.xml", 3, 22, 46, 2, 7, 2, 11, 3, 1, 1, 5, 2, 1, 3, 1, 1},
         {"mnu/scene.xml", 1, 0, 0, 0, 0, 0, 1, 1, 2, 1, 1, 1, 0, 0, 1, 0},
     };
     mm_run_content run;
@@ -250,11 +250,55 @@ TEST(mm_level_builder, the_test_level_holds_what_the_test_state_and_the_world_lo
     EXPECT_NE(nullptr, east);
     EXPECT_NE(west, east);
 
-    // Meshes: one placed twice, and parts in all nine render groups.
+    // Meshes: the crate placed twice, the winch's hook twice, and parts in
+    // all nine render groups.
     const c_scene_mesh_object* rooms = scene.meshes.objects.head()->payload;
     for (uint32_t g = 0; g < c_scene_mesh::GROUP_COUNT; ++g)
         EXPECT_NE(0u, rooms->items[g].count()) << "render group " << g;
-    EXPECT_EQ(2u, count_list(scene.meshes.models));
+    EXPECT_EQ(9u, count_list(scene.meshes.models));
+
+    // The lift: its cabin with the four other parts near its x, three cabin
+    // nodes on the ground and a floor node at each of two heights, each
+    // joined to the network; a spot half a unit above the middle node.
+    const c_scene_mesh_object* cabin = scene.meshes.find_next(mm_string("props/liftcar.mmm"), nullptr);
+    ASSERT_NE(nullptr, cabin);
+    for (const char* part : {"props/liftroofwheel.mmm", "props/liftcounterweight.mmm", "props/liftpulleywheel.mmm",
+                             "props/liftenginewheel.mmm"}) {
+        const c_scene_mesh_object* found = scene.meshes.find_nearest_x(mm_string(part), cabin->transform.position.x);
+        ASSERT_NE(nullptr, found) << part;
+        EXPECT_LT(fabsf(found->transform.position.x - cabin->transform.position.x), 2.0f) << part;
+    }
+    c_scene_path_node* lift1 = scene.paths.find_node("lift1");
+    ASSERT_NE(nullptr, lift1);
+    for (const char* side : {"lift0", "lift2"}) {
+        c_scene_path_node* node = scene.paths.find_node(side);
+        ASSERT_NE(nullptr, node) << side;
+        EXPECT_NE(nullptr, node->find_link_to(lift1)) << side;
+    }
+    c_scene_path_node* floor0 = scene.paths.find_node("floor0");
+    c_scene_path_node* floor1 = scene.paths.find_node("floor1");
+    ASSERT_TRUE(floor0 && floor1);
+    EXPECT_EQ(lift1->position.y, floor0->position.y);
+    EXPECT_GT(floor1->position.y, floor0->position.y + 2.0f);
+    EXPECT_EQ(2u, floor0->links.count());
+    EXPECT_EQ(1u, floor1->links.count());
+    const mm_vec3 lamp =
+        scene.lights.find_nearest_spot(lift1->position.x, lift1->position.y + 0.5f, lift1->position.z)->camera.position;
+    EXPECT_EQ(lift1->position.x, lamp.x);
+    EXPECT_EQ(lift1->position.y + 0.5f, lamp.y);
+
+    // The winch: of its two hooks, the one nearer in x hangs lower.
+    const c_scene_mesh_object* winch = scene.meshes.find_next(mm_string("props/gantrycrane.mmm"), nullptr);
+    ASSERT_NE(nullptr, winch);
+    const c_scene_mesh_object* near_hook = scene.meshes.find_next(mm_string("props/cranehook.mmm"), nullptr);
+    ASSERT_NE(nullptr, near_hook);
+    const c_scene_mesh_object* far_hook = scene.meshes.find_next(mm_string("props/cranehook.mmm"), near_hook);
+    ASSERT_NE(nullptr, far_hook);
+    const mm_vec3 w = winch->transform.position;
+    if (fabsf(far_hook->transform.position.x - w.x) < fabsf(near_hook->transform.position.x - w.x))
+        std::swap(near_hook, far_hook);
+    EXPECT_LT(near_hook->transform.position.y, far_hook->transform.position.y);
+    EXPECT_LT(fabsf(far_hook->transform.position.y - w.y), fabsf(near_hook->transform.position.y - w.y));
     scene.clear(&run.context);
 }
 
@@ -457,7 +501,8 @@ TEST(mm_level_builder, every_sound_of_the_bank_is_mono_sixteen_bit_at_22050_and_
     std::vector<std::string> names = bank_names(run);
     EXPECT_EQ(165u, names.size());
     for (const char* loop : {"audio/misc/jh_02_boat_engine_lp.wav", "audio/ambience/jh_amb_wind_lp.wav",
-                             "audio/ambience/jh_amb_rain_lp.wav"})
+                             "audio/ambience/jh_amb_rain_lp.wav", "audio/misc/jh_02_winch_lp.wav",
+                             "audio/elevator/jh_elevator_lp.wav"})
         names.push_back(loop);
     uint32_t loops = 0;
     for (const std::string& name : names) {
@@ -483,7 +528,7 @@ TEST(mm_level_builder, every_sound_of_the_bank_is_mono_sixteen_bit_at_22050_and_
             steepest = std::max(steepest, std::abs(int(sound.samples[i]) - int(sound.samples[i - 1])));
         EXPECT_LE(std::abs(int(sound.samples.front()) - int(sound.samples.back())), steepest);
     }
-    EXPECT_EQ(6u, loops);
+    EXPECT_EQ(8u, loops);
 }
 
 TEST(mm_level_builder, saving_a_loaded_level_gives_the_builders_text)

@@ -1,5 +1,6 @@
 #include "tools/level_builder/lb_levels.h"
 
+#include "tools/level_builder/lb_machinery.h"
 #include "tools/level_builder/lb_mesh_file.h"
 #include "tools/level_builder/lb_prop_model.h"
 #include "tools/level_builder/lb_sounds.h"
@@ -339,6 +340,10 @@ void build_tex(mm_context* context, c_scene& scene)
     lamp->filename.assign(LB_PROP_MODEL);
     lamp->scale = 1.0f;
     lamp->speed = 300;
+
+    // ---- The machines a chapter script builds: a lift and a winch ----
+    lb_add_tex_machinery(context, scene);
+    settle_links(scene);
 }
 
 // ---- "mnu" ----
@@ -414,7 +419,7 @@ bool lb_build_meshes(mm_context* context, uint32_t* count)
     if (!lb_write_prop_model(files, LB_LAMP))
         return false;
     ++*count;
-    return true;
+    return lb_write_machinery_meshes(files, count);
 }
 
 bool lb_build_levels(mm_context* context, uint32_t* count)

@@ -13,6 +13,8 @@
 const char* const LB_BOAT_ENGINE_LOOP = "audio/misc/jh_02_boat_engine_lp.wav";
 const char* const LB_TEX_AMBIENT_LOOP = "audio/ambience/jh_amb_wind_lp.wav";
 const char* const LB_MNU_AMBIENT_LOOP = "audio/ambience/jh_amb_rain_lp.wav";
+const char* const LB_WINCH_LOOP = "audio/misc/jh_02_winch_lp.wav";
+const char* const LB_LIFT_LOOP = "audio/elevator/jh_elevator_lp.wav";
 
 namespace {
 
@@ -187,8 +189,8 @@ lb_synth make_mood(const char* name)
     return s;
 }
 
-// Wind, rain, an engine: looping noise with slow swells and, for the engine,
-// its firing tone.
+// Wind, rain, an engine, a winch or lift motor: looping noise with slow
+// swells and, for the engines, their firing or humming tones.
 lb_synth make_loop(const char* name)
 {
     lb_synth s(LOOP_SECONDS);
@@ -198,6 +200,13 @@ lb_synth make_loop(const char* name)
         s.add_tone(72.0f, 0.3f, 0.0f, end, 0.0f, 0.0f);
         s.add_looping_noise(400.0f, 0.6f);
         s.modulate(9.0f, 0.3f);
+    } else if (has(name, "winch") || has(name, "elevator")) {
+        const float hum = has(name, "winch") ? 60.0f : 45.0f;
+        s.add_tone(hum, 0.5f, 0.0f, end, 0.0f, 0.0f);
+        s.add_tone(hum * 2.0f, 0.3f, 0.0f, end, 0.0f, 0.0f);
+        s.add_tone(hum * 5.0f, 0.08f, 0.0f, end, 0.0f, 0.0f);
+        s.add_looping_noise(1200.0f, 0.25f);
+        s.modulate(2.0f, 0.15f);
     } else if (has(name, "rain")) {
         s.add_looping_noise(6000.0f, 0.8f);
         s.modulate(0.5f, 0.2f);
@@ -245,7 +254,8 @@ bool lb_build_sounds(mm_context* context, uint32_t* count)
     // The bank registers every name it plays; the device keeps the list.
     c_scene_audio bank;
     bank.load_sounds(context);
-    const char* const loops[] = {LB_BOAT_ENGINE_LOOP, LB_TEX_AMBIENT_LOOP, LB_MNU_AMBIENT_LOOP};
+    const char* const loops[] = {LB_BOAT_ENGINE_LOOP, LB_TEX_AMBIENT_LOOP, LB_MNU_AMBIENT_LOOP, LB_WINCH_LOOP,
+                                 LB_LIFT_LOOP};
     for (const char* loop : loops)
         context->sound_device.find_or_add_name(mm_string(loop));
     bool written = true;

@@ -19,6 +19,8 @@ class mm_context;
 extern const char* const LB_BOAT_ENGINE_LOOP;
 extern const char* const LB_TEX_AMBIENT_LOOP;
 extern const char* const LB_MNU_AMBIENT_LOOP;
+extern const char* const LB_WINCH_LOOP;
+extern const char* const LB_LIFT_LOOP;
 
 // Writes every sound; false, with a printed line, when one cannot be made.
 // count is the number of files written.

@@ -24,6 +24,8 @@ const char* const LB_WINDOWS = "textures/mnu/windows.bmp";
 const char* const LB_SMOKE = "textures/smoke/smoke_01.bmp";
 const char* const LB_MIST = "textures/smoke/mist_01.bmp";
 const char* const LB_LAMP = "textures/props/lamp_d.bmp";
+const char* const LB_METAL_POLE = "textures/metal/metalpole_d.bmp";
+const char* const LB_METAL_POLE_NORMAL = "textures/metal/metalpole_n.bmp";
 // The model reader takes a material's alpha and normal maps from its name.
 const char* const LAMP_ALPHA = "textures/props/lamp_a.bmp";
 const char* const LAMP_NORMAL = "textures/props/lamp_n.bmp";
@@ -177,6 +179,21 @@ rgba lamp_alpha(float u, float v, float grain)
     return {a, a, a, 1.0f};
 }
 
+// The lift cables and winch ropes: a steel strand across u, twisted along v.
+rgba metal_pole(float u, float v, float grain)
+{
+    const float twist = 0.5f + 0.5f * sinf((u + v * 4.0f) * 6.2831853f * 3.0f);
+    const float g = 0.35f + 0.2f * twist + 0.02f * grain;
+    return {g, g * 1.02f, g * 1.06f, 1.0f};
+}
+
+// A round strand: the normal leans along x towards the edges of u.
+rgba metal_pole_normal(float u, float, float)
+{
+    const float nx = (u * 2.0f - 1.0f) * 0.8f;
+    return {nx * 0.5f + 0.5f, 0.5f, sqrtf(1.0f - nx * nx) * 0.5f + 0.5f, 1.0f};
+}
+
 struct texture_file {
     const char* path;
     uint8_t root;
@@ -205,6 +222,8 @@ const texture_file TEXTURES[] = {
     {LAMP_ALPHA, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, lamp_alpha},
     {LAMP_NORMAL, mm_file_system::ROOT_CONTENT_FOLDER, 4, 24, flat_normal},
     {"textures/particles/muzzle.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 32, 32, muzzle},
+    {LB_METAL_POLE, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, metal_pole},
+    {LB_METAL_POLE_NORMAL, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, metal_pole_normal},
 };
 
 bool write_texture(mm_file_system& files, const texture_file& t)

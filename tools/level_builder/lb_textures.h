@@ -22,6 +22,8 @@ extern const char* const LB_WINDOWS;
 extern const char* const LB_SMOKE;
 extern const char* const LB_MIST;
 extern const char* const LB_LAMP;
+extern const char* const LB_METAL_POLE;
+extern const char* const LB_METAL_POLE_NORMAL;
 
 // Writes every texture; false, with a printed line, when one cannot be
 // written. count is the number of files written.

@@ -492,24 +492,3 @@ void c_application_state_game::on_gamepad_button(mm_context* context, c_app_data
                                                  int action)
 {
 }
-void c_application_state_game::show_objective(mm_context* context, const mm_vec3& goal, const mm_string& text) {}
-void c_application_state_game::lock_door(mm_context* context, const mm_string& door_name) {}
-c_scene_entity_object* c_application_state_game::add_entity_at(mm_context* context, mm_string position_name)
-{
-    return nullptr;
-}
-void c_application_state_game::save_checkpoint(mm_context* context, c_app_data* app_data, int checkpoint) {}
-void c_application_state_game::restore_checkpoint(mm_context* context, c_app_data* app_data) {}
-void c_application_state_game::start_dialogue(mm_context* context, c_app_data* app_data,
-                                              c_dialogue_sequence* dialogue)
-{
-}
-void c_application_state_game::show_line(mm_context* context, c_app_data* app_data, int line_index) {}
-void c_application_state_game::next_line(mm_context* context, c_app_data* app_data) {}
-void c_application_state_game::choose_reply(mm_context* context, c_app_data* app_data, int reply) {}
-void c_application_state_game::next_party_member(mm_context* context, c_app_data* app_data, bool speak) {}
-void c_application_state_game::remove_from_party(mm_context* context, c_app_data* app_data,
-                                                 c_scene_character_object* character, bool speak)
-{
-}
-void c_application_state_game::step_character_card() {}

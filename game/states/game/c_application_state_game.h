@@ -224,6 +224,32 @@ public:
     // reply is 1, 2 or 3.
     void choose_reply(mm_context* context, c_app_data* app_data, int reply);
 
+    // Machinery props: level meshes made movable model instances with their
+    // bodies, constraints, muted loops and, maybe, the nearest spot light.
+    // Each returns null and changes nothing when a mesh or node is missing.
+    // The hook is the hook mesh nearest in x to the winch's body mesh.
+    c_scene_crane* add_winch(mm_context* context, const mm_string& body_file, const mm_string& hook_file,
+                             bool with_light);
+    // The wheels and counterweight are the meshes nearest in x to the cabin;
+    // the nodes are the cabin's first, second (reference) and third.
+    c_scene_lift* add_lift(mm_context* context, const mm_string& cabin_file, const mm_string& roof_wheel_file,
+                           const mm_string& counterweight_file, const mm_string& pulley_wheel_file,
+                           const mm_string& engine_wheel_file, const mm_string& node_a, const mm_string& node_b,
+                           const mm_string& node_c, bool with_light);
+    // A floor at the named node with its call button's icon; nothing without
+    // a lift or the node.
+    void add_lift_floor(mm_context* context, c_scene_lift* lift, const mm_string& node_name, mm_material* icon);
+    // A mesh that falls and can be pushed: a box of mass 8 over its bounds.
+    c_scene_attached_body* add_physics_prop(mm_context* context, const mm_string& mesh_file);
+    // A width x height quad at the named marker; the scene's sprite array
+    // holds it by value, so the pointer lasts until the array grows past its
+    // capacity step.
+    c_scene_sprite* add_sprite(mm_context* context, const mm_string& texture_file, const mm_string& position_name,
+                               float width, float height);
+    // Both links between a and b; nodes not linked both ways are left as
+    // they are, with a printed line.
+    static void set_link_pair_passable(c_scene_path_node* a, c_scene_path_node* b, bool passable);
+
     // Party and character card.
     void next_party_member(mm_context* context, c_app_data* app_data, bool speak);
     void remove_from_party(mm_context* context, c_app_data* app_data, c_scene_character_object* character,

@@ -1,5 +1,6 @@
 #include "game/records/c_dialogue_script.h"
 
+#include "tests/engine/app/mm_unit_context_fixture.h"
 #include "tests/engine/files/mm_work_folder_fixture.h"
 #include "engine/files/mm_file_system.h"
 
@@ -112,6 +113,70 @@ TEST_F(c_dialogue_script_test, lines_read_from_attributes_or_child_elements_and_
     EXPECT_EQ(0u, script.sequences[1].messages.count());
     EXPECT_STREQ("", script.sequences[2].name.data());
     EXPECT_EQ(0u, script.sequences[2].messages.count());
+}
+
+TEST(c_dialogue_script, load_reads_the_content_root_and_a_missing_file_leaves_the_script_empty)
+{
+    mm_unit_context unit;
+    unit.write_content("script/ch3.xml",
+                       "<script><sequences>"
+                       "<sequence name=\"intro\"><messages><message dialogue=\"LOC_A\"/></messages></sequence>"
+                       "<sequence name=\"Intro\"/>"
+                       "<sequence name=\"intro\"/>"
+                       "</sequences></script>");
+    c_dialogue_script missing;
+    testing::internal::CaptureStdout();
+    missing.load(&unit.context, mm_string("script/none.xml"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0u, missing.sequences.count());
+
+    c_dialogue_script script;
+    script.load(&unit.context, mm_string("script/ch3.xml"));
+    ASSERT_EQ(3u, script.sequences.count());
+
+    // The first of two equal names; case matters.
+    EXPECT_EQ(&script.sequences[0], script.find_sequence("intro"));
+    EXPECT_EQ(&script.sequences[1], script.find_sequence("Intro"));
+    for (c_dialogue_script* s : {&script, &missing}) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(nullptr, s->find_sequence("INTRO"));
+        EXPECT_EQ("script: unable to find sequence: INTRO\n", testing::internal::GetCapturedStdout());
+    }
+}
+
+TEST(c_dialogue_script, get_line_gives_null_outside_the_sequence)
+{
+    c_dialogue_sequence sequence;
+    sequence.messages.add();
+    sequence.messages.add();
+    EXPECT_EQ(&sequence.messages[0], sequence.get_line(0));
+    EXPECT_EQ(&sequence.messages[1], sequence.get_line(1));
+    for (int32_t index : {-1, 2, 5, INT32_MIN}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(nullptr, sequence.get_line(index));
+    }
+}
+
+TEST(c_dialogue_script, replies_are_offered_only_through_r2)
+{
+    const struct {
+        int32_t r1, r2, r3;
+        int32_t replies;
+    } cases[] = {
+        {-1, -1, -1, 0}, {1, -1, -1, 0}, {1, 2, -1, 2}, {1, 2, 3, 3},
+        // r3 without r2 is no choice: Next goes on by jump.
+        {1, -1, 3, 0},
+        // A missing value reads as line 0, which is a reply.
+        {0, 0, 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.r1 << " " << c.r2 << " " << c.r3);
+        c_dialogue_line line;
+        line.r1 = c.r1;
+        line.r2 = c.r2;
+        line.r3 = c.r3;
+        EXPECT_EQ(c.replies, line.reply_count());
+    }
 }
 
 } // namespace
