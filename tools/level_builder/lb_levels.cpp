@@ -96,14 +96,17 @@ bool write_backdrop(mm_file_system& files)
     };
     lb_mesh_file mesh;
     mesh.begin_part("street", CONCRETE, LB_GROUP_LIT);
-    mesh.add_box({-30.0f, -1.0f, -1.0f}, {30.0f, 0.0f, 10.0f}, 2.0f);
+    // Deep enough that its front fills the bottom of the view.
+    mesh.add_box({-30.0f, -6.0f, -1.0f}, {30.0f, 0.0f, 10.0f}, 2.0f);
     mesh.begin_part("facade", BRICK, LB_GROUP_LIT);
-    mesh.add_quad({-30.0f, 0.0f, 8.0f}, {0.0f, 20.0f, 0.0f}, {60.0f, 0.0f, 0.0f}, 4.0f);
+    mesh.add_box({-30.0f, 0.0f, 8.0f}, {30.0f, 20.0f, 9.0f}, 4.0f);
     mesh.add_box({-14.0f, 0.0f, 2.0f}, {-8.0f, 10.0f, 6.0f}, 4.0f);
     mesh.begin_part("windows", WINDOWS, LB_GROUP_LIT);
-    mesh.add_quad({-8.0f, 3.0f, 7.9f}, {0.0f, 6.0f, 0.0f}, {16.0f, 0.0f, 0.0f}, 6.0f);
+    mesh.add_box({-8.0f, 3.0f, 7.8f}, {8.0f, 9.0f, 8.0f}, 6.0f);
+    // The street lamp stands at the right edge of the view, where no
+    // control of the menu's pages lies.
     mesh.begin_part("lamp_glow", GLOW, LB_GROUP_ADDITIVE);
-    mesh.add_quad({5.0f, 4.0f, 3.9f}, {0.0f, 2.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 2.0f);
+    mesh.add_quad({15.0f, 4.0f, 3.9f}, {0.0f, 2.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 2.0f);
     mesh.begin_part("puddle", PUDDLE, LB_GROUP_PUDDLE);
     mesh.add_quad({-3.0f, 0.01f, 0.0f}, {0.0f, 0.0f, 2.0f}, {4.0f, 0.0f, 0.0f}, 4.0f);
     return mesh.write(files, mm_string(MESH_BACKDROP), materials);
@@ -359,21 +362,25 @@ void build_mnu(mm_context* context, c_scene& scene)
     scene.physics.add_box(0.0f, {30.0f, 0.5f, 6.0f}, lb_at(0.0f, -0.5f, 4.0f));
     scene.meshes.add_mesh(context, mm_string(MESH_BACKDROP), mm_transform());
 
-    // The fog sets the menu's clear colour (a quarter of colour x intensity).
+    // A night street the menu's white text stands out on: the fog (which
+    // also sets the clear colour, a quarter of colour x intensity) and the
+    // moon are dark, and the lights that glow (the lamp with its warm omni,
+    // a cold omni, the spot's cone and the pool it throws) stand at the
+    // edges of the view, beside the pages' controls rather than behind them.
     c_scene_light_directional& moon = scene.lights.directional;
-    moon.light_color = {0.6f, 0.65f, 0.9f};
-    moon.light_intensity = 0.5f;
+    moon.light_color = {0.5f, 0.55f, 0.8f};
+    moon.light_intensity = 0.3f;
     moon.ambient_color = {0.3f, 0.35f, 0.5f};
-    moon.ambient_intensity = 0.25f;
-    moon.fog_color = {0.35f, 0.4f, 0.55f};
+    moon.ambient_intensity = 0.5f;
+    moon.fog_color = {0.1f, 0.12f, 0.2f};
     moon.fog_intensity = 1.0f;
 
     const struct {
         mm_vec3 position;
         mm_vec3 color;
     } omnis[] = {
-        {{6.0f, 5.0f, 3.0f}, {1.0f, 0.8f, 0.5f}},
-        {{-6.0f, 3.0f, 1.0f}, {0.5f, 0.6f, 1.0f}},
+        {{16.0f, 5.0f, 3.0f}, {1.0f, 0.8f, 0.5f}},
+        {{-16.0f, 3.0f, 1.0f}, {0.5f, 0.6f, 1.0f}},
     };
     for (const auto& o : omnis) {
         c_scene_light_omni* omni = scene.lights.add_omni(context);
@@ -382,16 +389,16 @@ void build_mnu(mm_context* context, c_scene& scene)
         omni->bounds[1] = o.position.x + 8.0f;
         omni->bounds[2] = 0.0f;
         omni->bounds[3] = 12.0f;
-        omni->range = 8.0f;
+        omni->range = 6.0f;
         omni->color = o.color;
-        omni->intensity = 5.0f;
+        omni->intensity = 3.0f;
         omni->update_volume();
     }
-    c_scene_light_spot* spot = scene.lights.add_spot(14.0f, 0.8f, context);
-    spot->camera.position = {-4.0f, 9.0f, 2.0f};
+    c_scene_light_spot* spot = scene.lights.add_spot(14.0f, 0.6f, context);
+    spot->camera.position = {-17.0f, 9.0f, 2.0f};
     spot->camera.rotation = looking_down();
     spot->color = {0.9f, 0.9f, 1.0f};
-    spot->intensity = 5.0f;
+    spot->intensity = 4.0f;
     spot->update_frustum();
 
     scene.audio.add_ambient(mm_string(LB_MNU_AMBIENT_LOOP), 0.0f, 4.0f, 0.0f, 20.0f);
@@ -401,7 +408,8 @@ void build_mnu(mm_context* context, c_scene& scene)
     wind->outer_min = {-16.0f, -2.0f, 0.0f};
     wind->outer_max = {16.0f, 10.0f, 0.0f};
 
-    add_smoke(context, scene, LB_MIST, {0.0f, 1.0f, 3.0f}, 12.0f, 2.0f, 2.0f, 0.001f);
+    // A low mist drifting along the street.
+    add_smoke(context, scene, LB_MIST, {0.0f, 0.6f, 3.0f}, 40.0f, 1.2f, 4.0f, 0.001f);
 }
 
 } // namespace
