@@ -14,6 +14,8 @@
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_entity_object.h"
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/math/mm_geometry_local.h"
 #include "engine/ui/mm_ui_element_graphic.h"
 
 #include <gtest/gtest.h>
@@ -260,18 +262,26 @@ TEST_F(c_application_state_game_ch1_test, the_blackout_fades_back_in_and_saves_c
     c->on_dialogue_end(context(), &app_data, c->dialogues[ch1::TUNNICK3]);
     EXPECT_EQ((std::vector<std::string>{"brask"}), party_names());
     ASSERT_TRUE(c->blackout);
+    // The backdrop's alpha byte as uploaded (red first in each vertex).
+    auto alpha = [this]() {
+        return int(mm_vertex_attribute(state->title_backdrop->quad.buffer->vertices, 0, MM_ATTRIBUTE_COLOR)[3]);
+    };
     struct moment {
         unsigned tick;
         bool shown;
         bool on;
+        int alpha;
     };
-    const moment moments[] = {{180, true, true}, {181, true, true}, {419, true, true}, {420, false, false}};
+    // 255 x (1 - (t - 180) / 240), truncated.
+    const moment moments[] = {{180, true, true, 255}, {181, true, true, 253}, {419, true, true, 1},
+                              {420, false, false, 0}};
     for (const moment& m : moments) {
         while (c->blackout && c->blackout_ticks < m.tick)
             tick();
         SCOPED_TRACE(m.tick);
         EXPECT_EQ(m.shown, state->title_backdrop->visible);
         EXPECT_EQ(m.on, c->blackout);
+        EXPECT_EQ(m.alpha, alpha());
     }
     EXPECT_EQ(std::vector<int32_t>{5}, saved_checkpoints);
     EXPECT_EQ(1u, buttons_of(c->points[ch1::KEY03]->element).size());
@@ -311,5 +321,46 @@ TEST_F(c_application_state_game_ch1_test, the_ambient_light_ramps_with_the_camer
         state->camera.position.x = k.x;
         c->update_level(context(), &app_data);
         EXPECT_FLOAT_EQ(c->saved_ambient * k.share, state->scene.lights.directional.ambient_intensity) << k.x;
+    }
+}
+
+namespace {
+
+// Chapter 1's script over the test level: most names of the level missing.
+class ch1_on_another_level : public c_application_state_game_ch1 {
+public:
+    void load_level(mm_context* context, c_app_data*) override
+    {
+        scene.load(context, mm_string("tex/scene.xml"));
+        script.load(context, mm_string("script/ch1.xml"));
+    }
+};
+
+} // namespace
+
+// A name the level or script lacks is reported and its effects skipped: no
+// button for a missing talk, no crash at any checkpoint or in the steps.
+TEST_F(c_application_state_game_ch1_test, missing_names_are_reported_and_skipped)
+{
+    for (int32_t checkpoint = 0; checkpoint <= 5; ++checkpoint) {
+        SCOPED_TRACE(checkpoint);
+        enter_at(new ch1_on_another_level, 1, checkpoint);
+        ch1* c = chapter();
+        EXPECT_NE(std::string::npos, printed.find("unable to find character \"brask\"")) << printed;
+        EXPECT_NE(std::string::npos, printed.find("unable to find position \"bartender\"")) << printed;
+        EXPECT_EQ(nullptr, c->brask);
+        EXPECT_TRUE(party_names().empty());
+        EXPECT_FALSE(c->can_start_dialogue(context(), &app_data, c->dialogues[ch1::TUNNICK2]))
+            << "no one is near a missing point";
+        for (int i = 0; i < ch1::DIALOGUE_COUNT; ++i) {
+            ASSERT_NE(nullptr, c->dialogues[i]);
+            c->can_start_dialogue(context(), &app_data, c->dialogues[i]);
+            c->on_dialogue_end(context(), &app_data, c->dialogues[i]);
+        }
+        for (c_scene_position_trigger* t : {c->cellar_trigger, c->alley_trigger, c->sewer_trigger})
+            c->on_trigger(context(), &app_data, t);
+        c->on_key_added(context(), &app_data, mm_string("librarydoor"));
+        tick(5);
+        leave();
     }
 }
