@@ -1,7 +1,9 @@
 // lb_levels: the program's own levels, built through the scene's operations
 // and written with c_scene::save: "tex/scene.xml", the test level that fills
-// every section of the level file, and "mnu/scene.xml", the lit backdrop of
-// the main menu; with the mesh files both place and the prop's model.
+// every section of the level file, "mnu/scene.xml", the lit backdrop of
+// the main menu, and the chapter levels, each in a file of its own
+// (lb_level_<name>); with the mesh files they place and the prop's model, and
+// the helpers the level files share.
 //
 // The meshes go first: placing a mesh or a door reads its file. Main thread.
 #pragma once

@@ -1,6 +1,7 @@
 // mm_level_builder: makes the program's own levels and everything they and
-// the scene's sound bank name: "tex/scene.xml" (the test level) and
-// "mnu/scene.xml" (the main menu's backdrop), their meshes and textures, the
+// the scene's sound bank name: "tex/scene.xml" (the test level),
+// "mnu/scene.xml" (the main menu's backdrop) and the chapter levels with
+// their dialogue scripts and tutorial pictures, their meshes and textures, the
 // characters' sprite sets, the system folder's blank textures, the muzzle
 // flash, and every sound.
 //
