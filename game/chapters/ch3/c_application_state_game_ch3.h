@@ -100,17 +100,17 @@ public:
     static const float INTRO_TRIGGER_RADIUS;
     // All three must stand strictly closer than this to the lift base.
     static const float LIFT_BASE_RADIUS;
-    static const int TOBEL_COUNTDOWN_TICKS = 600;
+    static constexpr int TOBEL_COUNTDOWN_TICKS = 600;
     // Alarmed bodyguards head for Kovrin's x plus a draw within this.
     static const float BODYGUARD_SCATTER;
-    static const int BODYGUARD_TYPE = 7;
-    static const int PASSENGER_TYPE = 10;
-    static const int BRASK_TYPE = 2;
+    static constexpr int BODYGUARD_TYPE = 7;
+    static constexpr int PASSENGER_TYPE = 10;
+    static constexpr int BRASK_TYPE = 2;
     // The floor the lift sets off for, and the one it stops and breaks at.
-    static const uint32_t CALLED_FLOOR = 3;
-    static const uint32_t BREAK_FLOOR = 2;
+    static constexpr uint32_t CALLED_FLOOR = 3;
+    static constexpr uint32_t BREAK_FLOOR = 2;
     // The scene's mood that plays none of the mood loops.
-    static const int32_t SILENT_MOOD = 3;
+    static constexpr int32_t SILENT_MOOD = 3;
 
     c_application_state_game_ch3();
     ~c_application_state_game_ch3() override;
