@@ -137,7 +137,6 @@ struct marker_place {
 // Points of interest, checkpoint and chapter positions, each above the path
 // at (x, path_y).
 const marker_place HTL_MARKERS[] = {
-    {"trigger_intro", 7.0f, 0.0f},
     {"lift_base", LIFT_X, 0.0f},
     {"broken_lift", 15.0f, STREET_Y},
     {"elevator_toolbox", 18.0f, STREET_Y},
@@ -301,6 +300,8 @@ void lb_build_htl(mm_context* context, c_scene& scene)
 
     for (const marker_place& m : HTL_MARKERS)
         scene.positions.add_marker(mm_string(m.name), m.x, m.path_y + MARKER_RISE, 0.0f);
+    // A position trigger holds the feet of who walks in: it lies on the path.
+    scene.positions.add_marker(mm_string("trigger_intro"), 7.0f, 0.0f, 0.0f);
 
     for (const cast_place& c : HTL_CAST)
         add_stub(scene, c.name, c.type, {c.x, c.path_y, 0.0f}, nullptr);

@@ -11,8 +11,8 @@
 // ends the street. Stairs behind the shaft join the ground to the street, so
 // the network is one piece whatever floor the lift stands at; the locked
 // doors "sis01" to "sis03" close side landings only. Every named marker
-// stands 2 above the path it belongs to (points of interest are made 2
-// lower). Main thread.
+// but the intro trigger's stands 2 above the path it belongs to (points of
+// interest are made 2 lower). Main thread.
 #pragma once
 
 #include <cstdint>
