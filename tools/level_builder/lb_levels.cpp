@@ -1,5 +1,6 @@
 #include "tools/level_builder/lb_levels.h"
 
+#include "tools/level_builder/lb_level_htl.h"
 #include "tools/level_builder/lb_level_tnh.h"
 #include "tools/level_builder/lb_machinery.h"
 #include "tools/level_builder/lb_mesh_file.h"
@@ -427,7 +428,8 @@ bool lb_build_meshes(mm_context* context, uint32_t* count)
     if (!lb_write_prop_model(files, LB_LAMP))
         return false;
     ++*count;
-    return lb_write_machinery_meshes(files, count) && lb_write_tnh_meshes(files, count);
+    return lb_write_machinery_meshes(files, count) && lb_write_tnh_meshes(files, count) &&
+           lb_write_htl_meshes(files, count);
 }
 
 bool lb_build_levels(mm_context* context, uint32_t* count)
@@ -439,6 +441,7 @@ bool lb_build_levels(mm_context* context, uint32_t* count)
         {"tex/scene.xml", build_tex},
         {"mnu/scene.xml", build_mnu},
         {"tnh/scene.xml", lb_build_tnh},
+        {"htl/scene.xml", lb_build_htl},
     };
     for (const auto& level : levels) {
         c_scene scene;
@@ -449,5 +452,5 @@ bool lb_build_levels(mm_context* context, uint32_t* count)
             return false;
         ++*count;
     }
-    return lb_write_tnh_script(context);
+    return lb_write_tnh_script(context) && lb_write_htl_script(context->file_system);
 }

@@ -1,0 +1,352 @@
+// The hotel chapter on the level builder's "htl": entering at every
+// checkpoint, the lift that breaks on its way to floor 3 and its repair,
+// who may start which talk from where, Tobel's call, the bellhop the
+// objective follows and Kovrin's bodyguards.
+#include "tests/game/chapters/c_chapter_driver_fixture.h"
+
+#include "game/chapters/ch3/c_application_state_game_ch3.h"
+#include "game/play/c_scene_ui_button_chat.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "game/records/c_save_data.h"
+#include "game/ui/c_ui_element_objective.h"
+#include "game/world/characters/c_scene_character_alert.h"
+#include "game/world/characters/c_scene_character_object.h"
+#include "game/world/characters/c_scene_entity_object.h"
+#include "game/world/doors/c_scene_door_object.h"
+#include "game/world/machinery/c_scene_lift.h"
+#include "platform/system/mm_random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+typedef c_application_state_game_ch3 ch3;
+
+const int32_t LEVEL = 3;
+
+float distance(const mm_vec3& a, const mm_vec3& b)
+{
+    const mm_vec3 d = a - b;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+} // namespace
+
+class c_application_state_game_ch3_test : public c_chapter_driver_test {
+protected:
+    ch3* enter_chapter(int32_t checkpoint)
+    {
+        ch3* chapter = new ch3;
+        enter_at(chapter, LEVEL, checkpoint);
+        return chapter;
+    }
+
+    // The dialogue sequences a bar's chat buttons offer, in order.
+    static std::vector<c_dialogue_sequence*> talks_of(c_scene_ui_element* element)
+    {
+        std::vector<c_dialogue_sequence*> talks;
+        for (c_scene_ui_button* b : buttons_of(element))
+            if (c_scene_ui_button_chat* chat = dynamic_cast<c_scene_ui_button_chat*>(b))
+                talks.push_back(chat->dialogue);
+        return talks;
+    }
+
+    static bool offers(c_scene_ui_element* element, c_dialogue_sequence* talk)
+    {
+        for (c_dialogue_sequence* t : talks_of(element))
+            if (t == talk)
+                return true;
+        return false;
+    }
+
+    static bool suppressed(c_scene_door_object* door)
+    {
+        return static_cast<c_scene_ui_element_multibox*>(door->ui_element)->button_bar.is_suppressed;
+    }
+
+    static size_t cabin_buttons(c_scene_lift* lift) { return buttons_of(lift->cabin_element).size(); }
+
+    bool in_party(c_scene_character_object* c) const
+    {
+        for (auto* n = state->party.head(); n; n = n->next)
+            if (n->payload == c)
+                return true;
+        return false;
+    }
+
+    // Brask, Tobel and Lirenne placed on the lift base, or all but one.
+    void stand_on_lift_base(ch3* chapter, c_scene_character_object* left_out)
+    {
+        const mm_vec3 base = chapter->points[ch3::P_LIFT_BASE]->position;
+        const float offsets[3] = {-0.5f, 0.0f, 0.5f};
+        c_scene_character_object* const all[3] = {chapter->brask, chapter->tobel, chapter->lirenne};
+        for (int i = 0; i < 3; ++i)
+            chapter->place_character(all[i], all[i] == left_out ? base + mm_vec3{-5.0f, 0.0f, 0.0f}
+                                                                : base + mm_vec3{offsets[i], 0.0f, 0.0f});
+    }
+
+    void end_talk(ch3* chapter, ch3::dialogue_id id)
+    {
+        chapter->on_dialogue_end(context(), &app_data, chapter->dialogues[id]);
+    }
+};
+
+TEST_F(c_application_state_game_ch3_test, every_checkpoint_enters_with_every_name_and_text_found)
+{
+    for (int32_t checkpoint = 0; checkpoint <= 6; ++checkpoint) {
+        SCOPED_TRACE(checkpoint);
+        ch3* chapter = enter_chapter(checkpoint);
+        EXPECT_EQ(printed.find("unable to find"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("LOC string not found"), std::string::npos) << printed;
+        step(2);
+        for (int i = 0; i < ch3::DIALOGUE_COUNT; ++i)
+            EXPECT_NE(chapter->dialogues[i], nullptr) << ch3::dialogue_names[i];
+        EXPECT_GE(chapter->bodyguards.count(), 2u);
+        // Tobel stays away at the observatory from checkpoint 2 on.
+        const bool tobel_away = checkpoint >= 2;
+        EXPECT_EQ(in_party(chapter->tobel), !tobel_away);
+        if (tobel_away)
+            EXPECT_LT(distance(chapter->tobel->position, chapter->get_position(mm_string("cp_observatory_t"))),
+                      2.5f);
+        EXPECT_EQ(suppressed(chapter->doors[ch3::DOOR_GATE_1]), checkpoint < 2);
+        EXPECT_EQ(suppressed(chapter->doors[ch3::DOOR_GATE_2]), checkpoint < 5);
+        EXPECT_EQ(chapter->intro_trigger != nullptr, checkpoint == 0);
+        EXPECT_EQ(chapter->lift_repaired, checkpoint >= 2);
+        EXPECT_EQ(chapter->bellhop->type, ch3::PASSENGER_TYPE);
+        leave();
+    }
+}
+
+TEST_F(c_application_state_game_ch3_test, resuming_at_the_breakdown_leaves_the_lift_broken_with_the_repair_offered)
+{
+    ch3* chapter = enter_chapter(1);
+    step(3);
+    EXPECT_EQ(chapter->lift->current_floor, ch3::BREAK_FLOOR);
+    EXPECT_EQ(chapter->lift->target, nullptr);
+    EXPECT_TRUE(chapter->lift_broken);
+    EXPECT_EQ(cabin_buttons(chapter->lift), 0u);
+    for (uint32_t i = 0; i < chapter->lift->floors.count(); ++i)
+        EXPECT_TRUE(buttons_of(chapter->lift->floors[i].element).empty());
+    EXPECT_EQ(talks_of(chapter->points[ch3::P_BROKEN_LIFT]->element),
+              std::vector<c_dialogue_sequence*>{chapter->dialogues[ch3::D_LIFTOBSERVATION]});
+    EXPECT_TRUE(offers(chapter->points[ch3::P_ELEVATOR_TOOLBOX]->element, chapter->dialogues[ch3::D_TOOLS1]));
+    EXPECT_TRUE(offers(chapter->points[ch3::P_ELEVATOR_SWITCHBOX]->element, chapter->dialogues[ch3::D_TOOLS2]));
+}
+
+TEST_F(c_application_state_game_ch3_test, the_floor_3_button_sends_the_lift_only_with_all_three_on_the_base_and_it_breaks_at_2)
+{
+    ch3* chapter = enter_chapter(0);
+    end_talk(chapter, ch3::D_DIALOGUE1);
+    ASSERT_NE(chapter->lift_trigger, nullptr);
+    c_scene_position_trigger* const id = chapter->lift_trigger;
+
+    stand_on_lift_base(chapter, chapter->lirenne);
+    chapter->current_character->overhead_element->status.timer = 0;
+    chapter->on_trigger(context(), &app_data, id);
+    EXPECT_EQ(chapter->lift->target, nullptr);
+    EXPECT_GT(chapter->current_character->overhead_element->status.timer, 0);
+    EXPECT_FALSE(buttons_of(chapter->points[ch3::P_LIFT_BASE]->element).empty());
+
+    // The same id, a second and a third time.
+    chapter->on_trigger(context(), &app_data, id);
+    stand_on_lift_base(chapter, nullptr);
+    chapter->on_trigger(context(), &app_data, id);
+    ASSERT_NE(chapter->lift->target, nullptr);
+    EXPECT_EQ(chapter->lift->target_floor, ch3::CALLED_FLOOR);
+    EXPECT_FALSE(suppressed(chapter->doors[ch3::DOOR_SIS01]));
+
+    step();
+    EXPECT_EQ(chapter->lift->target_floor, ch3::BREAK_FLOOR);
+    EXPECT_EQ(chapter->lift->target, &chapter->lift->floors[ch3::BREAK_FLOOR]);
+    EXPECT_TRUE(chapter->lift_redirected);
+
+    ASSERT_TRUE(wait_for([&] { return chapter->dialogue_active; }, 3000, "the lift to break"));
+    EXPECT_EQ(chapter->dialogue, chapter->dialogues[ch3::D_DIALOGUE2]);
+    EXPECT_EQ(chapter->lift->current_floor, ch3::BREAK_FLOOR);
+    EXPECT_TRUE(chapter->lift_broken);
+    EXPECT_FALSE(chapter->lift_redirected);
+    c_save_data saved;
+    ASSERT_TRUE(read_saved(&saved));
+    EXPECT_EQ(saved.current_checkpoint, 1);
+
+    // Broken: the arrival's buttons are gone, and stay gone.
+    ASSERT_TRUE(finish_dialogue());
+    for (int i = 0; i < 3; ++i) {
+        step();
+        EXPECT_EQ(cabin_buttons(chapter->lift), 0u);
+    }
+}
+
+TEST_F(c_application_state_game_ch3_test, the_repair_needs_tobel_and_both_readings_in_either_order)
+{
+    const ch3::dialogue_id orders[2][2] = {{ch3::D_TOOLS1, ch3::D_TOOLS2}, {ch3::D_TOOLS2, ch3::D_TOOLS1}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order[0]);
+        ch3* chapter = enter_chapter(1);
+        step();
+        for (c_scene_character_object* other : {chapter->brask, chapter->lirenne}) {
+            chapter->current_character = other;
+            for (ch3::dialogue_id talk : {ch3::D_TOOLS1, ch3::D_TOOLS2, ch3::D_LIFTOBSERVATION2}) {
+                other->overhead_element->status.timer = 0;
+                EXPECT_FALSE(chapter->can_start_dialogue(context(), &app_data, chapter->dialogues[talk]));
+                EXPECT_GT(other->overhead_element->status.timer, 0);
+            }
+        }
+        chapter->current_character = chapter->tobel;
+        for (ch3::dialogue_id talk : order) {
+            EXPECT_FALSE(offers(chapter->points[ch3::P_BROKEN_LIFT]->element,
+                                chapter->dialogues[ch3::D_LIFTOBSERVATION2]));
+            ASSERT_TRUE(chapter->can_start_dialogue(context(), &app_data, chapter->dialogues[talk]));
+            end_talk(chapter, talk);
+        }
+        EXPECT_TRUE(buttons_of(chapter->points[ch3::P_ELEVATOR_TOOLBOX]->element).empty());
+        EXPECT_EQ(talks_of(chapter->points[ch3::P_BROKEN_LIFT]->element),
+                  std::vector<c_dialogue_sequence*>{chapter->dialogues[ch3::D_LIFTOBSERVATION2]});
+
+        ASSERT_TRUE(chapter->can_start_dialogue(context(), &app_data, chapter->dialogues[ch3::D_LIFTOBSERVATION2]));
+        end_talk(chapter, ch3::D_LIFTOBSERVATION2);
+        EXPECT_FALSE(chapter->lift_broken);
+        EXPECT_TRUE(chapter->lift_repaired);
+        ASSERT_TRUE(wait_for([&] { return chapter->lift->target == nullptr; }, 600, "the lift to settle"));
+        step();
+        EXPECT_EQ(chapter->lift->current_floor, ch3::BREAK_FLOOR);
+        EXPECT_EQ(cabin_buttons(chapter->lift), chapter->lift->floors.count() - 1);
+        EXPECT_TRUE(offers(chapter->points[ch3::P_LIBRARY]->element, chapter->dialogues[ch3::D_DIALOGUE3]));
+        leave();
+    }
+}
+
+TEST_F(c_application_state_game_ch3_test, a_resumed_lift_called_to_3_goes_there_and_keeps_the_later_checkpoint)
+{
+    ch3* chapter = enter_chapter(4);
+    // As "dialogue8" saved it in play.
+    chapter->save_checkpoint(context(), &app_data, 4);
+    step();
+    chapter->lift->call(context(), ch3::CALLED_FLOOR, &chapter->scene.paths, &chapter->scene.audio);
+    ASSERT_TRUE(wait_for([&] { return chapter->lift->target == nullptr; }, 3000, "the lift to arrive"));
+    step(2);
+    EXPECT_EQ(chapter->lift->current_floor, ch3::CALLED_FLOOR);
+    EXPECT_FALSE(chapter->lift_broken);
+    EXPECT_FALSE(chapter->dialogue_active);
+    EXPECT_GT(cabin_buttons(chapter->lift), 0u);
+    c_save_data saved;
+    ASSERT_TRUE(read_saved(&saved));
+    EXPECT_EQ(saved.current_checkpoint, 4);
+}
+
+TEST_F(c_application_state_game_ch3_test, shared_talks_start_only_from_strictly_within_their_distance)
+{
+    ch3* chapter = enter_chapter(2);
+    step();
+    const struct {
+        ch3::dialogue_id talk;
+        ch3::point_id point; // POINT_COUNT: the library position
+        float brask_at, lirenne_at, tobel_at;
+        bool starts;
+    } cases[] = {
+        {ch3::D_DIALOGUE6, ch3::P_POS_HOTEL_DOOR, 7.9f, 7.9f, 0.0f, true},
+        {ch3::D_DIALOGUE6, ch3::P_POS_HOTEL_DOOR, 1.0f, 8.0f, 0.0f, false},
+        {ch3::D_DIALOGUE7, ch3::P_GUESTBOOK, 6.0f, 1.0f, 0.0f, false},
+        {ch3::D_DIALOGUE7, ch3::P_GUESTBOOK, 5.9f, 1.0f, 0.0f, true},
+        {ch3::D_DIALOGUE5, ch3::P_HOTEL_SIGN, 4.9f, 5.0f, 0.0f, false},
+        {ch3::D_DIALOGUE3, ch3::POINT_COUNT, 1.0f, 1.0f, 5.0f, false},
+        {ch3::D_DIALOGUE3, ch3::POINT_COUNT, 1.0f, 1.0f, 4.9f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ch3::dialogue_names[c.talk]);
+        const mm_vec3 at = c.point == ch3::POINT_COUNT ? chapter->library_position : chapter->points[c.point]->position;
+        chapter->brask->position = at + mm_vec3{c.brask_at, 0.0f, 0.0f};
+        chapter->lirenne->position = at + mm_vec3{-c.lirenne_at, 0.0f, 0.0f};
+        chapter->tobel->position = at + mm_vec3{0.0f, 0.0f, c.tobel_at};
+        chapter->current_character->overhead_element->status.timer = 0;
+        EXPECT_EQ(chapter->can_start_dialogue(context(), &app_data, chapter->dialogues[c.talk]), c.starts);
+        EXPECT_EQ(chapter->current_character->overhead_element->status.timer > 0, !c.starts);
+    }
+}
+
+TEST_F(c_application_state_game_ch3_test, only_brask_is_offered_the_hotel_room)
+{
+    ch3* chapter = enter_chapter(0);
+    const std::vector<c_scene_ui_button*> buttons = buttons_of(chapter->points[ch3::P_HOTELROOM]->element);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_TRUE(buttons[0]->is_bound);
+    EXPECT_EQ(buttons[0]->character_type, ch3::BRASK_TYPE);
+    EXPECT_FALSE(buttons_of(chapter->points[ch3::P_ARBOREUM]->element)[0]->is_bound);
+}
+
+TEST_F(c_application_state_game_ch3_test, tobel_calls_on_tick_601_after_the_library)
+{
+    ch3* chapter = enter_chapter(1);
+    step();
+    end_talk(chapter, ch3::D_LIFTOBSERVATION2);
+    end_talk(chapter, ch3::D_DIALOGUE3);
+    EXPECT_FALSE(in_party(chapter->tobel));
+    step(600);
+    EXPECT_FALSE(offers(chapter->tobel->overhead_element, chapter->dialogues[ch3::D_DIALOGUE4]));
+    step();
+    EXPECT_TRUE(offers(chapter->tobel->overhead_element, chapter->dialogues[ch3::D_DIALOGUE4]));
+    EXPECT_FALSE(chapter->waiting_for_tobel);
+}
+
+TEST_F(c_application_state_game_ch3_test, the_objective_and_chat_button_follow_the_bellhop_until_his_talk)
+{
+    ch3* chapter = enter_chapter(4);
+    ASSERT_TRUE(chapter->bellhop_follow);
+    ASSERT_NE(chapter->bellhop_chat_button, nullptr);
+    const mm_vec3 start = chapter->bellhop->position;
+    step(200);
+    const mm_vec3 now = chapter->bellhop->position;
+    EXPECT_GT(distance(now, start), 0.5f) << "the bellhop walks his beat";
+    EXPECT_FLOAT_EQ(chapter->objective->goal.x, now.x);
+    EXPECT_FLOAT_EQ(chapter->objective->goal.y, now.y + ch3::OBJECTIVE_RAISE);
+    EXPECT_FLOAT_EQ(chapter->bellhop_chat_button->position.x, now.x);
+
+    chapter->brask->position = now + mm_vec3{1.0f, 0.0f, 0.0f};
+    chapter->lirenne->position = now + mm_vec3{-1.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(chapter->can_start_dialogue(context(), &app_data, chapter->dialogues[ch3::D_DIALOGUE9]));
+    EXPECT_FALSE(chapter->bellhop_follow);
+    EXPECT_EQ(chapter->bellhop_chat_button, nullptr);
+    c_save_data saved;
+    ASSERT_TRUE(read_saved(&saved));
+    EXPECT_EQ(saved.current_checkpoint, 5);
+}
+
+TEST_F(c_application_state_game_ch3_test, with_no_bodyguard_alive_kovrin_offers_the_real_talk_on_the_next_tick)
+{
+    ch3* chapter = enter_chapter(6);
+    EXPECT_TRUE(offers(chapter->kovrin->overhead_element, chapter->dialogues[ch3::D_DIALOGUE11A]));
+    for (uint32_t i = 0; i < chapter->bodyguards.count(); ++i)
+        chapter->bodyguards[i]->dead = true;
+    step();
+    EXPECT_EQ(talks_of(chapter->kovrin->overhead_element),
+              std::vector<c_dialogue_sequence*>{chapter->dialogues[ch3::D_DIALOGUE11]});
+    EXPECT_FALSE(chapter->kovrin_waiting);
+}
+
+TEST_F(c_application_state_game_ch3_test, the_alarm_scatters_the_bodyguards_round_kovrin_and_the_objective_takes_them_in_turn)
+{
+    ch3* chapter = enter_chapter(6);
+    step();
+    mm_srand(7);
+    end_talk(chapter, ch3::D_DIALOGUE11A);
+    const mm_vec3 kovrin = chapter->kovrin->position;
+    for (uint32_t i = 0; i < chapter->bodyguards.count(); ++i) {
+        c_scene_character_object* guard = chapter->bodyguards[i];
+        EXPECT_EQ(guard->alert_level, C_SCENE_CHARACTER_ALERT_SUSPICIOUS);
+        EXPECT_EQ(guard->action, C_SCENE_CHARACTER_ACTION_INVESTIGATE);
+        EXPECT_GE(guard->last_known_point.x, kovrin.x - ch3::BODYGUARD_SCATTER);
+        EXPECT_LE(guard->last_known_point.x, kovrin.x + ch3::BODYGUARD_SCATTER);
+        EXPECT_FLOAT_EQ(guard->last_known_point.y, kovrin.y);
+    }
+    for (uint32_t i = 0; i < chapter->bodyguards.count(); ++i) {
+        step();
+        EXPECT_FLOAT_EQ(chapter->objective->goal.x, chapter->bodyguards[i]->position.x);
+        chapter->bodyguards[i]->dead = true;
+    }
+    step();
+    EXPECT_FALSE(chapter->bodyguard_objective);
+    EXPECT_FLOAT_EQ(chapter->objective->goal.x, chapter->kovrin->position.x);
+    EXPECT_FLOAT_EQ(chapter->objective->goal.y, chapter->kovrin->position.y + ch3::OBJECTIVE_RAISE);
+}

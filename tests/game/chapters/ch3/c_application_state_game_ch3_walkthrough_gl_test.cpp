@@ -1,0 +1,197 @@
+// The hotel chapter played from its start to its end through the game's own
+// input only: the driver walks the party, presses the in-world buttons and
+// clicks through the talks; nothing is set by hand.
+#include "tests/game/chapters/c_chapter_driver_fixture.h"
+
+#include "game/chapters/ch3/c_application_state_game_ch3.h"
+#include "game/play/c_scene_ui_button_chat.h"
+#include "game/play/c_scene_ui_button_take_down.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "game/records/c_save_data.h"
+#include "game/world/characters/c_scene_character_object.h"
+#include "game/world/characters/c_scene_entity_object.h"
+#include "game/world/doors/c_scene_door_object.h"
+#include "game/world/machinery/c_scene_lift.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+typedef c_application_state_game_ch3 ch3;
+
+const int32_t LEVEL = 3;
+// The outro's fade before the next chapter is asked for.
+const int COMPLETE_TICKS = 321;
+// A walk into a trigger is clicked again after this many steps.
+const int STILL_CLICK_TICKS = 60;
+
+} // namespace
+
+class c_application_state_game_ch3_walkthrough : public c_chapter_driver_test {
+protected:
+    ch3* chapter = nullptr;
+
+    // The named member walks to point.
+    bool bring(const char* name, const mm_vec3& point)
+    {
+        return select(name) && walk_to_point(point, name);
+    }
+
+    // The button of the element's bar offering talk.
+    c_scene_ui_button* button_for(c_scene_ui_element* element, c_dialogue_sequence* talk)
+    {
+        for (c_scene_ui_button* b : buttons_of(element))
+            if (c_scene_ui_button_chat* chat = dynamic_cast<c_scene_ui_button_chat*>(b))
+                if (chat->dialogue == talk)
+                    return b;
+        ADD_FAILURE() << "no button for " << (talk ? talk->name.data() : "(none)");
+        return nullptr;
+    }
+
+    // Presses the button for talk on element and clicks the talk through.
+    bool talk(c_scene_ui_element* element, ch3::dialogue_id id)
+    {
+        c_dialogue_sequence* sequence = chapter->dialogues[id];
+        c_scene_ui_button* button = button_for(element, sequence);
+        if (!button || !press(element, button, PRESS_TICKS, [&] { return state->dialogue_active; }))
+            return false;
+        EXPECT_EQ(state->dialogue, sequence);
+        return finish_dialogue();
+    }
+
+    // A point's bar shows only to a current character close by.
+    bool talk_at(ch3::point_id point, ch3::dialogue_id id)
+    {
+        const mm_vec3 at = chapter->points[point]->position;
+        const mm_vec3 d = state->current_character->position - at;
+        if (mm_vec3_dot(d, d) > 9.0f && !walk_to_point(at, ch3::point_names[point]))
+            return false;
+        return talk(chapter->points[point]->element, id);
+    }
+
+    // Brask and Lirenne walk to either side of point.
+    bool pair_to(const mm_vec3& point, float spread = 1.0f)
+    {
+        return bring("lirenne", point + mm_vec3{-spread, 0.0f, 0.0f}) &&
+               bring("brask", point + mm_vec3{spread * 0.5f, 0.0f, 0.0f});
+    }
+
+    // Clicks the ground at point until a talk starts (a trigger there).
+    bool walk_into_talk(const mm_vec3& point)
+    {
+        for (int i = 0; i < WALK_TICKS; i += STILL_CLICK_TICKS) {
+            int x = 0;
+            int y = 0;
+            if (!pixel_of({point.x, point.y + 1.0f, 1.0f}, &x, &y))
+                return false;
+            click(x, y);
+            for (int t = 0; t < STILL_CLICK_TICKS; ++t) {
+                if (state->dialogue_active)
+                    return true;
+                tick();
+                if (HasFatalFailure())
+                    return false;
+            }
+        }
+        ADD_FAILURE() << "no talk started on the way";
+        return false;
+    }
+
+    bool open_door(ch3::door_id id)
+    {
+        c_scene_door_object* door = chapter->doors[id];
+        return walk_to_point(door->transform.position + mm_vec3{-1.5f, 0.0f, 0.0f}, ch3::door_names[id]) &&
+               press_first(door->ui_element) &&
+               wait_for([door] { return door->is_open; }, PRESS_TICKS, "the door to open");
+    }
+};
+
+TEST_F(c_application_state_game_ch3_walkthrough, plays_from_the_street_to_the_lower_church)
+{
+    chapter = new ch3;
+    enter_at(chapter, LEVEL, 0);
+
+    // The intro.
+    ASSERT_TRUE(walk_into_talk(chapter->get_position(mm_string("trigger_intro"))));
+    ASSERT_TRUE(finish_dialogue());
+
+    // All three on the lift base; the floor-3 button sends them up and the
+    // lift breaks at floor 2.
+    const mm_vec3 base = chapter->points[ch3::P_LIFT_BASE]->position;
+    ASSERT_TRUE(bring("tobel", base + mm_vec3{0.5f, 0.0f, 0.0f}));
+    ASSERT_TRUE(bring("lirenne", base));
+    ASSERT_TRUE(bring("brask", base + mm_vec3{-0.5f, 0.0f, 0.0f}));
+    ASSERT_TRUE(press_first(chapter->points[ch3::P_LIFT_BASE]->element));
+    ASSERT_TRUE(wait_for([&] { return state->dialogue_active; }, 3000, "the lift to break"));
+    EXPECT_EQ(state->dialogue, chapter->dialogues[ch3::D_DIALOGUE2]);
+    ASSERT_TRUE(finish_dialogue());
+
+    // Tobel reads the toolbox and the switch box, then mends the lift.
+    ASSERT_TRUE(select("tobel"));
+    ASSERT_TRUE(talk_at(ch3::P_ELEVATOR_TOOLBOX, ch3::D_TOOLS1));
+    ASSERT_TRUE(talk_at(ch3::P_ELEVATOR_SWITCHBOX, ch3::D_TOOLS2));
+    ASSERT_TRUE(talk_at(ch3::P_BROKEN_LIFT, ch3::D_LIFTOBSERVATION2));
+
+    // The library: all three, then Tobel leaves and calls 601 ticks later.
+    const mm_vec3 library = chapter->points[ch3::P_LIBRARY]->position;
+    ASSERT_TRUE(bring("tobel", library + mm_vec3{1.0f, 0.0f, 0.0f}));
+    ASSERT_TRUE(bring("lirenne", library + mm_vec3{-1.0f, 0.0f, 0.0f}));
+    ASSERT_TRUE(bring("brask", library));
+    ASSERT_TRUE(talk_at(ch3::P_LIBRARY, ch3::D_DIALOGUE3));
+    ASSERT_TRUE(wait_for([&] { return !chapter->waiting_for_tobel; }, 1200, "Tobel's call"));
+    ASSERT_TRUE(select("brask"));
+    ASSERT_TRUE(talk(chapter->tobel->overhead_element, ch3::D_DIALOGUE4));
+
+    // The hotel.
+    ASSERT_TRUE(open_door(ch3::DOOR_GATE_1));
+    ASSERT_TRUE(pair_to(chapter->points[ch3::P_HOTEL_SIGN]->position));
+    ASSERT_TRUE(talk_at(ch3::P_HOTEL_SIGN, ch3::D_DIALOGUE5));
+    ASSERT_TRUE(pair_to(chapter->points[ch3::P_POS_HOTEL_DOOR]->position));
+    ASSERT_TRUE(talk_at(ch3::P_POS_HOTEL_DOOR, ch3::D_DIALOGUE6));
+    ASSERT_TRUE(pair_to(chapter->points[ch3::P_GUESTBOOK]->position));
+    ASSERT_TRUE(talk_at(ch3::P_GUESTBOOK, ch3::D_DIALOGUE7));
+    ASSERT_TRUE(pair_to(chapter->points[ch3::P_KOVRIN_ROOM]->position));
+    ASSERT_TRUE(talk_at(ch3::P_KOVRIN_ROOM, ch3::D_DIALOGUE8));
+
+    // The bellhop, caught on his beat.
+    ASSERT_TRUE(pair_to(chapter->bellhop->position, 0.5f));
+    ASSERT_TRUE(talk(chapter->bellhop->overhead_element, ch3::D_DIALOGUE9));
+
+    // The cemetery.
+    ASSERT_TRUE(open_door(ch3::DOOR_GATE_2));
+    ASSERT_TRUE(pair_to(chapter->points[ch3::P_CEMETERY_ENTRANCE]->position));
+    ASSERT_TRUE(talk_at(ch3::P_CEMETERY_ENTRANCE, ch3::D_DIALOGUE10));
+
+    // The bodyguards, from behind, one by one.
+    ASSERT_TRUE(select("brask"));
+    for (uint32_t i = 0; i < chapter->bodyguards.count(); ++i) {
+        c_scene_character_object* guard = chapter->bodyguards[i];
+        c_scene_ui_button* take_down = nullptr;
+        for (c_scene_ui_button* b : buttons_of(guard->overhead_element))
+            if (dynamic_cast<c_scene_ui_button_take_down*>(b))
+                take_down = b;
+        ASSERT_NE(take_down, nullptr);
+        ASSERT_TRUE(walk_to_point(guard->position + mm_vec3{-2.0f, 0.0f, 0.0f}, "behind a bodyguard"));
+        ASSERT_TRUE(press(guard->overhead_element, take_down, PRESS_TICKS, [guard] { return guard->dead; }));
+    }
+    ASSERT_TRUE(wait_for([&] { return !chapter->kovrin_waiting; }, 10, "Kovrin's real talk"));
+    ASSERT_TRUE(pair_to(chapter->kovrin->position));
+    ASSERT_TRUE(talk(chapter->kovrin->overhead_element, ch3::D_DIALOGUE11));
+
+    // Lirenne walks to the lower church; her talk there ends the chapter.
+    ASSERT_TRUE(wait_for([&] { return !chapter->lirenne_walking; }, 3000, "Lirenne at the lower church"));
+    ASSERT_TRUE(walk_to_point(chapter->lirenne->position + mm_vec3{-1.0f, 0.0f, 0.0f}, "Lirenne"));
+    ASSERT_TRUE(talk(chapter->lirenne->overhead_element, ch3::D_DIALOGUE12));
+    ASSERT_TRUE(state->chapter_complete);
+
+    EXPECT_EQ(saved_checkpoints, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+    for (auto* n = state->party.head(); n; n = n->next)
+        EXPECT_FALSE(n->payload->dead);
+
+    tick(COMPLETE_TICKS);
+    EXPECT_TRUE(app_data.change_state);
+    EXPECT_EQ(app_data.next_state_id, 3);
+    EXPECT_EQ(app_data.save_data.current_level, 4);
+    EXPECT_GE(app_data.save_data.completed_levels, 3);
+    EXPECT_EQ(app_data.save_data.current_checkpoint, 0);
+}
