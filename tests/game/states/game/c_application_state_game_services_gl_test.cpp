@@ -6,6 +6,7 @@
 #include "game/play/c_scene_ui_button_add_key.h"
 #include "game/play/c_scene_ui_button_chat.h"
 #include "game/play/c_scene_ui_button_trigger.h"
+#include "game/play/c_scene_ui_button_unlock_door.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/world/c_scene_position_trigger.h"
 #include "game/world/characters/c_scene_character_object.h"
@@ -66,6 +67,12 @@ TEST_F(c_application_state_game_services_test, a_key_locks_every_open_door_of_it
     EXPECT_TRUE(second->is_locked);
     EXPECT_TRUE(locked->is_locked);
     EXPECT_FALSE(other->is_locked) << "names match byte for byte";
+    // The doors it locked offer the lock's buttons now.
+    for (c_scene_door_object* door : {first, second}) {
+        const std::vector<c_scene_ui_button*> offered = buttons_of(door->ui_element);
+        ASSERT_FALSE(offered.empty());
+        EXPECT_NE(nullptr, dynamic_cast<c_scene_ui_button_unlock_door*>(offered[0]));
+    }
 
     ASSERT_EQ(1u, entity_count());
     c_scene_entity_object* key = state->scene.entities.entities.head()->payload;
@@ -147,13 +154,20 @@ TEST_F(c_application_state_game_services_test, a_named_position_is_its_marker_or
 TEST_F(c_application_state_game_services_test, a_placed_character_stands_on_the_nearest_link_facing_along_it)
 {
     c_scene_path& paths = state->scene.paths;
+    c_scene_path_node* lone = paths.add_node(0.0f, 0.0f, 0.0f);
+    c_scene_character_object* brask = state->scene.characters.create(lone);
+    brask->position = {7.0f, 7.0f, 0.0f};
+    // A network without links has nowhere to stand: the character stays put.
+    state->place_character(brask, {1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(7.0f, brask->position.x);
+    EXPECT_EQ(nullptr, brask->walker.link);
+
     c_scene_path_node* west = paths.add_node(0.0f, 0.0f, 0.0f);
     c_scene_path_node* east = paths.add_node(4.0f, 0.0f, 0.0f);
     c_scene_path_node* upper = paths.add_node(-4.0f, 3.0f, 0.0f);
     c_scene_path_node* upper_west = paths.add_node(-8.0f, 3.0f, 0.0f);
     paths.link_nodes(west, east);
     paths.link_nodes(upper, upper_west);
-    c_scene_character_object* brask = state->scene.characters.create(west);
     state->scene.positions.add_marker("stairs", -5.0f, 3.4f, 0.0f);
 
     const struct {
