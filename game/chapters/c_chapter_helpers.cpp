@@ -72,13 +72,23 @@ bool c_chapter_helpers::all_near(c_application_state_game* game, mm_context* con
                                  c_scene_character_object* const* characters, int count,
                                  c_scene_entity_object* entity)
 {
-    bool near = entity != nullptr;
+    // A missing point fails as a missing character does.
+    c_scene_character_object* const nobody[1] = {nullptr};
+    return entity ? all_near_at(game, context, app_data, characters, count, entity->position, NEAR_DISTANCE,
+                                NOT_NEAR_KEY)
+                  : all_near_at(game, context, app_data, nobody, 1, mm_vec3{}, NEAR_DISTANCE, NOT_NEAR_KEY);
+}
+
+bool c_chapter_helpers::all_near_at(c_application_state_game* game, mm_context* context, c_app_data* app_data,
+                                    c_scene_character_object* const* characters, int count, const mm_vec3& point,
+                                    float distance, const char* key)
+{
+    bool near = true;
     for (int i = 0; near && i < count; ++i)
         near = characters[i] &&
-               distance_sq(characters[i]->position, entity->position) < NEAR_DISTANCE * NEAR_DISTANCE;
+               distance_sq(characters[i]->position, point) < distance * distance;
     if (!near && game->current_character && game->current_character->overhead_element)
-        game->current_character->overhead_element->status.set_text(context,
-                                                                   app_data->local_table.get_text(NOT_NEAR_KEY));
+        game->current_character->overhead_element->status.set_text(context, app_data->local_table.get_text(key));
     return near;
 }
 

@@ -54,6 +54,11 @@ public:
                          c_scene_character_object* const* characters, int count, c_scene_entity_object* entity);
     static bool both_near(c_application_state_game* game, mm_context* context, c_app_data* app_data,
                           c_scene_character_object* a, c_scene_character_object* b, c_scene_entity_object* entity);
+    // The same test at a point with a distance of the chapter's own; on
+    // failure the current character's bubble shows key's text.
+    static bool all_near_at(c_application_state_game* game, mm_context* context, c_app_data* app_data,
+                            c_scene_character_object* const* characters, int count, const mm_vec3& point,
+                            float distance, const char* key);
 
     // Types the line's localised text into printer (a key the table lacks
     // types an empty line) and, when the line names a voice file, plays
