@@ -4,6 +4,7 @@
 // reservoir draining.
 #include "game/chapters/ch2/c_application_state_game_ch2.h"
 
+#include "game/chapters/c_chapter_helpers.h"
 #include "game/play/c_scene_ui_button_chat.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/ui/c_ui_element_objective.h"
@@ -45,23 +46,6 @@ float distance_sq(const mm_vec3& a, const mm_vec3& b)
     return mm_vec3_dot(d, d);
 }
 
-// Strictly closer than distance; a missing character or point is never near.
-bool near(const c_scene_character_object* character, const c_scene_entity_object* point, float distance)
-{
-    return character && point && distance_sq(character->position, point->position) < distance * distance;
-}
-
-c_scene_ui_element_button_bar* bar_of(c_scene_ui_element* element)
-{
-    return element ? &static_cast<c_scene_ui_element_multibox*>(element)->button_bar : nullptr;
-}
-
-void clear_buttons(c_scene_ui_element* element)
-{
-    if (c_scene_ui_element_button_bar* bar = bar_of(element))
-        bar->buttons.delete_all();
-}
-
 mm_vec3 body_position(const c_scene_physics_box* box)
 {
     const btVector3& p = box->body->getCenterOfMassPosition();
@@ -75,24 +59,21 @@ mm_vec3 body_position(const c_scene_physics_box* box)
 bool c_application_state_game_ch2::can_start_dialogue(mm_context* context, c_app_data* app_data,
                                                       c_dialogue_sequence* dialogue)
 {
-    const c_local_table& table = app_data->local_table;
-    // Brask and Tobel (and Lirenne with all) strictly closer than distance.
-    auto refuse = [&](const char* key) {
-        if (current_character && current_character->overhead_element)
-            current_character->overhead_element->status.set_text(context, table.get_text(key));
-        return false;
+    // Brask and Tobel (and Lirenne with all) strictly closer than distance
+    // to the point; else the refusal over the current character. A missing
+    // point fails as a missing character does.
+    auto near = [&](const mm_vec3* point, float distance, bool with_lirenne) {
+        c_scene_character_object* const cast[3] = {point ? brask : nullptr, tobel, lirenne};
+        return c_chapter_helpers::all_near_at(this, context, app_data, cast, with_lirenne ? 3 : 2,
+                                              point ? *point : mm_vec3{}, distance,
+                                              with_lirenne ? ALL_NEAR : BOTH_NEAR);
     };
-    auto both_near = [&](const c_scene_entity_object* point, float distance) {
-        return near(brask, point, distance) && near(tobel, point, distance);
-    };
+    auto at = [&](int point) { return points[point] ? &points[point]->position : nullptr; };
     auto hide = [&] {
         if (objective)
             objective->active = false;
     };
-    auto clear_point = [&](int point) {
-        if (points[point])
-            clear_buttons(points[point]->element);
-    };
+    auto clear_point = [&](int point) { c_chapter_helpers::clear_buttons(points[point]); };
     // The talks that need both leads at a point of interest, each saving
     // its checkpoint (or none).
     const struct {
@@ -114,8 +95,8 @@ bool c_application_state_game_ch2::can_start_dialogue(mm_context* context, c_app
     for (const auto& row : at_points) {
         if (dialogue != dialogues[row.dialogue])
             continue;
-        if (!both_near(points[row.point], row.distance))
-            return refuse(BOTH_NEAR);
+        if (!near(at(row.point), row.distance, false))
+            return false;
         hide();
         clear_point(row.point);
         if (row.checkpoint)
@@ -123,18 +104,16 @@ bool c_application_state_game_ch2::can_start_dialogue(mm_context* context, c_app
         return true;
     }
     if (dialogue == dialogues[LIRENNEDIST1]) {
-        const float six_sq = 6.0f * 6.0f;
-        if (!lirenne || !brask || !tobel || distance_sq(brask->position, lirenne->position) >= six_sq ||
-            distance_sq(tobel->position, lirenne->position) >= six_sq)
-            return refuse(BOTH_NEAR);
+        if (!near(lirenne ? &lirenne->position : nullptr, 6.0f, false))
+            return false;
         hide();
-        clear_buttons(lirenne->overhead_element);
+        c_chapter_helpers::clear_buttons(lirenne);
         save_checkpoint(context, app_data, 6);
         return true;
     }
     if (dialogue == dialogues[LIRENNEDIST3]) {
-        if (!both_near(points[LAB1], 5.0f) || !near(lirenne, points[LAB1], 5.0f))
-            return refuse(ALL_NEAR);
+        if (!near(at(LAB1), 5.0f, true))
+            return false;
         hide();
         clear_point(LAB1);
         save_checkpoint(context, app_data, 8);
@@ -154,11 +133,9 @@ void c_application_state_game_ch2::on_dialogue_end(mm_context* context, c_app_da
 {
     if (!dialogue)
         return;
-    const c_local_table& table = app_data->local_table;
     mm_material* const icons = scene_ui.resources.materials;
-    auto objective_at = [&](const c_scene_entity_object* point, const char* key) {
-        if (point)
-            show_objective(context, point->position + mm_vec3{0.0f, OBJECTIVE_HEIGHT, 0.0f}, table.get_text(key));
+    auto objective_at = [&](c_scene_entity_object* point, const char* key) {
+        c_chapter_helpers::show_objective(this, context, app_data, point, key);
     };
     // Each of the basement's talks leads to the next place to look into.
     const struct {
@@ -183,12 +160,9 @@ void c_application_state_game_ch2::on_dialogue_end(mm_context* context, c_app_da
         return;
     }
     if (dialogue == dialogues[TOBELDIST4]) {
-        if (lirenne) {
-            show_objective(context, lirenne->position + mm_vec3{0.0f, OBJECTIVE_HEIGHT, 0.0f},
-                           table.get_text(INVESTIGATE));
-            if (dialogues[LIRENNEDIST1])
-                lirenne->add_chat_button(context, dialogues[LIRENNEDIST1]);
-        }
+        c_chapter_helpers::show_objective(this, context, app_data, lirenne, INVESTIGATE);
+        if (lirenne && dialogues[LIRENNEDIST1])
+            lirenne->add_chat_button(context, dialogues[LIRENNEDIST1]);
         open_gate(context, GATE_2);
     } else if (dialogue == dialogues[LIRENNEDIST1]) {
         if (lirenne) {
@@ -231,20 +205,18 @@ void c_application_state_game_ch2::on_trigger(mm_context* context, c_app_data* a
             status(NO_CANISTERS);
             return;
         }
-        const c_scene_entity_object* boat = points[BOAT];
-        if (near(brask, boat, BOAT_DISTANCE) && near(tobel, boat, BOAT_DISTANCE) &&
-            near(lirenne, boat, BOAT_DISTANCE))
+        c_scene_character_object* const cast[3] = {points[BOAT] ? brask : nullptr, tobel, lirenne};
+        if (c_chapter_helpers::all_near_at(this, context, app_data, cast, 3,
+                                           points[BOAT] ? points[BOAT]->position : mm_vec3{}, BOAT_DISTANCE,
+                                           ALL_NEAR))
             boat_ticks = BOAT_FADE_TICKS;
-        else
-            status(ALL_NEAR);
     } else if (trigger == intro_trigger) {
         if (dialogues[TOBELDOCKS1])
             start_dialogue(context, app_data, dialogues[TOBELDOCKS1]);
         intro_trigger = nullptr;
     } else if (trigger == alarm_button) {
         alarm_button = nullptr;
-        if (points[FIRE_ALARM])
-            clear_buttons(points[FIRE_ALARM]->element);
+        c_chapter_helpers::clear_buttons(points[FIRE_ALARM]);
         alarm_ticks = ALARM_TICKS;
         if (alarm_loop)
             alarm_loop->muted = false;
@@ -261,7 +233,7 @@ void c_application_state_game_ch2::on_trigger(mm_context* context, c_app_data* a
         }
         valve_button = nullptr;
         if (c_scene_entity_object* valve = points[RES_VALVE]) {
-            clear_buttons(valve->element);
+            c_chapter_helpers::clear_buttons(valve);
             const mm_vec3 ear = scene.audio.listener_position;
             scene.audio.reservoir_valve.play_at(context, ear.x, ear.y, &valve->position);
             scene.audio.reservoir_empty.play_at(context, ear.x, ear.y, &valve->position);
