@@ -64,16 +64,16 @@ bool write_docks(mm_file_system& files)
     enum { CONCRETE, METAL, WOOD };
     lb_mesh_file mesh;
     mesh.begin_part("quay", CONCRETE, LB_GROUP_LIT);
-    mesh.add_box({-36.0f, -1.0f, -2.0f}, {RESERVOIR_WEST, 0.0f, 2.0f}, 2.0f);
+    mesh.add_box({-40.0f, -1.0f, -2.0f}, {RESERVOIR_WEST, 0.0f, 2.0f}, 2.0f);
     mesh.add_box({RESERVOIR_EAST, -1.0f, -2.0f}, {62.0f, 0.0f, 2.0f}, 2.0f);
     mesh.add_box({RESERVOIR_WEST, BASIN_FLOOR - 1.0f, -2.0f}, {RESERVOIR_EAST, BASIN_FLOOR, 2.0f}, 2.0f);
-    mesh.add_quad({-36.0f, BASIN_FLOOR, 2.0f}, {0.0f, 16.0f, 0.0f}, {98.0f, 0.0f, 0.0f}, 2.0f);
+    mesh.add_quad({-40.0f, BASIN_FLOOR, 2.0f}, {0.0f, 16.0f, 0.0f}, {102.0f, 0.0f, 0.0f}, 2.0f);
     mesh.begin_part("laboratory_floor", WOOD, LB_GROUP_LIT);
     mesh.add_box({47.0f, UPPER_Y - 0.2f, -2.0f}, {62.0f, UPPER_Y, 2.0f}, 2.0f);
     mesh.begin_part("beam", METAL, LB_GROUP_SHADOW_ONLY);
     mesh.add_box({-26.0f, CRANE_AT.y + 0.3f, -0.3f}, {-10.0f, CRANE_AT.y + 0.6f, 0.3f}, 1.0f);
     mesh.begin_part("front_wall", CONCRETE, LB_GROUP_CUT);
-    mesh.add_quad({-36.0f, 0.0f, -2.0f}, {0.0f, 2.0f, 0.0f}, {98.0f, 0.0f, 0.0f}, 2.0f);
+    mesh.add_quad({-40.0f, 0.0f, -2.0f}, {0.0f, 2.0f, 0.0f}, {102.0f, 0.0f, 0.0f}, 2.0f);
     return mesh.write(files, mm_string(MESH_DOCKS),
                       {{LB_CONCRETE, LB_FLAT_NORMAL, nullptr},
                        {LB_METAL, LB_FLAT_NORMAL, nullptr},
@@ -138,7 +138,7 @@ const node_place WEST_BANK[] = {
 };
 const node_place QUAY[] = {
     {"res_a1", {-15.0f, 0.0f, 0.0f}},      {"cargo_quay", {-12.5f, 0.0f, 0.0f}},
-    {"crane_foot", {-9.0f, 0.0f, 0.0f}},   {"alarm_foot", {-5.0f, 0.0f, 0.0f}},
+    {"crane_foot", {-10.0f, 0.0f, 0.0f}},  {"alarm_foot", {-3.5f, 0.0f, 0.0f}},
     {"start", {0.0f, 0.0f, 0.0f}},         {"intro", {3.0f, 0.0f, 0.0f}},
     {"barrels", {6.0f, 0.0f, 0.0f}},       {"cargo_shed", {9.0f, 0.0f, 0.0f}},
     {"gate_1a_west", {11.0f, 0.0f, 0.0f}}, {"gate_1a_east", {13.0f, 0.0f, 0.0f}},
@@ -150,10 +150,11 @@ const node_place QUAY[] = {
     {"floor0", {LIFT_X - 1.5f, 0.0f, 0.0f}}, {"lift0", {LIFT_X - 0.5f, 0.0f, 0.0f}},
     {"lift1", {LIFT_X, 0.0f, 0.0f}},       {"lift2", {LIFT_X + 0.5f, 0.0f, 0.0f}},
 };
-// Past the lift on the ground: Lirenne's room behind its door.
+// Lirenne's room behind its door, past the guard's stretch of the west
+// bank.
 const node_place LIRENNE_ROOM[] = {
-    {"floor0", {}}, {"lirenne_door_west", {51.0f, 0.0f, 0.0f}}, {"lirenne_door_east", {53.0f, 0.0f, 0.0f}},
-    {"lirenne_room", {55.0f, 0.0f, 0.0f}},
+    {"guard_west", {}}, {"lirenne_door_east", {-35.5f, 0.0f, 0.0f}}, {"lirenne_door_west", {-37.5f, 0.0f, 0.0f}},
+    {"lirenne_room", {-39.0f, 0.0f, 0.0f}},
 };
 const node_place LABORATORY[] = {
     {"floor1", {LIFT_X + 1.2f, UPPER_Y, 0.0f}}, {"toplift", {49.0f, UPPER_Y, 0.0f}},
@@ -169,7 +170,7 @@ const node_place BED[] = {
 };
 // The guard's catwalk, far above the quay, from the west bank to the alarm.
 const node_place CATWALK[] = {
-    {"guard_west", {}}, {"catwalk_west", {-34.0f, 12.0f, 0.0f}}, {"catwalk_east", {-5.5f, 12.0f, 0.0f}},
+    {"guard_west", {}}, {"catwalk_west", {-34.0f, 12.0f, 0.0f}}, {"catwalk_east", {-4.0f, 12.0f, 0.0f}},
     {"alarm_foot", {}},
 };
 
@@ -215,13 +216,15 @@ void build_paths(c_scene& scene)
         scene.paths.nodes[i]->classify_ladders();
 }
 
-c_scene_door_object* add_door(mm_context* context, c_scene& scene, const char* name, const char* west,
-                              const char* east)
+// A closed door halfway between the two named nodes, on their link.
+c_scene_door_object* add_door(mm_context* context, c_scene& scene, const char* name, const char* node_a,
+                              const char* node_b)
 {
-    c_scene_path_node* a = node_named(scene, west);
-    c_scene_path_node* b = node_named(scene, east);
+    c_scene_path_node* a = node_named(scene, node_a);
+    c_scene_path_node* b = node_named(scene, node_b);
     const mm_vec3 p = (a->position + b->position) * 0.5f;
-    c_scene_door_object* door = scene.doors.add_door(context, mm_string(name), mm_string(MESH_DOOR_LEAF), p.x, p.y, p.z);
+    c_scene_door_object* door =
+        scene.doors.add_door(context, mm_string(name), mm_string(MESH_DOOR_LEAF), p.x, p.y, p.z);
     door->pivot = 0;
     door->path_node_0 = a;
     door->path_node_1 = b;
@@ -246,8 +249,8 @@ const marker_place POINTS_OF_INTEREST[] = {
     {"equipment_room1", {25.5f, 2.0f, 0.0f}},    {"equipment_room2", {28.5f, 2.0f, 0.0f}},
     {"tobelequipment2", {30.0f, 2.0f, 0.0f}},    {"equipment_room3", {31.5f, 2.0f, 0.0f}},
     {"lab1", {52.5f, UPPER_Y + 2.0f, 0.0f}},     {"boat", {-15.5f, 2.0f, 0.0f}},
-    {"fire_alarm", {-5.0f, 2.0f, 0.0f}},         {"crane_control", {-9.0f, 2.0f, 0.0f}},
-    {"res_valve", {-7.0f, 2.0f, 0.0f}},
+    {"fire_alarm", {-3.5f, 2.0f, 0.0f}},         {"crane_control", {-10.0f, 2.0f, 0.0f}},
+    {"res_valve", {-6.5f, 2.0f, 0.0f}},
 };
 
 const marker_place POSITIONS[] = {
@@ -303,7 +306,7 @@ c_scene_light_spot* add_lamp(mm_context* context, c_scene& scene, const mm_vec3&
 void build_dsy(mm_context* context, c_scene& scene)
 {
     // Ground, the laboratory floor and the basin's floor.
-    scene.physics.add_box(0.0f, {5.5f, 0.5f, 2.0f}, at(-30.5f, -0.5f, 0.0f));
+    scene.physics.add_box(0.0f, {7.5f, 0.5f, 2.0f}, at(-32.5f, -0.5f, 0.0f));
     scene.physics.add_box(0.0f, {38.75f, 0.5f, 2.0f}, at(23.25f, -0.5f, 0.0f));
     scene.physics.add_box(0.0f, {7.5f, 0.1f, 2.0f}, at(54.5f, UPPER_Y - 0.1f, 0.0f));
     scene.physics.add_box(0.0f, {4.75f, 0.5f, 2.0f}, at(-20.25f, BASIN_FLOOR - 0.5f, 0.0f));
@@ -356,9 +359,9 @@ void build_dsy(mm_context* context, c_scene& scene)
     add_lamp(context, scene, {LIFT_X, 0.5f, 0.0f});
     // The alarm's lamp over its button.
     c_scene_light_omni* alarm = scene.lights.add_omni(context);
-    alarm->position = {-5.0f, 3.0f, -1.0f};
-    alarm->bounds[0] = -11.0f;
-    alarm->bounds[1] = 1.0f;
+    alarm->position = {-3.5f, 3.0f, -1.0f};
+    alarm->bounds[0] = -9.5f;
+    alarm->bounds[1] = 2.5f;
     alarm->bounds[2] = 0.0f;
     alarm->bounds[3] = 7.0f;
     alarm->range = 6.0f;
@@ -366,7 +369,7 @@ void build_dsy(mm_context* context, c_scene& scene)
     alarm->intensity = 1.7f;
     alarm->volume = false;
     alarm->update_volume();
-    scene.audio.add_ambient(mm_string(ALARM_LOOP), -5.0f, 2.0f, 0.0f, 20.0f);
+    scene.audio.add_ambient(mm_string(ALARM_LOOP), -3.5f, 2.0f, 0.0f, 20.0f);
 
     for (const marker_place& m : POINTS_OF_INTEREST)
         scene.positions.add_marker(mm_string(m.name), m.position.x, m.position.y, m.position.z);
