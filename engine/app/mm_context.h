@@ -83,7 +83,7 @@ public:
     void bind_material(mm_material* material);
     void bind_render_buffer(mm_render_buffer* render_buffer);
     void unbind_all();
-    // Depth test on, clear colour and depth, framebuffer 0, full viewport.
+    // Depth test on, framebuffer 0, clear colour and depth, full viewport.
     void begin_frame();
 
     // Debug drawing in immediate mode with the current camera's matrices;

@@ -71,9 +71,11 @@ void gl_clear_colour_and_depth()
 
 void gl_begin_frame(uint32_t width, uint32_t height)
 {
+    // The window is bound before the clear: a frame buffer loaded since the
+    // last frame may still be bound, and the clear must not land there.
     glEnable(GL_DEPTH_TEST);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glViewport(0, 0, GLsizei(width), GLsizei(height));
 }
 

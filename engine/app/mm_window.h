@@ -46,7 +46,7 @@ struct mm_window_system {
     // Clear colour (0, 0, 0, 0).
     void (*set_clear_colour_black)();
     void (*clear_colour_and_depth)();
-    // Depth test on, clear colour and depth, framebuffer 0, viewport.
+    // Depth test on, framebuffer 0, clear colour and depth, viewport.
     void (*begin_frame)(uint32_t width, uint32_t height);
     // Depth test off.
     void (*end_frame)();

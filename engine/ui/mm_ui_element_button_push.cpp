@@ -6,7 +6,7 @@
 mm_ui_element_button_push::mm_ui_element_button_push(float x, float y, float width, float height,
                                                      mm_context* context, mm_material* material, mm_font* font,
                                                      const mm_string& text, int press_event, int click_event)
-    : press_event(press_event), click_event(click_event)
+    : text(text), press_event(press_event), click_event(click_event)
 {
     this->x = x;
     this->y = y;

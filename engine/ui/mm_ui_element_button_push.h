@@ -14,6 +14,7 @@
 #pragma once
 
 #include "engine/gpu/mm_quad.h"
+#include "engine/core/mm_string.h"
 #include "engine/ui/mm_render_text.h"
 #include "engine/ui/mm_ui_element.h"
 
@@ -38,6 +39,7 @@ public:
 
     mm_quad quad;
     mm_render_text label;
+    mm_string text; // the label as given, for finding the button by it
     bool pressed = false;
     int press_event;
     int click_event;

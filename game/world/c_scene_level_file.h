@@ -41,8 +41,10 @@ void bind_object_list(mm_xml_archive& archive, mm_xml_archive::node* parent, con
             n->payload->serialize(archive, archive.bind_element(list, item));
         return;
     }
-    for (mm_xml_archive::node* e = mm_xml_archive::find_child(list, item); e; e = mm_xml_archive::find_next(e, item))
+    for (mm_xml_archive::node* e = mm_xml_archive::find_child(list, item); e; e = mm_xml_archive::find_next(e, item)) {
+        mm_xml_archive::prefetch_ahead(e);
         objects.add(read_item(archive, e));
+    }
 }
 
 template <typename T, typename R>
@@ -57,8 +59,10 @@ void bind_object_list(mm_xml_archive& archive, mm_xml_archive::node* parent, con
             objects[i]->serialize(archive, archive.bind_element(list, item));
         return;
     }
-    for (mm_xml_archive::node* e = mm_xml_archive::find_child(list, item); e; e = mm_xml_archive::find_next(e, item))
+    for (mm_xml_archive::node* e = mm_xml_archive::find_child(list, item); e; e = mm_xml_archive::find_next(e, item)) {
+        mm_xml_archive::prefetch_ahead(e);
         objects.add(read_item(archive, e));
+    }
 }
 
 // read_item for records without a reading constructor: a default record,

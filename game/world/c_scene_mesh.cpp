@@ -93,9 +93,8 @@ uint32_t c_scene_mesh::group_of_flags(int32_t flags)
 
 c_scene_mesh_model* c_scene_mesh::load_mmm(mm_context* context, const mm_string& file_name)
 {
-    for (auto* n = models.head(); n; n = n->next)
-        if (same_name(n->payload->name, file_name))
-            return n->payload;
+    if (auto* known = m_models_by_name.find(file_name))
+        return known->value;
 
     // A file that is missing or refused leaves every list empty: the empty
     // model is cached all the same, so the file is not read again for each
@@ -127,6 +126,7 @@ c_scene_mesh_model* c_scene_mesh::load_mmm(mm_context* context, const mm_string&
     model->bounds_min = file.bounds_min;
     model->bounds_max = file.bounds_max;
     models.add(model);
+    m_models_by_name.insert(file_name, model);
 
     const mm_string blank("blank.bmp");
     const mm_string blank_normal("blank_normal.bmp");
@@ -436,5 +436,6 @@ void c_scene_mesh::clear()
         tree.clear();
     objects.delete_all();
     models.delete_all();
+    m_models_by_name.clear();
     model_instances.delete_all();
 }

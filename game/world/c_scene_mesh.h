@@ -32,6 +32,7 @@
 #include "game/world/c_scene_mesh_object.h"
 #include "engine/core/mm_array.h"
 #include "engine/core/mm_list.h"
+#include "engine/core/mm_map.h"
 #include "engine/spatial/mm_octree.h"
 #include "engine/core/mm_paged_array.h"
 #include "engine/math/mm_plane.h"
@@ -124,6 +125,10 @@ public:
 
 private:
     void remove_instances(c_scene_mesh_object* object);
+
+    // models by file name, so that a level of many placements looks each
+    // one up without a walk over every model loaded before it.
+    mm_map<mm_string, c_scene_mesh_model*> m_models_by_name;
     template <typename OUT, typename FILL>
     void collect_group(uint32_t group, const mm_array<mm_plane>& planes, OUT& out, FILL fill) const;
 };

@@ -20,6 +20,8 @@ const float CLOSE_SQ = 0.1f;
 const float END_MIN = 0.01f;
 const float END_MAX = 0.99f;
 const float NO_COST = FLT_MAX;
+// Open records whose links are loaded ahead of their expansion.
+const uint32_t WAITING_PREFETCHED = 2;
 
 // The search's records: a first block on the stack, further blocks from the
 // engine allocator when a search reaches many nodes. On destruction every
@@ -54,6 +56,8 @@ public:
             m_block = b;
             m_used = 0;
         }
+        // The node's link list is read when it is expanded.
+        __builtin_prefetch(node->links.data());
         c_scene_path_search_record* record = &m_block->records[m_used++];
         record->closed = false;
         record->via = via;
@@ -105,6 +109,41 @@ float try_candidate(c_scene_path_link* l, const c_scene_path_node* a, const c_sc
     return d;
 }
 
+// The records next in line get their links' loads started one expansion
+// early: the best of them is usually the next node expanded.
+void prefetch_waiting_links(const mm_heap<c_scene_path_search_record>& open)
+{
+    const uint32_t ahead = open.count() < WAITING_PREFETCHED ? open.count() : WAITING_PREFETCHED;
+    for (uint32_t k = 0; k < ahead; ++k) {
+        const c_scene_path_node* node = open[k]->node;
+        c_scene_path_link* const* links = node->links.data();
+        for (uint32_t i = 0; i < node->links.count(); ++i)
+            __builtin_prefetch(links[i]);
+    }
+    // The best record's links were most likely started an expansion ago:
+    // their targets can follow now.
+    if (open.count()) {
+        const c_scene_path_node* node = open[0]->node;
+        c_scene_path_link* const* links = node->links.data();
+        for (uint32_t i = 0; i < node->links.count(); ++i)
+            __builtin_prefetch(links[i]->target);
+    }
+}
+
+// A search wanders through nodes and links allocated one by one, so each
+// link costs two dependent loads (the link, then its target). A node about to
+// be expanded has the loads of all its links started together, then those of
+// their targets, so they overlap instead of following one another.
+void prefetch_links(const c_scene_path_node* node)
+{
+    c_scene_path_link* const* links = node->links.data();
+    const uint32_t count = node->links.count();
+    for (uint32_t i = 0; i < count; ++i)
+        __builtin_prefetch(links[i]);
+    for (uint32_t i = 0; i < count; ++i)
+        __builtin_prefetch(links[i]->target);
+}
+
 float record_cost(const c_scene_path_node* node)
 {
     return node->search_record ? node->search_record->cost : NO_COST;
@@ -149,6 +188,8 @@ bool c_scene_path_walker::find_route(const mm_vec3& target, mm_array<c_scene_pat
         for (uint32_t expanded = 0; current && expanded < MAX_EXPANSIONS; ++expanded) {
             current->closed = true;
             c_scene_path_node* from = current->node;
+            prefetch_links(from);
+            prefetch_waiting_links(open);
             for (uint32_t i = 0; i < from->links.count(); ++i) {
                 c_scene_path_link* l = from->links[i];
                 c_scene_path_node* to = l->target;

@@ -1,6 +1,7 @@
 #include "game/world/c_scene_physics.h"
 
 #include "game/world/c_scene_level_file.h"
+#include "game/world/c_scene_physics_broadphase.h"
 #include "platform/system/mm_memory.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -85,7 +86,7 @@ void c_scene_physics::init()
     info.m_useEpaPenetrationAlgorithm = true;
     collision_configuration = new btDefaultCollisionConfiguration(info);
     dispatcher = new btCollisionDispatcher(collision_configuration);
-    broadphase = new btDbvtBroadphase();
+    broadphase = new c_scene_physics_broadphase();
     solver = new btSequentialImpulseConstraintSolver();
     world = new btDiscreteDynamicsWorld(dispatcher, broadphase, solver, collision_configuration);
 
@@ -154,8 +155,10 @@ void c_scene_physics::serialize(mm_xml_archive& archive, mm_xml_archive::node* e
     bind_object_list(archive, element, "boxes", "box", boxes, read_by_constructor<c_scene_physics_box>);
     if (archive.is_writing())
         return;
+    broadphase->begin_batch();
     for (mm_list<c_scene_physics_box*>::node* n = last ? last->next : boxes.head(); n; n = n->next)
         n->payload->create_body(world);
+    broadphase->end_batch();
 }
 
 const btCollisionObject* c_scene_physics::cast_ray(const mm_segment& segment, mm_vec3* hit_point)

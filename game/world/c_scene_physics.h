@@ -22,7 +22,7 @@
 
 #include <cstdint>
 
-class btDbvtBroadphase;
+class c_scene_physics_broadphase;
 class btCollisionDispatcher;
 class btSequentialImpulseConstraintSolver;
 class btDefaultCollisionConfiguration;
@@ -50,7 +50,7 @@ public:
     // Every body leaves the world (list order), then every box is deleted.
     void clear_boxes();
     // Level-file binding of the list "boxes"; reading appends the boxes and
-    // then builds their bodies in list order.
+    // then builds their bodies in list order, in one broadphase batch.
     void serialize(mm_xml_archive& archive, mm_xml_archive::node* element);
 
     // Closest hit along the segment, back faces filtered. Writes hit_point
@@ -62,7 +62,7 @@ public:
     // false, hit_point untouched, for a clear segment or one of no length.
     bool is_ray_blocked(const mm_segment& segment, mm_vec3* hit_point);
 
-    btDbvtBroadphase* broadphase;
+    c_scene_physics_broadphase* broadphase;
     btCollisionDispatcher* dispatcher;
     btSequentialImpulseConstraintSolver* solver;
     btDefaultCollisionConfiguration* collision_configuration;

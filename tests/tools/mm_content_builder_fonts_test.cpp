@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +246,78 @@ TEST(mm_content_builder_fonts, every_style_of_a_language_has_the_letters_of_its_
                 EXPECT_NE(nullptr, font.find(uint32_t(letter)))
                     << font_name(style, s.code) << " lacks U+" << std::hex << uint32_t(letter);
         }
+}
+
+// Key and text of every row of a committed localisation table, in file order.
+std::vector<std::pair<std::string, std::string>> read_table_rows(const std::string& code)
+{
+    typedef mm_xml_archive::node node;
+    std::vector<std::pair<std::string, std::string>> rows;
+    mm_xml_archive archive(false);
+    archive.load(&quiet_file_system(), mm_file_system::ROOT_ABSOLUTE,
+                 content_path("script/loc_" + code + ".xml").c_str());
+    node* root = archive.bind_root("loc");
+    for (node* row = mm_xml_archive::find_child(archive.bind_element(root, "rows"), "row"); row;
+         row = mm_xml_archive::find_next(row, "row")) {
+        mm_string key, text;
+        archive.bind_string(row, "index", &key);
+        archive.bind_string(row, "value", &text);
+        rows.emplace_back(key.data(), text.data());
+    }
+    return rows;
+}
+
+// The code points of UTF-8 text; a broken sequence gives 0xFFFFFFFF.
+std::vector<uint32_t> code_points(const std::string& text)
+{
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < text.size();) {
+        const uint8_t lead = uint8_t(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (!length || i + length > text.size()) {
+            out.push_back(0xFFFFFFFFu);
+            break;
+        }
+        uint32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        for (size_t k = 1; k < length; ++k)
+            code = code << 6 | (uint8_t(text[i + k]) & 0x3F);
+        out.push_back(code);
+        i += length;
+    }
+    return out;
+}
+
+TEST(mm_content_builder_fonts, every_character_of_each_table_is_in_that_languages_fonts)
+{
+    const std::vector<std::pair<std::string, std::string>> english = read_table_rows("en");
+    ASSERT_FALSE(english.empty());
+    for (const std::string& code : language_codes()) {
+        SCOPED_TRACE(code);
+        const std::vector<std::pair<std::string, std::string>> rows = read_table_rows(code);
+        // Later rows may be added to any table; the shared ones keep their keys.
+        ASSERT_GE(rows.size(), english.size());
+        for (size_t i = 0; i < english.size(); ++i)
+            EXPECT_EQ(english[i].first, rows[i].first) << "row " << i;
+        for (const char* style : g_styles) {
+            const fnt_file font = read_font(font_name(style, code));
+            ASSERT_TRUE(font.found);
+            for (const auto& [key, text] : rows)
+                for (uint32_t letter : code_points(text))
+                    EXPECT_TRUE(letter == '\n' || font.find(letter))
+                        << font_name(style, code) << " lacks U+" << std::hex << letter << " of " << key;
+        }
+        // Right to left, a Latin word or number would read backwards. The
+        // renderer's font-slot markup ("<1>") is not shown.
+        if (code == "ar")
+            for (const auto& [key, text] : rows) {
+                bool in_markup = false;
+                for (uint32_t letter : code_points(text)) {
+                    in_markup = letter == '<' || (in_markup && letter != '>');
+                    EXPECT_FALSE(!in_markup && letter < 0x80 && isalnum(int(letter)))
+                        << key << " holds '" << char(letter) << "'";
+                }
+            }
+    }
 }
 
 TEST(mm_content_builder_fonts, bold_italic_and_title_differ_from_the_regular_font_as_named)

@@ -9,13 +9,17 @@
 #include "sound/interfaces/IFileReader.h"
 #include "engine/files/mm_format_mmm.h"
 #include "engine/files/mm_image.h"
+#include "engine/math/mm_geometry_local.h"
 #include "engine/model/mm_model.h"
+#include "engine/model/mm_model_graphic.h"
 #include "engine/model/mm_model_node_instance.h"
 #include "tests/sound/fixtures/snd_audio_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
@@ -386,6 +390,32 @@ TEST(mm_level_builder, every_file_the_levels_name_reads_without_a_message)
     }
 }
 
+// The colour a graphic's vertex shows: its texture coordinate read as GL
+// reads the uploaded picture (rows bottom first, v = 0 at the bottom).
+uint32_t texel_at_vertex(const mm_image& picture, mm_model_graphic* graphic, uint32_t vertex)
+{
+    float uv[2];
+    memcpy(uv, mm_vertex_attribute(graphic->buffer->vertices, vertex, MM_ATTRIBUTE_COORD0), sizeof uv);
+    const uint32_t channels = picture.kind == mm_image::KIND_RGBA8 ? 4u : 3u;
+    const uint32_t x = std::min(uint32_t(uv[0] * float(picture.width)), uint32_t(picture.width - 1));
+    const uint32_t y = std::min(uint32_t(uv[1] * float(picture.height)), uint32_t(picture.height - 1));
+    const unsigned char* p = picture.pixels.data() + y * picture.stride + x * channels;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+}
+
+// The vertex of graphic highest (top) or lowest in the model.
+uint32_t vertex_at_edge(mm_model_graphic* graphic, bool top)
+{
+    uint32_t best = 0;
+    for (uint32_t i = 1; i < graphic->buffer->vertices.count(); ++i) {
+        const float y = mm_vertex_get_vec3(graphic->buffer->vertices, i, MM_ATTRIBUTE_POSITION).y;
+        const float best_y = mm_vertex_get_vec3(graphic->buffer->vertices, best, MM_ATTRIBUTE_POSITION).y;
+        if (top ? y > best_y : y < best_y)
+            best = i;
+    }
+    return best;
+}
+
 TEST(mm_level_builder, every_sprite_set_binds_every_clip_node_and_pistol_part_without_a_message)
 {
     mm_run_content run;
@@ -434,6 +464,21 @@ TEST(mm_level_builder, every_sprite_set_binds_every_clip_node_and_pistol_part_wi
             EXPECT_EQ(visual.side_pistol, visual.side_pistol_hand->graphic) << character.folder;
             EXPECT_EQ(visual.side_blank, visual.side_pistol_holstered->graphic) << character.folder;
         }
+        // The picture's top left cell is the hair, its bottom left the skin:
+        // the head shows them the right way up.
+        mm_image picture;
+        ASSERT_TRUE(picture.load_bmp(run.context.file_system, mm_file_system::ROOT_CONTENT,
+                                     mm_string((folder + "figure_d.bmp").c_str())));
+        const auto cell = [&picture](uint32_t x, uint32_t row) {
+            const unsigned char* p = picture.pixels.data() + row * picture.stride + x * 3u;
+            return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        };
+        mm_model_graphic* head = side.find_graphic(mm_string("head"));
+        ASSERT_NE(nullptr, head);
+        EXPECT_EQ(cell(0, picture.height - 1u), texel_at_vertex(picture, head, vertex_at_edge(head, true)))
+            << character.folder << ": hair on top";
+        EXPECT_EQ(cell(0, 0), texel_at_vertex(picture, head, vertex_at_edge(head, false)))
+            << character.folder << ": the face below";
         for (mm_model* model : {&side, &quarter, &back_view})
             for (uint32_t m = 0; m < model->materials.count(); ++m) {
                 const mm_string& colour = model->materials[m]->texture_file_name;

@@ -1,5 +1,6 @@
 #include "tools/level_builder/lb_levels.h"
 
+#include "tools/level_builder/lb_level_tnh.h"
 #include "tools/level_builder/lb_machinery.h"
 #include "tools/level_builder/lb_mesh_file.h"
 #include "tools/level_builder/lb_prop_model.h"
@@ -95,14 +96,17 @@ bool write_backdrop(mm_file_system& files)
     };
     lb_mesh_file mesh;
     mesh.begin_part("street", CONCRETE, LB_GROUP_LIT);
-    mesh.add_box({-30.0f, -1.0f, -1.0f}, {30.0f, 0.0f, 10.0f}, 2.0f);
+    // Deep enough that its front fills the bottom of the view.
+    mesh.add_box({-30.0f, -6.0f, -1.0f}, {30.0f, 0.0f, 10.0f}, 2.0f);
     mesh.begin_part("facade", BRICK, LB_GROUP_LIT);
-    mesh.add_quad({-30.0f, 0.0f, 8.0f}, {0.0f, 20.0f, 0.0f}, {60.0f, 0.0f, 0.0f}, 4.0f);
+    mesh.add_box({-30.0f, 0.0f, 8.0f}, {30.0f, 20.0f, 9.0f}, 4.0f);
     mesh.add_box({-14.0f, 0.0f, 2.0f}, {-8.0f, 10.0f, 6.0f}, 4.0f);
     mesh.begin_part("windows", WINDOWS, LB_GROUP_LIT);
-    mesh.add_quad({-8.0f, 3.0f, 7.9f}, {0.0f, 6.0f, 0.0f}, {16.0f, 0.0f, 0.0f}, 6.0f);
+    mesh.add_box({-8.0f, 3.0f, 7.8f}, {8.0f, 9.0f, 8.0f}, 6.0f);
+    // The street lamp stands at the right edge of the view, where no
+    // control of the menu's pages lies.
     mesh.begin_part("lamp_glow", GLOW, LB_GROUP_ADDITIVE);
-    mesh.add_quad({5.0f, 4.0f, 3.9f}, {0.0f, 2.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 2.0f);
+    mesh.add_quad({15.0f, 4.0f, 3.9f}, {0.0f, 2.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 2.0f);
     mesh.begin_part("puddle", PUDDLE, LB_GROUP_PUDDLE);
     mesh.add_quad({-3.0f, 0.01f, 0.0f}, {0.0f, 0.0f, 2.0f}, {4.0f, 0.0f, 0.0f}, 4.0f);
     return mesh.write(files, mm_string(MESH_BACKDROP), materials);
@@ -110,23 +114,17 @@ bool write_backdrop(mm_file_system& files)
 
 // ---- Level helpers ----
 
-mm_transform at(float x, float y, float z)
+} // namespace
+
+mm_transform lb_at(float x, float y, float z)
 {
     mm_transform t;
     t.position = {x, y, z};
     return t;
 }
 
-// A light camera with its side along x, its up along z, looking down -y.
-mm_mat3 looking_down()
-{
-    mm_mat3 r;
-    r.rows[1] = {0.0f, 0.0f, 1.0f};
-    r.rows[2] = {0.0f, -1.0f, 0.0f};
-    return r;
-}
-
-void add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position, c_scene_route_object* route)
+void lb_add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position,
+                 c_scene_route_object* route)
 {
     c_scene_character_stub* stub = scene.characters.add_stub(position.x, position.y, position.z);
     stub->name.assign(name);
@@ -134,8 +132,8 @@ void add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& pos
     stub->route = route;
 }
 
-c_scene_door_object* add_door(mm_context* context, c_scene& scene, const char* name, const char* leaf,
-                              const mm_vec3& position, int32_t pivot, c_scene_path_node* a, c_scene_path_node* b)
+c_scene_door_object* lb_add_door(mm_context* context, c_scene& scene, const char* name, const char* leaf,
+                                 const mm_vec3& position, int32_t pivot, c_scene_path_node* a, c_scene_path_node* b)
 {
     c_scene_door_object* door =
         scene.doors.add_door(context, mm_string(name), mm_string(leaf), position.x, position.y, position.z);
@@ -145,6 +143,17 @@ c_scene_door_object* add_door(mm_context* context, c_scene& scene, const char* n
     door->attach_to_path_links();
     door->update_path_links();
     return door;
+}
+
+namespace {
+
+// A light camera with its side along x, its up along z, looking down -y.
+mm_mat3 looking_down()
+{
+    mm_mat3 r;
+    r.rows[1] = {0.0f, 0.0f, 1.0f};
+    r.rows[2] = {0.0f, -1.0f, 0.0f};
+    return r;
 }
 
 void add_smoke(mm_context* context, c_scene& scene, const char* texture, const mm_vec3& position, float width,
@@ -159,9 +168,9 @@ void add_smoke(mm_context* context, c_scene& scene, const char* texture, const m
     effect->resize();
 }
 
-// A reader recomputes every link from the node positions; the saved links
-// are made the same way so that a saved level reads back unchanged.
-void settle_links(c_scene& scene)
+} // namespace
+
+void lb_settle_links(c_scene& scene)
 {
     for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i)
         scene.paths.nodes[i]->update_links();
@@ -169,7 +178,7 @@ void settle_links(c_scene& scene)
         scene.paths.nodes[i]->classify_ladders();
 }
 
-bool save_level(mm_context* context, c_scene& scene, const char* path)
+bool lb_save_level(mm_context* context, c_scene& scene, const char* path)
 {
     const mm_string name(path);
     context->file_system.create_directories(mm_file_system::ROOT_CONTENT_FOLDER, name);
@@ -182,6 +191,8 @@ bool save_level(mm_context* context, c_scene& scene, const char* path)
     }
     return true;
 }
+
+namespace {
 
 // ---- "tex" ----
 
@@ -232,7 +243,7 @@ void build_tex_paths(c_scene& scene)
         back->surface = l.surface;
         back->opposite->surface = l.surface;
     }
-    settle_links(scene);
+    lb_settle_links(scene);
     // One in the middle of the first link, one near the end of the second.
     scene.paths.add_cover_point(1.5f, 0.0f, 0.0f)->cover_type = 2;
     scene.paths.add_cover_point(5.8f, 0.0f, 0.0f)->cover_type = 4;
@@ -240,9 +251,9 @@ void build_tex_paths(c_scene& scene)
 
 void build_tex(mm_context* context, c_scene& scene)
 {
-    scene.physics.add_box(0.0f, {17.0f, 0.5f, 3.0f}, at(12.0f, -0.5f, 0.0f));
-    scene.physics.add_box(0.0f, {4.5f, 0.5f, 2.0f}, at(20.5f, 2.5f, 0.0f));
-    scene.physics.add_box(1.0f, {0.5f, 0.5f, 0.5f}, at(-1.0f, 2.0f, 1.5f));
+    scene.physics.add_box(0.0f, {17.0f, 0.5f, 3.0f}, lb_at(12.0f, -0.5f, 0.0f));
+    scene.physics.add_box(0.0f, {4.5f, 0.5f, 2.0f}, lb_at(20.5f, 2.5f, 0.0f));
+    scene.physics.add_box(1.0f, {0.5f, 0.5f, 0.5f}, lb_at(-1.0f, 2.0f, 1.5f));
 
     build_tex_paths(scene);
     c_scene_path_node* const* nodes = &scene.paths.nodes[0];
@@ -253,26 +264,26 @@ void build_tex(mm_context* context, c_scene& scene)
     second->position = {13.0f, 0.0f, 0.0f};
     second->wait = 0.0f;
 
-    add_stub(scene, "Brask", 2, {0.0f, 0.0f, 0.0f}, nullptr);
-    add_stub(scene, "Lirenne", 1, {3.0f, 0.0f, 0.0f}, nullptr);
+    lb_add_stub(scene, "Brask", 2, {0.0f, 0.0f, 0.0f}, nullptr);
+    lb_add_stub(scene, "Lirenne", 1, {3.0f, 0.0f, 0.0f}, nullptr);
     // Away from both patrol points: a patrol heading for the point it stands
     // on would wait there for good.
-    add_stub(scene, "guard", 0, {10.0f, 0.0f, 0.0f}, patrol);
-    add_stub(scene, "bellhop", 5, {20.0f, 3.0f, 0.0f}, nullptr);
+    lb_add_stub(scene, "guard", 0, {10.0f, 0.0f, 0.0f}, patrol);
+    lb_add_stub(scene, "bellhop", 5, {20.0f, 3.0f, 0.0f}, nullptr);
     // Left of both shrouds, so the rooms beside the first door stay hidden.
-    add_stub(scene, "Tobel", 4, {1.5f, 0.0f, 0.0f}, nullptr);
+    lb_add_stub(scene, "Tobel", 4, {1.5f, 0.0f, 0.0f}, nullptr);
     // Past the locked door upstairs: a bodyguard between the two points of a
     // patrol of its own, and a guard without a route beside it.
     c_scene_route_object* upper_patrol = scene.routes.add_route(22.5f, 3.0f, 0.0f);
     c_scene_route_point* upper_second = upper_patrol->points.add();
     upper_second->position = {24.5f, 3.0f, 0.0f};
     upper_second->wait = 0.0f;
-    add_stub(scene, "bodyguard", 7, {23.5f, 3.0f, 0.0f}, upper_patrol);
-    add_stub(scene, "marskguard", 8, {24.8f, 3.0f, 0.0f}, nullptr);
+    lb_add_stub(scene, "bodyguard", 7, {23.5f, 3.0f, 0.0f}, upper_patrol);
+    lb_add_stub(scene, "marskguard", 8, {24.8f, 3.0f, 0.0f}, nullptr);
 
     scene.meshes.add_mesh(context, mm_string(MESH_ROOMS), mm_transform());
-    scene.meshes.add_mesh(context, mm_string(MESH_CRATE), at(2.0f, 0.0f, 1.2f));
-    scene.meshes.add_mesh(context, mm_string(MESH_CRATE), at(23.5f, 3.0f, 1.2f));
+    scene.meshes.add_mesh(context, mm_string(MESH_CRATE), lb_at(2.0f, 0.0f, 1.2f));
+    scene.meshes.add_mesh(context, mm_string(MESH_CRATE), lb_at(23.5f, 3.0f, 1.2f));
 
     c_scene_light_directional& sun = scene.lights.directional;
     sun.light_color = {0.9f, 0.85f, 0.8f};
@@ -316,17 +327,17 @@ void build_tex(mm_context* context, c_scene& scene)
     splash->max = {30.0f, 0.0f, 2.0f};
 
     c_scene_door_object* door_a =
-        add_door(context, scene, "door_a", MESH_DOOR_LEAF, {7.0f, 0.0f, 0.0f}, 0, nodes[2], nodes[3]);
+        lb_add_door(context, scene, "door_a", MESH_DOOR_LEAF, {7.0f, 0.0f, 0.0f}, 0, nodes[2], nodes[3]);
     door_a->is_shroud_0 = true;
     door_a->is_shroud_1 = true;
     door_a->shroud_pos_0 = {5.0f, 1.5f, 0.0f};
     door_a->shroud_pos_1 = {10.0f, 1.5f, 0.0f};
     c_scene_door_object* door_b =
-        add_door(context, scene, "door_b", MESH_DOOR_LEAF, {21.0f, 3.0f, 0.0f}, 1, nodes[7], nodes[8]);
+        lb_add_door(context, scene, "door_b", MESH_DOOR_LEAF, {21.0f, 3.0f, 0.0f}, 1, nodes[7], nodes[8]);
     door_b->is_locked = true;
     door_b->is_peakable = false;
     c_scene_door_object* hatch =
-        add_door(context, scene, "hatch", MESH_HATCH_LEAF, {-2.0f, 4.5f, 0.0f}, 2, nodes[12], nodes[13]);
+        lb_add_door(context, scene, "hatch", MESH_HATCH_LEAF, {-2.0f, 4.5f, 0.0f}, 2, nodes[12], nodes[13]);
     hatch->is_open = true;
     hatch->open_fraction = 1.0f;
     hatch->place_leaf();
@@ -340,7 +351,7 @@ void build_tex(mm_context* context, c_scene& scene)
 
     // ---- The machines a chapter script builds: a lift and a winch ----
     lb_add_tex_machinery(context, scene);
-    settle_links(scene);
+    lb_settle_links(scene);
 }
 
 // ---- "mnu" ----
@@ -348,24 +359,28 @@ void build_tex(mm_context* context, c_scene& scene)
 void build_mnu(mm_context* context, c_scene& scene)
 {
     scene.positions.add_marker(mm_string("camera"), 0.0f, 4.0f, 0.0f);
-    scene.physics.add_box(0.0f, {30.0f, 0.5f, 6.0f}, at(0.0f, -0.5f, 4.0f));
+    scene.physics.add_box(0.0f, {30.0f, 0.5f, 6.0f}, lb_at(0.0f, -0.5f, 4.0f));
     scene.meshes.add_mesh(context, mm_string(MESH_BACKDROP), mm_transform());
 
-    // The fog sets the menu's clear colour (a quarter of colour x intensity).
+    // A night street the menu's white text stands out on: the fog (which
+    // also sets the clear colour, a quarter of colour x intensity) and the
+    // moon are dark, and the lights that glow (the lamp with its warm omni,
+    // a cold omni, the spot's cone and the pool it throws) stand at the
+    // edges of the view, beside the pages' controls rather than behind them.
     c_scene_light_directional& moon = scene.lights.directional;
-    moon.light_color = {0.6f, 0.65f, 0.9f};
-    moon.light_intensity = 0.5f;
+    moon.light_color = {0.5f, 0.55f, 0.8f};
+    moon.light_intensity = 0.3f;
     moon.ambient_color = {0.3f, 0.35f, 0.5f};
-    moon.ambient_intensity = 0.25f;
-    moon.fog_color = {0.35f, 0.4f, 0.55f};
+    moon.ambient_intensity = 0.5f;
+    moon.fog_color = {0.1f, 0.12f, 0.2f};
     moon.fog_intensity = 1.0f;
 
     const struct {
         mm_vec3 position;
         mm_vec3 color;
     } omnis[] = {
-        {{6.0f, 5.0f, 3.0f}, {1.0f, 0.8f, 0.5f}},
-        {{-6.0f, 3.0f, 1.0f}, {0.5f, 0.6f, 1.0f}},
+        {{16.0f, 5.0f, 3.0f}, {1.0f, 0.8f, 0.5f}},
+        {{-16.0f, 3.0f, 1.0f}, {0.5f, 0.6f, 1.0f}},
     };
     for (const auto& o : omnis) {
         c_scene_light_omni* omni = scene.lights.add_omni(context);
@@ -374,16 +389,16 @@ void build_mnu(mm_context* context, c_scene& scene)
         omni->bounds[1] = o.position.x + 8.0f;
         omni->bounds[2] = 0.0f;
         omni->bounds[3] = 12.0f;
-        omni->range = 8.0f;
+        omni->range = 6.0f;
         omni->color = o.color;
-        omni->intensity = 5.0f;
+        omni->intensity = 3.0f;
         omni->update_volume();
     }
-    c_scene_light_spot* spot = scene.lights.add_spot(14.0f, 0.8f, context);
-    spot->camera.position = {-4.0f, 9.0f, 2.0f};
+    c_scene_light_spot* spot = scene.lights.add_spot(14.0f, 0.6f, context);
+    spot->camera.position = {-17.0f, 9.0f, 2.0f};
     spot->camera.rotation = looking_down();
     spot->color = {0.9f, 0.9f, 1.0f};
-    spot->intensity = 5.0f;
+    spot->intensity = 4.0f;
     spot->update_frustum();
 
     scene.audio.add_ambient(mm_string(LB_MNU_AMBIENT_LOOP), 0.0f, 4.0f, 0.0f, 20.0f);
@@ -393,7 +408,8 @@ void build_mnu(mm_context* context, c_scene& scene)
     wind->outer_min = {-16.0f, -2.0f, 0.0f};
     wind->outer_max = {16.0f, 10.0f, 0.0f};
 
-    add_smoke(context, scene, LB_MIST, {0.0f, 1.0f, 3.0f}, 12.0f, 2.0f, 2.0f, 0.001f);
+    // A low mist drifting along the street.
+    add_smoke(context, scene, LB_MIST, {0.0f, 0.6f, 3.0f}, 40.0f, 1.2f, 4.0f, 0.001f);
 }
 
 } // namespace
@@ -411,7 +427,7 @@ bool lb_build_meshes(mm_context* context, uint32_t* count)
     if (!lb_write_prop_model(files, LB_LAMP))
         return false;
     ++*count;
-    return lb_write_machinery_meshes(files, count);
+    return lb_write_machinery_meshes(files, count) && lb_write_tnh_meshes(files, count);
 }
 
 bool lb_build_levels(mm_context* context, uint32_t* count)
@@ -422,15 +438,16 @@ bool lb_build_levels(mm_context* context, uint32_t* count)
     } levels[] = {
         {"tex/scene.xml", build_tex},
         {"mnu/scene.xml", build_mnu},
+        {"tnh/scene.xml", lb_build_tnh},
     };
     for (const auto& level : levels) {
         c_scene scene;
         level.build(context, scene);
-        const bool saved = save_level(context, scene, level.path);
+        const bool saved = lb_save_level(context, scene, level.path);
         scene.clear(context);
         if (!saved)
             return false;
         ++*count;
     }
-    return true;
+    return lb_write_tnh_script(context);
 }

@@ -319,7 +319,8 @@ bool write_view(mm_file_system& files, const character_set& character, const vie
         const float vs[4] = {shape.v0, shape.v0, shape.v1, shape.v1};
         for (int k = 0; k < 4; ++k) {
             mm_vec3 corner = {xs[k] / SCALE, ys[k] / SCALE, 0.0f};
-            mm_vec2 coord = {us[k], vs[k]};
+            // The file measures texture coordinates from the picture's top.
+            mm_vec2 coord = {us[k], 1.0f - vs[k]};
             archive.bind_vec3(graphic, corners[k], &corner);
             archive.bind_vec2(graphic, coords[k], &coord);
         }

@@ -127,7 +127,8 @@ rgba windows(float u, float v, float grain)
     const bool pane = fmodf(u * 4.0f, 1.0f) > 0.2f && fmodf(v * 4.0f, 1.0f) > 0.25f;
     if (!pane)
         return {0.1f, 0.1f, 0.12f, 1.0f};
-    const float lit = (int(u * 4.0f) + int(v * 4.0f) * 3) % 3 == 0 ? 1.0f : 0.25f;
+    // Curtained rooms at night: the lit panes glow dimly.
+    const float lit = (int(u * 4.0f) + int(v * 4.0f) * 3) % 3 == 0 ? 0.45f : 0.12f;
     return {lit * (0.9f + 0.05f * grain), lit * 0.75f, lit * 0.4f, 1.0f};
 }
 
@@ -149,11 +150,15 @@ rgba smoke(float u, float v, float grain)
     return {0.8f, 0.8f, 0.82f, a * 0.7f};
 }
 
+// Drawn as smoke is, over the scene with (ONE, ONE_MINUS_SRC_ALPHA): the
+// colour is stored already weighted by its alpha, so the thin parts of the
+// band let the street show through instead of covering it.
 rgba mist(float u, float v, float grain)
 {
     const float band = 0.6f + 0.4f * sinf(u * 6.2831853f * 3.0f);
     const float fade = sinf(v * 3.1415927f);
-    return {0.6f, 0.65f, 0.75f, fmaxf(0.0f, band * fade * 0.5f + 0.02f * grain)};
+    const float a = fmaxf(0.0f, band * fade * 0.35f + 0.02f * grain);
+    return {0.45f * a, 0.5f * a, 0.6f * a, a};
 }
 
 // A lamp shade over a lit bulb, clear around it.

@@ -43,7 +43,8 @@ int main(int argc, char**)
         built = lb_build_textures(context.file_system, &textures) && lb_build_meshes(&context, &meshes) &&
                 lb_build_dsy_meshes(&context, &meshes) &&
                 lb_build_sprite_sets(context.file_system, &meshes) &&
-                lb_build_levels(&context, &levels) && lb_build_dsy_level(&context, &levels) && lb_build_sounds(&context, &sounds);
+                lb_build_levels(&context, &levels) && lb_build_dsy_level(&context, &levels) &&
+                lb_build_sounds(&context, &sounds);
         // No window was opened: the queues let go of what they hold without GL.
         context.window_terminated = true;
     }

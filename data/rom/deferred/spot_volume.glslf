@@ -1,6 +1,9 @@
-// The visible cone of a spot light: light scattered along the eye ray
-// between the pyramid's face and the scene, inside both side planes of the
-// cone and lit by the light's shadow map; blended over the output.
+// The visible cone of a spot light: light scattered along the part of the
+// eye ray that lies inside the light's pyramid and in front of the scene,
+// inside both side planes of the cone and lit by the light's shadow map;
+// added to the output as the light's colour times the scattered amount.
+// The pyramid's faces only give the pixel's ray: which of its walls the
+// culling keeps does not matter, the ray is clipped to the pyramid here.
 
 uniform sampler2D texture_depth;
 uniform sampler2D texture_shadow;
@@ -58,9 +61,41 @@ vec3 view_position(mat4 proj_inv, vec2 screen, float depth)
 
 const int STEPS = 12;
 
+// Narrows `span` (fractions of a segment) to where a clip-space distance
+// that is `from` at the segment's start and `to` at its end is not negative.
+void clip_span(float from, float to, inout vec2 span)
+{
+    if (from < 0.0 && to < 0.0)
+        span = vec2(1.0, 0.0);
+    else if (from < 0.0)
+        span.x = max(span.x, from / (from - to));
+    else if (to < 0.0)
+        span.y = min(span.y, from / (from - to));
+}
+
+// The fractions of the segment from the eye to `far_point` (view space) that
+// lie inside the light's frustum. The frustum's six planes are linear in the
+// light's clip space, so the segment is clipped there exactly.
+vec2 inside_light(vec3 far_point)
+{
+    vec4 eye = mat_view_to_light * vec4(0.0, 0.0, 0.0, 1.0);
+    vec4 end_point = mat_view_to_light * vec4(far_point, 1.0);
+    vec2 span = vec2(0.0, 1.0);
+    clip_span(eye.w + eye.x, end_point.w + end_point.x, span);
+    clip_span(eye.w - eye.x, end_point.w - end_point.x, span);
+    clip_span(eye.w + eye.y, end_point.w + end_point.y, span);
+    clip_span(eye.w - eye.y, end_point.w - end_point.y, span);
+    clip_span(eye.w + eye.z, end_point.w + end_point.z, span);
+    clip_span(eye.w - eye.z, end_point.w - end_point.z, span);
+    return span;
+}
+
+// The side planes hold the apex and both contain the axis across the cone:
+// the back plane's normal points into the cone, the front plane's out of it,
+// so a point inside lies in front of the one and behind the other.
 float lit_at(vec3 point)
 {
-    if (dot(back_plane.xyz, point) < back_plane.w || dot(front_plane.xyz, point) < front_plane.w)
+    if (dot(back_plane.xyz, point) < back_plane.w || dot(front_plane.xyz, point) > front_plane.w)
         return 0.0;
     vec4 light = mat_view_to_light * vec4(point, 1.0);
     if (light.w <= 0.0)
@@ -75,13 +110,16 @@ float lit_at(vec3 point)
 void main()
 {
     vec2 screen = gl_FragCoord.xy / screen_size;
-    vec3 entry = view_position(mat_proj_inv, screen, gl_FragCoord.z);
+    vec3 wall = view_position(mat_proj_inv, screen, gl_FragCoord.z);
     vec3 scene = view_position(mat_proj_inv, screen, min(unpack_depth(texture2D(texture_depth, screen)), 0.9999));
-    float start = length(entry);
-    float end = min(length(scene), start + light_range * 2.0);
+    vec3 ray = normalize(wall);
+    // The scene's surface ends the ray; without one, the far plane does.
+    float scene_distance = length(scene);
+    vec2 span = inside_light(ray * scene_distance) * scene_distance;
+    float start = span.x;
+    float end = min(span.y, start + light_range * 2.0);
     if (end <= start)
         discard;
-    vec3 ray = entry / start;
     float jitter = fract(sin(dot(screen + rand_offset, vec2(12.9898, 78.233))) * 43758.5453);
     float step = (end - start) / float(STEPS);
     float sum = 0.0;
@@ -89,5 +127,6 @@ void main()
         sum += lit_at(ray * (start + (float(i) + jitter) * step));
     float towards = max(dot(-ray, normalize(light_view_dir.xyz)), 0.0) * 0.5 + 0.5;
     float amount = clamp(sum * step * 0.02 * towards, 0.0, 0.6);
-    gl_FragColor = vec4(light_color, amount);
+    // Under the additive blend only the colour counts.
+    gl_FragColor = vec4(light_color * amount, amount);
 }

@@ -409,6 +409,7 @@ public:
     bool target_locked = false;
     bool moved = false;
     bool gamepad_mode = false;
+
     // Update and input helpers.
     // Where the picking segment through window pixel (x, y) meets the plane
     // z = 1 facing the camera; (0, 0, 0) when it misses.

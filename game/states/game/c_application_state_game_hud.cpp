@@ -182,6 +182,7 @@ void c_application_state_game::build_hud(mm_context* context, c_app_data* app_da
     notice_icon = add_graphic(context, notice, 0.0f, 0.4f, BUTTON_SIZE, BUTTON_SIZE, &material_checkpoint);
     notice_box = add_graphic(context, notice, 0.0f, 0.205f, 0.0f, 0.0f, &material_color, BLACK);
     notice_text = add(notice, new mm_ui_element_text(0.0f, 0.2f, 0.35f, 0.1f, context, bold, ""));
+    // Laid out with the checkpoint's text, but not shown until a message is.
     show_message(context, &material_checkpoint, table.get_text("LOC_INSTRUCTION_GAME_CHECKPOINT"));
     notice_ticks = 0;
 

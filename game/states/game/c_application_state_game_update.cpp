@@ -8,7 +8,7 @@
 // Orders: an in-world button posts an action; consuming it sends the current
 // character off and keeps the action as the pending order, which is carried
 // out once the performer comes within the action's reach (the take-down
-// chases its victim, measuring with the height counted twice).
+// chases its victim, measuring with the z difference counted twice).
 #include "game/states/game/c_application_state_game.h"
 
 #include "game/app/c_game_globals.h"
@@ -66,8 +66,8 @@ const unsigned BOTH_HELD_LEAVE_TICKS = 300;
 // A party member closer than sqrt(0.1) occupies a cover spot.
 const float COVER_OCCUPIED_SQ = 0.1f;
 // Thunder: 1800 steps plus a draw below 1800 to the next one.
-const int THUNDER_MIN_TICKS = 1800;
-const int THUNDER_RANGE_TICKS = 1800;
+const int THUNDER_AGAIN_MIN_TICKS = 1800;
+const int THUNDER_AGAIN_RANGE_TICKS = 1800;
 const int THUNDER_SOUNDS = 4;
 const int FLASH_TICKS = 10;
 // The mood a chapter fixes; the step leaves it alone.
@@ -576,7 +576,7 @@ void step_pending(mm_context* context, c_app_data* app_data, game_state& g) // 1
     const mm_vec3 d = performer->position - g.pending_target;
     float distance = d.x * d.x + d.y * d.y;
     if (g.pending_action && g.pending_action->type == c_scene_ui_action::TAKE_DOWN)
-        distance += 4.0f * d.z * d.z; // the height difference doubled
+        distance += 4.0f * d.z * d.z; // the z difference doubled
     if (!(distance < g.pending_reach * g.pending_reach))
         return;
     g.pending_active = false;
@@ -777,7 +777,7 @@ void step_thunder(mm_context* context, c_app_data*, game_state& g) // 25
     --g.thunder_ticks;
     if (g.thunder_ticks > 0)
         return;
-    g.thunder_ticks = THUNDER_MIN_TICKS + int(mm_rand() % THUNDER_RANGE_TICKS);
+    g.thunder_ticks = THUNDER_AGAIN_MIN_TICKS + int(mm_rand() % THUNDER_AGAIN_RANGE_TICKS);
     g.scene.audio.thunder[mm_rand() % THUNDER_SOUNDS].play(context);
     g.scene.lights.flash_countdown = FLASH_TICKS;
 }

@@ -23,6 +23,8 @@ const float PLAY_PLANE_Z = 1.0f;
 const float CLICK_FEET_RAISE = 1.0f;
 // On-screen legs stay this many pixels inside the window.
 const int SCREEN_MARGIN = 40;
+// Pixel offsets tried in turn until a ground click gives an order.
+const int CLICK_OFFSETS[][2] = {{0, 0}, {24, 0}, {-24, 0}, {48, 0}, {-48, 0}, {0, -24}, {0, 24}};
 // A walk is clicked again when the character has stood still this long.
 const int STILL_TICKS = 20;
 
@@ -150,6 +152,9 @@ bool c_chapter_driver_test::walk_to_point(const mm_vec3& point, const char* what
         }
         if (distance(walker->position, goal) < arrival_reach)
             return true;
+        // A tutorial on the way stops the level: the walk ends there.
+        if (state->panel_info && state->panel_info->visible)
+            return true;
         still = distance(walker->position, last) < 0.001f ? still + 1 : 0;
         last = walker->position;
         if (still >= STILL_TICKS) {
@@ -168,7 +173,13 @@ bool c_chapter_driver_test::walk_to_point(const mm_vec3& point, const char* what
                 dx /= scale;
                 dy /= scale;
             }
-            click(int(cx + dx), int(cy + dy));
+            // A marker's bubble over the spot takes the click: a little
+            // beside it, the ground still leads to the same network point.
+            for (const int* offset : CLICK_OFFSETS) {
+                click(int(cx + dx) + offset[0], int(cy + dy) + offset[1]);
+                if (walker->action != 0)
+                    break;
+            }
             still = 0;
         }
         tick();
@@ -188,8 +199,15 @@ bool c_chapter_driver_test::press(c_scene_ui_element* element, c_scene_ui_button
         return false;
     }
     c_scene_ui_element_button_bar& bar = box->button_bar;
-    if (!wait_for([&]() { return bar.box.alpha == 255; }, budget, "a button bar to show"))
+    if (!wait_for([&]() { return bar.box.alpha == 255; }, budget, "a button bar to show")) {
+        const mm_vec3& a = bar.transform.position;
+        const mm_vec3& c = state->camera.position;
+        ADD_FAILURE() << "bar at " << a.x << ", " << a.y << " with " << bar.available_count
+                      << " buttons, camera at " << c.x << ", " << c.y << ", walker at "
+                      << state->current_character->position.x << ", " << state->current_character->position.y
+                      << ", " << state->current_character->position.z;
         return false;
+    }
     int index = 0;
     bool found = false;
     for (auto* n = bar.buttons.head(); n && !found; n = n->next) {

@@ -49,7 +49,8 @@ protected:
     bool select(const char* name, int budget = 10);
     // Clicks on the ground until the current character stands within
     // reach of the network point nearest the named position (or point); a
-    // point off screen is walked to in on-screen legs.
+    // point off screen is walked to in on-screen legs. A tutorial shown on
+    // the way ends the walk (the level waits for it).
     bool walk_to(const char* position_name, int budget = WALK_TICKS);
     bool walk_to_point(const mm_vec3& point, const char* what, int budget = WALK_TICKS);
     // Waits for the element's bar to show fully, clicks the button's
@@ -66,7 +67,7 @@ protected:
 
     std::vector<int32_t> saved_checkpoints;
     // Reach of a walk's arrival.
-    float arrival_reach = 0.75f;
+    float arrival_reach = 0.3f;
 
 private:
     void read_checkpoint_file();

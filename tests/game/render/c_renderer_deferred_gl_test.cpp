@@ -1,4 +1,5 @@
 #include "game/render/c_renderer_deferred.h"
+#include "tests/game/render/c_renderer_cone_scene_fixture.h"
 #include "tests/game/render/c_renderer_forward_scene_fixture.h"
 #include "tests/game/render/c_renderer_golden_fixture.h"
 #include "tests/game/render/c_renderer_lit_scene_fixture.h"
@@ -200,4 +201,29 @@ TEST_F(c_renderer_deferred_gl_test, an_omni_above_the_floor_brightens_the_floor_
         }
     }
     EXPECT_GT(under[1], under[0] + 9 * 60) << "alone " << under[0] << ", lit " << under[1];
+}
+
+// The visible cone of a spot is a translucent glow: the light scattered
+// inside the pyramid, in front of the floor, added to what lies behind.
+TEST_F(c_renderer_deferred_gl_test, a_spot_cone_is_a_glow_that_grows_with_the_light)
+{
+    c_renderer_write_lit_scene_files(); // the kit's textures
+    c_scene_light_spot* spot = c_renderer_build_cone_scene(&unit.context, &scene);
+    c_renderer_cone_view(camera);
+    testing::internal::CaptureStdout();
+    load_queued();
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string::npos, printed.find("Failed to")) << printed;
+    const c_renderer_cone_figures figures = c_renderer_expect_soft_cone(spot, camera, SIZE, [&] {
+        mm_srand(1);
+        const std::string log = frame();
+        EXPECT_EQ(std::string::npos, log.find("framebuffer fail")) << log;
+        EXPECT_EQ(GLenum(GL_NO_ERROR), mm_gl_take_error());
+        std::vector<uint8_t> pixels(SIZE * SIZE * 4);
+        read_pixels(0, 0, SIZE, SIZE, pixels.data());
+        return pixels;
+    });
+    // Here the glow itself carries the light's colour times its intensity.
+    EXPECT_GT(figures.on_8 - figures.off_8, 2.0f * (figures.on_1 - figures.off_1))
+        << "the cone's own glow grows with the light";
 }

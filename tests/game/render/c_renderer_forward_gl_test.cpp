@@ -3,6 +3,7 @@
 // the scenes' format-117 meshes and small textures written here, and every
 // queued object loaded before the first frame.
 #include "game/render/c_renderer_forward.h"
+#include "tests/game/render/c_renderer_cone_scene_fixture.h"
 #include "tests/game/render/c_renderer_forward_scene_fixture.h"
 #include "tests/game/render/c_renderer_golden_fixture.h"
 #include "tests/game/render/c_renderer_lit_scene_fixture.h"
@@ -258,4 +259,24 @@ TEST_F(c_renderer_forward_gl_test, a_model_whose_root_has_no_graphic_draws_its_o
     renderer.draw_model_list(&unit.context, list, lights);
     unit.context.unbind_all();
     EXPECT_EQ(GLenum(GL_NO_ERROR), mm_gl_take_error());
+}
+
+// The forward renderer's cone (its glow texture over the light's quad) is as
+// soft as the deferred one: over the floor it brightens, never to flat white.
+TEST_F(c_renderer_forward_gl_test, a_spot_cone_is_a_glow_that_grows_with_the_light)
+{
+    c_scene scene;
+    c_scene_light_spot* spot = c_renderer_build_cone_scene(&unit.context, &scene);
+    mm_camera_perspective view;
+    c_renderer_cone_view(view);
+    c_renderer_expect_soft_cone(spot, view, SIZE, [&] {
+        // The background takes the previous frame's fog: draw twice.
+        std::string printed = frame(scene, &view);
+        printed += frame(scene, &view);
+        EXPECT_EQ(std::string::npos, printed.find("Failed")) << printed;
+        EXPECT_EQ(GLenum(GL_NO_ERROR), mm_gl_take_error());
+        std::vector<uint8_t> pixels(SIZE * SIZE * 4);
+        read_pixels(0, 0, SIZE, SIZE, pixels.data());
+        return pixels;
+    });
 }

@@ -242,6 +242,29 @@ TEST_F(c_application_state_game_input, the_shoulder_button_moves_the_target_alon
     EXPECT_EQ(at_1, game.target_highlight->button);
     step();
     EXPECT_EQ(at_1, game.target_highlight->button) << "a locked target stays";
+
+    // Its bar loses the button: the next step lets go of it.
+    static_cast<c_scene_ui_element_multibox*>(game.scene_ui.elements.tail()->prev->payload)
+        ->button_bar.buttons.delete_all();
+    step();
+    EXPECT_FALSE(game.target_locked);
+    EXPECT_EQ(nullptr, game.target_highlight->button);
+    step();
+    EXPECT_EQ(at_3, game.target_highlight->button) << "unlocked, the nearest again";
+}
+
+TEST_F(c_application_state_game_input, start_pauses_with_the_cue_and_a_resumes)
+{
+    g_gamepad_used = true;
+    pad_button(14, PRESS);
+    EXPECT_TRUE(game.panel_pause->visible);
+    EXPECT_FALSE(game.panel_hud->visible);
+    EXPECT_EQ(1, plays_of("jh_hud_pause"));
+
+    pad_button(PAD_A, PRESS);
+    EXPECT_TRUE(game.panel_hud->visible) << "resume, the highlight's first button";
+    EXPECT_EQ(game.panel_pause, c_application_state_game::last_press_panel);
+    EXPECT_EQ(1, plays_of("jh_hud_pause"));
 }
 
 TEST_F(c_application_state_game_input, a_pressed_a_acts_on_the_target_button_and_a_deleted_one_is_dropped)

@@ -4,7 +4,8 @@
 // the current character keeps running back and forth (the others follow at
 // a walk), 20 coins, 8 doors with their bars and a cover spot every 12
 // nodes; every character has its overhead marker and warning bar, as enter
-// gives them. 600 steps are timed one by one on the thread's own clock; the
+// gives them, and the HUD has its bottom notice. The state is not entered
+// (no window): the level is built in code into its scene and layer. 600 steps are timed one by one on the thread's own clock; the
 // counters give the median, the 99th percentile and the slowest step in
 // microseconds, and the median's share of the 16 ms step.
 #include "game/app/c_app_data.h"
@@ -22,6 +23,8 @@
 #include "engine/audio/mm_sound_device.h"
 #include "engine/gpu/mm_shader_program_color_texture.h"
 #include "engine/ui/mm_ui_element_composite.h"
+#include "engine/ui/mm_ui_element_graphic.h"
+#include "engine/ui/mm_ui_element_text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -234,6 +237,15 @@ void BM_game_update(benchmark::State& state)
         game->scene_ui.resources.init(context, &regular, &bold);
         game->panel_hud = new mm_ui_element_composite;
         game->ui.add_child(game->panel_hud);
+        // The bottom notice the HUD step slides.
+        game->notice = new mm_ui_element_composite;
+        game->panel_hud->add_child(game->notice);
+        game->notice_icon = new mm_ui_element_graphic(0.0f, 0.4f, 0.1f, 0.1f, context, &game->material_checkpoint);
+        game->notice_box = new mm_ui_element_graphic(0.0f, 0.205f, 0.1f, 0.1f, context, &game->material_color);
+        game->notice_text = new mm_ui_element_text(0.0f, 0.2f, 0.35f, 0.1f, context, &bold.font, mm_string("-"));
+        game->notice->add_child(game->notice_icon);
+        game->notice->add_child(game->notice_box);
+        game->notice->add_child(game->notice_text);
         game->scene.init(context);
         build_level(context, &game->scene);
         c_scene_fixture_start views;
@@ -248,6 +260,10 @@ void BM_game_update(benchmark::State& state)
         game->title_showing = false;
         game->title_ticks = 1000;
         game->thunder_ticks = 600;
+
+        std::vector<float> start_x;
+        for (auto* n = game->scene.characters.objects.head(); n; n = n->next)
+            start_x.push_back(n->payload->position.x);
 
         std::vector<double> step_us;
         step_us.reserve(STEPS);
@@ -273,6 +289,12 @@ void BM_game_update(benchmark::State& state)
         state.counters["characters"] = double(game->scene.characters.objects.count());
         state.counters["elements"] = double(game->scene_ui.elements.count());
         state.counters["world_steps"] = double(game->world_ticks);
+        // How many characters ended the run elsewhere than they started.
+        int moved = 0;
+        size_t i = 0;
+        for (auto* n = game->scene.characters.objects.head(); n; n = n->next, ++i)
+            moved += n->payload->position.x != start_x[i] ? 1 : 0;
+        state.counters["moved"] = double(moved);
         game->scene.clear(context);
         delete game->pending_action;
         game->pending_action = nullptr;

@@ -1,0 +1,41 @@
+// c_editor_substate_file: the editor's file page: a name box, "save" and
+// "load". The name is a level file's path as typed ("tnh/scene.xml").
+//
+// Save writes the scene into the content folder (root 3), even for a level
+// that came from the archive. Load reads the file (root 1: the archive, then
+// the content folder) before anything else: only a file that can be read
+// clears the scene and fills it again; a name that cannot be read prints
+// "c_editor_substate_file: cannot read %s" and keeps the scene. After a load
+// the doors get their leaves and passable links, and the ambient emitters
+// restart from the camera. The editor state tells the pages about the
+// cleared scene (loaded).
+//
+// The controls belong to the UI root. Main thread only.
+#pragma once
+
+#include "editor/pages/c_editor_substate.h"
+#include "engine/core/mm_string.h"
+
+class c_editor_substate_file : public c_editor_substate {
+public:
+    enum : int {
+        EVENT_SAVE = 13,
+        EVENT_LOAD = 14,
+    };
+
+    explicit c_editor_substate_file(c_editor_view* editor_view) : c_editor_substate(editor_view) {}
+
+    void activate(mm_context* context, c_app_data* app_data) override;
+    void on_ui_event(mm_context* context, c_app_data* app_data, int event_id) override;
+
+    // Loads the level at path into the scene as the load button does; false,
+    // with the scene kept, when the file cannot be read.
+    bool load(mm_context* context, const mm_string& path);
+
+    mm_ui_element_editbox* name_box = nullptr;
+    mm_ui_element_button_push* save_button = nullptr;
+    mm_ui_element_button_push* load_button = nullptr;
+    // Set by a load that replaced the scene; the editor state reads and
+    // clears it after the event, to tell every page.
+    bool loaded = false;
+};

@@ -1,0 +1,181 @@
+// The file page driven by typing and clicks: a level loaded, edited on the
+// physics page and saved twice over, a name that cannot be read, the doors'
+// links after a load and a selection that outlives its box.
+#include "tests/editor/state/c_editor_fixture.h"
+
+#include "game/world/c_scene_path_link.h"
+#include "game/world/c_scene_physics_box.h"
+#include "tests/engine/app/mm_unit_context_fixture.h"
+#include "tests/game/world/c_scene_level_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const int KEY_MAX_XY = 87; // W
+
+class c_editor_substate_file_gl : public c_editor_fixture {
+protected:
+    void SetUp() override
+    {
+        c_editor_fixture::SetUp();
+        if (skipped)
+            return;
+        mm_unit_context::write_content("tex/scene.xml", c_scene_full_level);
+    }
+
+    c_scene& scene() { return editor->view.scene; }
+
+    // The level's static box: half size 0.5 about the origin.
+    c_scene_physics_box* static_box()
+    {
+        for (auto* n = scene().physics.boxes.head(); n; n = n->next)
+            if (n->payload->mass == 0.0f)
+                return n->payload;
+        return nullptr;
+    }
+
+    void click_over(const mm_vec3& p)
+    {
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(window_point(p, &x, &y));
+        click_at(x, y);
+    }
+
+    void drag_over(const mm_vec3& from, const mm_vec3& to)
+    {
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        ASSERT_TRUE(window_point(from, &x0, &y0));
+        ASSERT_TRUE(window_point(to, &x1, &y1));
+        drag(x0, y0, x1, y1);
+    }
+};
+
+} // namespace
+
+TEST_F(c_editor_substate_file_gl, a_level_loaded_edited_and_saved_twice_over_gives_the_same_bytes)
+{
+    if (skipped)
+        return;
+    testing::internal::CaptureStdout(); // the level's meshes and sounds are missing
+    load_level("tex/scene.xml");
+    ASSERT_EQ(2u, scene().physics.boxes.count());
+    ASSERT_TRUE(click_control("physics"));
+    click_over({0.0f, 0.0f, 0.0f});
+    c_scene_physics_box* box = static_box();
+    ASSERT_NE(nullptr, box);
+    ASSERT_EQ(box, editor->physics_page.selected);
+    key(KEY_MAX_XY, PRESS);
+    drag_over({0.0f, -4.0f, 0.0f}, {1.0f, -4.0f, 0.0f});
+    key(KEY_MAX_XY, RELEASE);
+    EXPECT_FLOAT_EQ(1.0f, box->half_size.x);
+    EXPECT_FLOAT_EQ(0.5f, box->transform.position.x);
+
+    save_level("a.xml");
+    load_level("a.xml");
+    save_level("b.xml");
+    testing::internal::GetCapturedStdout();
+
+    const std::string a = read_file("data/rom/a.xml");
+    const std::string b = read_file("data/rom/b.xml");
+    ASSERT_NE("<missing>", a);
+    EXPECT_EQ(a, b);
+    ASSERT_EQ(2u, scene().physics.boxes.count());
+    box = static_box();
+    ASSERT_NE(nullptr, box);
+    EXPECT_FLOAT_EQ(1.0f, box->half_size.x);
+    EXPECT_FLOAT_EQ(0.5f, box->transform.position.x);
+    EXPECT_EQ(2u, scene().doors.doors.count());
+}
+
+TEST_F(c_editor_substate_file_gl, a_name_that_cannot_be_read_keeps_the_scene)
+{
+    if (skipped)
+        return;
+    testing::internal::CaptureStdout();
+    load_level("tex/scene.xml");
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(2u, scene().physics.boxes.count());
+
+    mm_unit_context::write_content("broken.xml", "<scene><physics>");
+    for (const char* name : {"tex/missing.xml", "", "broken.xml"}) {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStdout();
+        load_level(name);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, printed.find(std::string("c_editor_substate_file: cannot read ") + name + "\n"))
+            << printed;
+        EXPECT_EQ(2u, scene().physics.boxes.count());
+        EXPECT_EQ(2u, scene().doors.doors.count());
+    }
+}
+
+TEST_F(c_editor_substate_file_gl, after_a_load_each_door_sets_its_links_from_its_open_state)
+{
+    if (skipped)
+        return;
+    testing::internal::CaptureStdout();
+    load_level("tex/scene.xml");
+    testing::internal::GetCapturedStdout();
+    // "front" stands open between "start" and "middle"; "hatch" is shut
+    // between the unnamed node and "middle".
+    const c_scene_path& paths = scene().paths;
+    const c_scene_path_link* open_link = paths.find_link(mm_string("start"), mm_string("middle"));
+    ASSERT_NE(nullptr, open_link);
+    EXPECT_TRUE(open_link->passable);
+    EXPECT_TRUE(open_link->opposite->passable);
+    const c_scene_path_link* shut_link = paths.find_link(mm_string(""), mm_string("middle"));
+    ASSERT_NE(nullptr, shut_link);
+    EXPECT_FALSE(shut_link->passable);
+    EXPECT_FALSE(shut_link->opposite->passable);
+}
+
+TEST_F(c_editor_substate_file_gl, a_selected_box_is_forgotten_when_a_level_is_loaded)
+{
+    if (skipped)
+        return;
+    ASSERT_TRUE(click_control("physics"));
+    ASSERT_TRUE(click_control("create"));
+    ASSERT_NE(nullptr, editor->physics_page.selected);
+    testing::internal::CaptureStdout();
+    load_level("tex/scene.xml");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nullptr, editor->physics_page.selected);
+
+    // Drawn and dragged on, the page touches no deleted box.
+    ASSERT_TRUE(click_control("physics"));
+    for (int i = 0; i < 3; ++i) {
+        step();
+        frame();
+    }
+    key(KEY_MAX_XY, PRESS);
+    drag_over({0.0f, -4.0f, 0.0f}, {3.0f, -4.0f, 0.0f});
+    key(KEY_MAX_XY, RELEASE);
+    frame();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), last_gl_error);
+}
+
+TEST_F(c_editor_substate_file_gl, broken_level_files_load_without_a_fault_and_the_editor_goes_on)
+{
+    if (skipped)
+        return;
+    testing::internal::CaptureStdout();
+    for (const auto& level : c_scene_corrupt_levels()) {
+        SCOPED_TRACE(level.first);
+        mm_unit_context::write_content("broken/scene.xml", level.second);
+        load_level("tex/scene.xml");
+        load_level("broken/scene.xml");
+        ASSERT_TRUE(click_control("physics"));
+        click_control("create");
+        step();
+        frame();
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), last_gl_error);
+}

@@ -1,0 +1,148 @@
+// Chapter 1 played from its start to the telephone box by the driver alone:
+// clicks on the ground, on in-world buttons and on the dialogue panel, the
+// cycle button; no member, flag or position is set by the test.
+#include "game/chapters/ch1/c_application_state_game_ch1.h"
+
+#include "game/play/c_scene_ui_button_add_key.h"
+#include "game/play/c_scene_ui_button_open_door.h"
+#include "game/play/c_scene_ui_button_unlock_door.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "game/records/c_save_data.h"
+#include "game/world/characters/c_scene_character_object.h"
+#include "game/world/characters/c_scene_entity_object.h"
+#include "game/world/doors/c_scene_door_object.h"
+#include "tests/game/chapters/c_chapter_driver_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using ch1 = c_application_state_game_ch1;
+
+class c_application_state_game_ch1_walkthrough : public c_chapter_driver_test {
+protected:
+    ch1* chapter() { return static_cast<ch1*>(state.get()); }
+
+    c_scene_ui_element* point(ch1::point_id id) { return chapter()->points[id]->element; }
+
+    // The first button of type T on the element's bar.
+    template <typename T>
+    bool press_a(c_scene_ui_element* element, const char* what)
+    {
+        for (c_scene_ui_button* b : buttons_of(element))
+            if (dynamic_cast<T*>(b))
+                return press(element, b);
+        ADD_FAILURE() << "no " << what << " button";
+        return false;
+    }
+
+    c_scene_ui_element* door(const char* name)
+    {
+        c_scene_door_object* d = state->scene.doors.find(mm_string(name));
+        return d ? d->ui_element : nullptr;
+    }
+
+    // Walks to the side of the door given by the node (0 or 1) and presses
+    // its button of type T.
+    template <typename T>
+    bool use_door(const char* name, int side, const char* what)
+    {
+        c_scene_door_object* d = state->scene.doors.find(mm_string(name));
+        if (!d) {
+            ADD_FAILURE() << "no door " << name;
+            return false;
+        }
+        const c_scene_path_node* node = side == 0 ? d->path_node_0 : d->path_node_1;
+        return walk_to_point(node->position, name) && press_a<T>(d->ui_element, what);
+    }
+
+    // The key pick-up lying at the named marker.
+    c_scene_ui_element* key_at(const char* name)
+    {
+        for (auto* e = state->scene.entities.entities.head(); e; e = e->next)
+            if (strcmp(e->payload->name.data(), name) == 0)
+                for (c_scene_ui_button* b : buttons_of(e->payload->element))
+                    if (dynamic_cast<c_scene_ui_button_add_key*>(b))
+                        return e->payload->element;
+        return nullptr;
+    }
+
+    // Walks near the talk's point, presses its button and plays the talk.
+    bool talk_at(const char* position, c_scene_ui_element* element)
+    {
+        return walk_to(position) && press_first(element) && finish_dialogue();
+    }
+};
+
+} // namespace
+
+TEST_F(c_application_state_game_ch1_walkthrough, the_chapter_plays_from_the_prologue_to_the_telephone_box)
+{
+    enter_at(new ch1, 1, 0);
+    ch1* c = chapter();
+    ASSERT_TRUE(c->brask && c->tunnick);
+    ASSERT_TRUE(wait_for([this]() { return !state->input_locked && state->title_ticks >= 200; }, 3000,
+                         "the prologue to hand over"));
+
+    // The bar and the rooms upstairs.
+    ASSERT_TRUE(talk_at("bartender", point(ch1::BARTENDER)));
+    ASSERT_TRUE(dismiss_tutorial());
+    ASSERT_TRUE(talk_at("phone", point(ch1::PHONE)));
+    ASSERT_TRUE(use_door<c_scene_ui_button_open_door>("lirenne_door", 0, "open"));
+    ASSERT_TRUE(talk_at("lirenne", point(ch1::LIRENNE)));
+
+    // Down through both hatches into the cellar, out by the alley.
+    ASSERT_TRUE(use_door<c_scene_ui_button_open_door>("start_hatch1", 0, "open"));
+    ASSERT_TRUE(use_door<c_scene_ui_button_open_door>("start_hatch2", 0, "open"));
+    ASSERT_TRUE(walk_to("restaurant_cellar"));
+    ASSERT_TRUE(dismiss_tutorial());
+    ASSERT_TRUE(walk_to("restaurant_alley"));
+    ASSERT_TRUE(dismiss_tutorial());
+    ASSERT_TRUE(walk_to("back_entrance"));
+
+    // Tunnick joins; he fetches the library key and opens the library.
+    ASSERT_TRUE(walk_to_point(c->tunnick->position, "Tunnick"));
+    ASSERT_TRUE(press_first(c->tunnick->overhead_element));
+    ASSERT_TRUE(finish_dialogue());
+    ASSERT_TRUE(dismiss_tutorial());
+    ASSERT_EQ(c->tunnick, state->current_character);
+    ASSERT_TRUE(walk_to("key02"));
+    ASSERT_TRUE(press_first(key_at("key02")));
+    ASSERT_TRUE(use_door<c_scene_ui_button_unlock_door>("librarydoor", 0, "unlock"));
+    ASSERT_TRUE(use_door<c_scene_ui_button_open_door>("librarydoor", 0, "open"));
+    ASSERT_TRUE(walk_to("federaldocuments"));
+    ASSERT_TRUE(select("brask"));
+    ASSERT_TRUE(walk_to("federaldocuments"));
+    ASSERT_TRUE(press_first(point(ch1::FEDERALDOCUMENTS)));
+    ASSERT_TRUE(finish_dialogue());
+
+    // The clock tower together; the blackout; the key on the tower.
+    ASSERT_TRUE(walk_to("clock_tower"));
+    ASSERT_TRUE(select("tunnick"));
+    ASSERT_TRUE(walk_to("clock_tower"));
+    ASSERT_TRUE(press_first(point(ch1::CLOCK_TOWER)));
+    ASSERT_TRUE(finish_dialogue());
+    ASSERT_TRUE(wait_for([c]() { return !c->blackout; }, 500, "the blackout"));
+    ASSERT_EQ(c->brask, state->current_character);
+    ASSERT_TRUE(talk_at("key03", point(ch1::KEY03)));
+
+    // The sewers and the telephone box.
+    ASSERT_TRUE(walk_to("sewer_entrance"));
+    ASSERT_TRUE(talk_at("phonebox", point(ch1::PHONEBOX)));
+    ASSERT_TRUE(state->chapter_complete);
+
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4, 5}), saved_checkpoints);
+    // The outro's 321st step leaves the chapter.
+    ASSERT_LE(state->complete_ticks, 320);
+    tick(320 - state->complete_ticks);
+    EXPECT_FALSE(app_data.change_state);
+    tick();
+    EXPECT_EQ(321, state->complete_ticks);
+    EXPECT_TRUE(app_data.change_state);
+    EXPECT_EQ(3, app_data.next_state_id);
+    EXPECT_EQ(2, app_data.save_data.current_level);
+    EXPECT_GE(app_data.save_data.completed_levels, 1);
+    EXPECT_EQ(0, app_data.save_data.current_checkpoint);
+}
