@@ -131,17 +131,12 @@ void c_application_state_game_ch2::setup_level(mm_context* context, c_app_data* 
         points[i] = add_entity_at(context, mm_string(POINT_NAMES[i]));
     examine_button(context, DOCKSCARGO1_POINT, DOCKSCARGO1);
     examine_button(context, BARREL_POINT, BARREL);
-    examine_button(context, TOBELEQUIPMENT_POINT, TOBELEQUIPMENT1);
-    examine_button(context, TOBELEQUIPMENT2_POINT, TOBELEQUIPMENT2);
-    for (int point : {int(TOBELEQUIPMENT_POINT), int(TOBELEQUIPMENT2_POINT)}) {
-        c_scene_entity_object* entity = points[point];
-        if (!entity || !entity->element)
+    for (c_scene_ui_button_chat* own : {examine_button(context, TOBELEQUIPMENT_POINT, TOBELEQUIPMENT1),
+                                        examine_button(context, TOBELEQUIPMENT2_POINT, TOBELEQUIPMENT2)}) {
+        if (!own)
             continue;
-        auto* tail = static_cast<c_scene_ui_element_multibox*>(entity->element)->button_bar.buttons.tail();
-        if (tail) {
-            tail->payload->is_bound = true;
-            tail->payload->character_type = TOBEL_TYPE;
-        }
+        own->is_bound = true;
+        own->character_type = TOBEL_TYPE;
     }
 
     // 5. The lift, standing at the ground floor.
@@ -278,11 +273,11 @@ void c_application_state_game_ch2::open_gate(mm_context* context, int gate)
     build_door_buttons(context, door);
 }
 
-void c_application_state_game_ch2::examine_button(mm_context* context, int point, int dialogue)
+c_scene_ui_button_chat* c_application_state_game_ch2::examine_button(mm_context* context, int point, int dialogue)
 {
     if (!points[point] || !points[point]->element || !dialogues[dialogue])
-        return;
-    c_scene_ui_button_chat::create_for_entity(context, points[point], dialogues[dialogue],
+        return nullptr;
+    return c_scene_ui_button_chat::create_for_entity(context, points[point], dialogues[dialogue],
                                               &scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE],
                                               BUTTON_REACH);
 }

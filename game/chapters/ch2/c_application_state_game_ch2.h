@@ -25,6 +25,7 @@ class c_scene_lift;
 class c_scene_light_omni;
 class c_scene_mesh_object;
 class c_scene_path_link;
+class c_scene_ui_button_chat;
 class c_scene_physics_box;
 
 class c_application_state_game_ch2 : public c_application_state_game {
@@ -77,19 +78,17 @@ public:
         ALARM_TICKS = 2000,
         BOAT_FADE_TICKS = 120,
         SETTLE_TICKS = 30,
-        DRAIN_TICKS = 420,
         // The outro's counter at the end of the last talk: it leaves 21
         // steps later, without its fade.
         OUTRO_START_TICKS = 300,
     };
-    static constexpr float OBJECTIVE_HEIGHT = 3.6f;
     static constexpr float BUTTON_REACH = 2.0f;
     static constexpr float TRIGGER_RADIUS = 2.0f;
     static constexpr float BOAT_DISTANCE = 5.0f;
     static constexpr float HOOK_DISTANCE_SQ = 0.3f;
     static constexpr float DROP_DISTANCE_SQ = 1.0f;
     static constexpr float DROP_SPEED_SQ = 0.25f;
-    static constexpr float DRAIN_STEP = 1.0f / 420.0f;
+    static constexpr float DRAIN_STEP = 1.0f / 420.0f; // of the level per tick
     static constexpr float DRAIN_DROP = 0.011666668f; // 4.9 over the drain
     static constexpr float ALARM_LIGHT_BASE = 21.7f;
     static constexpr float ALARM_LIGHT_SWING = 20.0f;
@@ -163,7 +162,9 @@ private:
     // Clears the gate's suppression and rebuilds its buttons.
     void open_gate(mm_context* context, int gate);
     void place(c_scene_character_object* character, const char* position_name);
-    void examine_button(mm_context* context, int point, int dialogue);
+    // An examine button on the point for the dialogue; null when either is
+    // missing.
+    c_scene_ui_button_chat* examine_button(mm_context* context, int point, int dialogue);
     void set_reservoir_links_passable(bool passable);
     void reset_alarm(mm_context* context);
 };

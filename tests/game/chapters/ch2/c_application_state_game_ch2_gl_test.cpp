@@ -361,6 +361,31 @@ TEST_F(c_application_state_game_ch2_test, the_fire_alarm_rings_until_the_guard_i
     EXPECT_EQ(1, listed);
 }
 
+TEST_F(c_application_state_game_ch2_test, the_crane_arrows_and_tobels_own_talks_are_offered_to_him_alone)
+{
+    ch2* c = enter_checkpoint(0);
+    const struct {
+        int point;
+        int buttons;
+    } rows[] = {{ch2::CRANE_CONTROL, 4}, {ch2::TOBELEQUIPMENT_POINT, 1}, {ch2::TOBELEQUIPMENT2_POINT, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.point);
+        const std::vector<c_scene_ui_button*> buttons = buttons_of(c->points[row.point]->element);
+        ASSERT_EQ(size_t(row.buttons), buttons.size());
+        for (c_scene_ui_button* button : buttons) {
+            for (c_scene_character_object* member : {c->brask, c->lirenne}) {
+                button->update_availability(member->type);
+                EXPECT_FALSE(button->is_available);
+            }
+            button->update_availability(c->tobel->type);
+            EXPECT_TRUE(button->is_available);
+        }
+    }
+    // Anyone may examine the cargo and the barrel.
+    for (int point : {int(ch2::DOCKSCARGO1_POINT), int(ch2::BARREL_POINT)})
+        EXPECT_FALSE(buttons_of(c->points[point]->element).at(0)->is_bound);
+}
+
 TEST_F(c_application_state_game_ch2_test, only_tobel_opens_the_valve)
 {
     ch2* c = enter_checkpoint(8);
