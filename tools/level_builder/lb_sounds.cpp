@@ -16,6 +16,7 @@ const char* const LB_TEX_AMBIENT_LOOP = "audio/ambience/jh_amb_wind_lp.wav";
 const char* const LB_MNU_AMBIENT_LOOP = "audio/ambience/jh_amb_rain_lp.wav";
 const char* const LB_WINCH_LOOP = "audio/misc/jh_02_winch_lp.wav";
 const char* const LB_LIFT_LOOP = "audio/elevator/jh_elevator_lp.wav";
+const char* const LB_ALARM_LOOP = "audio/misc/jh_alarm_lp.wav";
 
 namespace {
 
@@ -208,6 +209,11 @@ lb_synth make_loop(const char* name)
         s.add_tone(hum * 5.0f, 0.08f, 0.0f, end, 0.0f, 0.0f);
         s.add_looping_noise(1200.0f, 0.25f);
         s.modulate(2.0f, 0.15f);
+    } else if (has(name, "alarm")) {
+        // A bell's two strokes a second.
+        s.add_tone(880.0f, 0.5f, 0.0f, end, 0.0f, 0.0f);
+        s.add_tone(1320.0f, 0.25f, 0.0f, end, 0.0f, 0.0f);
+        s.modulate(2.0f, 0.9f);
     } else if (has(name, "rain")) {
         s.add_looping_noise(6000.0f, 0.8f);
         s.modulate(0.5f, 0.2f);
@@ -256,7 +262,7 @@ bool lb_build_sounds(mm_context* context, uint32_t* count)
     c_scene_audio bank;
     bank.load_sounds(context);
     const char* const loops[] = {LB_BOAT_ENGINE_LOOP, LB_TEX_AMBIENT_LOOP, LB_MNU_AMBIENT_LOOP, LB_WINCH_LOOP,
-                                 LB_LIFT_LOOP, LB_TNH_BELL, LB_TNH_TELEPHONE_LOOP};
+                                 LB_LIFT_LOOP, LB_TNH_BELL, LB_TNH_TELEPHONE_LOOP, LB_ALARM_LOOP};
     for (const char* loop : loops)
         context->sound_device.find_or_add_name(mm_string(loop));
     bool written = true;

@@ -21,6 +21,7 @@ extern const char* const LB_TEX_AMBIENT_LOOP;
 extern const char* const LB_MNU_AMBIENT_LOOP;
 extern const char* const LB_WINCH_LOOP;
 extern const char* const LB_LIFT_LOOP;
+extern const char* const LB_ALARM_LOOP;
 
 // Writes every sound; false, with a printed line, when one cannot be made.
 // count is the number of files written.

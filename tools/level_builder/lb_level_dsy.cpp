@@ -1,0 +1,474 @@
+#include "tools/level_builder/lb_level_dsy.h"
+
+#include "tools/level_builder/lb_machinery.h"
+#include "tools/level_builder/lb_mesh_file.h"
+#include "tools/level_builder/lb_textures.h"
+
+#include "game/records/c_dialogue_script.h"
+#include "game/world/c_scene.h"
+#include "engine/app/mm_context.h"
+#include "engine/core/mm_string.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/files/mm_xml_archive.h"
+#include "engine/math/mm_transform.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char* const LEVEL_FILE = "dsy/scene.xml";
+const char* const SCRIPT_FILE = "script/ch2.xml";
+
+const char* const MESH_DOCKS = "meshes/dsy/docks.mmm";
+const char* const MESH_DOOR_LEAF = "meshes/tex/door_leaf.mmm";
+const char* const MESH_LIFT_CABIN = "props/industriallift.mmm";
+const char* const MESH_CARGO = "props/cannisterplatform.mmm";
+const char* const MESH_WATER_SURFACE = "dsy/watersurface_reservoir.mmm";
+const char* const MESH_WATER_BODY = "dsy/waterbody_reservoir.mmm";
+const char* const MESH_BOAT = "props/motorboat.mmm";
+const char* const ALARM_LOOP = "audio/misc/jh_alarm_lp.wav";
+
+// The quay and the reservoir: the water's top and the basin's floor (the
+// water drops 4.9 as it drains).
+const float WATER_TOP = -0.4f;
+const float BASIN_FLOOR = -5.5f;
+const float RESERVOIR_WEST = -25.0f;
+const float RESERVOIR_EAST = -15.5f;
+const float UPPER_Y = 3.0f;
+// The crane's beam: the carriage rides at this height over the boat and the
+// cargo platform.
+const mm_vec3 CRANE_AT = {-17.0f, 6.5f, 0.0f};
+const mm_vec3 BOAT_AT = {-20.0f, WATER_TOP, 0.0f};
+const mm_vec3 BOAT_HALF = {1.6f, 0.3f, 0.8f};
+const float CARGO_X = -12.5f;
+// The platform's box, its origin on the ground.
+const mm_vec3 CARGO_MIN = {-0.6f, 0.0f, -0.6f};
+const mm_vec3 CARGO_MAX = {0.6f, 0.8f, 0.6f};
+// Where the hook rests when the platform hangs from it: its top plus the
+// hinge's pivot on the hook.
+const float HOOK_OVER_CARGO = 0.05f;
+const float LIFT_X = 46.0f;
+
+mm_transform at(float x, float y, float z)
+{
+    mm_transform t;
+    t.position = {x, y, z};
+    return t;
+}
+
+// ---- Meshes ----
+
+bool write_docks(mm_file_system& files)
+{
+    enum { CONCRETE, METAL, WOOD };
+    lb_mesh_file mesh;
+    mesh.begin_part("quay", CONCRETE, LB_GROUP_LIT);
+    mesh.add_box({-40.0f, -1.0f, -2.0f}, {RESERVOIR_WEST, 0.0f, 2.0f}, 2.0f);
+    mesh.add_box({RESERVOIR_EAST, -1.0f, -2.0f}, {62.0f, 0.0f, 2.0f}, 2.0f);
+    mesh.add_box({RESERVOIR_WEST, BASIN_FLOOR - 1.0f, -2.0f}, {RESERVOIR_EAST, BASIN_FLOOR, 2.0f}, 2.0f);
+    mesh.add_quad({-40.0f, BASIN_FLOOR, 2.0f}, {0.0f, 16.0f, 0.0f}, {102.0f, 0.0f, 0.0f}, 2.0f);
+    mesh.begin_part("laboratory_floor", WOOD, LB_GROUP_LIT);
+    mesh.add_box({47.0f, UPPER_Y - 0.2f, -2.0f}, {62.0f, UPPER_Y, 2.0f}, 2.0f);
+    mesh.begin_part("beam", METAL, LB_GROUP_SHADOW_ONLY);
+    mesh.add_box({-26.0f, CRANE_AT.y + 0.3f, -0.3f}, {-10.0f, CRANE_AT.y + 0.6f, 0.3f}, 1.0f);
+    mesh.begin_part("front_wall", CONCRETE, LB_GROUP_CUT);
+    mesh.add_quad({-40.0f, 0.0f, -2.0f}, {0.0f, 2.0f, 0.0f}, {102.0f, 0.0f, 0.0f}, 2.0f);
+    return mesh.write(files, mm_string(MESH_DOCKS),
+                      {{LB_CONCRETE, LB_FLAT_NORMAL, nullptr},
+                       {LB_METAL, LB_FLAT_NORMAL, nullptr},
+                       {LB_WOOD, LB_FLAT_NORMAL, nullptr}});
+}
+
+bool write_props(mm_file_system& files)
+{
+    lb_mesh_file cabin;
+    cabin.begin_part("cabin", 0, LB_GROUP_LIT);
+    cabin.add_box({-0.9f, -0.1f, -0.9f}, {0.9f, 0.0f, 0.9f}, 1.0f);
+    cabin.add_box({-0.9f, 2.2f, -0.9f}, {0.9f, 2.3f, 0.9f}, 1.0f);
+    cabin.add_box({-0.9f, 0.0f, 0.8f}, {0.9f, 2.2f, 0.9f}, 1.0f);
+
+    // A pallet with three canisters standing on it.
+    lb_mesh_file cargo;
+    cargo.begin_part("platform", 0, LB_GROUP_LIT);
+    cargo.add_box(CARGO_MIN, {CARGO_MAX.x, 0.15f, CARGO_MAX.z}, 1.0f);
+    for (float x : {-0.4f, 0.0f, 0.4f})
+        cargo.add_box({x - 0.15f, 0.15f, -0.15f}, {x + 0.15f, CARGO_MAX.y, 0.15f}, 1.0f);
+
+    lb_mesh_file boat;
+    boat.begin_part("hull", 0, LB_GROUP_LIT);
+    boat.add_box(BOAT_HALF * -1.0f, BOAT_HALF, 1.0f);
+    boat.add_box({-1.4f, BOAT_HALF.y, -0.4f}, {-0.6f, BOAT_HALF.y + 0.6f, 0.4f}, 1.0f);
+
+    // The water's surface and body, each with its origin at the water's top.
+    lb_mesh_file surface;
+    surface.begin_part("water_surface", 0, LB_GROUP_WATER_SURFACE);
+    const float width = RESERVOIR_EAST - RESERVOIR_WEST;
+    surface.add_quad({RESERVOIR_WEST, 0.0f, -2.0f}, {0.0f, 0.0f, 4.0f}, {width, 0.0f, 0.0f}, 4.0f);
+    lb_mesh_file body;
+    body.begin_part("water_volume", 0, LB_GROUP_WATER_VOLUME);
+    body.add_box({RESERVOIR_WEST, BASIN_FLOOR - WATER_TOP, -2.0f}, {RESERVOIR_EAST, 0.0f, 2.0f}, 4.0f);
+
+    const struct {
+        const lb_mesh_file* mesh;
+        const char* path;
+        const char* texture;
+    } out[] = {
+        {&cabin, MESH_LIFT_CABIN, LB_METAL},   {&cargo, MESH_CARGO, LB_CRATE},
+        {&boat, MESH_BOAT, LB_WOOD},           {&surface, MESH_WATER_SURFACE, LB_WATER},
+        {&body, MESH_WATER_BODY, LB_WATER},
+    };
+    for (const auto& f : out)
+        if (!f.mesh->write(files, mm_string(f.path), {{f.texture, LB_FLAT_NORMAL, nullptr}}))
+            return false;
+    return true;
+}
+
+// ---- The path network ----
+
+struct node_place {
+    const char* name;
+    mm_vec3 position;
+};
+
+// In walking order along each stretch; consecutive nodes of a stretch are
+// linked.
+const node_place WEST_BANK[] = {
+    {"guard_west", {-34.0f, 0.0f, 0.0f}}, {"guard_east", {-29.0f, 0.0f, 0.0f}}, {"res_b1", {-26.0f, 0.0f, 0.0f}},
+};
+const node_place QUAY[] = {
+    {"res_a1", {-15.0f, 0.0f, 0.0f}},      {"cargo_quay", {-12.5f, 0.0f, 0.0f}},
+    {"crane_foot", {-10.0f, 0.0f, 0.0f}},  {"alarm_foot", {-3.5f, 0.0f, 0.0f}},
+    {"start", {0.0f, 0.0f, 0.0f}},         {"intro", {3.0f, 0.0f, 0.0f}},
+    {"barrels", {6.0f, 0.0f, 0.0f}},       {"cargo_shed", {9.0f, 0.0f, 0.0f}},
+    {"gate_1a_west", {11.0f, 0.0f, 0.0f}}, {"gate_1a_east", {13.0f, 0.0f, 0.0f}},
+    {"basement", {16.0f, 0.0f, 0.0f}},     {"gate_1b_west", {18.0f, 0.0f, 0.0f}},
+    {"gate_1b_east", {20.0f, 0.0f, 0.0f}}, {"room1_pipe", {22.0f, 0.0f, 0.0f}},
+    {"room1", {25.5f, 0.0f, 0.0f}},        {"room2", {28.5f, 0.0f, 0.0f}},
+    {"room3", {31.5f, 0.0f, 0.0f}},        {"gate_2_west", {33.0f, 0.0f, 0.0f}},
+    {"gate_2_east", {35.0f, 0.0f, 0.0f}},  {"lirenne_hall", {37.5f, 0.0f, 0.0f}},
+    {"floor0", {LIFT_X - 1.5f, 0.0f, 0.0f}}, {"lift0", {LIFT_X - 0.5f, 0.0f, 0.0f}},
+    {"lift1", {LIFT_X, 0.0f, 0.0f}},       {"lift2", {LIFT_X + 0.5f, 0.0f, 0.0f}},
+};
+// Lirenne's room behind its door, past the guard's stretch of the west
+// bank.
+const node_place LIRENNE_ROOM[] = {
+    {"guard_west", {}}, {"lirenne_door_east", {-35.5f, 0.0f, 0.0f}}, {"lirenne_door_west", {-37.5f, 0.0f, 0.0f}},
+    {"lirenne_room", {-39.0f, 0.0f, 0.0f}},
+};
+const node_place LABORATORY[] = {
+    {"floor1", {LIFT_X + 1.2f, UPPER_Y, 0.0f}}, {"toplift", {49.0f, UPPER_Y, 0.0f}},
+    {"lab", {52.5f, UPPER_Y, 0.0f}},            {"lab_key", {55.0f, UPPER_Y, 0.0f}},
+    {"lab_door_west", {56.5f, UPPER_Y, 0.0f}},  {"lab_door_east", {58.5f, UPPER_Y, 0.0f}},
+    {"lab_store", {60.0f, UPPER_Y, 0.0f}},
+};
+// The reservoir's bed, from the quay's edge down and across to the west
+// bank; the three links down from the banks are closed until it is drained.
+const node_place BED[] = {
+    {"res_a2a", {-16.5f, BASIN_FLOOR, 0.3f}}, {"res_a2b", {-16.5f, BASIN_FLOOR, -0.3f}},
+    {"res_b2", {-24.0f, BASIN_FLOOR, 0.0f}},
+};
+// The guard's catwalk, far above the quay, from the west bank to the alarm.
+const node_place CATWALK[] = {
+    {"guard_west", {}}, {"catwalk_west", {-34.0f, 12.0f, 0.0f}}, {"catwalk_east", {-4.0f, 12.0f, 0.0f}},
+    {"alarm_foot", {}},
+};
+
+c_scene_path_node* node_named(c_scene& scene, const char* name)
+{
+    return scene.paths.find_node(mm_string(name));
+}
+
+// Links the stretch end to end, making each node it names for the first
+// time (an entry naming a node made before keeps that node).
+void add_stretch(c_scene& scene, const node_place* nodes, uint32_t count)
+{
+    c_scene_path_node* previous = nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        c_scene_path_node* node = node_named(scene, nodes[i].name);
+        if (!node) {
+            const mm_vec3& p = nodes[i].position;
+            node = scene.paths.add_node(p.x, p.y, p.z);
+            node->name.assign(nodes[i].name);
+        }
+        if (previous)
+            c_scene_path::link_nodes(previous, node);
+        previous = node;
+    }
+}
+
+void build_paths(c_scene& scene)
+{
+    add_stretch(scene, WEST_BANK, sizeof WEST_BANK / sizeof WEST_BANK[0]);
+    add_stretch(scene, QUAY, sizeof QUAY / sizeof QUAY[0]);
+    add_stretch(scene, LIRENNE_ROOM, sizeof LIRENNE_ROOM / sizeof LIRENNE_ROOM[0]);
+    add_stretch(scene, LABORATORY, sizeof LABORATORY / sizeof LABORATORY[0]);
+    add_stretch(scene, BED, sizeof BED / sizeof BED[0]);
+    add_stretch(scene, CATWALK, sizeof CATWALK / sizeof CATWALK[0]);
+    const char* const extra_links[][2] = {
+        {"res_a2a", "res_a1"}, {"res_a2b", "res_a1"}, {"res_b2", "res_b1"}, {"res_a2a", "res_b2"},
+    };
+    for (const auto& l : extra_links)
+        c_scene_path::link_nodes(node_named(scene, l[0]), node_named(scene, l[1]));
+    for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i)
+        scene.paths.nodes[i]->update_links();
+    for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i)
+        scene.paths.nodes[i]->classify_ladders();
+}
+
+// A closed door halfway between the two named nodes, on their link.
+c_scene_door_object* add_door(mm_context* context, c_scene& scene, const char* name, const char* node_a,
+                              const char* node_b)
+{
+    c_scene_path_node* a = node_named(scene, node_a);
+    c_scene_path_node* b = node_named(scene, node_b);
+    const mm_vec3 p = (a->position + b->position) * 0.5f;
+    c_scene_door_object* door =
+        scene.doors.add_door(context, mm_string(name), mm_string(MESH_DOOR_LEAF), p.x, p.y, p.z);
+    door->pivot = 0;
+    door->path_node_0 = a;
+    door->path_node_1 = b;
+    door->attach_to_path_links();
+    door->update_path_links();
+    return door;
+}
+
+// ---- Named positions ----
+
+struct marker_place {
+    const char* name;
+    mm_vec3 position;
+};
+
+// Points of interest stand 2 above the ground: the entity made at one lies
+// 2 below its marker.
+const marker_place POINTS_OF_INTEREST[] = {
+    {"docks_barrels", {6.0f, 2.0f, 0.0f}},       {"dockscargo1", {8.0f, 2.0f, 0.0f}},
+    {"barrel", {9.5f, 2.0f, 0.0f}},              {"basement_tank", {16.5f, 2.0f, 0.0f}},
+    {"equipment_room1_pipe", {22.5f, 2.0f, 0.0f}}, {"tobelequipment", {23.5f, 2.0f, 0.0f}},
+    {"equipment_room1", {25.5f, 2.0f, 0.0f}},    {"equipment_room2", {28.5f, 2.0f, 0.0f}},
+    {"tobelequipment2", {30.0f, 2.0f, 0.0f}},    {"equipment_room3", {31.5f, 2.0f, 0.0f}},
+    {"lab1", {52.5f, UPPER_Y + 2.0f, 0.0f}},     {"boat", {-15.5f, 2.0f, 0.0f}},
+    {"fire_alarm", {-3.5f, 2.0f, 0.0f}},         {"crane_control", {-10.0f, 2.0f, 0.0f}},
+    {"res_valve", {-6.5f, 2.0f, 0.0f}},
+};
+
+const marker_place POSITIONS[] = {
+    {"trigger_intro", {3.0f, 0.0f, 0.0f}},
+    {"cargo_connect", {CARGO_X, CARGO_MAX.y + HOOK_OVER_CARGO, 0.0f}},
+    {"cargo_disconnect", {BOAT_AT.x, BOAT_AT.y + BOAT_HALF.y + CARGO_MAX.y + HOOK_OVER_CARGO, 0.0f}},
+    {"lab_door_key", {55.0f, UPPER_Y + 0.5f, 0.0f}},
+    {"cp_dockside_t", {5.0f, 0.0f, 0.0f}},
+    {"cp_dockside_b", {4.5f, 0.0f, 0.0f}},
+    {"cp_basement_t", {15.5f, 0.0f, 0.0f}},
+    {"cp_basement_b", {15.0f, 0.0f, 0.0f}},
+    {"cp_room1a_t", {21.5f, 0.0f, 0.0f}},
+    {"cp_room1a_b", {21.0f, 0.0f, 0.0f}},
+    {"cp_room1b_t", {25.0f, 0.0f, 0.0f}},
+    {"cp_room1b_b", {24.5f, 0.0f, 0.0f}},
+    {"cp_room2_t", {28.0f, 0.0f, 0.0f}},
+    {"cp_room2_b", {27.5f, 0.0f, 0.0f}},
+    {"cp_lirenne_t", {37.0f, 0.0f, 0.0f}},
+    {"cp_lirenne_l", {38.5f, 0.0f, 0.0f}},
+    {"cp_lirenne_b", {36.5f, 0.0f, 0.0f}},
+    {"cp_toplift_t", {49.5f, UPPER_Y, 0.0f}},
+    {"cp_toplift_l", {50.0f, UPPER_Y, 0.0f}},
+    {"cp_toplift_b", {49.0f, UPPER_Y, 0.0f}},
+    {"cp_lab_t", {52.0f, UPPER_Y, 0.0f}},
+    {"cp_lab_l", {53.0f, UPPER_Y, 0.0f}},
+    {"cp_lab_b", {51.5f, UPPER_Y, 0.0f}},
+};
+
+void add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position, c_scene_route_object* route)
+{
+    c_scene_character_stub* stub = scene.characters.add_stub(position.x, position.y, position.z);
+    stub->name.assign(name);
+    stub->type = type;
+    stub->route = route;
+}
+
+c_scene_light_spot* add_lamp(mm_context* context, c_scene& scene, const mm_vec3& position)
+{
+    mm_mat3 down;
+    down.rows[1] = {0.0f, 0.0f, 1.0f};
+    down.rows[2] = {0.0f, -1.0f, 0.0f};
+    c_scene_light_spot* spot = scene.lights.add_spot(6.0f, 0.9f, context);
+    spot->camera.position = position;
+    spot->camera.rotation = down;
+    spot->max_range = spot->range;
+    spot->color = {1.0f, 0.95f, 0.8f};
+    spot->intensity = 4.0f;
+    spot->volume = false;
+    spot->update_frustum();
+    return spot;
+}
+
+void build_dsy(mm_context* context, c_scene& scene)
+{
+    // Ground, the laboratory floor and the basin's floor.
+    scene.physics.add_box(0.0f, {7.5f, 0.5f, 2.0f}, at(-32.5f, -0.5f, 0.0f));
+    scene.physics.add_box(0.0f, {38.75f, 0.5f, 2.0f}, at(23.25f, -0.5f, 0.0f));
+    scene.physics.add_box(0.0f, {7.5f, 0.1f, 2.0f}, at(54.5f, UPPER_Y - 0.1f, 0.0f));
+    scene.physics.add_box(0.0f, {4.75f, 0.5f, 2.0f}, at(-20.25f, BASIN_FLOOR - 0.5f, 0.0f));
+    // The boat's hull floats: a static box the chapter lowers as it drains.
+    scene.physics.add_box(0.0f, BOAT_HALF, at(BOAT_AT.x, BOAT_AT.y, BOAT_AT.z));
+
+    build_paths(scene);
+
+    // The guard walks the west bank, standing between his two points.
+    c_scene_route_object* patrol = scene.routes.add_route(-34.0f, 0.0f, 0.0f);
+    patrol->points[0].wait = 1.0f;
+    c_scene_route_point* second = patrol->points.add();
+    second->position = {-30.0f, 0.0f, 0.0f};
+    second->wait = 1.0f;
+    add_stub(scene, "brask", 2, {0.0f, 0.0f, 0.0f}, nullptr);
+    add_stub(scene, "tobel", 4, {1.0f, 0.0f, 0.0f}, nullptr);
+    add_stub(scene, "lirenne", 1, {38.5f, 0.0f, 0.0f}, nullptr);
+    add_stub(scene, "fire_alarm_guard", 0, {-32.0f, 0.0f, 0.0f}, patrol);
+
+    scene.meshes.add_mesh(context, mm_string(MESH_DOCKS), mm_transform());
+    // The lift: its cabin at the ground floor, the wheels and counterweight
+    // above and behind it.
+    const struct {
+        const char* file;
+        mm_vec3 position;
+    } meshes[] = {
+        {MESH_LIFT_CABIN, {LIFT_X, 0.0f, 0.0f}},
+        {LB_LIFT_ROOF_WHEEL, {LIFT_X, 2.4f, 0.0f}},
+        {LB_LIFT_COUNTERWEIGHT, {LIFT_X + 1.4f, 4.2f, -1.2f}},
+        {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 5.4f, -1.2f}},
+        {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 6.8f, -1.2f}},
+        {LB_WINCH_BODY, CRANE_AT},
+        {LB_WINCH_HOOK, {CRANE_AT.x, CRANE_AT.y - 1.5f, 0.0f}},
+        {MESH_CARGO, {CARGO_X, 0.0f, 0.0f}},
+        {MESH_WATER_SURFACE, {0.0f, WATER_TOP, 0.0f}},
+        {MESH_WATER_BODY, {0.0f, WATER_TOP, 0.0f}},
+        {MESH_BOAT, BOAT_AT},
+    };
+    for (const auto& m : meshes)
+        scene.meshes.add_mesh(context, mm_string(m.file), at(m.position.x, m.position.y, m.position.z));
+
+    c_scene_light_directional& sun = scene.lights.directional;
+    sun.light_color = {0.6f, 0.65f, 0.9f};
+    sun.light_intensity = 0.5f;
+    sun.ambient_color = {0.35f, 0.4f, 0.55f};
+    sun.ambient_intensity = 0.3f;
+    sun.fog_color = {0.25f, 0.3f, 0.4f};
+    sun.fog_intensity = 0.5f;
+    add_lamp(context, scene, {CRANE_AT.x, CRANE_AT.y + 1.5f, 0.0f});
+    add_lamp(context, scene, {LIFT_X, 0.5f, 0.0f});
+    // The alarm's lamp over its button.
+    c_scene_light_omni* alarm = scene.lights.add_omni(context);
+    alarm->position = {-3.5f, 3.0f, -1.0f};
+    alarm->bounds[0] = -9.5f;
+    alarm->bounds[1] = 2.5f;
+    alarm->bounds[2] = 0.0f;
+    alarm->bounds[3] = 7.0f;
+    alarm->range = 6.0f;
+    alarm->color = {1.0f, 0.2f, 0.1f};
+    alarm->intensity = 1.7f;
+    alarm->volume = false;
+    alarm->update_volume();
+    scene.audio.add_ambient(mm_string(ALARM_LOOP), -3.5f, 2.0f, 0.0f, 20.0f);
+
+    for (const marker_place& m : POINTS_OF_INTEREST)
+        scene.positions.add_marker(mm_string(m.name), m.position.x, m.position.y, m.position.z);
+    for (const marker_place& m : POSITIONS)
+        scene.positions.add_marker(mm_string(m.name), m.position.x, m.position.y, m.position.z);
+
+    add_door(context, scene, "gate_1a", "gate_1a_west", "gate_1a_east");
+    add_door(context, scene, "gate_1b", "gate_1b_west", "gate_1b_east");
+    add_door(context, scene, "gate_2", "gate_2_west", "gate_2_east");
+    add_door(context, scene, "door_lirenne", "lirenne_door_west", "lirenne_door_east");
+    add_door(context, scene, "lab_door", "lab_door_west", "lab_door_east");
+}
+
+// ---- The dialogue script ----
+
+// Speakers with their portraits.
+struct speaker {
+    const char* name;
+    int32_t portrait;
+};
+const speaker BRASK = {"LOC_CHARACTER_NAME_BRASK", 0};
+const speaker LIRENNE = {"LOC_CHARACTER_NAME_LIRENNE", 1};
+const speaker TOBEL = {"LOC_CHARACTER_NAME_TOBEL", 5};
+
+struct sequence_place {
+    const char* name;
+    const char* key; // the lines' keys are key_0, key_1, ...
+    std::vector<speaker> speakers;
+};
+
+const sequence_place SEQUENCES[] = {
+    {"Tobeldocks1", "LOC_CH2_TOBELDOCKS1", {TOBEL, BRASK, TOBEL}},
+    {"Tobeldocks2", "LOC_CH2_TOBELDOCKS2", {BRASK, TOBEL}},
+    {"Tobeldist1", "LOC_CH2_TOBELDIST1", {TOBEL, BRASK}},
+    {"Tobeldist2", "LOC_CH2_TOBELDIST2", {TOBEL, BRASK}},
+    {"Tobeldist3", "LOC_CH2_TOBELDIST3", {BRASK, TOBEL}},
+    {"Tobeldist3b", "LOC_CH2_TOBELDIST3B", {TOBEL, BRASK}},
+    {"Tobeldist4", "LOC_CH2_TOBELDIST4", {TOBEL, BRASK}},
+    {"Lirennedist1", "LOC_CH2_LIRENNEDIST1", {LIRENNE, BRASK, LIRENNE}},
+    {"Lirennedist3", "LOC_CH2_LIRENNEDIST3", {LIRENNE, TOBEL, BRASK}},
+    {"dialogue12", "LOC_CH2_DIALOGUE12", {BRASK, LIRENNE, TOBEL}},
+    {"Dockscargo1", "LOC_CH2_DOCKSCARGO1", {BRASK}},
+    {"Barrel", "LOC_CH2_BARREL", {BRASK}},
+    {"Tobelequipment1", "LOC_CH2_TOBELEQUIPMENT1", {TOBEL}},
+    {"Tobelequipment2", "LOC_CH2_TOBELEQUIPMENT2", {TOBEL}},
+};
+
+bool write_script(mm_context* context)
+{
+    c_dialogue_script script;
+    for (const sequence_place& s : SEQUENCES) {
+        c_dialogue_sequence* sequence = script.sequences.add();
+        sequence->name.assign(s.name);
+        for (uint32_t i = 0; i < s.speakers.size(); ++i) {
+            c_dialogue_line* line = sequence->messages.add();
+            line->character_name.assign(s.speakers[i].name);
+            char key[64];
+            snprintf(key, sizeof key, "%s_%u", s.key, i);
+            line->dialogue.assign(key);
+            line->portrait = s.speakers[i].portrait;
+            line->r1 = line->r2 = line->r3 = line->jump = -1;
+        }
+    }
+    const mm_string path(SCRIPT_FILE);
+    context->file_system.create_directories(mm_file_system::ROOT_CONTENT_FOLDER, path);
+    mm_xml_save(&context->file_system, mm_file_system::ROOT_CONTENT_FOLDER, path, &script, "script");
+    mm_string written;
+    if (!context->file_system.read_text(mm_file_system::ROOT_CONTENT_FOLDER, path, written) || !written.length()) {
+        printf("mm_level_builder: cannot write %s\n", SCRIPT_FILE);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool lb_build_dsy_meshes(mm_context* context, uint32_t* count)
+{
+    if (!write_docks(context->file_system) || !write_props(context->file_system))
+        return false;
+    *count += 6;
+    return true;
+}
+
+bool lb_build_dsy_level(mm_context* context, uint32_t* count)
+{
+    c_scene scene;
+    build_dsy(context, scene);
+    const mm_string name(LEVEL_FILE);
+    context->file_system.create_directories(mm_file_system::ROOT_CONTENT_FOLDER, name);
+    scene.save(context, name);
+    scene.clear(context);
+    mm_string written;
+    if (!context->file_system.read_text(mm_file_system::ROOT_CONTENT_FOLDER, name, written) || !written.length()) {
+        printf("mm_level_builder: cannot write %s\n", LEVEL_FILE);
+        return false;
+    }
+    if (!write_script(context))
+        return false;
+    *count += 2;
+    return true;
+}
