@@ -72,13 +72,19 @@ bool c_chapter_helpers::all_near(c_application_state_game* game, mm_context* con
                                  c_scene_character_object* const* characters, int count,
                                  c_scene_entity_object* entity)
 {
+    return all_near(game, context, app_data, characters, count, entity, NEAR_DISTANCE, NOT_NEAR_KEY);
+}
+
+bool c_chapter_helpers::all_near(c_application_state_game* game, mm_context* context, c_app_data* app_data,
+                                 c_scene_character_object* const* characters, int count,
+                                 c_scene_entity_object* entity, float distance, const char* refusal_key)
+{
     bool near = entity != nullptr;
     for (int i = 0; near && i < count; ++i)
-        near = characters[i] &&
-               distance_sq(characters[i]->position, entity->position) < NEAR_DISTANCE * NEAR_DISTANCE;
+        near = characters[i] && distance_sq(characters[i]->position, entity->position) < distance * distance;
     if (!near && game->current_character && game->current_character->overhead_element)
         game->current_character->overhead_element->status.set_text(context,
-                                                                   app_data->local_table.get_text(NOT_NEAR_KEY));
+                                                                   app_data->local_table.get_text(refusal_key));
     return near;
 }
 

@@ -52,6 +52,10 @@ public:
     // failure the current character's bubble shows NOT_NEAR_KEY's text.
     static bool all_near(c_application_state_game* game, mm_context* context, c_app_data* app_data,
                          c_scene_character_object* const* characters, int count, c_scene_entity_object* entity);
+    // The same with a talk's own distance and refusal text.
+    static bool all_near(c_application_state_game* game, mm_context* context, c_app_data* app_data,
+                         c_scene_character_object* const* characters, int count, c_scene_entity_object* entity,
+                         float distance, const char* refusal_key);
     static bool both_near(c_application_state_game* game, mm_context* context, c_app_data* app_data,
                           c_scene_character_object* a, c_scene_character_object* b, c_scene_entity_object* entity);
 
