@@ -10,6 +10,7 @@
 // "data/rom/") and the system folder (root 0). The output is the same bytes
 // on every run: every random draw goes through mm_rand from its first state.
 // Exits with 0 when every file was written.
+#include "tools/level_builder/lb_level_stn.h"
 #include "tools/level_builder/lb_levels.h"
 #include "tools/level_builder/lb_sounds.h"
 #include "tools/level_builder/lb_sprite_sets.h"
@@ -41,7 +42,8 @@ int main(int argc, char**)
             printf("\n");
         built = lb_build_textures(context.file_system, &textures) && lb_build_meshes(&context, &meshes) &&
                 lb_build_sprite_sets(context.file_system, &meshes) &&
-                lb_build_levels(&context, &levels) && lb_build_sounds(&context, &sounds);
+                lb_build_levels(&context, &levels) && lb_build_sounds(&context, &sounds) &&
+                lb_build_level_stn(&context, &levels);
         // No window was opened: the queues let go of what they hold without GL.
         context.window_terminated = true;
     }
