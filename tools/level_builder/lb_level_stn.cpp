@@ -341,7 +341,7 @@ bool write_train_sound(mm_file_system& files)
 
 } // namespace
 
-bool lb_build_level_stn(mm_context* context, uint32_t* count)
+bool lb_build_level_stn(mm_context* context, uint32_t* levels, uint32_t* count)
 {
     mm_file_system& files = context->file_system;
     if (!write_meshes(files, count))
@@ -352,6 +352,7 @@ bool lb_build_level_stn(mm_context* context, uint32_t* count)
     scene.clear(context);
     if (!saved || !write_script(files) || !write_tickets_icon(files) || !write_train_sound(files))
         return false;
-    *count += 4;
+    ++*levels;
+    *count += 3;
     return true;
 }

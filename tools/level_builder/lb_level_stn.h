@@ -14,6 +14,7 @@
 
 class mm_context;
 
-// Writes the level, its meshes, script, icon and sound; count rises by the
-// number of files. False, with a printed line, when one cannot be written.
-bool lb_build_level_stn(mm_context* context, uint32_t* count);
+// Writes the level, its meshes, script, icon and sound; levels rises by one
+// and files by the number of the other files. False, with a printed line,
+// when one cannot be written.
+bool lb_build_level_stn(mm_context* context, uint32_t* levels, uint32_t* files);

@@ -1,6 +1,7 @@
 // mm_level_builder: makes the program's own levels and everything they and
-// the scene's sound bank name: "tex/scene.xml" (the test level) and
-// "mnu/scene.xml" (the main menu's backdrop), their meshes and textures, the
+// the scene's sound bank name: "tex/scene.xml" (the test level),
+// "mnu/scene.xml" (the main menu's backdrop) and the chapter levels (the
+// station "stn/scene.xml" with its script), their meshes and textures, the
 // characters' sprite sets, the system folder's blank textures, the muzzle
 // flash, and every sound.
 //
@@ -43,7 +44,7 @@ int main(int argc, char**)
         built = lb_build_textures(context.file_system, &textures) && lb_build_meshes(&context, &meshes) &&
                 lb_build_sprite_sets(context.file_system, &meshes) &&
                 lb_build_levels(&context, &levels) && lb_build_sounds(&context, &sounds) &&
-                lb_build_level_stn(&context, &levels);
+                lb_build_level_stn(&context, &levels, &meshes);
         // No window was opened: the queues let go of what they hold without GL.
         context.window_terminated = true;
     }
