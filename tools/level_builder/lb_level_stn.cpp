@@ -2,6 +2,7 @@
 
 #include "tools/content_writers/cb_bmp_writer.h"
 #include "tools/content_writers/cb_wav_writer.h"
+#include "tools/level_builder/lb_levels.h"
 #include "tools/level_builder/lb_machinery.h"
 #include "tools/level_builder/lb_mesh_file.h"
 #include "tools/level_builder/lb_synth.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-const char* const LEVEL = "stn/scene.xml";
 const char* const MESH_HALL = "meshes/stn/hall.mmm";
 const char* const MESH_TRAIN = "stn/train.mmm";
 const char* const MESH_UNDERGROUND_TRAIN = "stn/underground_train.mmm";
@@ -38,16 +38,11 @@ const float TRACK_Z = -3.0f;
 const float TRAIN_X = 96.0f;
 const float UNDERGROUND_X = 114.0f;
 
-mm_transform at(float x, float y, float z)
-{
-    mm_transform t;
-    t.position = {x, y, z};
-    return t;
-}
+} // namespace
 
 // ---- Meshes ----
 
-bool write_meshes(mm_file_system& files, uint32_t* count)
+bool lb_write_stn_meshes(mm_file_system& files, uint32_t* count)
 {
     lb_mesh_file hall;
     hall.begin_part("floor", 0, LB_GROUP_LIT);
@@ -76,6 +71,8 @@ bool write_meshes(mm_file_system& files, uint32_t* count)
 }
 
 // ---- The level ----
+
+namespace {
 
 struct named_point {
     const char* name;
@@ -126,14 +123,6 @@ const stub_place STUBS[] = {
     {"vimsel", 9, 14.0f},
 };
 
-void settle_links(c_scene& scene)
-{
-    for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i)
-        scene.paths.nodes[i]->update_links();
-    for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i)
-        scene.paths.nodes[i]->classify_ladders();
-}
-
 c_scene_path_node* add_node(c_scene& scene, const char* name, const mm_vec3& p)
 {
     c_scene_path_node* node = scene.paths.add_node(p.x, p.y, p.z);
@@ -175,12 +164,14 @@ void build_paths(c_scene& scene)
     c_scene_path_node* train1 = add_node(scene, "train1", {TRAIN_X - 5.0f, 0.0f, TRACK_Z});
     c_scene_path_node* train2 = add_node(scene, "train2", {TRAIN_X + 5.0f, 0.0f, TRACK_Z});
     c_scene_path::link_nodes(train1, train2);
-    settle_links(scene);
+    lb_settle_links(scene);
 }
 
-void build_stn(mm_context* context, c_scene& scene)
+} // namespace
+
+void lb_build_stn(mm_context* context, c_scene& scene)
 {
-    scene.physics.add_box(0.0f, {END_X * 0.5f + 4.0f, 0.5f, 3.5f}, at(END_X * 0.5f, -0.5f, -1.5f));
+    scene.physics.add_box(0.0f, {END_X * 0.5f + 4.0f, 0.5f, 3.5f}, lb_at(END_X * 0.5f, -0.5f, -1.5f));
     build_paths(scene);
 
     for (const stub_place& s : STUBS) {
@@ -192,11 +183,11 @@ void build_stn(mm_context* context, c_scene& scene)
         scene.positions.add_marker(mm_string(m.name), m.position.x, m.position.y, m.position.z);
 
     scene.meshes.add_mesh(context, mm_string(MESH_HALL), mm_transform());
-    scene.meshes.add_mesh(context, mm_string(MESH_TRAIN), at(TRAIN_X, 0.0f, TRACK_Z));
+    scene.meshes.add_mesh(context, mm_string(MESH_TRAIN), lb_at(TRAIN_X, 0.0f, TRACK_Z));
     // A second carriage far down the line: the chapter takes the one nearest
     // in x to "train_i".
-    scene.meshes.add_mesh(context, mm_string(MESH_TRAIN), at(TRAIN_X + 40.0f, 0.0f, TRACK_Z));
-    scene.meshes.add_mesh(context, mm_string(MESH_UNDERGROUND_TRAIN), at(UNDERGROUND_X, 0.0f, TRACK_Z));
+    scene.meshes.add_mesh(context, mm_string(MESH_TRAIN), lb_at(TRAIN_X + 40.0f, 0.0f, TRACK_Z));
+    scene.meshes.add_mesh(context, mm_string(MESH_UNDERGROUND_TRAIN), lb_at(UNDERGROUND_X, 0.0f, TRACK_Z));
 
     // The lift's parts, as the chapter's lift finds them.
     const struct {
@@ -210,7 +201,7 @@ void build_stn(mm_context* context, c_scene& scene)
         {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 8.8f, -1.2f}},
     };
     for (const auto& part : lift_parts)
-        scene.meshes.add_mesh(context, mm_string(part.file), at(part.position.x, part.position.y, part.position.z));
+        scene.meshes.add_mesh(context, mm_string(part.file), lb_at(part.position.x, part.position.y, part.position.z));
 
     c_scene_light_directional& sun = scene.lights.directional;
     sun.light_color = {0.85f, 0.85f, 0.9f};
@@ -221,20 +212,9 @@ void build_stn(mm_context* context, c_scene& scene)
     sun.fog_intensity = 0.5f;
 }
 
-bool save_level(mm_context* context, c_scene& scene)
-{
-    const mm_string name(LEVEL);
-    context->file_system.create_directories(mm_file_system::ROOT_CONTENT_FOLDER, name);
-    scene.save(context, name);
-    mm_string written;
-    if (!context->file_system.read_text(mm_file_system::ROOT_CONTENT_FOLDER, name, written) || !written.length()) {
-        printf("mm_level_builder: cannot write %s\n", LEVEL);
-        return false;
-    }
-    return true;
-}
-
 // ---- The script ----
+
+namespace {
 
 // Portraits of the dialogue lines.
 enum : int { BRASK = 0, LIRENNE = 1, KOVRIN = 4, VIMSEL = 8, BRUNETH = 9 };
@@ -341,18 +321,8 @@ bool write_train_sound(mm_file_system& files)
 
 } // namespace
 
-bool lb_build_level_stn(mm_context* context, uint32_t* levels, uint32_t* count)
+bool lb_write_stn_script(mm_context* context)
 {
     mm_file_system& files = context->file_system;
-    if (!write_meshes(files, count))
-        return false;
-    c_scene scene;
-    build_stn(context, scene);
-    const bool saved = save_level(context, scene);
-    scene.clear(context);
-    if (!saved || !write_script(files) || !write_tickets_icon(files) || !write_train_sound(files))
-        return false;
-    ++*levels;
-    *count += 3;
-    return true;
+    return write_script(files) && write_tickets_icon(files) && write_train_sound(files);
 }

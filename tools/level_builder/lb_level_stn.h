@@ -1,6 +1,7 @@
-// lb_level_stn: the station level "stn/scene.xml" with its meshes (the hall,
-// the departing train and the underground train), the chapter's script
-// "script/ch4.xml", the tickets icon and the departing train's sound.
+// lb_level_stn: the station level "stn/scene.xml" (lb_levels saves it) with
+// its meshes (the hall, the departing train and the underground train), the
+// chapter's script "script/ch4.xml", the tickets icon and the departing
+// train's sound.
 //
 // One ground floor at y 0 along +x: the arrival, the print shop and Bruneth,
 // the certificates, the arts academy and the arcade, the lift (floors at
@@ -12,9 +13,13 @@
 
 #include <cstdint>
 
+class c_scene;
 class mm_context;
+class mm_file_system;
 
-// Writes the level, its meshes, script, icon and sound; levels rises by one
-// and files by the number of the other files. False, with a printed line,
-// when one cannot be written.
-bool lb_build_level_stn(mm_context* context, uint32_t* levels, uint32_t* files);
+// The hall and the two trains; count grows by the files written.
+bool lb_write_stn_meshes(mm_file_system& files, uint32_t* count);
+void lb_build_stn(mm_context* context, c_scene& scene);
+// "script/ch4.xml", the tickets icon and the train's sound; false, with a
+// printed line, when one was not written.
+bool lb_write_stn_script(mm_context* context);

@@ -1,7 +1,6 @@
 // mm_level_builder: makes the program's own levels and everything they and
-// the scene's sound bank name: "tex/scene.xml" (the test level),
-// "mnu/scene.xml" (the main menu's backdrop) and the chapter levels (the
-// station "stn/scene.xml" with its script), their meshes and textures, the
+// the scene's sound bank name: "tex/scene.xml" (the test level) and
+// "mnu/scene.xml" (the main menu's backdrop), their meshes and textures, the
 // characters' sprite sets, the system folder's blank textures, the muzzle
 // flash, and every sound.
 //
@@ -11,7 +10,6 @@
 // "data/rom/") and the system folder (root 0). The output is the same bytes
 // on every run: every random draw goes through mm_rand from its first state.
 // Exits with 0 when every file was written.
-#include "tools/level_builder/lb_level_stn.h"
 #include "tools/level_builder/lb_levels.h"
 #include "tools/level_builder/lb_sounds.h"
 #include "tools/level_builder/lb_sprite_sets.h"
@@ -43,8 +41,7 @@ int main(int argc, char**)
             printf("\n");
         built = lb_build_textures(context.file_system, &textures) && lb_build_meshes(&context, &meshes) &&
                 lb_build_sprite_sets(context.file_system, &meshes) &&
-                lb_build_levels(&context, &levels) && lb_build_sounds(&context, &sounds) &&
-                lb_build_level_stn(&context, &levels, &meshes);
+                lb_build_levels(&context, &levels) && lb_build_sounds(&context, &sounds);
         // No window was opened: the queues let go of what they hold without GL.
         context.window_terminated = true;
     }
