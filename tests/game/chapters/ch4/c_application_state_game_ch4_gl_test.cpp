@@ -154,6 +154,14 @@ TEST_F(c_application_state_game_ch4_test, searching_passengers_counts_tickets_on
         EXPECT_EQ(k.tickets, ch4->tickets_found);
         EXPECT_FLOAT_EQ(k.status, ch4->lirenne->overhead_element->status.text.width);
         EXPECT_EQ(noises + (k.noise ? 1u : 0u), ch4->scene.noise.events.count());
+        if (k.noise && ch4->scene.noise.events.count() > noises) {
+            // At Lirenne, of her faction, radius 10 and strength 1.
+            const auto& heard = ch4->scene.noise.events[noises];
+            EXPECT_EQ(ch4->lirenne->position.x, heard.position.x);
+            EXPECT_FLOAT_EQ(100.0f, heard.radius_sq);
+            EXPECT_FLOAT_EQ(1.0f, heard.strength);
+            EXPECT_EQ(ch4->lirenne->faction, heard.faction);
+        }
         // The retired record still names its passenger.
         EXPECT_TRUE(retired(ids[size_t(k.passenger)]));
         EXPECT_EQ(ids[size_t(k.passenger)], ch4->passengers[uint32_t(k.passenger)].trigger);
