@@ -1,6 +1,7 @@
 #include "tools/level_builder/lb_levels.h"
 
 #include "tools/level_builder/lb_level_htl.h"
+#include "tools/level_builder/lb_level_stn.h"
 #include "tools/level_builder/lb_level_tnh.h"
 #include "tools/level_builder/lb_machinery.h"
 #include "tools/level_builder/lb_mesh_file.h"
@@ -429,7 +430,7 @@ bool lb_build_meshes(mm_context* context, uint32_t* count)
         return false;
     ++*count;
     return lb_write_machinery_meshes(files, count) && lb_write_tnh_meshes(files, count) &&
-           lb_write_htl_meshes(files, count);
+           lb_write_htl_meshes(files, count) && lb_write_stn_meshes(files, count);
 }
 
 bool lb_build_levels(mm_context* context, uint32_t* count)
@@ -442,6 +443,7 @@ bool lb_build_levels(mm_context* context, uint32_t* count)
         {"mnu/scene.xml", build_mnu},
         {"tnh/scene.xml", lb_build_tnh},
         {"htl/scene.xml", lb_build_htl},
+        {"stn/scene.xml", lb_build_stn},
     };
     for (const auto& level : levels) {
         c_scene scene;
@@ -452,5 +454,6 @@ bool lb_build_levels(mm_context* context, uint32_t* count)
             return false;
         ++*count;
     }
-    return lb_write_tnh_script(context) && lb_write_htl_script(context->file_system);
+    return lb_write_tnh_script(context) && lb_write_htl_script(context->file_system) &&
+           lb_write_stn_script(context);
 }

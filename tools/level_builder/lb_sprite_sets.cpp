@@ -72,6 +72,15 @@ const character_set CHARACTERS[] = {
     {"ftyworker01", false, {204, 166, 134}, {70, 50, 36}, {230, 120, 30}, {70, 60, 50}},
 };
 
+// The station's passengers: side and quarter views only, the back view
+// being Tunnick's; not among the game state's sets.
+const character_set PASSENGERS[] = {
+    {"passenger1", false, {230, 196, 170}, {90, 60, 40}, {120, 110, 90}, {50, 50, 56}},
+    {"passenger2", false, {200, 156, 120}, {30, 26, 24}, {40, 90, 110}, {70, 64, 56}},
+    {"passenger3", false, {236, 204, 180}, {200, 170, 110}, {140, 40, 60}, {36, 36, 44}},
+    {"passenger4", false, {180, 140, 110}, {60, 60, 60}, {90, 90, 40}, {60, 44, 34}},
+};
+
 // ---- The figure ----
 
 enum : uint16_t { GRAPHIC_BODY, GRAPHIC_HEAD, GRAPHIC_LEG, GRAPHIC_ARM, GRAPHIC_BLANK, GRAPHIC_PISTOL };
@@ -463,6 +472,12 @@ bool lb_build_sprite_sets(mm_file_system& files, uint32_t* count)
     if (views != LB_SPRITE_SET_COUNT) {
         printf("mm_level_builder: %u sprite sets written, %u expected\n", views, LB_SPRITE_SET_COUNT);
         return false;
+    }
+    for (const character_set& passenger : PASSENGERS) {
+        if (!write_textures(files, passenger) || !write_view(files, passenger, VIEWS[SIDE], SIDE) ||
+            !write_view(files, passenger, VIEWS[QUARTER], QUARTER))
+            return false;
+        *count += 5;
     }
     return true;
 }
