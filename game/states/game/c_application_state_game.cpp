@@ -467,28 +467,3 @@ void c_application_state_game::show_title(mm_context* context, c_app_data* app_d
     text->append("\n");
     text->append(table.get_text("LOC_TITLE_CH1").data());
 }
-
-// Filled by their own aspects (update, render, input, HUD, services,
-// checkpoints, dialogue, party); until then they do nothing.
-void c_application_state_game::update(mm_context* context, c_app_data* app_data) {}
-void c_application_state_game::on_key(mm_context* context, c_app_data* app_data, int key, int action) {}
-void c_application_state_game::on_mouse_move(mm_context* context, c_app_data* app_data, int dx, int dy, int wheel,
-                                             int x, int y)
-{
-}
-void c_application_state_game::on_mouse_button(mm_context* context, c_app_data* app_data, int button, int action,
-                                               int x, int y)
-{
-}
-void c_application_state_game::on_char(mm_context* context, c_app_data* app_data, unsigned char character)
-{
-    ui.on_char(context, &ui.events, character);
-}
-void c_application_state_game::on_gamepad(mm_context* context, c_app_data* app_data,
-                                          const mm_gamepad_state* gamepad)
-{
-}
-void c_application_state_game::on_gamepad_button(mm_context* context, c_app_data* app_data, int button,
-                                                 int action)
-{
-}

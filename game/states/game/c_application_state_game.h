@@ -50,6 +50,7 @@ class c_scene_position_trigger;
 class c_scene_ui_action;
 class c_scene_ui_element_button_cover;
 class c_scene_ui_element_highlight;
+class c_scene_ui_button_shoot_character;
 class c_ui_element_blinking_image;
 class c_ui_element_button_push_image;
 class c_ui_element_button_toggle_image;
@@ -408,4 +409,36 @@ public:
     bool target_locked = false;
     bool moved = false;
     bool gamepad_mode = false;
+
+    // Update and input helpers.
+    // Where the picking segment through window pixel (x, y) meets the plane
+    // z = 1 facing the camera; (0, 0, 0) when it misses.
+    mm_vec3 pick_play_plane(mm_context* context, int x, int y) const;
+    // Walks or runs the current character toward where the stick points
+    // ((x, y) with y up); a stick at rest stops it unless moved is set.
+    void apply_stick(mm_context* context, float x, float y);
+    // Moves pause_highlight one button left (x below -0.5) or right (above
+    // 0.5), without wrapping.
+    void navigate_pause(float x, float y);
+    // Moves target_highlight to the focus entry it keeps (locked) or to the
+    // one nearest the current character's chest.
+    void choose_gamepad_target();
+
+    // The shoot buttons given to the guards while the current character's
+    // pistol is out; the guards' bars own the buttons.
+    struct shoot_button {
+        c_scene_character_object* character;
+        c_scene_ui_button_shoot_character* button;
+    };
+    mm_array<shoot_button> shoot_buttons;
+    bool pistol_out = false;
+    // Triggers taken out of the scene's list after their hook ran; kept
+    // alive while the state lives, since a trigger button hands its record
+    // over again and chapters compare ids with it.
+    mm_owning_list<c_scene_position_trigger> retired_triggers;
+
+    // Program-wide gamepad state: the panel where the last A press (or a
+    // press consumed in a panel) happened, and the pause menu's stick latch.
+    static mm_ui_element_composite* last_press_panel;
+    static bool pause_stick_latch;
 };

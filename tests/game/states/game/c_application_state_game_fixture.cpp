@@ -31,6 +31,8 @@ void c_application_state_game_fixture::SetUp()
     g_force_forward_render = false;
     g_gamepad_used = false;
     right_to_left = false;
+    c_application_state_game::last_press_panel = nullptr;
+    c_application_state_game::pause_stick_latch = false;
 
     if (!mm_gl_require_display())
         return;
@@ -77,6 +79,8 @@ void c_application_state_game_fixture::TearDown()
     g_force_forward_render = false;
     g_gamepad_used = false;
     right_to_left = false;
+    c_application_state_game::last_press_panel = nullptr;
+    c_application_state_game::pause_stick_latch = false;
     mm_work_folder_test::TearDown();
 }
 

@@ -1,0 +1,465 @@
+// The input slots of a chapter: keys open and close the pause menu; the
+// mouse goes to the HUD, then to the in-world buttons, and a left click that
+// neither took becomes a move order for the current character (a held left
+// button aims instead); the gamepad's stick walks or runs the current
+// character toward the reachable point it points at, its buttons press the
+// in-world button under the gamepad target, switch the torch and the party
+// member, and drive the pause menu and the dialogue.
+//
+// The gamepad target is chosen each step (choose_gamepad_target); a button
+// event looks its target up again in a freshly collected list before using
+// it, since the button may have gone with its bar since that step.
+#include "game/states/game/c_application_state_game.h"
+
+#include "game/app/c_game_globals.h"
+#include "game/play/c_scene_ui_button.h"
+#include "game/play/c_scene_ui_element_button_cover.h"
+#include "game/play/c_scene_ui_element_highlight.h"
+#include "game/ui/c_ui_element_button_push_image.h"
+#include "game/ui/c_ui_element_button_toggle_image.h"
+#include "engine/app/mm_context.h"
+#include "engine/app/mm_input.h"
+#include "engine/math/mm_plane.h"
+#include "engine/math/mm_segment.h"
+#include "engine/ui/mm_ui_element_composite.h"
+#include "engine/ui/mm_ui_element_highlight.h"
+
+mm_ui_element_composite* c_application_state_game::last_press_panel = nullptr;
+bool c_application_state_game::pause_stick_latch = false;
+
+namespace {
+
+const int KEY_ESCAPE = 256;
+const int MOUSE_LEFT = 0;
+const int MOUSE_RIGHT = 1;
+const int PRESS = 1;
+const int RELEASE = 0;
+// Mouse and gamepad wait for the title card's first 200 steps.
+const int INPUT_START_TICKS = 200;
+const unsigned AIM_START_TICKS = 30;
+// Clicks land on the plane z = 1, seen from the camera in front of it.
+const float PLAY_PLANE_Z = 1.0f;
+// A move order aims 1 unit below the clicked point (the feet).
+const float CLICK_FEET_DROP = 1.0f;
+
+// Gamepad codes.
+enum : int {
+    PAD_LEFT = 0,
+    PAD_DOWN = 1, // pushes the stick's y to +1
+    PAD_RIGHT = 2,
+    PAD_UP = 3, // pushes the stick's y to -1
+    PAD_A = 4,
+    PAD_B = 5,
+    PAD_X = 6,
+    PAD_Y = 7,
+    PAD_SHOULDER_PREVIOUS = 10,
+    PAD_SHOULDER_NEXT = 12,
+    PAD_START = 14,
+};
+
+// Stick: the goal lies 4 units per full push away and is looked for within
+// a walk of 7 units; beyond 0.75 squared the character runs, beyond 0.1 it
+// walks, below it stops (unless a click or button order is under way).
+const float STICK_REACH = 4.0f;
+const float STICK_WALK_BUDGET = 7.0f;
+const float STICK_RUN_SQ = 0.75f;
+const float STICK_WALK_SQ = 0.1f;
+// Pause menu: a push beyond 0.25 squared moves once; the stick must come
+// back below 0.15 squared before the next.
+const float PAUSE_STICK_PUSH_SQ = 0.25f;
+const float PAUSE_STICK_REST_SQ = 0.15f;
+const float PAUSE_STEP_X = 0.5f;
+// The gamepad target is the focus entry nearest the chest.
+const float TARGET_CHEST_RAISE = 1.5f;
+
+bool shown(const mm_ui_element* element)
+{
+    return element && element->visible;
+}
+
+bool pad_held(const mm_context* context, int code)
+{
+    const mm_gamepad_state& pad = context->input.gamepad;
+    return code >= 0 && uint32_t(code) < pad.button_count && uint32_t(code) < MM_GAMEPAD_BUTTONS &&
+           pad.buttons[code];
+}
+
+bool on_cover_node(const c_scene_character_object* character)
+{
+    return !character->walker.link && character->walker.node && character->walker.node->cover_type != 0;
+}
+
+void play_cover_out(mm_context* context, c_scene& scene, const c_scene_character_object* character)
+{
+    const mm_vec3& ear = scene.audio.listener_position;
+    scene.audio.cover_out.play_at(context, ear.x, ear.y, &character->position);
+}
+
+// Neighbours whose x is strictly greater swap, so equal x keep their order.
+void sort_by_x(mm_array<c_scene_ui_focus_entry>& list)
+{
+    const uint32_t n = list.count();
+    for (uint32_t pass = 0; pass + 1 < n; ++pass)
+        for (uint32_t i = 0; i + 1 < n - pass; ++i)
+            if (list[i].position.x > list[i + 1].position.x) {
+                const c_scene_ui_focus_entry swap = list[i];
+                list[i] = list[i + 1];
+                list[i + 1] = swap;
+            }
+}
+
+// The entry holding the highlight's button or cover marker, compared by
+// address only; -1 when it is not listed.
+int find_target(const mm_array<c_scene_ui_focus_entry>& list, const c_scene_ui_element_highlight* target)
+{
+    for (uint32_t i = 0; i < list.count(); ++i)
+        if (list[i].button == target->button && list[i].cover == target->cover)
+            return int(i);
+    return -1;
+}
+
+void clear_target(c_scene_ui_element_highlight* target)
+{
+    target->button = nullptr;
+    target->cover = nullptr;
+}
+
+void take_entry(c_scene_ui_element_highlight* target, const c_scene_ui_focus_entry& entry)
+{
+    target->button = entry.button;
+    target->cover = entry.cover;
+    target->transform.position = entry.position;
+}
+
+} // namespace
+
+mm_vec3 c_application_state_game::pick_play_plane(mm_context* context, int x, int y) const
+{
+    mm_vec3 point = {0.0f, 0.0f, 0.0f};
+    if (!context->window_width || !context->window_height)
+        return point;
+    mm_segment ray;
+    camera.get_ray(float(x) / float(context->window_width), float(y) / float(context->window_height),
+                   context->aspect, ray);
+    mm_plane facing_camera;
+    facing_camera.normal = {0.0f, 0.0f, -1.0f};
+    facing_camera.d = -PLAY_PLANE_Z;
+    ray.intersect_plane(facing_camera, point);
+    return point;
+}
+
+void c_application_state_game::on_key(mm_context* context, c_app_data* app_data, int key, int action)
+{
+    ui.on_key(context, &ui.events, key, action);
+    if (shown(panel_info) || shown(panel_dialogue))
+        return;
+    if (key != KEY_ESCAPE || action != PRESS)
+        return;
+    show_panel(shown(panel_pause) ? panel_hud : panel_pause);
+}
+
+void c_application_state_game::on_mouse_move(mm_context* context, c_app_data* app_data, int dx, int dy, int wheel,
+                                             int x, int y)
+{
+    ui.on_cursor_move(context, dx, dy, x, y);
+}
+
+void c_application_state_game::on_mouse_button(mm_context* context, c_app_data* app_data, int button, int action,
+                                               int x, int y)
+{
+    if (button == MOUSE_LEFT)
+        left_held = action == PRESS;
+    else if (button == MOUSE_RIGHT)
+        right_held = action == PRESS;
+    if (!left_held || !right_held)
+        both_held_ticks = 0;
+
+    bool after_aiming = false;
+    if (button == MOUSE_LEFT && action == RELEASE) {
+        after_aiming = aim_ticks > AIM_START_TICKS;
+        aim_ticks = 0;
+    }
+
+    if (title_ticks < INPUT_START_TICKS || chapter_complete)
+        return;
+    if (button == MOUSE_LEFT && ui.on_mouse_button(context, action, x, y))
+        return;
+    if (shown(panel_info))
+        return;
+    if (button == MOUSE_LEFT && scene_ui.on_pointer(context, action, x, y, camera))
+        return;
+    if (after_aiming || dialogue_active || input_locked || button != MOUSE_LEFT || action != RELEASE)
+        return;
+
+    c_scene_character_object* c = current_character;
+    if (!c)
+        return;
+    mm_vec3 point = pick_play_plane(context, x, y);
+    point.y -= CLICK_FEET_DROP;
+    app_data->track_character_move(context, c->name);
+    if (on_cover_node(c))
+        play_cover_out(context, scene, c);
+    moved = true;
+    pending_active = false;
+    pending_victim = nullptr;
+    if (c->run_selected)
+        c->run_to(point);
+    else
+        c->walk_to(point);
+    scene.audio.hud_direction.play(context);
+}
+
+void c_application_state_game::on_char(mm_context* context, c_app_data* app_data, unsigned char character)
+{
+    ui.on_char(context, &ui.events, character);
+}
+
+void c_application_state_game::apply_stick(mm_context* context, float x, float y)
+{
+    c_scene_character_object* c = current_character;
+    if (!c)
+        return;
+    mm_vec3 goal = c->position;
+    goal.x += STICK_REACH * x;
+    goal.y += STICK_REACH * y;
+    if (on_cover_node(c))
+        play_cover_out(context, scene, c);
+    c_scene_path_link* link = nullptr;
+    float fraction = 0.0f;
+    mm_vec3 point = goal;
+    c->walker.find_reachable_point(goal, STICK_WALK_BUDGET, &link, &fraction, &point);
+
+    const float length_sq = x * x + y * y;
+    if (length_sq > STICK_RUN_SQ) {
+        moved = false;
+        c->run_to(point);
+    } else if (length_sq > STICK_WALK_SQ) {
+        moved = false;
+        c->walk_to(point);
+    } else if (!moved) {
+        c->cancel_action();
+    }
+}
+
+void c_application_state_game::navigate_pause(float x, float y)
+{
+    if (!pause_highlight)
+        return;
+    mm_ui_element* const row[] = {button_menu, button_restart, button_resume};
+    const int count = int(sizeof(row) / sizeof(row[0]));
+    int at = count - 1;
+    for (int i = 0; i < count; ++i)
+        if (row[i] && row[i] == pause_highlight->target)
+            at = i;
+    int to = at;
+    if (x < -PAUSE_STEP_X && at > 0)
+        to = at - 1;
+    else if (x > PAUSE_STEP_X && at < count - 1)
+        to = at + 1;
+    if (!row[to])
+        return;
+    pause_highlight->target = row[to];
+    pause_highlight->x = row[to]->x;
+    pause_highlight->y = row[to]->y;
+}
+
+void c_application_state_game::choose_gamepad_target()
+{
+    if (!target_highlight || !current_character)
+        return;
+    mm_array<c_scene_ui_focus_entry> list;
+    scene_ui.collect_buttons(list);
+    if (target_locked) {
+        const int at = find_target(list, target_highlight);
+        if (at >= 0) {
+            target_highlight->transform.position = list[uint32_t(at)].position;
+            return;
+        }
+        clear_target(target_highlight);
+        target_locked = false;
+        return;
+    }
+    clear_target(target_highlight);
+    mm_vec3 chest = current_character->position;
+    chest.y += TARGET_CHEST_RAISE;
+    float best = 0.0f;
+    for (uint32_t i = 0; i < list.count(); ++i) {
+        const mm_vec3 d = list[i].position - chest;
+        const float distance_sq = mm_vec3_dot(d, d);
+        if (i == 0 || distance_sq < best) {
+            best = distance_sq;
+            take_entry(target_highlight, list[i]);
+        }
+    }
+}
+
+void c_application_state_game::on_gamepad(mm_context* context, c_app_data* app_data, const mm_gamepad_state* gamepad)
+{
+    if (!g_gamepad_used || gamepad->axis_count < 2)
+        return;
+    const float stick_x = gamepad->axes[0];
+    // The pad reports y growing downward; the world's y grows upward.
+    const float stick_y = -gamepad->axes[1];
+
+    if (shown(panel_hud)) {
+        if (title_ticks < INPUT_START_TICKS || chapter_complete || dialogue_active || input_locked ||
+            !current_character)
+            return;
+        float x = stick_x;
+        float y = stick_y;
+        apply_stick(context, x, y);
+        struct push {
+            int code;
+            float* value;
+            float full;
+        };
+        const push pushes[] = {{PAD_LEFT, &x, -1.0f}, {PAD_DOWN, &y, 1.0f}, {PAD_RIGHT, &x, 1.0f}, {PAD_UP, &y, -1.0f}};
+        for (const push& p : pushes) {
+            if (p.code < int(MM_GAMEPAD_BUTTONS) && uint32_t(p.code) < gamepad->button_count &&
+                gamepad->buttons[p.code]) {
+                *p.value = p.full;
+                apply_stick(context, x, y);
+            }
+        }
+        return;
+    }
+
+    if (shown(panel_pause)) {
+        const float length_sq = stick_x * stick_x + stick_y * stick_y;
+        if (length_sq > PAUSE_STICK_PUSH_SQ && !pause_stick_latch) {
+            pause_stick_latch = true;
+            navigate_pause(stick_x, stick_y);
+        }
+        if (length_sq < PAUSE_STICK_REST_SQ)
+            pause_stick_latch = false;
+    }
+}
+
+void c_application_state_game::on_gamepad_button(mm_context* context, c_app_data* app_data, int button,
+                                                 int action)
+{
+    if (!g_gamepad_used)
+        return;
+    const bool pressed = action == PRESS;
+
+    if (shown(panel_dialogue) && dialogue_active) {
+        if (!pressed)
+            return;
+        if (button == PAD_A) {
+            next_line(context, app_data);
+            last_press_panel = panel_dialogue;
+        } else if (button == PAD_X) {
+            on_ui_event(context, app_data, EVENT_REPLY_1);
+        } else if (button == PAD_Y) {
+            on_ui_event(context, app_data, EVENT_REPLY_1 + 1);
+        } else if (button == PAD_B) {
+            on_ui_event(context, app_data, EVENT_REPLY_1 + 2);
+        }
+        return;
+    }
+
+    if (!shown(panel_hud)) {
+        if (!pressed)
+            return;
+        if (shown(panel_pause)) {
+            if (button == PAD_A) {
+                int event = EVENT_RESUME;
+                if (pause_highlight && pause_highlight->target == button_menu)
+                    event = EVENT_MAIN_MENU;
+                else if (pause_highlight && pause_highlight->target == button_restart)
+                    event = EVENT_RESTART;
+                last_press_panel = panel_pause;
+                on_ui_event(context, app_data, event);
+                return;
+            }
+            static const float directions[4][2] = {{-1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}};
+            if (button >= PAD_LEFT && button <= PAD_UP)
+                navigate_pause(directions[button][0], directions[button][1]);
+        } else if (shown(panel_info) && button == PAD_A) {
+            last_press_panel = panel_info;
+            on_ui_event(context, app_data, EVENT_CONTINUE);
+        }
+        return;
+    }
+
+    if (title_ticks < INPUT_START_TICKS || chapter_complete || dialogue_active || input_locked)
+        return;
+    c_scene_ui_element_highlight* target = target_highlight;
+    const bool has_target = target && (target->button || target->cover);
+
+    if (button == PAD_A && has_target) {
+        // The target may have gone since the step chose it: look it up again.
+        mm_array<c_scene_ui_focus_entry> list;
+        scene_ui.collect_buttons(list);
+        const int at = find_target(list, target);
+        if (at < 0) {
+            clear_target(target);
+            target_locked = false;
+            return;
+        }
+        if (target->button) {
+            if (pressed) {
+                target->button->on_press(context, scene_ui.actions);
+                last_press_panel = panel_hud;
+            } else if (last_press_panel == panel_hud) {
+                target->button->activate(context, scene_ui.actions);
+            }
+            return;
+        }
+        if (pressed) {
+            last_press_panel = panel_hud;
+        } else if (last_press_panel == panel_hud) {
+            c_scene_ui_action* cover = new c_scene_ui_action;
+            cover->type = c_scene_ui_action::GO_TO_COVER;
+            cover->position = target->cover->target;
+            scene_ui.actions.add(cover);
+        }
+        return;
+    }
+
+    if ((button == PAD_SHOULDER_PREVIOUS || button == PAD_SHOULDER_NEXT) && pressed) {
+        if (pad_held(context, PAD_A) || !has_target)
+            return;
+        mm_array<c_scene_ui_focus_entry> list;
+        scene_ui.collect_buttons(list);
+        if (!list.count())
+            return;
+        sort_by_x(list);
+        const int at = find_target(list, target);
+        if (at < 0) {
+            clear_target(target);
+            target_locked = false;
+            return;
+        }
+        target_locked = true;
+        const int n = int(list.count());
+        const int step = button == PAD_SHOULDER_NEXT ? 1 : n - 1;
+        take_entry(target, list[uint32_t((at + step) % n)]);
+        return;
+    }
+
+    mm_ui_element* toolbar_button = nullptr;
+    if (button == PAD_X)
+        toolbar_button = toggle_torch;
+    else if (button == PAD_Y)
+        toolbar_button = button_cycle;
+    if (toolbar_button) {
+        if (pressed)
+            toolbar_button->gamepad_press(context, &ui.events);
+        else
+            toolbar_button->gamepad_release(context, &ui.events);
+        return;
+    }
+
+    if (button == PAD_START && pressed) {
+        scene.audio.hud_pause.play(context);
+        show_panel(panel_pause);
+        return;
+    }
+    if (button >= PAD_LEFT && button <= PAD_UP && !pressed) {
+        apply_stick(context, 0.0f, 0.0f);
+        return;
+    }
+    if (button == PAD_A && pressed)
+        last_press_panel = panel_hud;
+}
