@@ -1,0 +1,64 @@
+// c_chapter_helpers: the small steps every chapter script repeats on the
+// game state: the objective over a point of interest or a character, a
+// marker's buttons cleared, the test that two (or more) characters stand
+// near a point before a shared talk, and one typed and spoken line of a
+// sequence for the prologue and ending screens.
+//
+// A null object (a name the level or script lacks, already reported by its
+// lookup) is skipped: the objective is not moved, nothing is cleared, a near
+// test is false and a missing line types nothing. The game state, its scene
+// and its in-world layer own everything these touch. Main thread only.
+#pragma once
+
+#include "engine/core/mm_string.h"
+#include "engine/math/mm_vec3.h"
+
+class c_app_data;
+class c_application_state_game;
+class c_scene_character_object;
+class c_scene_entity_object;
+class c_ui_element_vidi_printer;
+class mm_context;
+struct c_dialogue_line;
+
+class c_chapter_helpers {
+public:
+    // The objective marker points this far above a point of interest's or a
+    // character's feet, at head height of the thing it shows.
+    static const float OBJECTIVE_RAISE;
+    // Characters of a shared talk stand strictly closer than this to its
+    // point of interest.
+    static const float NEAR_DISTANCE;
+    // Shown over the current character when a near test fails.
+    static const char* const NOT_NEAR_KEY;
+
+    // The objective with the localised text of key at point raised by
+    // raise.
+    static void show_objective(c_application_state_game* game, mm_context* context, c_app_data* app_data,
+                               const mm_vec3& point, float raise, const char* key);
+    // At the entity's or character's position raised by OBJECTIVE_RAISE;
+    // nothing for null.
+    static void show_objective(c_application_state_game* game, mm_context* context, c_app_data* app_data,
+                               c_scene_entity_object* entity, const char* key);
+    static void show_objective(c_application_state_game* game, mm_context* context, c_app_data* app_data,
+                               c_scene_character_object* character, const char* key);
+
+    // Deletes every button of the entity's or character's marker.
+    static void clear_buttons(c_scene_entity_object* entity);
+    static void clear_buttons(c_scene_character_object* character);
+
+    // Whether every one of the count characters stands strictly closer than
+    // NEAR_DISTANCE to the entity; a null character or entity fails. On
+    // failure the current character's bubble shows NOT_NEAR_KEY's text.
+    static bool all_near(c_application_state_game* game, mm_context* context, c_app_data* app_data,
+                         c_scene_character_object* const* characters, int count, c_scene_entity_object* entity);
+    static bool both_near(c_application_state_game* game, mm_context* context, c_app_data* app_data,
+                          c_scene_character_object* a, c_scene_character_object* b, c_scene_entity_object* entity);
+
+    // Types the line's localised text into printer (a key the table lacks
+    // types an empty line) and, when the line names a voice file, plays
+    // "vo/<file>" into the game state's voice in place of the one playing.
+    // Nothing for a null line.
+    static void type_line(c_application_state_game* game, mm_context* context, c_app_data* app_data,
+                          c_ui_element_vidi_printer* printer, const c_dialogue_line* line);
+};

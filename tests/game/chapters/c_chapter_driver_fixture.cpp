@@ -1,0 +1,261 @@
+#include "tests/game/chapters/c_chapter_driver_fixture.h"
+
+#include "game/records/c_save_data.h"
+#include "game/play/c_scene_ui_button.h"
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "game/world/characters/c_scene_character_object.h"
+#include "engine/math/mm_transform.h"
+#include "engine/ui/mm_ui_element_composite.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+const int MOUSE_LEFT = 0;
+const int PRESS = 1;
+const int RELEASE = 0;
+// Clicks aim at the plane the game picks on, one unit above the feet.
+const float PLAY_PLANE_Z = 1.0f;
+const float CLICK_FEET_RAISE = 1.0f;
+// On-screen legs stay this many pixels inside the window.
+const int SCREEN_MARGIN = 40;
+// A walk is clicked again when the character has stood still this long.
+const int STILL_TICKS = 20;
+
+float distance(const mm_vec3& a, const mm_vec3& b)
+{
+    const mm_vec3 d = a - b;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+} // namespace
+
+void c_chapter_driver_test::enter_at(c_application_state_game* entered, int32_t level, int32_t checkpoint)
+{
+    app_data.save_data.current_level = level;
+    app_data.save_data.current_checkpoint = checkpoint;
+    enter(entered);
+}
+
+void c_chapter_driver_test::read_checkpoint_file()
+{
+    uint8_t root = 0;
+    mm_string path;
+    if (!c_save_data::get_file_path(&root, &path))
+        return;
+    struct stat s;
+    if (stat(path.data(), &s) != 0)
+        return;
+    const long long stamp = (long long)s.st_mtim.tv_sec * 1000000000LL + s.st_mtim.tv_nsec + s.st_size;
+    if (stamp == m_saved_stamp)
+        return;
+    m_saved_stamp = stamp;
+    c_save_data saved;
+    if (read_saved(&saved))
+        saved_checkpoints.push_back(saved.current_checkpoint);
+}
+
+void c_chapter_driver_test::tick(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        step();
+        for (auto* n = state->party.head(); n; n = n->next)
+            if (n->payload->dead)
+                FAIL() << n->payload->name.data() << " died";
+        read_checkpoint_file();
+    }
+}
+
+bool c_chapter_driver_test::wait_for(const std::function<bool()>& done, int budget, const char* what)
+{
+    for (int i = 0; i < budget; ++i) {
+        if (done())
+            return true;
+        tick();
+        if (HasFatalFailure())
+            return false;
+    }
+    if (done())
+        return true;
+    ADD_FAILURE() << "gave up waiting for " << what << " after " << budget << " ticks";
+    return false;
+}
+
+bool c_chapter_driver_test::pixel_of(const mm_vec3& point, int* x, int* y) const
+{
+    const mm_camera_perspective& camera = state->camera;
+    const mm_vec3 d = point - camera.position;
+    const float depth = mm_vec3_dot(d, camera.rotation.rows[2]);
+    if (depth <= 0.0f)
+        return false;
+    const float t = std::tan(camera.fov * 0.5f);
+    const mm_context& c = *const_cast<c_chapter_driver_test*>(this)->context();
+    const float cx = mm_vec3_dot(d, camera.rotation.rows[0]) / depth / (c.aspect * t);
+    const float cy = mm_vec3_dot(d, camera.rotation.rows[1]) / depth / t;
+    *x = int(std::lround((cx + 1.0f) * 0.5f * float(c.window_width)));
+    *y = int(std::lround((1.0f - cy) * 0.5f * float(c.window_height)));
+    return true;
+}
+
+void c_chapter_driver_test::click(int x, int y)
+{
+    state->on_mouse_button(context(), &app_data, MOUSE_LEFT, PRESS, x, y);
+    state->on_mouse_button(context(), &app_data, MOUSE_LEFT, RELEASE, x, y);
+}
+
+bool c_chapter_driver_test::select(const char* name, int budget)
+{
+    for (int i = 0; i <= budget; ++i) {
+        if (state->current_character && strcmp(state->current_character->name.data(), name) == 0)
+            return true;
+        state->on_ui_event(context(), &app_data, c_application_state_game::EVENT_NEXT_CHARACTER);
+        tick();
+    }
+    ADD_FAILURE() << "no party member " << name;
+    return false;
+}
+
+bool c_chapter_driver_test::walk_to(const char* position_name, int budget)
+{
+    mm_transform marker;
+    if (!state->scene.positions.find(position_name, marker)) {
+        ADD_FAILURE() << "no position " << position_name;
+        return false;
+    }
+    return walk_to_point(marker.position, position_name, budget);
+}
+
+bool c_chapter_driver_test::walk_to_point(const mm_vec3& point, const char* what, int budget)
+{
+    c_scene_path_link* link = nullptr;
+    float fraction = 0.0f;
+    mm_vec3 goal;
+    state->scene.paths.find_nearest_link_point(point.x, point.y, point.z, &link, &fraction, &goal);
+    if (!link) {
+        ADD_FAILURE() << "no network near " << what;
+        return false;
+    }
+    const mm_context& c = *context();
+    int still = STILL_TICKS;
+    mm_vec3 last = {0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < budget; ++i) {
+        c_scene_character_object* walker = state->current_character;
+        if (!walker) {
+            ADD_FAILURE() << "no current character to walk to " << what;
+            return false;
+        }
+        if (distance(walker->position, goal) < arrival_reach)
+            return true;
+        still = distance(walker->position, last) < 0.001f ? still + 1 : 0;
+        last = walker->position;
+        if (still >= STILL_TICKS) {
+            int x = 0;
+            int y = 0;
+            pixel_of({goal.x, goal.y + CLICK_FEET_RAISE, PLAY_PLANE_Z}, &x, &y);
+            // Off screen: a leg toward it, cut at the window's margin.
+            const float cx = float(c.window_width) * 0.5f;
+            const float cy = float(c.window_height) * 0.5f;
+            float dx = float(x) - cx;
+            float dy = float(y) - cy;
+            const float half_w = cx - float(SCREEN_MARGIN);
+            const float half_h = cy - float(SCREEN_MARGIN);
+            const float scale = std::fmax(std::fabs(dx) / half_w, std::fabs(dy) / half_h);
+            if (scale > 1.0f) {
+                dx /= scale;
+                dy /= scale;
+            }
+            click(int(cx + dx), int(cy + dy));
+            still = 0;
+        }
+        tick();
+        if (HasFatalFailure())
+            return false;
+    }
+    ADD_FAILURE() << "did not arrive at " << what << " in " << budget << " ticks";
+    return false;
+}
+
+bool c_chapter_driver_test::press(c_scene_ui_element* element, c_scene_ui_button* button, int budget,
+                                  const std::function<bool()>& performed)
+{
+    c_scene_ui_element_multibox* box = dynamic_cast<c_scene_ui_element_multibox*>(element);
+    if (!box || !button) {
+        ADD_FAILURE() << "no button to press";
+        return false;
+    }
+    c_scene_ui_element_button_bar& bar = box->button_bar;
+    if (!wait_for([&]() { return bar.box.alpha == 255; }, budget, "a button bar to show"))
+        return false;
+    int index = 0;
+    bool found = false;
+    for (auto* n = bar.buttons.head(); n && !found; n = n->next) {
+        if (n->payload == button)
+            found = true;
+        else if (n->payload->is_available)
+            ++index;
+    }
+    if (!found || !button->is_available) {
+        ADD_FAILURE() << "the button is not offered";
+        return false;
+    }
+    mm_vec3 at = bar.button_position(index);
+    at.y += 0.5f;
+    int x = 0;
+    int y = 0;
+    if (!pixel_of(at, &x, &y)) {
+        ADD_FAILURE() << "the button is behind the camera";
+        return false;
+    }
+    click(x, y);
+    if (state->scene_ui.actions.count() == 0 && !state->pending_active) {
+        ADD_FAILURE() << "the click at " << x << ", " << y << " pressed nothing";
+        return false;
+    }
+    std::function<bool()> done = performed;
+    if (!done)
+        done = [this]() {
+            return state->dialogue_active ||
+                   (state->scene_ui.actions.count() == 0 && !state->pending_active);
+        };
+    return wait_for(done, budget, "the button's action");
+}
+
+bool c_chapter_driver_test::press_first(c_scene_ui_element* element, int budget)
+{
+    c_scene_ui_element_multibox* box = dynamic_cast<c_scene_ui_element_multibox*>(element);
+    if (!box || !box->button_bar.buttons.head()) {
+        ADD_FAILURE() << "no button to press";
+        return false;
+    }
+    return press(element, box->button_bar.buttons.head()->payload, budget);
+}
+
+bool c_chapter_driver_test::finish_dialogue(int budget)
+{
+    for (int i = 0; i < budget; ++i) {
+        if (!state->dialogue_active)
+            return true;
+        const int event = state->reply_count > 0 ? c_application_state_game::EVENT_REPLY_1
+                                                 : c_application_state_game::EVENT_NEXT_LINE;
+        state->on_ui_event(context(), &app_data, event);
+        tick();
+        if (HasFatalFailure())
+            return false;
+    }
+    if (!state->dialogue_active)
+        return true;
+    ADD_FAILURE() << "the dialogue did not end in " << budget << " ticks";
+    return false;
+}
+
+bool c_chapter_driver_test::dismiss_tutorial(int budget)
+{
+    if (!wait_for([this]() { return state->panel_info && state->panel_info->visible; }, budget, "a tutorial"))
+        return false;
+    state->on_ui_event(context(), &app_data, c_application_state_game::EVENT_CONTINUE);
+    return wait_for([this]() { return !state->panel_info->visible; }, budget, "the tutorial to close");
+}

@@ -1,0 +1,74 @@
+// The chapter test driver: plays a chapter's game state through the game's
+// own input, with no player. Members are chosen with the cycle button's
+// event, characters walk by left clicks on the ground, in-world buttons are
+// pressed by a click at their pixel, dialogues finish through the dialogue
+// panel's events (Next, and the first reply when replies are offered) and
+// tutorials through Continue. Nothing here sets a member, flag or position.
+//
+// Every call has a tick budget and returns false (with a test failure
+// saying what it waited for) when it runs out, so a walkthrough fails
+// instead of hanging; a party member's death fails the test at once. The
+// checkpoints written to data.xml are read back after each step that wrote
+// the file, in order, into saved_checkpoints.
+#pragma once
+
+#include "tests/game/states/game/c_application_state_game_fixture.h"
+
+#include "engine/math/mm_vec3.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class c_scene_ui_button;
+class c_scene_ui_element;
+
+class c_chapter_driver_test : public c_application_state_game_fixture {
+protected:
+    // The budgets a call gets unless it is given one.
+    static const int WALK_TICKS = 3000;
+    static const int PRESS_TICKS = 1500;
+    static const int DIALOGUE_TICKS = 6000;
+
+    // Sets the saved level and checkpoint as data.xml would hold them, then
+    // enters state.
+    void enter_at(c_application_state_game* state, int32_t level, int32_t checkpoint);
+
+    // One step: update, the queues loaded, a death checked, data.xml read
+    // back when it changed.
+    void tick(int count = 1);
+    // Steps until done holds, at most budget steps.
+    bool wait_for(const std::function<bool()>& done, int budget, const char* what);
+
+    // The window pixel whose picking segment passes through point; false
+    // when it lies behind the camera.
+    bool pixel_of(const mm_vec3& point, int* x, int* y) const;
+    void click(int x, int y);
+
+    // The cycle button until the named member is current.
+    bool select(const char* name, int budget = 10);
+    // Clicks on the ground until the current character stands within
+    // reach of the network point nearest the named position (or point); a
+    // point off screen is walked to in on-screen legs.
+    bool walk_to(const char* position_name, int budget = WALK_TICKS);
+    bool walk_to_point(const mm_vec3& point, const char* what, int budget = WALK_TICKS);
+    // Waits for the element's bar to show fully, clicks the button's
+    // pixel, then steps until performed holds (by default: the order is
+    // carried out, or a dialogue has started).
+    bool press(c_scene_ui_element* element, c_scene_ui_button* button, int budget = PRESS_TICKS,
+               const std::function<bool()>& performed = nullptr);
+    // The first button of the element's bar.
+    bool press_first(c_scene_ui_element* element, int budget = PRESS_TICKS);
+    // Next until the playing dialogue ends, reply 1 whenever offered.
+    bool finish_dialogue(int budget = DIALOGUE_TICKS);
+    // Continue on the information panel when it shows.
+    bool dismiss_tutorial(int budget = 300);
+
+    std::vector<int32_t> saved_checkpoints;
+    // Reach of a walk's arrival.
+    float arrival_reach = 0.75f;
+
+private:
+    void read_checkpoint_file();
+    long long m_saved_stamp = -1;
+};
