@@ -72,14 +72,27 @@ bool c_chapter_helpers::all_near(c_application_state_game* game, mm_context* con
                                  c_scene_character_object* const* characters, int count,
                                  c_scene_entity_object* entity)
 {
-    bool near = entity != nullptr;
+    return all_near_point(game, context, app_data, characters, count, entity ? &entity->position : nullptr,
+                          NEAR_DISTANCE, NOT_NEAR_KEY);
+}
+
+bool c_chapter_helpers::all_near_point(c_application_state_game* game, mm_context* context, c_app_data* app_data,
+                                       c_scene_character_object* const* characters, int count, const mm_vec3* point,
+                                       float distance, const char* key)
+{
+    bool near = point != nullptr;
     for (int i = 0; near && i < count; ++i)
-        near = characters[i] &&
-               distance_sq(characters[i]->position, entity->position) < NEAR_DISTANCE * NEAR_DISTANCE;
-    if (!near && game->current_character && game->current_character->overhead_element)
-        game->current_character->overhead_element->status.set_text(context,
-                                                                   app_data->local_table.get_text(NOT_NEAR_KEY));
+        near = characters[i] && distance_sq(characters[i]->position, *point) < distance * distance;
+    if (!near)
+        show_status(game, context, app_data, key);
     return near;
+}
+
+void c_chapter_helpers::show_status(c_application_state_game* game, mm_context* context, c_app_data* app_data,
+                                    const char* key)
+{
+    if (game->current_character && game->current_character->overhead_element)
+        game->current_character->overhead_element->status.set_text(context, app_data->local_table.get_text(key));
 }
 
 bool c_chapter_helpers::both_near(c_application_state_game* game, mm_context* context, c_app_data* app_data,

@@ -54,6 +54,14 @@ public:
                          c_scene_character_object* const* characters, int count, c_scene_entity_object* entity);
     static bool both_near(c_application_state_game* game, mm_context* context, c_app_data* app_data,
                           c_scene_character_object* a, c_scene_character_object* b, c_scene_entity_object* entity);
+    // The same near test against a point (null fails) at any distance, with
+    // the refusal text of key.
+    static bool all_near_point(c_application_state_game* game, mm_context* context, c_app_data* app_data,
+                               c_scene_character_object* const* characters, int count, const mm_vec3* point,
+                               float distance, const char* key);
+    // The localised text of key on the current character's bubble, if any.
+    static void show_status(c_application_state_game* game, mm_context* context, c_app_data* app_data,
+                            const char* key);
 
     // Types the line's localised text into printer (a key the table lacks
     // types an empty line) and, when the line names a voice file, plays
