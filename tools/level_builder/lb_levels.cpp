@@ -1,5 +1,6 @@
 #include "tools/level_builder/lb_levels.h"
 
+#include "tools/level_builder/lb_level_oph.h"
 #include "tools/level_builder/lb_machinery.h"
 #include "tools/level_builder/lb_mesh_file.h"
 #include "tools/level_builder/lb_prop_model.h"
@@ -419,7 +420,7 @@ bool lb_build_meshes(mm_context* context, uint32_t* count)
     if (!lb_write_prop_model(files, LB_LAMP))
         return false;
     ++*count;
-    return lb_write_machinery_meshes(files, count);
+    return lb_write_machinery_meshes(files, count) && lb_write_oph_meshes(files, count);
 }
 
 bool lb_build_levels(mm_context* context, uint32_t* count)
@@ -430,6 +431,7 @@ bool lb_build_levels(mm_context* context, uint32_t* count)
     } levels[] = {
         {"tex/scene.xml", build_tex},
         {"mnu/scene.xml", build_mnu},
+        {"oph/scene.xml", lb_build_oph},
     };
     for (const auto& level : levels) {
         c_scene scene;
@@ -440,5 +442,5 @@ bool lb_build_levels(mm_context* context, uint32_t* count)
             return false;
         ++*count;
     }
-    return true;
+    return lb_write_oph_content(context->file_system);
 }
