@@ -1,6 +1,7 @@
 #include "tools/level_builder/lb_levels.h"
 
 #include "tools/level_builder/lb_level_oph.h"
+#include "tools/level_builder/lb_level_tnh.h"
 #include "tools/level_builder/lb_machinery.h"
 #include "tools/level_builder/lb_mesh_file.h"
 #include "tools/level_builder/lb_prop_model.h"
@@ -114,23 +115,17 @@ bool write_backdrop(mm_file_system& files)
 
 // ---- Level helpers ----
 
-mm_transform at(float x, float y, float z)
+} // namespace
+
+mm_transform lb_at(float x, float y, float z)
 {
     mm_transform t;
     t.position = {x, y, z};
     return t;
 }
 
-// A light camera with its side along x, its up along z, looking down -y.
-mm_mat3 looking_down()
-{
-    mm_mat3 r;
-    r.rows[1] = {0.0f, 0.0f, 1.0f};
-    r.rows[2] = {0.0f, -1.0f, 0.0f};
-    return r;
-}
-
-void add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position, c_scene_route_object* route)
+void lb_add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position,
+                 c_scene_route_object* route)
 {
     c_scene_character_stub* stub = scene.characters.add_stub(position.x, position.y, position.z);
     stub->name.assign(name);
@@ -138,8 +133,8 @@ void add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& pos
     stub->route = route;
 }
 
-c_scene_door_object* add_door(mm_context* context, c_scene& scene, const char* name, const char* leaf,
-                              const mm_vec3& position, int32_t pivot, c_scene_path_node* a, c_scene_path_node* b)
+c_scene_door_object* lb_add_door(mm_context* context, c_scene& scene, const char* name, const char* leaf,
+                                 const mm_vec3& position, int32_t pivot, c_scene_path_node* a, c_scene_path_node* b)
 {
     c_scene_door_object* door =
         scene.doors.add_door(context, mm_string(name), mm_string(leaf), position.x, position.y, position.z);
@@ -149,6 +144,17 @@ c_scene_door_object* add_door(mm_context* context, c_scene& scene, const char* n
     door->attach_to_path_links();
     door->update_path_links();
     return door;
+}
+
+namespace {
+
+// A light camera with its side along x, its up along z, looking down -y.
+mm_mat3 looking_down()
+{
+    mm_mat3 r;
+    r.rows[1] = {0.0f, 0.0f, 1.0f};
+    r.rows[2] = {0.0f, -1.0f, 0.0f};
+    return r;
 }
 
 void add_smoke(mm_context* context, c_scene& scene, const char* texture, const mm_vec3& position, float width,
@@ -163,9 +169,9 @@ void add_smoke(mm_context* context, c_scene& scene, const char* texture, const m
     effect->resize();
 }
 
-// A reader recomputes every link from the node positions; the saved links
-// are made the same way so that a saved level reads back unchanged.
-void settle_links(c_scene& scene)
+} // namespace
+
+void lb_settle_links(c_scene& scene)
 {
     for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i)
         scene.paths.nodes[i]->update_links();
@@ -173,7 +179,7 @@ void settle_links(c_scene& scene)
         scene.paths.nodes[i]->classify_ladders();
 }
 
-bool save_level(mm_context* context, c_scene& scene, const char* path)
+bool lb_save_level(mm_context* context, c_scene& scene, const char* path)
 {
     const mm_string name(path);
     context->file_system.create_directories(mm_file_system::ROOT_CONTENT_FOLDER, name);
@@ -186,6 +192,8 @@ bool save_level(mm_context* context, c_scene& scene, const char* path)
     }
     return true;
 }
+
+namespace {
 
 // ---- "tex" ----
 
@@ -236,7 +244,7 @@ void build_tex_paths(c_scene& scene)
         back->surface = l.surface;
         back->opposite->surface = l.surface;
     }
-    settle_links(scene);
+    lb_settle_links(scene);
     // One in the middle of the first link, one near the end of the second.
     scene.paths.add_cover_point(1.5f, 0.0f, 0.0f)->cover_type = 2;
     scene.paths.add_cover_point(5.8f, 0.0f, 0.0f)->cover_type = 4;
@@ -244,9 +252,9 @@ void build_tex_paths(c_scene& scene)
 
 void build_tex(mm_context* context, c_scene& scene)
 {
-    scene.physics.add_box(0.0f, {17.0f, 0.5f, 3.0f}, at(12.0f, -0.5f, 0.0f));
-    scene.physics.add_box(0.0f, {4.5f, 0.5f, 2.0f}, at(20.5f, 2.5f, 0.0f));
-    scene.physics.add_box(1.0f, {0.5f, 0.5f, 0.5f}, at(-1.0f, 2.0f, 1.5f));
+    scene.physics.add_box(0.0f, {17.0f, 0.5f, 3.0f}, lb_at(12.0f, -0.5f, 0.0f));
+    scene.physics.add_box(0.0f, {4.5f, 0.5f, 2.0f}, lb_at(20.5f, 2.5f, 0.0f));
+    scene.physics.add_box(1.0f, {0.5f, 0.5f, 0.5f}, lb_at(-1.0f, 2.0f, 1.5f));
 
     build_tex_paths(scene);
     c_scene_path_node* const* nodes = &scene.paths.nodes[0];
@@ -257,26 +265,26 @@ void build_tex(mm_context* context, c_scene& scene)
     second->position = {13.0f, 0.0f, 0.0f};
     second->wait = 0.0f;
 
-    add_stub(scene, "Brask", 2, {0.0f, 0.0f, 0.0f}, nullptr);
-    add_stub(scene, "Lirenne", 1, {3.0f, 0.0f, 0.0f}, nullptr);
+    lb_add_stub(scene, "Brask", 2, {0.0f, 0.0f, 0.0f}, nullptr);
+    lb_add_stub(scene, "Lirenne", 1, {3.0f, 0.0f, 0.0f}, nullptr);
     // Away from both patrol points: a patrol heading for the point it stands
     // on would wait there for good.
-    add_stub(scene, "guard", 0, {10.0f, 0.0f, 0.0f}, patrol);
-    add_stub(scene, "bellhop", 5, {20.0f, 3.0f, 0.0f}, nullptr);
+    lb_add_stub(scene, "guard", 0, {10.0f, 0.0f, 0.0f}, patrol);
+    lb_add_stub(scene, "bellhop", 5, {20.0f, 3.0f, 0.0f}, nullptr);
     // Left of both shrouds, so the rooms beside the first door stay hidden.
-    add_stub(scene, "Tobel", 4, {1.5f, 0.0f, 0.0f}, nullptr);
+    lb_add_stub(scene, "Tobel", 4, {1.5f, 0.0f, 0.0f}, nullptr);
     // Past the locked door upstairs: a bodyguard between the two points of a
     // patrol of its own, and a guard without a route beside it.
     c_scene_route_object* upper_patrol = scene.routes.add_route(22.5f, 3.0f, 0.0f);
     c_scene_route_point* upper_second = upper_patrol->points.add();
     upper_second->position = {24.5f, 3.0f, 0.0f};
     upper_second->wait = 0.0f;
-    add_stub(scene, "bodyguard", 7, {23.5f, 3.0f, 0.0f}, upper_patrol);
-    add_stub(scene, "marskguard", 8, {24.8f, 3.0f, 0.0f}, nullptr);
+    lb_add_stub(scene, "bodyguard", 7, {23.5f, 3.0f, 0.0f}, upper_patrol);
+    lb_add_stub(scene, "marskguard", 8, {24.8f, 3.0f, 0.0f}, nullptr);
 
     scene.meshes.add_mesh(context, mm_string(MESH_ROOMS), mm_transform());
-    scene.meshes.add_mesh(context, mm_string(MESH_CRATE), at(2.0f, 0.0f, 1.2f));
-    scene.meshes.add_mesh(context, mm_string(MESH_CRATE), at(23.5f, 3.0f, 1.2f));
+    scene.meshes.add_mesh(context, mm_string(MESH_CRATE), lb_at(2.0f, 0.0f, 1.2f));
+    scene.meshes.add_mesh(context, mm_string(MESH_CRATE), lb_at(23.5f, 3.0f, 1.2f));
 
     c_scene_light_directional& sun = scene.lights.directional;
     sun.light_color = {0.9f, 0.85f, 0.8f};
@@ -320,17 +328,17 @@ void build_tex(mm_context* context, c_scene& scene)
     splash->max = {30.0f, 0.0f, 2.0f};
 
     c_scene_door_object* door_a =
-        add_door(context, scene, "door_a", MESH_DOOR_LEAF, {7.0f, 0.0f, 0.0f}, 0, nodes[2], nodes[3]);
+        lb_add_door(context, scene, "door_a", MESH_DOOR_LEAF, {7.0f, 0.0f, 0.0f}, 0, nodes[2], nodes[3]);
     door_a->is_shroud_0 = true;
     door_a->is_shroud_1 = true;
     door_a->shroud_pos_0 = {5.0f, 1.5f, 0.0f};
     door_a->shroud_pos_1 = {10.0f, 1.5f, 0.0f};
     c_scene_door_object* door_b =
-        add_door(context, scene, "door_b", MESH_DOOR_LEAF, {21.0f, 3.0f, 0.0f}, 1, nodes[7], nodes[8]);
+        lb_add_door(context, scene, "door_b", MESH_DOOR_LEAF, {21.0f, 3.0f, 0.0f}, 1, nodes[7], nodes[8]);
     door_b->is_locked = true;
     door_b->is_peakable = false;
     c_scene_door_object* hatch =
-        add_door(context, scene, "hatch", MESH_HATCH_LEAF, {-2.0f, 4.5f, 0.0f}, 2, nodes[12], nodes[13]);
+        lb_add_door(context, scene, "hatch", MESH_HATCH_LEAF, {-2.0f, 4.5f, 0.0f}, 2, nodes[12], nodes[13]);
     hatch->is_open = true;
     hatch->open_fraction = 1.0f;
     hatch->place_leaf();
@@ -344,7 +352,7 @@ void build_tex(mm_context* context, c_scene& scene)
 
     // ---- The machines a chapter script builds: a lift and a winch ----
     lb_add_tex_machinery(context, scene);
-    settle_links(scene);
+    lb_settle_links(scene);
 }
 
 // ---- "mnu" ----
@@ -352,7 +360,7 @@ void build_tex(mm_context* context, c_scene& scene)
 void build_mnu(mm_context* context, c_scene& scene)
 {
     scene.positions.add_marker(mm_string("camera"), 0.0f, 4.0f, 0.0f);
-    scene.physics.add_box(0.0f, {30.0f, 0.5f, 6.0f}, at(0.0f, -0.5f, 4.0f));
+    scene.physics.add_box(0.0f, {30.0f, 0.5f, 6.0f}, lb_at(0.0f, -0.5f, 4.0f));
     scene.meshes.add_mesh(context, mm_string(MESH_BACKDROP), mm_transform());
 
     // A night street the menu's white text stands out on: the fog (which
@@ -420,7 +428,8 @@ bool lb_build_meshes(mm_context* context, uint32_t* count)
     if (!lb_write_prop_model(files, LB_LAMP))
         return false;
     ++*count;
-    return lb_write_machinery_meshes(files, count) && lb_write_oph_meshes(files, count);
+    return lb_write_machinery_meshes(files, count) && lb_write_tnh_meshes(files, count) &&
+           lb_write_oph_meshes(files, count);
 }
 
 bool lb_build_levels(mm_context* context, uint32_t* count)
@@ -431,16 +440,17 @@ bool lb_build_levels(mm_context* context, uint32_t* count)
     } levels[] = {
         {"tex/scene.xml", build_tex},
         {"mnu/scene.xml", build_mnu},
+        {"tnh/scene.xml", lb_build_tnh},
         {"oph/scene.xml", lb_build_oph},
     };
     for (const auto& level : levels) {
         c_scene scene;
         level.build(context, scene);
-        const bool saved = save_level(context, scene, level.path);
+        const bool saved = lb_save_level(context, scene, level.path);
         scene.clear(context);
         if (!saved)
             return false;
         ++*count;
     }
-    return lb_write_oph_content(context->file_system);
+    return lb_write_tnh_script(context) && lb_write_oph_content(context->file_system);
 }

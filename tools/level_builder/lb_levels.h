@@ -6,8 +6,15 @@
 // The meshes go first: placing a mesh or a door reads its file. Main thread.
 #pragma once
 
+#include "engine/math/mm_transform.h"
+#include "engine/math/mm_vec3.h"
+
 #include <cstdint>
 
+class c_scene;
+class c_scene_door_object;
+class c_scene_path_node;
+class c_scene_route_object;
 class mm_context;
 
 // Writes the mesh files and the prop's model; count is the number written.
@@ -15,3 +22,17 @@ bool lb_build_meshes(mm_context* context, uint32_t* count);
 // Writes both levels; count is the number written. False, with a printed
 // line, when one could not be written.
 bool lb_build_levels(mm_context* context, uint32_t* count);
+
+// Shared by the level files.
+mm_transform lb_at(float x, float y, float z);
+void lb_add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position,
+                 c_scene_route_object* route);
+// A door of the leaf mesh between nodes a and b, on their links.
+c_scene_door_object* lb_add_door(mm_context* context, c_scene& scene, const char* name, const char* leaf,
+                                 const mm_vec3& position, int32_t pivot, c_scene_path_node* a, c_scene_path_node* b);
+// A reader recomputes every link from the node positions; the saved links
+// are made the same way so that a saved level reads back unchanged.
+void lb_settle_links(c_scene& scene);
+// c_scene::save into the content folder; false, with a printed line, when
+// nothing was written.
+bool lb_save_level(mm_context* context, c_scene& scene, const char* path);

@@ -1,5 +1,6 @@
 #include "tools/level_builder/lb_sounds.h"
 
+#include "tools/level_builder/lb_level_tnh.h"
 #include "tools/level_builder/lb_synth.h"
 
 #include "game/world/audio/c_scene_audio.h"
@@ -255,7 +256,7 @@ bool lb_build_sounds(mm_context* context, uint32_t* count)
     c_scene_audio bank;
     bank.load_sounds(context);
     const char* const loops[] = {LB_BOAT_ENGINE_LOOP, LB_TEX_AMBIENT_LOOP, LB_MNU_AMBIENT_LOOP, LB_WINCH_LOOP,
-                                 LB_LIFT_LOOP};
+                                 LB_LIFT_LOOP, LB_TNH_BELL, LB_TNH_TELEPHONE_LOOP};
     for (const char* loop : loops)
         context->sound_device.find_or_add_name(mm_string(loop));
     bool written = true;
