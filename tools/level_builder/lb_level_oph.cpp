@@ -35,6 +35,9 @@ const float TOP = 8.0f;
 const float MARKER_RISE = 2.0f;
 // The wheel hangs this far above its platform's floor.
 const float WHEEL_RISE = 3.0f;
+// The platforms stand behind the floors' walkway (z 0), so that a
+// character sent onto a platform is not left on the walkway beside it.
+const float PLATFORM_Z = -1.5f;
 
 mm_transform at(float x, float y, float z)
 {
@@ -105,6 +108,7 @@ struct marker_place {
     const char* name;
     float x;
     float path_y;
+    float z = 0.0f;
 };
 const marker_place OPH_MARKERS[] = {
     {"entity_phone_box", -35.0f, LOW},  {"street_obs_1", -32.0f, LOW},   {"entity_fennick", -28.0f, LOW},
@@ -112,7 +116,7 @@ const marker_place OPH_MARKERS[] = {
     {"entity_access_1", -18.0f, LOW},   {"entity_access_2", -14.0f, LOW}, {"opera_obs_1", -7.0f, LOW},
     {"power_switch", 1.0f, LOW},        {"cp_power_f", 2.0f, LOW},       {"cp_lifts_l", 4.0f, LOW},
     {"cp_lifts_f", 5.0f, LOW},          {"lifter_button_1", 7.0f, LOW},  {"lifter_button_2", 7.0f, MID},
-    {"lifter_button_3", 16.5f, MID},    {"lifter_button_4", 17.0f, TOP}, {"sandbag_a", 26.0f, LOW},
+    {"lifter_button_3", 21.5f, MID, PLATFORM_Z}, {"lifter_button_4", 21.5f, TOP, PLATFORM_Z}, {"sandbag_a", 26.0f, LOW},
     {"sandbag_b", 27.5f, LOW},          {"office_obs_1", 25.0f, TOP},    {"cp_office_l", 25.5f, TOP},
     {"cp_office_f", 26.0f, TOP},        {"entity_exit", 27.0f, TOP},     {"cp_kovrin_l", 31.0f, TOP},
     {"cp_kovrin_f", 32.0f, TOP},        {"entity_kovrin", 34.0f, TOP},   {"entity_escape", 41.0f, TOP},
@@ -159,9 +163,9 @@ void add_platform(mm_context* context, c_scene& scene, int number)
     const platform_place& p = PLATFORMS[number - 1];
     char name[32];
     snprintf(name, sizeof name, "lpp%d1", number);
-    add_node(scene, name, p.x - 0.5f, p.height, 0.0f);
+    add_node(scene, name, p.x - 0.5f, p.height, PLATFORM_Z);
     snprintf(name, sizeof name, "lpp%d2", number);
-    add_node(scene, name, p.x + 0.5f, p.height, 0.0f);
+    add_node(scene, name, p.x + 0.5f, p.height, PLATFORM_Z);
     snprintf(name, sizeof name, "lpp%d1", number);
     c_scene_path_node* first = find_node(scene, name);
     snprintf(name, sizeof name, "lpp%d2", number);
@@ -178,11 +182,11 @@ void add_platform(mm_context* context, c_scene& scene, int number)
         snprintf(name, sizeof name, l.format, number);
         add_node(scene, name, p.x + l.dx, l.y, 0.0f);
     }
-    scene.meshes.add_mesh(context, mm_string(MESH_PLATFORM), at(p.x, p.height, 0.0f));
-    scene.meshes.add_mesh(context, mm_string(MESH_WHEEL), at(p.x, p.height + WHEEL_RISE, -1.2f));
-    scene.meshes.add_mesh(context, mm_string(MESH_SANDBAG), at(p.x, p.height, -0.6f));
+    scene.meshes.add_mesh(context, mm_string(MESH_PLATFORM), at(p.x, p.height, PLATFORM_Z));
+    scene.meshes.add_mesh(context, mm_string(MESH_WHEEL), at(p.x, p.height + WHEEL_RISE, PLATFORM_Z - 1.2f));
+    scene.meshes.add_mesh(context, mm_string(MESH_SANDBAG), at(p.x, p.height, PLATFORM_Z - 0.6f));
     snprintf(name, sizeof name, "sandbag_%d", number);
-    scene.positions.add_marker(mm_string(name), p.x, p.height + MARKER_RISE, 0.0f);
+    scene.positions.add_marker(mm_string(name), p.x, p.height + MARKER_RISE, PLATFORM_Z);
 }
 
 // A reader recomputes every link from the node positions; the saved links
@@ -330,7 +334,7 @@ void lb_build_oph(mm_context* context, c_scene& scene)
     light.fog_intensity = 0.4f;
 
     for (const marker_place& m : OPH_MARKERS)
-        scene.positions.add_marker(mm_string(m.name), m.x, m.path_y + MARKER_RISE, 0.0f);
+        scene.positions.add_marker(mm_string(m.name), m.x, m.path_y + MARKER_RISE, m.z);
     for (const cast_place& c : OPH_CAST) {
         c_scene_character_stub* stub = scene.characters.add_stub(c.x, LOW, 0.0f);
         stub->name.assign(c.name);

@@ -11,8 +11,10 @@
 // low, platform 2 (x 14) high; pair two serves 4 and 8: platforms 3 (x 19)
 // and 4 (x 23) both stand low, so a character on each lifts both to the top
 // (y 8), where the office, the exit "oph_exit" (x 29) and the roof with
-// Kovrin and the escape lie. Each floor is also linked past its platforms,
-// so every stop's landings join whatever stop a platform stands at. Every
+// Kovrin and the escape lie. The platforms stand behind the walkway (z
+// -1.5); pair two's lift buttons stand between its platforms, in reach of
+// a character on either. Each floor is also linked past its platforms, so
+// every stop's landings join whatever stop a platform stands at. Every
 // named marker stands 2 above the path it belongs to (points of interest
 // are made 2 lower). Main thread.
 #pragma once
