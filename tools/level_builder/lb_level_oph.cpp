@@ -14,6 +14,7 @@
 #include "engine/math/mm_transform.h"
 
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -35,9 +36,6 @@ const float TOP = 8.0f;
 const float MARKER_RISE = 2.0f;
 // The wheel hangs this far above its platform's floor.
 const float WHEEL_RISE = 3.0f;
-// The platforms stand behind the floors' walkway (z 0), so that a
-// character sent onto a platform is not left on the walkway beside it.
-const float PLATFORM_Z = -1.5f;
 
 mm_transform at(float x, float y, float z)
 {
@@ -67,31 +65,41 @@ const float FREE_SANDBAG_X[] = {26.0f, 27.5f};
 // Street, stage, mezzanine, top and roof; the platforms' nodes and landings
 // come from the platform table.
 const node_place OPH_NODES[] = {
-    {"st_38", {-38.0f, LOW, 0.0f}},    {"st_34", {-34.0f, LOW, 0.0f}},   {"st_30", {-30.0f, LOW, 0.0f}},
-    {"st_26", {-26.0f, LOW, 0.0f}},    {"st_22", {-22.0f, LOW, 0.0f}},   {"st_18", {-18.0f, LOW, 0.0f}},
-    {"st_14", {-14.0f, LOW, 0.0f}},    {"door1_w", {-11.0f, LOW, 0.0f}}, {"door1_e", {-9.0f, LOW, 0.0f}},
-    {"foyer_7", {-7.0f, LOW, 0.0f}},   {"door2_w", {-5.0f, LOW, 0.0f}},  {"door2_e", {-3.0f, LOW, 0.0f}},
-    {"stage_0", {0.0f, LOW, 0.0f}},    {"stage_3", {3.0f, LOW, 0.0f}},   {"stage_6", {6.0f, LOW, 0.0f}},
-    {"stage_17", {17.0f, LOW, 0.0f}},  {"stage_21", {21.0f, LOW, 0.0f}}, {"stage_26", {26.0f, LOW, 0.0f}},
-    {"stage_28", {28.0f, LOW, 0.0f}},  {"stairs_foot", {28.0f, LOW, -2.0f}},
-    {"stairs_head", {28.0f, MID, -10.0f}}, {"mezz_28", {28.0f, MID, 0.0f}}, {"mezz_26", {26.0f, MID, 0.0f}},
-    {"mezz_7", {7.0f, MID, 0.0f}},     {"top_26", {26.0f, TOP, 0.0f}},   {"exit_w", {28.0f, TOP, 0.0f}},
-    {"exit_e", {30.0f, TOP, 0.0f}},    {"roof_34", {34.0f, TOP, 0.0f}},  {"roof_38", {38.0f, TOP, 0.0f}},
-    {"roof_42", {42.0f, TOP, 0.0f}},
+    {"st_38", {-38.0f, LOW, 0.0f}},       {"st_34", {-34.0f, LOW, 0.0f}},      {"st_30", {-30.0f, LOW, 0.0f}},
+    {"st_26", {-26.0f, LOW, 0.0f}},       {"st_22", {-22.0f, LOW, 0.0f}},      {"st_18", {-18.0f, LOW, 0.0f}},
+    {"st_14", {-14.0f, LOW, 0.0f}},       {"door1_w", {-11.0f, LOW, 0.0f}},    {"door1_e", {-9.0f, LOW, 0.0f}},
+    {"foyer_7", {-7.0f, LOW, 0.0f}},      {"door2_w", {-5.0f, LOW, 0.0f}},     {"door2_e", {-3.0f, LOW, 0.0f}},
+    {"stage_0", {0.0f, LOW, 0.0f}},       {"stage_3", {3.0f, LOW, 0.0f}},      {"stage_6", {6.0f, LOW, 0.0f}},
+    {"ladder1_foot", {12.0f, LOW, 0.0f}}, {"ladder1_head", {12.0f, MID, 0.0f}}, {"ladder2_foot", {16.0f, LOW, 0.0f}},
+    {"ladder2_head", {16.0f, MID, 0.0f}}, {"stage_26", {26.0f, LOW, 0.0f}},    {"stage_28", {28.0f, LOW, 0.0f}},
+    {"balcony_7", {7.0f, MID, 0.0f}},     {"mezz_21", {21.0f, MID, 0.0f}},     {"mezz_26", {26.0f, MID, 0.0f}},
+    {"top_16", {16.0f, TOP, 0.0f}},       {"top_21", {21.0f, TOP, 0.0f}},      {"top_26", {26.0f, TOP, 0.0f}},
+    {"exit_w", {28.0f, TOP, 0.0f}},       {"exit_e", {30.0f, TOP, 0.0f}},      {"roof_34", {34.0f, TOP, 0.0f}},
+    {"roof_38", {38.0f, TOP, 0.0f}},      {"roof_42", {42.0f, TOP, 0.0f}},
 };
 
-// Floors in a row along x: each chain links its nodes in order, so every
-// floor passes its platforms' landings (the landing names are made from the
-// platform table).
+// Walkways, each linked in order. A floor stops at a platform's landing and
+// goes on from the landing across: the platform bridges the gap while it
+// stands at that stop (a walkway under or over it would take the clicks
+// meant for it). Two ladders join the stage and the mezzanine on both sides
+// of platform 2, so every walkway stays reachable whichever stop a platform
+// stands at.
 const char* const STREET_AND_STAGE[] = {
-    "st_38",  "st_34",  "st_30",   "st_26",   "st_22",   "st_18",    "st_14",    "door1_w", "door1_e",
-    "foyer_7", "door2_w", "door2_e", "stage_0", "stage_3", "stage_6", "lpa1l1", "lpa1l2",  "lpa2l1",
-    "lpa2l2", "stage_17", "stage_21", "stage_26", "stage_28", "stairs_foot", "stairs_head", "mezz_28",
+    "st_38",   "st_34",   "st_30",   "st_26",   "st_22",   "st_18",   "st_14",  "door1_w",
+    "door1_e", "foyer_7", "door2_w", "door2_e", "stage_0", "stage_3", "stage_6", "lpa1l1",
 };
-const char* const MEZZANINE[] = {"mezz_7", "lpa1u1", "lpa1u2", "lpa2u1", "lpa2u2", "lpa3l1",
-                                 "lpa3l2", "lpa4l1", "lpa4l2", "mezz_26", "mezz_28"};
-const char* const TOP_AND_ROOF[] = {"lpa3u1", "lpa3u2", "lpa4u1", "lpa4u2", "top_26",
-                                    "exit_w", "exit_e", "roof_34", "roof_38", "roof_42"};
+const char* const STAGE_MIDDLE[] = {"lpa1l2", "ladder1_foot", "lpa2l1"};
+const char* const STAGE_EAST[] = {"lpa2l2", "ladder2_foot", "stage_26", "stage_28"};
+const char* const BALCONY[] = {"balcony_7", "lpa1u1"};
+const char* const MEZZANINE_MIDDLE[] = {"lpa1u2", "ladder1_head", "lpa2u1"};
+const char* const MEZZANINE_EAST[] = {"lpa2u2", "ladder2_head", "lpa3l1"};
+const char* const MEZZANINE_LIFTS[] = {"lpa3l2", "mezz_21", "lpa4l1"};
+const char* const MEZZANINE_END[] = {"lpa4l2", "mezz_26"};
+const char* const TOP_WEST[] = {"top_16", "lpa3u1"};
+const char* const TOP_LIFTS[] = {"lpa3u2", "top_21", "lpa4u1"};
+const char* const TOP_AND_ROOF[] = {"lpa4u2", "top_26", "exit_w", "exit_e", "roof_34", "roof_38", "roof_42"};
+const char* const LADDER_1[] = {"ladder1_foot", "ladder1_head"};
+const char* const LADDER_2[] = {"ladder2_foot", "ladder2_head"};
 
 struct door_place {
     const char* name;
@@ -108,15 +116,14 @@ struct marker_place {
     const char* name;
     float x;
     float path_y;
-    float z = 0.0f;
 };
 const marker_place OPH_MARKERS[] = {
     {"entity_phone_box", -35.0f, LOW},  {"street_obs_1", -32.0f, LOW},   {"entity_fennick", -28.0f, LOW},
     {"cp_fennick_f", -27.0f, LOW},      {"cp_fennick_l", -26.0f, LOW},   {"street_obs_2", -24.0f, LOW},
     {"entity_access_1", -18.0f, LOW},   {"entity_access_2", -14.0f, LOW}, {"opera_obs_1", -7.0f, LOW},
     {"power_switch", 1.0f, LOW},        {"cp_power_f", 2.0f, LOW},       {"cp_lifts_l", 4.0f, LOW},
-    {"cp_lifts_f", 5.0f, LOW},          {"lifter_button_1", 7.0f, LOW},  {"lifter_button_2", 7.0f, MID},
-    {"lifter_button_3", 21.5f, MID, PLATFORM_Z}, {"lifter_button_4", 21.5f, TOP, PLATFORM_Z}, {"sandbag_a", 26.0f, LOW},
+    {"cp_lifts_f", 5.0f, LOW},          {"lifter_button_1", 7.0f, LOW},  {"lifter_button_2", 12.5f, MID},
+    {"lifter_button_3", 21.0f, MID}, {"lifter_button_4", 21.0f, TOP}, {"sandbag_a", 26.0f, LOW},
     {"sandbag_b", 27.5f, LOW},          {"office_obs_1", 25.0f, TOP},    {"cp_office_l", 25.5f, TOP},
     {"cp_office_f", 26.0f, TOP},        {"entity_exit", 27.0f, TOP},     {"cp_kovrin_l", 31.0f, TOP},
     {"cp_kovrin_f", 32.0f, TOP},        {"entity_kovrin", 34.0f, TOP},   {"entity_escape", 41.0f, TOP},
@@ -163,9 +170,9 @@ void add_platform(mm_context* context, c_scene& scene, int number)
     const platform_place& p = PLATFORMS[number - 1];
     char name[32];
     snprintf(name, sizeof name, "lpp%d1", number);
-    add_node(scene, name, p.x - 0.5f, p.height, PLATFORM_Z);
+    add_node(scene, name, p.x - 0.5f, p.height, 0.0f);
     snprintf(name, sizeof name, "lpp%d2", number);
-    add_node(scene, name, p.x + 0.5f, p.height, PLATFORM_Z);
+    add_node(scene, name, p.x + 0.5f, p.height, 0.0f);
     snprintf(name, sizeof name, "lpp%d1", number);
     c_scene_path_node* first = find_node(scene, name);
     snprintf(name, sizeof name, "lpp%d2", number);
@@ -182,11 +189,11 @@ void add_platform(mm_context* context, c_scene& scene, int number)
         snprintf(name, sizeof name, l.format, number);
         add_node(scene, name, p.x + l.dx, l.y, 0.0f);
     }
-    scene.meshes.add_mesh(context, mm_string(MESH_PLATFORM), at(p.x, p.height, PLATFORM_Z));
-    scene.meshes.add_mesh(context, mm_string(MESH_WHEEL), at(p.x, p.height + WHEEL_RISE, PLATFORM_Z - 1.2f));
-    scene.meshes.add_mesh(context, mm_string(MESH_SANDBAG), at(p.x, p.height, PLATFORM_Z - 0.6f));
+    scene.meshes.add_mesh(context, mm_string(MESH_PLATFORM), at(p.x, p.height, 0.0f));
+    scene.meshes.add_mesh(context, mm_string(MESH_WHEEL), at(p.x, p.height + WHEEL_RISE, -1.2f));
+    scene.meshes.add_mesh(context, mm_string(MESH_SANDBAG), at(p.x, p.height, -0.6f));
     snprintf(name, sizeof name, "sandbag_%d", number);
-    scene.positions.add_marker(mm_string(name), p.x, p.height + MARKER_RISE, PLATFORM_Z);
+    scene.positions.add_marker(mm_string(name), p.x, p.height + MARKER_RISE, 0.0f);
 }
 
 // A reader recomputes every link from the node positions; the saved links
@@ -319,9 +326,20 @@ void lb_build_oph(mm_context* context, c_scene& scene)
         add_node(scene, n.name, n.position.x, n.position.y, n.position.z);
     for (int number = 1; number <= 4; ++number)
         add_platform(context, scene, number);
-    link_chain(scene, STREET_AND_STAGE, sizeof STREET_AND_STAGE / sizeof *STREET_AND_STAGE);
-    link_chain(scene, MEZZANINE, sizeof MEZZANINE / sizeof *MEZZANINE);
-    link_chain(scene, TOP_AND_ROOF, sizeof TOP_AND_ROOF / sizeof *TOP_AND_ROOF);
+    const struct {
+        const char* const* names;
+        size_t count;
+    } walkways[] = {
+        {STREET_AND_STAGE, std::size(STREET_AND_STAGE)}, {STAGE_MIDDLE, std::size(STAGE_MIDDLE)},
+        {STAGE_EAST, std::size(STAGE_EAST)},             {BALCONY, std::size(BALCONY)},
+        {MEZZANINE_MIDDLE, std::size(MEZZANINE_MIDDLE)}, {MEZZANINE_EAST, std::size(MEZZANINE_EAST)},
+        {MEZZANINE_LIFTS, std::size(MEZZANINE_LIFTS)},   {MEZZANINE_END, std::size(MEZZANINE_END)},
+        {TOP_WEST, std::size(TOP_WEST)},                 {TOP_LIFTS, std::size(TOP_LIFTS)},
+        {TOP_AND_ROOF, std::size(TOP_AND_ROOF)},         {LADDER_1, std::size(LADDER_1)},
+        {LADDER_2, std::size(LADDER_2)},
+    };
+    for (const auto& w : walkways)
+        link_chain(scene, w.names, w.count);
     for (float x : FREE_SANDBAG_X)
         scene.meshes.add_mesh(context, mm_string(MESH_SANDBAG), at(x, LOW, -0.6f));
 
@@ -334,7 +352,7 @@ void lb_build_oph(mm_context* context, c_scene& scene)
     light.fog_intensity = 0.4f;
 
     for (const marker_place& m : OPH_MARKERS)
-        scene.positions.add_marker(mm_string(m.name), m.x, m.path_y + MARKER_RISE, m.z);
+        scene.positions.add_marker(mm_string(m.name), m.x, m.path_y + MARKER_RISE, 0.0f);
     for (const cast_place& c : OPH_CAST) {
         c_scene_character_stub* stub = scene.characters.add_stub(c.x, LOW, 0.0f);
         stub->name.assign(c.name);
