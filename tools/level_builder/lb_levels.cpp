@@ -1,6 +1,7 @@
 #include "tools/level_builder/lb_levels.h"
 
 #include "tools/level_builder/lb_level_htl.h"
+#include "tools/level_builder/lb_level_oph.h"
 #include "tools/level_builder/lb_level_stn.h"
 #include "tools/level_builder/lb_level_tnh.h"
 #include "tools/level_builder/lb_machinery.h"
@@ -430,7 +431,8 @@ bool lb_build_meshes(mm_context* context, uint32_t* count)
         return false;
     ++*count;
     return lb_write_machinery_meshes(files, count) && lb_write_tnh_meshes(files, count) &&
-           lb_write_htl_meshes(files, count) && lb_write_stn_meshes(files, count);
+           lb_write_htl_meshes(files, count) && lb_write_stn_meshes(files, count) &&
+           lb_write_oph_meshes(files, count);
 }
 
 bool lb_build_levels(mm_context* context, uint32_t* count)
@@ -444,6 +446,7 @@ bool lb_build_levels(mm_context* context, uint32_t* count)
         {"tnh/scene.xml", lb_build_tnh},
         {"htl/scene.xml", lb_build_htl},
         {"stn/scene.xml", lb_build_stn},
+        {"oph/scene.xml", lb_build_oph},
     };
     for (const auto& level : levels) {
         c_scene scene;
@@ -455,5 +458,5 @@ bool lb_build_levels(mm_context* context, uint32_t* count)
         ++*count;
     }
     return lb_write_tnh_script(context) && lb_write_htl_script(context->file_system) &&
-           lb_write_stn_script(context);
+           lb_write_stn_script(context) && lb_write_oph_content(context->file_system);
 }
