@@ -113,8 +113,8 @@ TEST_F(c_application_state_game_ch7_test, each_checkpoint_is_rebuilt_from_the_le
         EXPECT_EQ(k.buttons, points_with_buttons());
         EXPECT_FALSE(c->end_panel->visible);
         if (k.checkpoint == 1) {
-            const mm_vec3 b = state->get_position("cp_building_b");
-            EXPECT_NEAR(b.x, c->brask->position.x, 0.5f);
+            EXPECT_NEAR(state->get_position("cp_building_b").x, c->brask->position.x, 0.5f);
+            EXPECT_NEAR(state->get_position("cp_building_l").x, c->lirenne->position.x, 0.5f);
         }
         if (k.checkpoint == 2) {
             EXPECT_FALSE(c->lirenne->playable);
