@@ -13,9 +13,12 @@
 #include "engine/core/mm_string.h"
 #include "engine/math/mm_vec3.h"
 
+class btDiscreteDynamicsWorld;
 class c_app_data;
 class c_application_state_game;
+class c_scene_attached_body;
 class c_scene_character_object;
+class c_scene_crane;
 class c_scene_entity_object;
 class c_ui_element_vidi_printer;
 class mm_context;
@@ -69,4 +72,14 @@ public:
     // Nothing for a null line.
     static void type_line(c_application_state_game* game, mm_context* context, c_app_data* app_data,
                           c_ui_element_vidi_printer* printer, const c_dialogue_line* line);
+
+    // Hangs load on crane's hook: a hinge about z from just below the hook's
+    // centre to the top of the load's box, swinging up to 1.5 radians either
+    // way, added to world with the two bodies no longer colliding. A hinge the
+    // crane's load slot still holds is taken out of world and deleted first.
+    // Nothing when the crane, its hook body or the load's body is missing.
+    static void hang_load(btDiscreteDynamicsWorld* world, c_scene_crane* crane, c_scene_attached_body* load);
+    // Takes the crane's load hinge out of world, deletes it and empties the
+    // slot; nothing for a null crane or an empty slot.
+    static void release_load(btDiscreteDynamicsWorld* world, c_scene_crane* crane);
 };
