@@ -2,6 +2,7 @@
 #include "game/chapters/c_chapter_helpers.h"
 
 #include "game/app/c_app_data.h"
+#include "game/play/c_scene_ui_button_trigger.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/records/c_dialogue_line.h"
 #include "game/states/game/c_application_state_game.h"
@@ -158,4 +159,18 @@ void c_chapter_helpers::release_load(btDiscreteDynamicsWorld* world, c_scene_cra
         world->removeConstraint(crane->load_hinge);
     delete crane->load_hinge;
     crane->load_hinge = nullptr;
+}
+
+c_scene_ui_button_trigger* c_chapter_helpers::add_bound_trigger_button(mm_context* context, c_scene_ui_element* element,
+                                                                       mm_material* icon, c_scene_position_trigger* id,
+                                                                       const mm_vec3& position, float reach,
+                                                                       int32_t character_type)
+{
+    if (!element || !id)
+        return nullptr;
+    auto* button = new c_scene_ui_button_trigger(context, icon, id, position, reach);
+    button->is_bound = true;
+    button->character_type = character_type;
+    static_cast<c_scene_ui_element_multibox*>(element)->button_bar.add_button(button);
+    return button;
 }
