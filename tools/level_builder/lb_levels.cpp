@@ -1,6 +1,7 @@
 #include "tools/level_builder/lb_levels.h"
 
 #include "tools/level_builder/lb_level_htl.h"
+#include "tools/level_builder/lb_level_fty.h"
 #include "tools/level_builder/lb_level_oph.h"
 #include "tools/level_builder/lb_level_stn.h"
 #include "tools/level_builder/lb_level_tnh.h"
@@ -432,7 +433,7 @@ bool lb_build_meshes(mm_context* context, uint32_t* count)
     ++*count;
     return lb_write_machinery_meshes(files, count) && lb_write_tnh_meshes(files, count) &&
            lb_write_htl_meshes(files, count) && lb_write_stn_meshes(files, count) &&
-           lb_write_oph_meshes(files, count);
+           lb_write_oph_meshes(files, count) && lb_write_fty_meshes(files, count);
 }
 
 bool lb_build_levels(mm_context* context, uint32_t* count)
@@ -447,6 +448,7 @@ bool lb_build_levels(mm_context* context, uint32_t* count)
         {"htl/scene.xml", lb_build_htl},
         {"stn/scene.xml", lb_build_stn},
         {"oph/scene.xml", lb_build_oph},
+        {"fty/scene.xml", lb_build_fty},
     };
     for (const auto& level : levels) {
         c_scene scene;
@@ -458,5 +460,6 @@ bool lb_build_levels(mm_context* context, uint32_t* count)
         ++*count;
     }
     return lb_write_tnh_script(context) && lb_write_htl_script(context->file_system) &&
-           lb_write_stn_script(context) && lb_write_oph_content(context->file_system);
+           lb_write_stn_script(context) && lb_write_oph_content(context->file_system) &&
+           lb_write_fty_script(context->file_system);
 }

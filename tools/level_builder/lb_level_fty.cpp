@@ -1,0 +1,471 @@
+#include "tools/level_builder/lb_level_fty.h"
+
+#include "tools/level_builder/lb_machinery.h"
+#include "tools/level_builder/lb_mesh_file.h"
+#include "tools/level_builder/lb_textures.h"
+
+#include "game/records/c_dialogue_script.h"
+#include "game/world/c_scene.h"
+#include "engine/app/mm_context.h"
+#include "engine/core/mm_string.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/files/mm_xml_archive.h"
+#include "engine/math/mm_transform.h"
+
+#include <cstdio>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+const char* const SCRIPT = "script/ch5.xml";
+const char* const MESH_HALL = "meshes/fty/factory.mmm";
+const char* const MESH_LIFT_CABIN = "props/factorylift.mmm";
+const char* const MESH_CRUCIBLE = "props/crucible.mmm";
+const char* const MESH_CART = "props/ftypuzzlemachine.mmm";
+const char* const MESH_CART_WHEEL = "props/ftypuzzlemachinewheel.mmm";
+const char* const MESH_MACHINERY = "props/machinery.mmm";
+const char* const MESH_FAN = "props/fan.mmm";
+// The test level's door and hatch leaves.
+const char* const MESH_DOOR_LEAF = "meshes/tex/door_leaf.mmm";
+const char* const MESH_HATCH_LEAF = "meshes/tex/hatch_leaf.mmm";
+const char* const ALARM_LOOP = "audio/misc/jh_alarm_lp.wav";
+const char* const FIRE_LOOP = "audio/misc/jh_05_fire_lp.wav";
+const int32_t PIVOT_DOOR = 0;
+const int32_t PIVOT_HATCH = 2;
+
+const float GROUND = 0.0f;
+const float ROOF = 8.0f;
+const float TUNNEL = -1.6f;
+// Named markers of points of interest stand this far above their path.
+const float MARKER_RISE = 2.0f;
+const float LIFT_X = -4.0f;
+const float LIFT_Z = -3.0f;
+// The crane's beam over the machinery and its drop point.
+const mm_vec3 CRANE_AT = {64.0f, 6.5f, 0.0f};
+const float CARGO_X = 61.0f;
+const float DROP_X = 67.0f;
+// The machinery's box, its origin on the ground.
+const mm_vec3 CARGO_MIN = {-0.6f, 0.0f, -0.6f};
+const mm_vec3 CARGO_MAX = {0.6f, 1.0f, 0.6f};
+// Where the hook rests when the machinery hangs from it: its top plus the
+// hinge's pivot on the hook.
+const float HOOK_OVER_CARGO = 0.05f;
+// The cart's track behind the hall and the cart on it, short of the zinc.
+const float TRACK_Z = -8.0f;
+const float CART_X = 28.0f;
+const mm_vec3 CART_MIN = {-1.0f, 0.0f, -0.6f};
+const mm_vec3 CART_MAX = {1.0f, 1.0f, 0.6f};
+const float WHEEL_RADIUS = 0.3f;
+const float TOWER_X = 98.0f;
+
+mm_transform at(float x, float y, float z)
+{
+    mm_transform t;
+    t.position = {x, y, z};
+    return t;
+}
+
+struct node_place {
+    const char* name;
+    mm_vec3 position;
+};
+
+// Each stretch is linked end to end; a name used before joins the stretch to
+// that node.
+const node_place START_AREA[] = {
+    {"start_west", {-20.0f, GROUND, 0.0f}}, {"start_lirenne", {-18.0f, GROUND, 0.0f}},
+    {"start_tobel", {-16.5f, GROUND, 0.0f}}, {"start_1a", {-14.0f, GROUND, 0.0f}},
+    {"start_1b", {-12.0f, GROUND, 0.0f}},    {"wp_lift_node", {-7.0f, GROUND, 0.0f}},
+    {"lift_hall", {LIFT_X - 1.5f, GROUND, 0.0f}}, {"liftfloor0", {LIFT_X - 1.5f, GROUND, LIFT_Z}},
+    {"lift0", {LIFT_X - 0.5f, GROUND, LIFT_Z}}, {"lift1", {LIFT_X, GROUND, LIFT_Z}},
+    {"lift2", {LIFT_X + 0.5f, GROUND, LIFT_Z}},
+};
+const node_place ROOF_WALK[] = {
+    {"liftfloor1", {LIFT_X + 1.2f, ROOF, LIFT_Z}}, {"roof_0", {LIFT_X + 3.0f, ROOF, 0.0f}},
+    {"roof_tower", {2.0f, ROOF, 0.0f}},  {"roof_chimneys", {6.0f, ROOF, 0.0f}},
+    {"roof_vents", {10.0f, ROOF, 0.0f}}, {"roof_factory", {14.0f, ROOF, 0.0f}},
+    {"roof_speech", {22.0f, ROOF, 0.0f}}, {"roof_guard_2", {24.0f, ROOF, 0.0f}},
+    {"roof_guard_1", {27.0f, ROOF, 0.0f}},
+};
+// The cell, its trapdoor down into the tunnel and the tunnel up into the
+// hall.
+const node_place CELL[] = {
+    {"cell_corridor", {30.0f, GROUND, 0.0f}}, {"cell_door", {32.0f, GROUND, 0.0f}},
+    {"cell_l", {35.0f, GROUND, 0.0f}},        {"cell_t", {37.0f, GROUND, 0.0f}},
+    {"cell_hatch_top", {39.0f, GROUND, 0.0f}}, {"cell_hatch_bottom", {40.5f, TUNNEL, 0.0f}},
+    {"tunnel_east", {46.0f, TUNNEL, 0.0f}},   {"hall_west", {48.0f, GROUND, 0.0f}},
+};
+const node_place HALL[] = {
+    {"hall_west", {}},                      {"breakout", {50.0f, GROUND, 0.0f}},
+    {"exit_left_node", {52.0f, GROUND, 0.0f}}, {"alarm_foot", {54.0f, GROUND, 0.0f}},
+    {"machine_foot", {58.0f, GROUND, 0.0f}}, {"crane_foot", {62.0f, GROUND, 0.0f}},
+    {"drop_foot", {66.0f, GROUND, 0.0f}},   {"roller_foot", {70.0f, GROUND, 0.0f}},
+    {"crucible_foot", {72.0f, GROUND, 0.0f}}, {"obs_foot", {76.0f, GROUND, 0.0f}},
+    {"controlroom", {80.0f, GROUND, 0.0f}}, {"valve_wheels", {82.0f, GROUND, 0.0f}},
+    {"valves_west", {84.0f, GROUND, 0.0f}}, {"valves_east", {94.0f, GROUND, 0.0f}},
+    {"tower_1a", {96.0f, GROUND, 0.0f}},    {"tower_1b", {97.5f, GROUND, 0.0f}},
+    {"tower_2a", {99.0f, GROUND, 0.0f}},    {"tower_2b", {100.5f, GROUND, 0.0f}},
+    {"tower_escape_node", {102.0f, GROUND, 0.0f}}, {"escape_west", {104.0f, GROUND, 0.0f}},
+    {"exit_right_node", {106.0f, GROUND, 0.0f}}, {"escape_road_node", {110.0f, GROUND, 0.0f}},
+};
+// The front door on a spur of the hall.
+const node_place FRONT[] = {
+    {"exit_left_node", {}}, {"front_in", {52.0f, GROUND, 2.0f}}, {"front_out", {52.0f, GROUND, 4.0f}},
+};
+// Out of sight: where the capture guard waits and Oszlan and Tobel go.
+const node_place OFF_SCREEN[] = {
+    {"off_screen_a", {-60.0f, GROUND, 0.0f}}, {"off_screen_b", {-58.0f, GROUND, 0.0f}},
+};
+
+struct marker_place {
+    const char* name;
+    mm_vec3 position;
+};
+
+const marker_place POINTS_OF_INTEREST[] = {
+    {"entity_speech", {22.0f, ROOF + MARKER_RISE, 0.0f}},
+    {"important_machinery", {59.0f, MARKER_RISE, 0.0f}},
+    {"cooling_controlroom", {80.0f, MARKER_RISE, 0.0f}},
+    {"escape_road", {110.0f, MARKER_RISE, 0.0f}},
+    {"crane_control", {62.0f, MARKER_RISE, 0.0f}},
+    {"entity_valve_wheels", {82.0f, MARKER_RISE, 0.0f}},
+    {"roller_control", {70.0f, MARKER_RISE, 0.0f}},
+    {"crucible_control", {72.0f, MARKER_RISE, 0.0f}},
+    {"fire_alarm", {54.0f, MARKER_RISE, 0.0f}},
+    {"secondary_machine_obs_1", {75.0f, MARKER_RISE, 0.0f}},
+    {"secondary_machine_obs_2", {77.0f, MARKER_RISE, 0.0f}},
+};
+
+const marker_place POSITIONS[] = {
+    {"wp_lift", {-7.0f, GROUND, 0.0f}},
+    {"wp_guard_1", {27.0f, ROOF, 0.0f}},
+    {"wp_guard_2", {24.0f, ROOF, 0.0f}},
+    {"cell_tobel", {37.0f, GROUND, 0.0f}},
+    {"cell_lirenne", {35.0f, GROUND, 0.0f}},
+    {"wp_oszlan_1", {30.0f, GROUND, 0.0f}},
+    {"wp_oszlan_2", {33.5f, GROUND, 0.0f}},
+    {"pos_off_screen", {-60.0f, GROUND, 0.0f}},
+    {"trigger_cooling_tower", {2.0f, ROOF, 0.0f}},
+    {"trigger_chimneys", {6.0f, ROOF, 0.0f}},
+    {"trigger_vents", {10.0f, ROOF, 0.0f}},
+    {"trigger_vehicle_factory", {14.0f, ROOF, 0.0f}},
+    {"cargo_connect", {CARGO_X, CARGO_MAX.y + HOOK_OVER_CARGO, 0.0f}},
+    {"cargo_disconnect", {DROP_X, CARGO_MAX.y + HOOK_OVER_CARGO, 0.0f}},
+    {"pvalve_1", {84.0f, 1.0f, -1.0f}},
+    {"pvalve_2", {86.0f, 1.0f, -1.0f}},
+    {"pvalve_3", {88.0f, 1.0f, -1.0f}},
+    {"pvalve_4", {90.0f, 1.0f, -1.0f}},
+    {"pvalve_5", {92.0f, 1.0f, -1.0f}},
+    {"pvalve_6", {94.0f, 1.0f, -1.0f}},
+    {"pvalve_light_1", {84.0f, 2.2f, -1.2f}},
+    {"pvalve_light_2", {86.0f, 2.2f, -1.2f}},
+    {"pvalve_light_3", {88.0f, 2.2f, -1.2f}},
+    {"pvalve_light_4", {90.0f, 2.2f, -1.2f}},
+    {"pvalve_light_5", {92.0f, 2.2f, -1.2f}},
+    {"pvalve_light_6", {94.0f, 2.2f, -1.2f}},
+    {"control_screen", {80.0f, 8.0f, -3.0f}},
+    {"tower_escape", {102.0f, GROUND, 0.0f}},
+    {"cooling_light_1", {TOWER_X - 2.0f, 5.0f, -2.0f}},
+    {"cooling_light_2", {TOWER_X + 2.0f, 5.0f, -2.0f}},
+    {"cooling_alarm_1", {TOWER_X - 2.0f, 9.0f, -2.0f}},
+    {"cooling_alarm_2", {TOWER_X + 2.0f, 9.0f, -2.0f}},
+    {"flames_1", {TOWER_X - 2.0f, 6.0f, -4.0f}},
+    {"flames_2", {TOWER_X, 8.0f, -4.0f}},
+    {"flames_3", {TOWER_X + 2.0f, 6.0f, -4.0f}},
+    {"fire_light", {TOWER_X, 4.0f, -1.0f}},
+    {"exit_left", {52.0f, GROUND, 0.0f}},
+    {"exit_right", {106.0f, GROUND, 0.0f}},
+    {"cp_breakout_t", {50.5f, GROUND, 0.0f}},
+    {"cp_breakout_l", {49.5f, GROUND, 0.0f}},
+    {"cp_machine_t", {58.5f, GROUND, 0.0f}},
+    {"cp_machine_l", {57.5f, GROUND, 0.0f}},
+    {"cp_crucible_t", {73.0f, GROUND, 0.0f}},
+    {"cp_crucible_l", {74.0f, GROUND, 0.0f}},
+    {"cp_control_t", {80.5f, GROUND, 0.0f}},
+    {"cp_control_l", {79.5f, GROUND, 0.0f}},
+    {"cp_escape_l", {102.0f, GROUND, 0.0f}},
+};
+
+struct cast_place {
+    const char* name;
+    int32_t type;
+    mm_vec3 position;
+};
+const cast_place CAST[] = {
+    {"lirenne", 1, {-18.0f, GROUND, 0.0f}},
+    {"tobel", 4, {-16.5f, GROUND, 0.0f}},
+    {"oszlan", 11, {-58.0f, GROUND, 0.0f}},
+    {"guard_capture", 0, {-60.0f, GROUND, 0.0f}},
+    {"worker_1", 12, {56.0f, GROUND, 0.0f}},
+    {"worker_2", 12, {68.0f, GROUND, 0.0f}},
+    {"worker_3", 12, {78.0f, GROUND, 0.0f}},
+};
+
+c_scene_path_node* find_node(c_scene& scene, const char* name)
+{
+    return scene.paths.find_node(mm_string(name));
+}
+
+void add_stretch(c_scene& scene, const node_place* nodes, size_t count)
+{
+    c_scene_path_node* previous = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        c_scene_path_node* node = find_node(scene, nodes[i].name);
+        if (!node) {
+            const mm_vec3& p = nodes[i].position;
+            node = scene.paths.add_node(p.x, p.y, p.z);
+            node->name.assign(nodes[i].name);
+        }
+        if (previous)
+            c_scene_path::link_nodes(previous, node);
+        previous = node;
+    }
+}
+
+c_scene_door_object* add_door(mm_context* context, c_scene& scene, const char* name, const char* leaf,
+                              int32_t pivot, const char* node_a, const char* node_b)
+{
+    c_scene_path_node* a = find_node(scene, node_a);
+    c_scene_path_node* b = find_node(scene, node_b);
+    const mm_vec3 p = (a->position + b->position) * 0.5f;
+    c_scene_door_object* door = scene.doors.add_door(context, mm_string(name), mm_string(leaf), p.x, p.y, p.z);
+    door->pivot = pivot;
+    door->path_node_0 = a;
+    door->path_node_1 = b;
+    door->attach_to_path_links();
+    door->update_path_links();
+    return door;
+}
+
+c_scene_light_omni* add_omni(mm_context* context, c_scene& scene, const mm_vec3& position, const mm_vec3& color,
+                             float intensity)
+{
+    c_scene_light_omni* omni = scene.lights.add_omni(context);
+    omni->position = position;
+    omni->bounds[0] = position.x - 6.0f;
+    omni->bounds[1] = position.x + 6.0f;
+    omni->bounds[2] = position.y - 6.0f;
+    omni->bounds[3] = position.y + 6.0f;
+    omni->range = 6.0f;
+    omni->color = color;
+    omni->intensity = intensity;
+    omni->volume = false;
+    omni->update_volume();
+    return omni;
+}
+
+// ---- The dialogue script ----
+
+struct speaker {
+    const char* name;
+    int32_t portrait;
+};
+const speaker LIRENNE = {"LOC_CHARACTER_NAME_LIRENNE", 1};
+const speaker TOBEL = {"LOC_CHARACTER_NAME_TOBEL", 5};
+const speaker OSZLAN = {"LOC_CHARACTER_NAME_OSZLAN", 4};
+
+struct sequence_place {
+    const char* name;
+    const char* key; // the lines' keys are key_0, key_1, ...
+    std::vector<speaker> speakers;
+};
+const sequence_place SEQUENCES[] = {
+    {"LirenneTobel1", "LOC_CH5_LIRENNETOBEL1", {TOBEL, LIRENNE}},
+    {"Oszlan1", "LOC_CH5_OSZLAN1", {OSZLAN, LIRENNE}},
+    {"Oszlan2", "LOC_CH5_OSZLAN2", {OSZLAN, TOBEL}},
+    {"Escape1", "LOC_CH5_ESCAPE1", {TOBEL, LIRENNE}},
+    {"Machinerydestruct1", "LOC_CH5_MACHINERYDESTRUCT1", {TOBEL, LIRENNE}},
+    {"puzzle1trolley", "LOC_CH5_PUZZLE1TROLLEY", {TOBEL}},
+    {"puzzle1moltenzinc", "LOC_CH5_PUZZLE1MOLTENZINC", {LIRENNE}},
+    {"machinerydestruct3", "LOC_CH5_MACHINERYDESTRUCT3", {TOBEL, LIRENNE}},
+    {"Finaldialogue", "LOC_CH5_FINALDIALOGUE", {LIRENNE}},
+    {"Finaldialogue2", "LOC_CH5_FINALDIALOGUE2", {LIRENNE}},
+    {"Roofobservation1", "LOC_CH5_ROOFOBSERVATION1", {LIRENNE}},
+    {"Roofobservation2", "LOC_CH5_ROOFOBSERVATION2", {TOBEL}},
+    {"Roofobservation3", "LOC_CH5_ROOFOBSERVATION3", {LIRENNE}},
+    {"Factoryobs1", "LOC_CH5_FACTORYOBS1", {TOBEL}},
+    {"machineryobs1", "LOC_CH5_MACHINERYOBS1", {LIRENNE}},
+    {"Machineryobs2", "LOC_CH5_MACHINERYOBS2", {TOBEL}},
+};
+
+} // namespace
+
+bool lb_write_fty_meshes(mm_file_system& files, uint32_t* count)
+{
+    enum { CONCRETE, METAL };
+    lb_mesh_file hall;
+    hall.begin_part("floors", CONCRETE, LB_GROUP_LIT);
+    hall.add_box({-22.0f, -1.0f, -2.0f}, {0.0f, GROUND, 2.0f}, 2.0f);
+    hall.add_box({-2.0f, ROOF - 0.3f, -2.0f}, {30.0f, ROOF, 2.0f}, 2.0f);
+    hall.add_box({29.0f, -1.0f, -2.0f}, {39.5f, GROUND, 2.0f}, 2.0f);
+    hall.add_box({39.5f, TUNNEL - 1.0f, -2.0f}, {47.0f, TUNNEL, 2.0f}, 2.0f);
+    hall.add_box({47.0f, -1.0f, -2.0f}, {112.0f, GROUND, 5.0f}, 2.0f);
+    hall.add_box({18.0f, -1.0f, TRACK_Z - 1.5f}, {46.0f, GROUND, TRACK_Z + 1.5f}, 2.0f);
+    hall.begin_part("tower", METAL, LB_GROUP_LIT);
+    hall.add_box({TOWER_X - 3.0f, GROUND, -7.0f}, {TOWER_X + 3.0f, 12.0f, -3.0f}, 2.0f);
+    hall.begin_part("front_wall", CONCRETE, LB_GROUP_CUT);
+    hall.add_quad({-22.0f, GROUND, 2.0f}, {0.0f, 2.0f, 0.0f}, {134.0f, 0.0f, 0.0f}, 2.0f);
+    if (!hall.write(files, mm_string(MESH_HALL),
+                    {{LB_CONCRETE, LB_FLAT_NORMAL, nullptr}, {LB_METAL, LB_FLAT_NORMAL, nullptr}}))
+        return false;
+    ++*count;
+
+    lb_mesh_file cabin;
+    cabin.begin_part("cabin", 0, LB_GROUP_LIT);
+    cabin.add_box({-0.9f, -0.1f, -0.9f}, {0.9f, 0.0f, 0.9f}, 1.0f);
+    cabin.add_box({-0.9f, 2.2f, -0.9f}, {0.9f, 2.3f, 0.9f}, 1.0f);
+    cabin.add_box({-0.9f, 0.0f, -0.9f}, {0.9f, 2.2f, -0.8f}, 1.0f);
+    lb_mesh_file crucible;
+    crucible.begin_part("crucible", 0, LB_GROUP_LIT);
+    crucible.add_box({-1.0f, 0.0f, -1.0f}, {1.0f, 1.6f, 1.0f}, 1.0f);
+    lb_mesh_file cart;
+    cart.begin_part("cart", 0, LB_GROUP_LIT);
+    cart.add_box(CART_MIN, CART_MAX, 1.0f);
+    lb_mesh_file wheel;
+    wheel.begin_part("wheel", 0, LB_GROUP_LIT);
+    wheel.add_box({-WHEEL_RADIUS, -WHEEL_RADIUS, -0.08f}, {WHEEL_RADIUS, WHEEL_RADIUS, 0.08f}, 1.0f);
+    lb_mesh_file machinery;
+    machinery.begin_part("machinery", 0, LB_GROUP_LIT);
+    machinery.add_box(CARGO_MIN, CARGO_MAX, 1.0f);
+    lb_mesh_file fan;
+    fan.begin_part("fan", 0, LB_GROUP_LIT);
+    fan.add_box({-1.5f, -0.15f, -0.05f}, {1.5f, 0.15f, 0.05f}, 1.0f);
+    fan.add_box({-0.15f, -1.5f, -0.05f}, {0.15f, 1.5f, 0.05f}, 1.0f);
+    const struct {
+        const lb_mesh_file* mesh;
+        const char* path;
+        const char* texture;
+    } out[] = {
+        {&cabin, MESH_LIFT_CABIN, LB_METAL},     {&crucible, MESH_CRUCIBLE, LB_METAL},
+        {&cart, MESH_CART, LB_WOOD},             {&wheel, MESH_CART_WHEEL, LB_METAL},
+        {&machinery, MESH_MACHINERY, LB_CRATE}, {&fan, MESH_FAN, LB_METAL},
+    };
+    for (const auto& f : out) {
+        if (!f.mesh->write(files, mm_string(f.path), {{f.texture, LB_FLAT_NORMAL, nullptr}}))
+            return false;
+        ++*count;
+    }
+    return true;
+}
+
+void lb_build_fty(mm_context* context, c_scene& scene)
+{
+    // Floors for what falls or rolls: the hall and the cart's track, which
+    // reaches well past the zinc line.
+    scene.physics.add_box(0.0f, {32.5f, 0.5f, 3.5f}, at(79.5f, GROUND - 0.5f, 1.5f));
+    scene.physics.add_box(0.0f, {14.0f, 0.5f, 1.5f}, at(32.0f, GROUND - 0.5f, TRACK_Z));
+
+    const struct {
+        const node_place* nodes;
+        size_t count;
+    } stretches[] = {
+        {START_AREA, std::size(START_AREA)}, {ROOF_WALK, std::size(ROOF_WALK)}, {CELL, std::size(CELL)},
+        {HALL, std::size(HALL)},             {FRONT, std::size(FRONT)},         {OFF_SCREEN, std::size(OFF_SCREEN)},
+    };
+    for (const auto& s : stretches)
+        add_stretch(scene, s.nodes, s.count);
+    for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i)
+        scene.paths.nodes[i]->update_links();
+    for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i)
+        scene.paths.nodes[i]->classify_ladders();
+
+    for (const cast_place& c : CAST) {
+        c_scene_character_stub* stub = scene.characters.add_stub(c.position.x, c.position.y, c.position.z);
+        stub->name.assign(c.name);
+        stub->type = c.type;
+    }
+
+    scene.meshes.add_mesh(context, mm_string(MESH_HALL), mm_transform());
+    const struct {
+        const char* file;
+        mm_vec3 position;
+    } meshes[] = {
+        {MESH_LIFT_CABIN, {LIFT_X, GROUND, LIFT_Z}},
+        {LB_LIFT_ROOF_WHEEL, {LIFT_X, 2.4f, LIFT_Z}},
+        {LB_LIFT_COUNTERWEIGHT, {LIFT_X + 1.4f, 4.2f, LIFT_Z - 1.2f}},
+        {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 9.4f, LIFT_Z - 1.2f}},
+        {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 10.8f, LIFT_Z - 1.2f}},
+        {LB_WINCH_BODY, CRANE_AT},
+        {LB_WINCH_HOOK, {CRANE_AT.x, CRANE_AT.y - 1.5f, 0.0f}},
+        {MESH_MACHINERY, {CARGO_X, GROUND, 0.0f}},
+        {MESH_CRUCIBLE, {36.0f, GROUND, TRACK_Z}},
+        {MESH_CART, {CART_X, WHEEL_RADIUS, TRACK_Z}},
+        {MESH_CART_WHEEL, {CART_X - 0.7f, WHEEL_RADIUS, TRACK_Z - 0.7f}},
+        {MESH_CART_WHEEL, {CART_X + 0.7f, WHEEL_RADIUS, TRACK_Z - 0.7f}},
+        {MESH_CART_WHEEL, {CART_X - 0.7f, WHEEL_RADIUS, TRACK_Z + 0.7f}},
+        {MESH_CART_WHEEL, {CART_X + 0.7f, WHEEL_RADIUS, TRACK_Z + 0.7f}},
+        {MESH_FAN, {TOWER_X - 2.0f, 12.5f, -5.0f}},
+        {MESH_FAN, {TOWER_X, 12.5f, -5.0f}},
+        {MESH_FAN, {TOWER_X + 2.0f, 12.5f, -5.0f}},
+    };
+    for (const auto& m : meshes)
+        scene.meshes.add_mesh(context, mm_string(m.file), at(m.position.x, m.position.y, m.position.z));
+
+    c_scene_light_directional& sun = scene.lights.directional;
+    sun.light_color = {0.7f, 0.65f, 0.6f};
+    sun.light_intensity = 0.5f;
+    sun.ambient_color = {0.4f, 0.38f, 0.35f};
+    sun.ambient_intensity = 0.35f;
+    sun.fog_color = {0.25f, 0.22f, 0.2f};
+    sun.fog_intensity = 0.4f;
+    // The crane's lamp.
+    mm_mat3 down;
+    down.rows[1] = {0.0f, 0.0f, 1.0f};
+    down.rows[2] = {0.0f, -1.0f, 0.0f};
+    c_scene_light_spot* spot = scene.lights.add_spot(8.0f, 0.9f, context);
+    spot->camera.position = {CRANE_AT.x, CRANE_AT.y + 1.5f, 0.0f};
+    spot->camera.rotation = down;
+    spot->max_range = spot->range;
+    spot->color = {1.0f, 0.95f, 0.8f};
+    spot->intensity = 4.0f;
+    spot->volume = false;
+    spot->update_frustum();
+    // The alarm's lamp, the tower's lights and the fire's glow, each at its
+    // named position.
+    add_omni(context, scene, {54.0f, 3.0f, -1.0f}, {1.0f, 0.2f, 0.1f}, 1.7f);
+    add_omni(context, scene, {TOWER_X - 2.0f, 5.0f, -2.0f}, {0.6f, 0.7f, 1.0f}, 2.0f);
+    add_omni(context, scene, {TOWER_X + 2.0f, 5.0f, -2.0f}, {0.6f, 0.7f, 1.0f}, 2.0f);
+    add_omni(context, scene, {TOWER_X - 2.0f, 9.0f, -2.0f}, {1.0f, 0.3f, 0.1f}, 2.0f);
+    add_omni(context, scene, {TOWER_X + 2.0f, 9.0f, -2.0f}, {1.0f, 0.3f, 0.1f}, 2.0f);
+    add_omni(context, scene, {TOWER_X, 4.0f, -1.0f}, {1.0f, 0.6f, 0.2f}, 3.0f);
+
+    scene.audio.add_ambient(mm_string(ALARM_LOOP), 54.0f, 2.0f, 0.0f, 20.0f);
+    scene.audio.add_ambient(mm_string(FIRE_LOOP), TOWER_X, 4.0f, 0.0f, 20.0f);
+    context->sound_device.find_or_add_name(mm_string(FIRE_LOOP));
+
+    for (const marker_place& m : POINTS_OF_INTEREST)
+        scene.positions.add_marker(mm_string(m.name), m.position.x, m.position.y, m.position.z);
+    for (const marker_place& m : POSITIONS)
+        scene.positions.add_marker(mm_string(m.name), m.position.x, m.position.y, m.position.z);
+
+    add_door(context, scene, "cell_trapdoor", MESH_HATCH_LEAF, PIVOT_HATCH, "cell_hatch_top", "cell_hatch_bottom");
+    add_door(context, scene, "front_door", MESH_DOOR_LEAF, PIVOT_DOOR, "front_in", "front_out");
+}
+
+bool lb_write_fty_script(mm_file_system& files)
+{
+    c_dialogue_script script;
+    for (const sequence_place& s : SEQUENCES) {
+        c_dialogue_sequence* sequence = script.sequences.add();
+        sequence->name.assign(s.name);
+        for (uint32_t i = 0; i < s.speakers.size(); ++i) {
+            c_dialogue_line* line = sequence->messages.add();
+            line->character_name.assign(s.speakers[i].name);
+            char key[64];
+            snprintf(key, sizeof key, "%s_%u", s.key, i);
+            line->dialogue.assign(key);
+            line->portrait = s.speakers[i].portrait;
+            line->r1 = line->r2 = line->r3 = line->jump = -1;
+        }
+    }
+    const mm_string path(SCRIPT);
+    files.create_directories(mm_file_system::ROOT_CONTENT_FOLDER, path);
+    mm_xml_save(&files, mm_file_system::ROOT_CONTENT_FOLDER, path, &script, "script");
+    mm_string written;
+    if (!files.read_text(mm_file_system::ROOT_CONTENT_FOLDER, path, written) || !written.length()) {
+        printf("mm_level_builder: cannot write %s\n", SCRIPT);
+        return false;
+    }
+    return true;
+}
