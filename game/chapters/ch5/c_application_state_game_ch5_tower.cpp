@@ -46,6 +46,8 @@ const mm_vec3 VALVE_TRIGGER_CENTRE = {0.0f, 0.0f, 0.0f};
 const int32_t VALVE_MOOD = 3; // no mood loop: the valve room is quiet
 const char* const VALVE_KEY_REQUIRED = "LOC_INSTRUCTION_CH5_VALVE_KEY_REQUIRED";
 const char* const ESCAPE = "LOC_INSTRUCTION_CH2_ESCAPE";
+const char* const LIGHT_OPEN = "textures/particles/light_green.bmp";
+const char* const LIGHT_CLOSED = "textures/particles/light_red.bmp";
 const char* const PIPE_LIGHT_FRAME_NAMES[] = {"on1", "on2", "on3"};
 
 c_scene_ui_element_button_bar* bar_of(c_scene_entity_object* entity)
@@ -82,32 +84,41 @@ void c_application_state_game_ch5::setup_tower(mm_context* context)
         v->position = get_position(mm_string(name));
         valves.add(v);
     }
+    // The scene holds its sprites by value and moves them when its array
+    // grows, so the 28 made here are kept by index and their pointers taken
+    // once the last one is made.
+    const uint32_t first = scene.sprites.count();
     for (int lamp = 0; lamp < 2; ++lamp)
         for (int i = 0; i < VALVE_COUNT; ++i) {
             snprintf(name, sizeof(name), "pvalve_light_%d", i + 1);
-            c_scene_sprite* sprite =
-                add_sprite(context, mm_string(lamp == 0 ? "textures/particles/light_green.bmp"
-                                                        : "textures/particles/light_red.bmp"),
-                           mm_string(name), LAMP_SIZE, LAMP_SIZE);
-            (lamp == 0 ? valves[i]->light_open : valves[i]->light_closed) = sprite;
+            add_sprite(context, mm_string(lamp == 0 ? LIGHT_OPEN : LIGHT_CLOSED), mm_string(name), LAMP_SIZE,
+                       LAMP_SIZE);
         }
-    for (int i = 0; i < VALVE_COUNT; ++i) {
-        valve* v = valves[i];
-        v->marker = scene_ui.add_multibox(context, v->position - mm_vec3{0.0f, MARKER_DROP, 0.0f});
-        show(v->light_closed, false);
-    }
-
     for (int pipe = 0; pipe < PIPE_COUNT; ++pipe)
         for (int frame = 0; frame < PIPE_FRAMES; ++frame) {
             snprintf(name, sizeof(name), "textures/particles/pipelights%d_%s.bmp", pipe + 1,
                      PIPE_LIGHT_FRAME_NAMES[frame]);
-            pipe_lights_on[pipe][frame] =
-                add_sprite(context, mm_string(name), mm_string("control_screen"), SCREEN_WIDTH, SCREEN_HEIGHT);
+            add_sprite(context, mm_string(name), mm_string("control_screen"), SCREEN_WIDTH, SCREEN_HEIGHT);
         }
     for (int pipe = 0; pipe < PIPE_COUNT; ++pipe) {
         snprintf(name, sizeof(name), "textures/particles/pipelights%d_off.bmp", pipe + 1);
-        pipe_lights_off[pipe] =
-            add_sprite(context, mm_string(name), mm_string("control_screen"), SCREEN_WIDTH, SCREEN_HEIGHT);
+        add_sprite(context, mm_string(name), mm_string("control_screen"), SCREEN_WIDTH, SCREEN_HEIGHT);
+    }
+    uint32_t next = first;
+    for (int i = 0; i < VALVE_COUNT; ++i)
+        valves[uint32_t(i)]->light_open = &scene.sprites[next++];
+    for (int i = 0; i < VALVE_COUNT; ++i)
+        valves[uint32_t(i)]->light_closed = &scene.sprites[next++];
+    for (int pipe = 0; pipe < PIPE_COUNT; ++pipe)
+        for (int frame = 0; frame < PIPE_FRAMES; ++frame)
+            pipe_lights_on[pipe][frame] = &scene.sprites[next++];
+    for (int pipe = 0; pipe < PIPE_COUNT; ++pipe)
+        pipe_lights_off[pipe] = &scene.sprites[next++];
+
+    for (int i = 0; i < VALVE_COUNT; ++i) {
+        valve* v = valves[uint32_t(i)];
+        v->marker = scene_ui.add_multibox(context, v->position - mm_vec3{0.0f, MARKER_DROP, 0.0f});
+        show(v->light_closed, false);
     }
     for (int pipe = 0; pipe < PIPE_COUNT; ++pipe) {
         for (int frame = 0; frame < PIPE_FRAMES; ++frame)
@@ -180,7 +191,7 @@ void c_application_state_game_ch5::setup_fire(mm_context* context)
 
 void c_application_state_game_ch5::end_machinerydestruct3(mm_context* context, c_app_data*)
 {
-    trigger_valve_wheels = add_dummy_trigger(VALVE_WHEELS_TRIGGER_CENTRE);
+    trigger_valve_wheels = c_chapter_helpers::add_button_id(this, VALVE_WHEELS_TRIGGER_CENTRE);
     if (c_scene_entity_object* wheels = points[POI_VALVE_WHEELS])
         c_chapter_helpers::add_bound_trigger_button(context, wheels->element,
                                                     &scene_ui.resources.materials[c_scene_ui_resources::ICON_VALVE],
@@ -200,7 +211,7 @@ void c_application_state_game_ch5::press_valve_wheels(mm_context* context, c_app
         // After its first press the record lives on in the game state's
         // retired list, so this id serves every later press of the valve and
         // no later trigger can share it.
-        trigger_valves[i] = add_dummy_trigger(VALVE_TRIGGER_CENTRE);
+        trigger_valves[i] = c_chapter_helpers::add_button_id(this, VALVE_TRIGGER_CENTRE);
         c_chapter_helpers::add_bound_trigger_button(context, valves[i]->marker,
                                                     &scene_ui.resources.materials[c_scene_ui_resources::ICON_NOVALVE],
                                                     trigger_valves[i], valves[i]->position, VALVE_REACH, TOBEL_TYPE);
