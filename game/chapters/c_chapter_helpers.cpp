@@ -174,12 +174,3 @@ c_scene_ui_button_trigger* c_chapter_helpers::add_bound_trigger_button(mm_contex
     static_cast<c_scene_ui_element_multibox*>(element)->button_bar.add_button(button);
     return button;
 }
-
-c_scene_position_trigger* c_chapter_helpers::add_button_id(c_application_state_game* game, const mm_vec3& centre)
-{
-    auto* trigger = new c_scene_position_trigger;
-    trigger->centre = centre;
-    trigger->radius_sq = 0.0f;
-    game->scene.positions.triggers.add(trigger);
-    return trigger;
-}

@@ -95,7 +95,4 @@ public:
                                                                mm_material* icon, c_scene_position_trigger* id,
                                                                const mm_vec3& position, float reach,
                                                                int32_t character_type);
-    // A record appended to the game's scene trigger list that no one can
-    // walk into (its radius is 0): the id of a trigger button.
-    static c_scene_position_trigger* add_button_id(c_application_state_game* game, const mm_vec3& centre);
 };

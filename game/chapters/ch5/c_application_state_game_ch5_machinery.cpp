@@ -245,7 +245,7 @@ void c_application_state_game_ch5::step_zinc_line(mm_context* context)
         cart_loop->muted = true;
     const mm_vec3 ear = scene.audio.listener_position;
     cart_hit_sound.play_at(context, ear.x, ear.y, &cart->transform.position);
-    trigger_crucible = c_chapter_helpers::add_button_id(this, CRUCIBLE_TRIGGER_CENTRE);
+    trigger_crucible = add_dummy_trigger(CRUCIBLE_TRIGGER_CENTRE);
     if (c_scene_entity_object* control = points[POI_CRUCIBLE_CONTROL])
         c_chapter_helpers::add_bound_trigger_button(
             context, control->element, &scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE],
@@ -304,7 +304,7 @@ void c_application_state_game_ch5::step_cargo_drop(mm_context* context)
         const mm_vec3 ear = scene.audio.listener_position;
         scene.audio.winch_putdown.play_at(context, ear.x, ear.y, &cargo->target->transform.position);
     }
-    trigger_roller = c_chapter_helpers::add_button_id(this, ROLLER_TRIGGER_CENTRE);
+    trigger_roller = add_dummy_trigger(ROLLER_TRIGGER_CENTRE);
     if (c_scene_entity_object* control = points[POI_ROLLER_CONTROL])
         c_chapter_helpers::add_bound_trigger_button(
             context, control->element, &scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE],

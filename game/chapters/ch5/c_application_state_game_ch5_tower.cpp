@@ -191,7 +191,7 @@ void c_application_state_game_ch5::setup_fire(mm_context* context)
 
 void c_application_state_game_ch5::end_machinerydestruct3(mm_context* context, c_app_data*)
 {
-    trigger_valve_wheels = c_chapter_helpers::add_button_id(this, VALVE_WHEELS_TRIGGER_CENTRE);
+    trigger_valve_wheels = add_dummy_trigger(VALVE_WHEELS_TRIGGER_CENTRE);
     if (c_scene_entity_object* wheels = points[POI_VALVE_WHEELS])
         c_chapter_helpers::add_bound_trigger_button(context, wheels->element,
                                                     &scene_ui.resources.materials[c_scene_ui_resources::ICON_VALVE],
@@ -211,7 +211,7 @@ void c_application_state_game_ch5::press_valve_wheels(mm_context* context, c_app
         // After its first press the record lives on in the game state's
         // retired list, so this id serves every later press of the valve and
         // no later trigger can share it.
-        trigger_valves[i] = c_chapter_helpers::add_button_id(this, VALVE_TRIGGER_CENTRE);
+        trigger_valves[i] = add_dummy_trigger(VALVE_TRIGGER_CENTRE);
         c_chapter_helpers::add_bound_trigger_button(context, valves[i]->marker,
                                                     &scene_ui.resources.materials[c_scene_ui_resources::ICON_NOVALVE],
                                                     trigger_valves[i], valves[i]->position, VALVE_REACH, TOBEL_TYPE);
