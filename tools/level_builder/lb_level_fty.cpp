@@ -40,7 +40,7 @@ const float TUNNEL = -1.6f;
 // Named markers of points of interest stand this far above their path.
 const float MARKER_RISE = 2.0f;
 const float LIFT_X = -4.0f;
-const float LIFT_Z = -3.0f;
+const float LIFT_Z = 0.0f;
 // The crane's beam over the machinery and its drop point.
 const mm_vec3 CRANE_AT = {64.0f, 6.5f, 0.0f};
 const float CARGO_X = 61.0f;
@@ -77,12 +77,12 @@ const node_place START_AREA[] = {
     {"start_west", {-20.0f, GROUND, 0.0f}}, {"start_lirenne", {-18.0f, GROUND, 0.0f}},
     {"start_tobel", {-16.5f, GROUND, 0.0f}}, {"start_1a", {-14.0f, GROUND, 0.0f}},
     {"start_1b", {-12.0f, GROUND, 0.0f}},    {"wp_lift_node", {-7.0f, GROUND, 0.0f}},
-    {"lift_hall", {LIFT_X - 1.5f, GROUND, 0.0f}}, {"liftfloor0", {LIFT_X - 1.5f, GROUND, LIFT_Z}},
+    {"liftfloor0", {LIFT_X - 1.5f, GROUND, LIFT_Z}},
     {"lift0", {LIFT_X - 0.5f, GROUND, LIFT_Z}}, {"lift1", {LIFT_X, GROUND, LIFT_Z}},
     {"lift2", {LIFT_X + 0.5f, GROUND, LIFT_Z}},
 };
 const node_place ROOF_WALK[] = {
-    {"liftfloor1", {LIFT_X + 1.2f, ROOF, LIFT_Z}}, {"roof_0", {LIFT_X + 3.0f, ROOF, 0.0f}},
+    {"liftfloor1", {LIFT_X + 1.2f, ROOF, LIFT_Z}}, {"roof_0", {LIFT_X + 4.0f, ROOF, 0.0f}},
     {"roof_tower", {2.0f, ROOF, 0.0f}},  {"roof_chimneys", {6.0f, ROOF, 0.0f}},
     {"roof_vents", {10.0f, ROOF, 0.0f}}, {"roof_factory", {14.0f, ROOF, 0.0f}},
     {"roof_speech", {22.0f, ROOF, 0.0f}}, {"roof_guard_2", {24.0f, ROOF, 0.0f}},

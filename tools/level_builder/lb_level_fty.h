@@ -4,9 +4,9 @@
 //
 // Layout, along x (z 0, y up): the start area (y 0) runs from Lirenne's
 // start at x -18 through the gate nodes "start_1a" and "start_1b" to the
-// lift hall; the lift stands behind it (z -3) and takes the party up to the
-// roof (y 8), which runs east past the four observation triggers to the
-// speech point. The cell (y 0, x 30 to 39) is reached only by the capture;
+// lift at its east end (x -4), which takes the party up to the roof (y 8);
+// the roof runs east past the four observation triggers to the speech
+// point. The cell (y 0, x 30 to 39) is reached only by the capture;
 // its trapdoor leads down to a tunnel and up into the hall (x 48 to 110):
 // the machinery under the gantry crane, its drop point, the roller and
 // crucible controls, the cooling control room with the six valves, the
