@@ -5,6 +5,7 @@
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include "game/chapters/ch5/c_application_state_game_ch5.h"
+#include "game/play/c_scene_ui_button_crane_control.h"
 #include "game/play/c_scene_ui_button_trigger.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/world/audio/c_scene_audio_ambient.h"
@@ -291,5 +292,31 @@ TEST_F(c_application_state_game_ch5_machinery_test, valves_take_and_give_keys_an
     EXPECT_TRUE(c->valves[3]->closed);
     EXPECT_EQ(0u, c->valve_keys);
     EXPECT_EQ(1, button_count(c->valves[3]->marker));
+    leave();
+}
+
+TEST_F(c_application_state_game_ch5_machinery_test, the_crane_arrows_are_tobels_held_buttons_offered_when_the_stage_begins)
+{
+    stage* c = enter_stage();
+    c_scene_ui_element* control = c->points[ch5::POI_CRANE_CONTROL]->element;
+    c_scene_ui_element_button_bar& bar = bar_of(control);
+    EXPECT_TRUE(bar.is_suppressed);
+    const int order[] = {c_scene_crane::CONTROL_MOVE_LEFT, c_scene_crane::CONTROL_RAISE, c_scene_crane::CONTROL_LOWER,
+                         c_scene_crane::CONTROL_MOVE_RIGHT};
+    int i = 0;
+    for (auto* n = bar.buttons.head(); n; n = n->next, ++i) {
+        auto* arrow = static_cast<c_scene_ui_button_crane_control*>(n->payload);
+        ASSERT_LT(i, 4);
+        EXPECT_EQ(order[i], arrow->control);
+        EXPECT_EQ(c->crane, arrow->crane);
+        EXPECT_TRUE(arrow->is_hold);
+        EXPECT_TRUE(arrow->is_bound);
+        EXPECT_EQ(ch5::TOBEL_TYPE, arrow->character_type);
+    }
+    EXPECT_EQ(4, i);
+    c->end_machinerydestruct1(context(), &app_data);
+    EXPECT_FALSE(bar.is_suppressed);
+    EXPECT_TRUE(c->awaiting_cargo_pick);
+    EXPECT_TRUE(c->show_sabotage_objective);
     leave();
 }

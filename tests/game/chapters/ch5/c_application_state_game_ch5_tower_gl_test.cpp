@@ -157,3 +157,20 @@ TEST_F(c_application_state_game_ch5_tower_test, the_rolling_cart_crosses_the_zin
     EXPECT_TRUE(c->trigger_crucible);
     leave();
 }
+
+TEST_F(c_application_state_game_ch5_tower_test, resumed_after_the_fire_tobel_runs_to_a_valve_once_he_has_stood_61_ticks)
+{
+    ch5* c = enter_checkpoint(5);
+    ASSERT_TRUE(c->tobel_at_valves);
+    ASSERT_EQ(C_SCENE_CHARACTER_MOTION_STANDING, c->tobel->motion);
+    for (int tick = 0; tick < 60; ++tick)
+        c->step_tobel_at_valves();
+    EXPECT_EQ(60u, c->tobel_valve_ticks);
+    EXPECT_EQ(C_SCENE_CHARACTER_MOTION_STANDING, c->tobel->motion);
+    c->step_tobel_at_valves();
+    EXPECT_EQ(0u, c->tobel_valve_ticks);
+    EXPECT_NE(C_SCENE_CHARACTER_MOTION_STANDING, c->tobel->motion) << "off to a valve";
+    c->step_tobel_at_valves();
+    EXPECT_EQ(0u, c->tobel_valve_ticks) << "the count waits while he moves";
+    leave();
+}
