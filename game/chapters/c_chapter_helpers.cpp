@@ -2,13 +2,19 @@
 #include "game/chapters/c_chapter_helpers.h"
 
 #include "game/app/c_app_data.h"
+#include "game/play/c_scene_ui_button_trigger.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/records/c_dialogue_line.h"
 #include "game/states/game/c_application_state_game.h"
 #include "game/ui/c_ui_element_vidi_printer.h"
+#include "game/world/c_scene_physics_box.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_entity_object.h"
+#include "game/world/machinery/c_scene_attached_body.h"
+#include "game/world/machinery/c_scene_crane.h"
 #include "engine/app/mm_context.h"
+
+#include <btBulletDynamicsCommon.h>
 
 const float c_chapter_helpers::OBJECTIVE_RAISE = 3.6f;
 const float c_chapter_helpers::NEAR_DISTANCE = 3.0f;
@@ -33,6 +39,14 @@ float distance_sq(const mm_vec3& a, const mm_vec3& b)
     const float dz = a.z - b.z;
     return dx * dx + dy * dy + dz * dz;
 }
+
+// A crane's load hangs from just below the hook's centre and swings about z
+// like the crane's own hinges.
+const mm_vec3 LOAD_PIVOT = {0.0f, -0.05f, 0.0f};
+const float LOAD_SWING_LIMIT = 1.5f;
+const float LOAD_SOFTNESS = 0.9f;
+const float LOAD_BIAS = 0.3f;
+const float LOAD_RELAXATION = 1.0f;
 
 } // namespace
 
@@ -121,4 +135,42 @@ void c_chapter_helpers::type_line(c_application_state_game* game, mm_context* co
     }
     if (printer)
         printer->add_line(context, text);
+}
+
+void c_chapter_helpers::hang_load(btDiscreteDynamicsWorld* world, c_scene_crane* crane, c_scene_attached_body* load)
+{
+    if (!world || !crane || !crane->hook_body || !crane->hook_body->body || !load || !load->body ||
+        !load->body->body)
+        return;
+    release_load(world, crane);
+    const btVector3 z_axis(0, 0, 1);
+    crane->load_hinge = new btHingeConstraint(*crane->hook_body->body, *load->body->body,
+                                              btVector3(LOAD_PIVOT.x, LOAD_PIVOT.y, LOAD_PIVOT.z),
+                                              btVector3(0, load->half_height, 0), z_axis, z_axis);
+    crane->load_hinge->setLimit(-LOAD_SWING_LIMIT, LOAD_SWING_LIMIT, LOAD_SOFTNESS, LOAD_BIAS, LOAD_RELAXATION);
+    world->addConstraint(crane->load_hinge, true);
+}
+
+void c_chapter_helpers::release_load(btDiscreteDynamicsWorld* world, c_scene_crane* crane)
+{
+    if (!crane || !crane->load_hinge)
+        return;
+    if (world)
+        world->removeConstraint(crane->load_hinge);
+    delete crane->load_hinge;
+    crane->load_hinge = nullptr;
+}
+
+c_scene_ui_button_trigger* c_chapter_helpers::add_bound_trigger_button(mm_context* context, c_scene_ui_element* element,
+                                                                       mm_material* icon, c_scene_position_trigger* id,
+                                                                       const mm_vec3& position, float reach,
+                                                                       int32_t character_type)
+{
+    if (!element || !id)
+        return nullptr;
+    auto* button = new c_scene_ui_button_trigger(context, icon, id, position, reach);
+    button->is_bound = true;
+    button->character_type = character_type;
+    static_cast<c_scene_ui_element_multibox*>(element)->button_bar.add_button(button);
+    return button;
 }

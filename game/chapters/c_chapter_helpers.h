@@ -13,9 +13,18 @@
 #include "engine/core/mm_string.h"
 #include "engine/math/mm_vec3.h"
 
+#include <cstdint>
+
+class btDiscreteDynamicsWorld;
 class c_app_data;
 class c_application_state_game;
+class c_scene_attached_body;
 class c_scene_character_object;
+class c_scene_crane;
+class c_scene_position_trigger;
+class c_scene_ui_button_trigger;
+class c_scene_ui_element;
+class mm_material;
 class c_scene_entity_object;
 class c_ui_element_vidi_printer;
 class mm_context;
@@ -69,4 +78,21 @@ public:
     // Nothing for a null line.
     static void type_line(c_application_state_game* game, mm_context* context, c_app_data* app_data,
                           c_ui_element_vidi_printer* printer, const c_dialogue_line* line);
+
+    // Hangs load on crane's hook: a hinge about z from just below the hook's
+    // centre to the top of the load's box, swinging up to 1.5 radians either
+    // way, added to world with the two bodies no longer colliding. A hinge the
+    // crane's load slot still holds is taken out of world and deleted first.
+    // Nothing when the crane, its hook body or the load's body is missing.
+    static void hang_load(btDiscreteDynamicsWorld* world, c_scene_crane* crane, c_scene_attached_body* load);
+    // Takes the crane's load hinge out of world, deletes it and empties the
+    // slot; nothing for a null crane or an empty slot.
+    static void release_load(btDiscreteDynamicsWorld* world, c_scene_crane* crane);
+    // A trigger button with id at position, offered only to characters of
+    // character_type, appended to the bar of element (a multibox); null and
+    // nothing made when element or id is null.
+    static c_scene_ui_button_trigger* add_bound_trigger_button(mm_context* context, c_scene_ui_element* element,
+                                                               mm_material* icon, c_scene_position_trigger* id,
+                                                               const mm_vec3& position, float reach,
+                                                               int32_t character_type);
 };

@@ -1,5 +1,6 @@
 #include "tools/level_builder/lb_sounds.h"
 
+#include "tools/level_builder/lb_fty_effects.h"
 #include "tools/level_builder/lb_level_tnh.h"
 #include "tools/level_builder/lb_synth.h"
 
@@ -265,6 +266,9 @@ bool lb_build_sounds(mm_context* context, uint32_t* count)
                                  LB_LIFT_LOOP, LB_TNH_BELL, LB_TNH_TELEPHONE_LOOP, LB_ALARM_LOOP};
     for (const char* loop : loops)
         context->sound_device.find_or_add_name(mm_string(loop));
+    const char* const factory_machines[] = {LB_FTY_CART_LOOP, LB_FTY_CART_HITS_LAVA, LB_FTY_CHALICE};
+    for (const char* name : factory_machines)
+        context->sound_device.find_or_add_name(mm_string(name));
     bool written = true;
     for (auto* n = context->sound_device.sound_names.head(); n && written; n = n->next) {
         written = write_sound(context, n->payload);

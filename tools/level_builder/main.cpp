@@ -11,6 +11,7 @@
 // "data/rom/") and the system folder (root 0). The output is the same bytes
 // on every run: every random draw goes through mm_rand from its first state.
 // Exits with 0 when every file was written.
+#include "tools/level_builder/lb_fty_effects.h"
 #include "tools/level_builder/lb_level_dsy.h"
 #include "tools/level_builder/lb_levels.h"
 #include "tools/level_builder/lb_sounds.h"
@@ -41,7 +42,8 @@ int main(int argc, char**)
         // Its start-up line about the missing content archive has no line break.
         if (!context.file_system.archive)
             printf("\n");
-        built = lb_build_textures(context.file_system, &textures) && lb_build_meshes(&context, &meshes) &&
+        built = lb_build_textures(context.file_system, &textures) &&
+                lb_build_fty_effect_textures(context.file_system, &textures) && lb_build_meshes(&context, &meshes) &&
                 lb_build_dsy_meshes(&context, &meshes) &&
                 lb_build_sprite_sets(context.file_system, &meshes) &&
                 lb_build_levels(&context, &levels) && lb_build_dsy_level(&context, &levels) &&

@@ -32,14 +32,6 @@ const char* const INVESTIGATE = "LOC_INSTRUCTION_CH2_INVESTIGATE";
 const int32_t TOBEL_TYPE = 4;
 const uint32_t OPAQUE_BLACK = 0xff000000u;
 
-// The cargo's hinge: on the hook just above its centre, on the cargo at its
-// top; swinging about z like the crane's own hinges.
-const mm_vec3 HOOK_PIVOT = {0.0f, -0.05f, 0.0f};
-const float HINGE_LIMIT = 1.5f;
-const float HINGE_SOFTNESS = 0.9f;
-const float HINGE_BIAS = 0.3f;
-const float HINGE_RELAXATION = 1.0f;
-
 float distance_sq(const mm_vec3& a, const mm_vec3& b)
 {
     const mm_vec3 d = a - b;
@@ -312,17 +304,7 @@ void c_application_state_game_ch2::step_hooking(mm_context* context)
     const mm_vec3 hook = body_position(crane->hook_body);
     if (distance_sq(hook, hook_point) >= HOOK_DISTANCE_SQ)
         return;
-    btDiscreteDynamicsWorld* world = scene.physics.world;
-    if (crane->load_hinge) {
-        world->removeConstraint(crane->load_hinge);
-        delete crane->load_hinge;
-    }
-    const btVector3 z_axis(0, 0, 1);
-    crane->load_hinge = new btHingeConstraint(*crane->hook_body->body, *cargo->body->body,
-                                              btVector3(HOOK_PIVOT.x, HOOK_PIVOT.y, HOOK_PIVOT.z),
-                                              btVector3(0, cargo->half_height, 0), z_axis, z_axis);
-    crane->load_hinge->setLimit(-HINGE_LIMIT, HINGE_LIMIT, HINGE_SOFTNESS, HINGE_BIAS, HINGE_RELAXATION);
-    world->addConstraint(crane->load_hinge, true);
+    c_chapter_helpers::hang_load(scene.physics.world, crane, cargo);
     attachable = false;
     attached = true;
     const mm_vec3 at = body_position(cargo->body);
@@ -337,11 +319,7 @@ void c_application_state_game_ch2::step_dropping(mm_context* context)
     if (distance_sq(body_position(crane->hook_body), drop_point) >= DROP_DISTANCE_SQ ||
         cargo->body->body->getLinearVelocity().length2() >= DROP_SPEED_SQ)
         return;
-    if (crane->load_hinge) {
-        scene.physics.world->removeConstraint(crane->load_hinge);
-        delete crane->load_hinge;
-        crane->load_hinge = nullptr;
-    }
+    c_chapter_helpers::release_load(scene.physics.world, crane);
     attached = false;
     delivered = true;
     if (drained)

@@ -1,19 +1,26 @@
 // Chapter 5 played without a player, by the chapter driver alone: from the
 // start through the meeting with Tobel, the lift to the roof and its four
 // looks, the speech point, the capture, Oszlan's visit and the trapdoor to
-// the sabotage talk; with the checkpoints saved in order and no one of the
-// party hurt.
+// the sabotage talk; then Tobel's crane, the cart and the crucible, the
+// valves that set the cooling tower on fire, and Lirenne's escape past it
+// to the road and the chapter's end; with the checkpoints saved in order and
+// no one of the party hurt.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include "game/chapters/ch5/c_application_state_game_ch5.h"
+#include "game/play/c_scene_ui_button_crane_control.h"
 #include "game/play/c_scene_ui_element_multibox.h"
+#include "game/world/c_scene_mesh_model_instance.h"
+#include "game/world/c_scene_path_node.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_entity_object.h"
 #include "game/world/doors/c_scene_door_object.h"
+#include "game/world/machinery/c_scene_crane.h"
 #include "game/world/machinery/c_scene_lift.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -56,9 +63,56 @@ protected:
     {
         return walk_until_talk(position_name, dialogue) && finish_dialogue();
     }
+    static c_scene_ui_button* first_button(c_scene_ui_element* element)
+    {
+        auto* n = static_cast<c_scene_ui_element_multibox*>(element)->button_bar.buttons.head();
+        return n ? n->payload : nullptr;
+    }
+    // The hook's place, as the crane's model shows it.
+    mm_vec3 hook() const { return static_cast<const ch5*>(state.get())->crane->hook_model->transform.position; }
+    // Holds the crane's arrow down until done holds, then lets it go; the
+    // arrow is pressed afresh every HOLD_TICKS, before the camera drifts
+    // toward the held pointer and the arrows fade.
+    bool hold(int control, const std::function<bool()>& done, const char* what)
+    {
+        c_scene_ui_element_button_bar& bar =
+            static_cast<c_scene_ui_element_multibox*>(chapter()->points[ch5::POI_CRANE_CONTROL]->element)->button_bar;
+        int index = 0;
+        for (auto* n = bar.buttons.head(); n; n = n->next) {
+            if (static_cast<c_scene_ui_button_crane_control*>(n->payload)->control == control)
+                break;
+            index += n->payload->is_available;
+        }
+        for (int held = 0; held < CRANE_TICKS;) {
+            if (!wait_for([&bar]() { return bar.box.alpha == 255; }, PRESS_TICKS, "the crane's arrows"))
+                return false;
+            mm_vec3 at = bar.button_position(index);
+            at.y += 0.5f;
+            int x = 0;
+            int y = 0;
+            if (!pixel_of(at, &x, &y))
+                return false;
+            state->on_mouse_button(context(), &app_data, 0, 1, x, y);
+            bool reached = false;
+            for (int i = 0; i < HOLD_TICKS && !reached; ++i, ++held) {
+                tick();
+                reached = done();
+            }
+            state->on_mouse_button(context(), &app_data, 0, 0, x, y);
+            tick();
+            if (HasFatalFailure())
+                return false;
+            if (reached)
+                return true;
+        }
+        ADD_FAILURE() << "the crane did not bring " << what << " in " << int(CRANE_TICKS) << " ticks";
+        return false;
+    }
+    static constexpr int HOLD_TICKS = 30;
+    static constexpr int CRANE_TICKS = 1200;
 };
 
-TEST_F(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_sabotage_talk)
+TEST_F(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_road_out)
 {
     enter_at(new ch5, 5, 0);
     ch5* c = chapter();
@@ -107,11 +161,80 @@ TEST_F(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_sa
     ASSERT_TRUE(select("tobel"));
     ASSERT_TRUE(walk_to("cp_machine_t"));
     EXPECT_FALSE(state->failed) << "no one of the party dies";
-    if (!c->cargo)
-        return; // the talk waits for the crane hall's props
+    ASSERT_TRUE(c->cargo) << "the crane hall's props";
     ASSERT_TRUE(press_first(c->points[ch5::POI_IMPORTANT_MACHINERY]->element));
     EXPECT_TRUE(talking(ch5::MACHINERYDESTRUCT1));
     EXPECT_EQ((std::vector<int32_t>{1, 2}), saved_checkpoints);
+    ASSERT_TRUE(finish_dialogue());
+
+    // Tobel carries the machinery to its drop point with the crane's arrows.
+    ASSERT_TRUE(walk_to_point(c->points[ch5::POI_CRANE_CONTROL]->position, "the crane's controls"));
+    const mm_vec3 pick = c->cargo_pick_point;
+    const mm_vec3 drop = c->cargo_drop_point;
+    ASSERT_TRUE(hold(c_scene_crane::CONTROL_MOVE_LEFT, [&]() { return hook().x < pick.x + 0.1f; }, "over the cargo"));
+    ASSERT_TRUE(hold(c_scene_crane::CONTROL_LOWER, [&]() { return c->awaiting_cargo_drop; }, "the cargo hooked"));
+    ASSERT_TRUE(hold(c_scene_crane::CONTROL_RAISE, [&]() { return hook().y > pick.y + 1.5f; }, "the cargo lifted"));
+    ASSERT_TRUE(hold(c_scene_crane::CONTROL_MOVE_RIGHT, [&]() { return hook().x > drop.x - 0.1f; }, "over the drop"));
+    ASSERT_TRUE(hold(c_scene_crane::CONTROL_LOWER, [&]() { return c->holding_crane_raise; }, "the cargo set down"));
+
+    // The roller sends the cart into the zinc; the crucible tips.
+    ASSERT_TRUE(walk_to_point(c->points[ch5::POI_ROLLER_CONTROL]->position, "the roller"));
+    ASSERT_TRUE(press_first(c->points[ch5::POI_ROLLER_CONTROL]->element));
+    ASSERT_TRUE(talking(ch5::PUZZLE1TROLLEY));
+    ASSERT_TRUE(finish_dialogue());
+    ASSERT_TRUE(wait_for([c]() { return c->trigger_crucible != nullptr; }, 600, "the cart in the zinc"));
+    ASSERT_TRUE(walk_to_point(c->points[ch5::POI_CRUCIBLE_CONTROL]->position, "the crucible's lever"));
+    ASSERT_TRUE(press_first(c->points[ch5::POI_CRUCIBLE_CONTROL]->element));
+    ASSERT_TRUE(talking(ch5::PUZZLE1MOLTENZINC));
+    ASSERT_TRUE(finish_dialogue());
+    ASSERT_TRUE(wait_for([c]() { return !c->crucible_tipping; }, 400, "the crucible"));
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3}), saved_checkpoints);
+
+    // The cooling room: both come, then Tobel closes valves 1, 2 and 3.
+    for (const char* member : {"tobel", "lirenne"}) {
+        ASSERT_TRUE(select(member));
+        ASSERT_TRUE(walk_to((std::string("cp_control_") + member[0]).c_str()));
+    }
+    ASSERT_TRUE(press_first(c->points[ch5::POI_COOLING_CONTROLROOM]->element));
+    ASSERT_TRUE(talking(ch5::MACHINERYDESTRUCT3));
+    ASSERT_TRUE(finish_dialogue());
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4}), saved_checkpoints);
+    ASSERT_TRUE(select("tobel"));
+    ASSERT_TRUE(walk_to_point(c->points[ch5::POI_VALVE_WHEELS]->position, "the valve wheels"));
+    c_scene_ui_element* wheels = c->points[ch5::POI_VALVE_WHEELS]->element;
+    ASSERT_TRUE(press(wheels, first_button(wheels), PRESS_TICKS, [c]() { return c->valves_active; }));
+    for (int i = 0; i < 3; ++i) {
+        ch5::valve* v = c->valves[uint32_t(i)];
+        ASSERT_TRUE(walk_to_point(v->position, "a valve"));
+        ASSERT_TRUE(press(v->marker, first_button(v->marker), PRESS_TICKS, [v]() { return v->closed; }));
+    }
+    ASSERT_TRUE(wait_for([c]() { return c->awaiting_tower_escape; }, 10, "the fire"));
+    EXPECT_EQ((std::vector<std::string>{"lirenne"}), party_names());
+
+    // Lirenne escapes past the burning tower to the road.
+    ASSERT_TRUE(select("lirenne"));
+    ASSERT_TRUE(walk_to_point(c->node_tower_2b->position, "the tower's far side"));
+    c_scene_path_node* beyond = state->scene.paths.find_node(mm_string("escape_west"));
+    ASSERT_TRUE(beyond);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(pixel_of(beyond->position, &x, &y));
+    click(x, y);
+    ASSERT_TRUE(wait_for([&]() { return talking(ch5::FINALDIALOGUE); }, WALK_TICKS, "the talk past the tower"));
+    ASSERT_TRUE(finish_dialogue());
+    ASSERT_TRUE(walk_to_point(c->points[ch5::POI_ESCAPE_ROAD]->position, "the escape road"));
+    ASSERT_TRUE(press_first(c->points[ch5::POI_ESCAPE_ROAD]->element));
+    ASSERT_TRUE(talking(ch5::FINALDIALOGUE2));
+    ASSERT_TRUE(finish_dialogue());
+    ASSERT_TRUE(c->chapter_complete);
+    EXPECT_FALSE(state->failed) << "no one of the party dies";
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4, 5}), saved_checkpoints);
+    tick(321 - c->complete_ticks);
+    EXPECT_TRUE(app_data.change_state);
+    EXPECT_EQ(3, app_data.next_state_id);
+    EXPECT_EQ(6, app_data.save_data.current_level);
+    EXPECT_LE(5, app_data.save_data.completed_levels);
+    EXPECT_EQ(0, app_data.save_data.current_checkpoint);
 }
 
 } // namespace
