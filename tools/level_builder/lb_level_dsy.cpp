@@ -1,6 +1,7 @@
 #include "tools/level_builder/lb_level_dsy.h"
 
 #include "tools/level_builder/lb_machinery.h"
+#include "tools/level_builder/lb_levels.h"
 #include "tools/level_builder/lb_mesh_file.h"
 #include "tools/level_builder/lb_textures.h"
 
@@ -49,13 +50,6 @@ const mm_vec3 CARGO_MAX = {0.6f, 0.8f, 0.6f};
 // hinge's pivot on the hook.
 const float HOOK_OVER_CARGO = 0.05f;
 const float LIFT_X = 46.0f;
-
-mm_transform at(float x, float y, float z)
-{
-    mm_transform t;
-    t.position = {x, y, z};
-    return t;
-}
 
 // ---- Meshes ----
 
@@ -126,10 +120,7 @@ bool write_props(mm_file_system& files)
 
 // ---- The path network ----
 
-struct node_place {
-    const char* name;
-    mm_vec3 position;
-};
+using node_place = lb_node_place;
 
 // In walking order along each stretch; consecutive nodes of a stretch are
 // linked.
@@ -179,32 +170,14 @@ c_scene_path_node* node_named(c_scene& scene, const char* name)
     return scene.paths.find_node(mm_string(name));
 }
 
-// Links the stretch end to end, making each node it names for the first
-// time (an entry naming a node made before keeps that node).
-void add_stretch(c_scene& scene, const node_place* nodes, uint32_t count)
-{
-    c_scene_path_node* previous = nullptr;
-    for (uint32_t i = 0; i < count; ++i) {
-        c_scene_path_node* node = node_named(scene, nodes[i].name);
-        if (!node) {
-            const mm_vec3& p = nodes[i].position;
-            node = scene.paths.add_node(p.x, p.y, p.z);
-            node->name.assign(nodes[i].name);
-        }
-        if (previous)
-            c_scene_path::link_nodes(previous, node);
-        previous = node;
-    }
-}
-
 void build_paths(c_scene& scene)
 {
-    add_stretch(scene, WEST_BANK, sizeof WEST_BANK / sizeof WEST_BANK[0]);
-    add_stretch(scene, QUAY, sizeof QUAY / sizeof QUAY[0]);
-    add_stretch(scene, LIRENNE_ROOM, sizeof LIRENNE_ROOM / sizeof LIRENNE_ROOM[0]);
-    add_stretch(scene, LABORATORY, sizeof LABORATORY / sizeof LABORATORY[0]);
-    add_stretch(scene, BED, sizeof BED / sizeof BED[0]);
-    add_stretch(scene, CATWALK, sizeof CATWALK / sizeof CATWALK[0]);
+    lb_add_stretch(scene, WEST_BANK, sizeof WEST_BANK / sizeof WEST_BANK[0]);
+    lb_add_stretch(scene, QUAY, sizeof QUAY / sizeof QUAY[0]);
+    lb_add_stretch(scene, LIRENNE_ROOM, sizeof LIRENNE_ROOM / sizeof LIRENNE_ROOM[0]);
+    lb_add_stretch(scene, LABORATORY, sizeof LABORATORY / sizeof LABORATORY[0]);
+    lb_add_stretch(scene, BED, sizeof BED / sizeof BED[0]);
+    lb_add_stretch(scene, CATWALK, sizeof CATWALK / sizeof CATWALK[0]);
     const char* const extra_links[][2] = {
         {"res_a2a", "res_a1"}, {"res_a2b", "res_a1"}, {"res_b2", "res_b1"}, {"res_a2a", "res_b2"},
     };
@@ -306,12 +279,12 @@ c_scene_light_spot* add_lamp(mm_context* context, c_scene& scene, const mm_vec3&
 void build_dsy(mm_context* context, c_scene& scene)
 {
     // Ground, the laboratory floor and the basin's floor.
-    scene.physics.add_box(0.0f, {7.5f, 0.5f, 2.0f}, at(-32.5f, -0.5f, 0.0f));
-    scene.physics.add_box(0.0f, {38.75f, 0.5f, 2.0f}, at(23.25f, -0.5f, 0.0f));
-    scene.physics.add_box(0.0f, {7.5f, 0.1f, 2.0f}, at(54.5f, UPPER_Y - 0.1f, 0.0f));
-    scene.physics.add_box(0.0f, {4.75f, 0.5f, 2.0f}, at(-20.25f, BASIN_FLOOR - 0.5f, 0.0f));
+    scene.physics.add_box(0.0f, {7.5f, 0.5f, 2.0f}, lb_at(-32.5f, -0.5f, 0.0f));
+    scene.physics.add_box(0.0f, {38.75f, 0.5f, 2.0f}, lb_at(23.25f, -0.5f, 0.0f));
+    scene.physics.add_box(0.0f, {7.5f, 0.1f, 2.0f}, lb_at(54.5f, UPPER_Y - 0.1f, 0.0f));
+    scene.physics.add_box(0.0f, {4.75f, 0.5f, 2.0f}, lb_at(-20.25f, BASIN_FLOOR - 0.5f, 0.0f));
     // The boat's hull floats: a static box the chapter lowers as it drains.
-    scene.physics.add_box(0.0f, BOAT_HALF, at(BOAT_AT.x, BOAT_AT.y, BOAT_AT.z));
+    scene.physics.add_box(0.0f, BOAT_HALF, lb_at(BOAT_AT.x, BOAT_AT.y, BOAT_AT.z));
 
     build_paths(scene);
 
@@ -346,7 +319,7 @@ void build_dsy(mm_context* context, c_scene& scene)
         {MESH_BOAT, BOAT_AT},
     };
     for (const auto& m : meshes)
-        scene.meshes.add_mesh(context, mm_string(m.file), at(m.position.x, m.position.y, m.position.z));
+        scene.meshes.add_mesh(context, mm_string(m.file), lb_at(m.position.x, m.position.y, m.position.z));
 
     c_scene_light_directional& sun = scene.lights.directional;
     sun.light_color = {0.6f, 0.65f, 0.9f};

@@ -1,6 +1,7 @@
 #include "tools/level_builder/lb_level_fty.h"
 
 #include "tools/level_builder/lb_machinery.h"
+#include "tools/level_builder/lb_levels.h"
 #include "tools/level_builder/lb_mesh_file.h"
 #include "tools/level_builder/lb_textures.h"
 
@@ -59,17 +60,7 @@ const mm_vec3 CART_MAX = {1.0f, 1.0f, 0.6f};
 const float WHEEL_RADIUS = 0.3f;
 const float TOWER_X = 98.0f;
 
-mm_transform at(float x, float y, float z)
-{
-    mm_transform t;
-    t.position = {x, y, z};
-    return t;
-}
-
-struct node_place {
-    const char* name;
-    mm_vec3 position;
-};
+using node_place = lb_node_place;
 
 // Each stretch is linked end to end; a name used before joins the stretch to
 // that node.
@@ -207,22 +198,6 @@ c_scene_path_node* find_node(c_scene& scene, const char* name)
     return scene.paths.find_node(mm_string(name));
 }
 
-void add_stretch(c_scene& scene, const node_place* nodes, size_t count)
-{
-    c_scene_path_node* previous = nullptr;
-    for (size_t i = 0; i < count; ++i) {
-        c_scene_path_node* node = find_node(scene, nodes[i].name);
-        if (!node) {
-            const mm_vec3& p = nodes[i].position;
-            node = scene.paths.add_node(p.x, p.y, p.z);
-            node->name.assign(nodes[i].name);
-        }
-        if (previous)
-            c_scene_path::link_nodes(previous, node);
-        previous = node;
-    }
-}
-
 c_scene_door_object* add_door(mm_context* context, c_scene& scene, const char* name, const char* leaf,
                               int32_t pivot, const char* node_a, const char* node_b)
 {
@@ -353,8 +328,8 @@ void lb_build_fty(mm_context* context, c_scene& scene)
 {
     // Floors for what falls or rolls: the hall and the cart's track, which
     // reaches well past the zinc line.
-    scene.physics.add_box(0.0f, {32.5f, 0.5f, 3.5f}, at(79.5f, GROUND - 0.5f, 1.5f));
-    scene.physics.add_box(0.0f, {14.0f, 0.5f, 1.5f}, at(32.0f, GROUND - 0.5f, TRACK_Z));
+    scene.physics.add_box(0.0f, {32.5f, 0.5f, 3.5f}, lb_at(79.5f, GROUND - 0.5f, 1.5f));
+    scene.physics.add_box(0.0f, {14.0f, 0.5f, 1.5f}, lb_at(32.0f, GROUND - 0.5f, TRACK_Z));
 
     const struct {
         const node_place* nodes;
@@ -364,7 +339,7 @@ void lb_build_fty(mm_context* context, c_scene& scene)
         {HALL, std::size(HALL)},             {FRONT, std::size(FRONT)},         {OFF_SCREEN, std::size(OFF_SCREEN)},
     };
     for (const auto& s : stretches)
-        add_stretch(scene, s.nodes, s.count);
+        lb_add_stretch(scene, s.nodes, s.count);
     for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i)
         scene.paths.nodes[i]->update_links();
     for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i)
@@ -400,7 +375,7 @@ void lb_build_fty(mm_context* context, c_scene& scene)
         {MESH_FAN, {TOWER_X + 2.0f, 12.5f, -5.0f}},
     };
     for (const auto& m : meshes)
-        scene.meshes.add_mesh(context, mm_string(m.file), at(m.position.x, m.position.y, m.position.z));
+        scene.meshes.add_mesh(context, mm_string(m.file), lb_at(m.position.x, m.position.y, m.position.z));
 
     c_scene_light_directional& sun = scene.lights.directional;
     sun.light_color = {0.7f, 0.65f, 0.6f};

@@ -1,6 +1,7 @@
 #include "tools/level_builder/lb_level_htl.h"
 
 #include "tools/level_builder/lb_machinery.h"
+#include "tools/level_builder/lb_levels.h"
 #include "tools/level_builder/lb_mesh_file.h"
 #include "tools/level_builder/lb_textures.h"
 
@@ -27,19 +28,9 @@ const float STREET_Y = 6.0f;
 // Named markers stand this far above the path they belong to.
 const float MARKER_RISE = 2.0f;
 
-mm_transform at(float x, float y, float z)
-{
-    mm_transform t;
-    t.position = {x, y, z};
-    return t;
-}
-
 // ---- The network ----
 
-struct node_place {
-    const char* name;
-    mm_vec3 position;
-};
+using node_place = lb_node_place;
 
 // Ground, landings and the upper street; a name is only for the links and
 // doors below (the lift's own nodes come from the lift table).
@@ -251,7 +242,7 @@ void add_lift(mm_context* context, c_scene& scene)
         {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 12.8f, -1.2f}},
     };
     for (const auto& part : parts)
-        scene.meshes.add_mesh(context, mm_string(part.file), at(part.position.x, part.position.y, part.position.z));
+        scene.meshes.add_mesh(context, mm_string(part.file), lb_at(part.position.x, part.position.y, part.position.z));
 }
 
 } // namespace
@@ -283,8 +274,8 @@ bool lb_write_htl_meshes(mm_file_system& files, uint32_t* count)
 
 void lb_build_htl(mm_context* context, c_scene& scene)
 {
-    scene.physics.add_box(0.0f, {8.0f, 0.5f, 2.0f}, at(4.0f, -0.5f, 0.0f));
-    scene.physics.add_box(0.0f, {50.5f, 0.25f, 2.0f}, at(63.5f, STREET_Y - 0.25f, 0.0f));
+    scene.physics.add_box(0.0f, {8.0f, 0.5f, 2.0f}, lb_at(4.0f, -0.5f, 0.0f));
+    scene.physics.add_box(0.0f, {50.5f, 0.25f, 2.0f}, lb_at(63.5f, STREET_Y - 0.25f, 0.0f));
 
     build_paths(scene);
     scene.meshes.add_mesh(context, mm_string(MESH_STREET), mm_transform());

@@ -1,6 +1,7 @@
 #include "tools/level_builder/lb_level_oph.h"
 
 #include "tools/content_writers/cb_bmp_writer.h"
+#include "tools/level_builder/lb_levels.h"
 #include "tools/level_builder/lb_mesh_file.h"
 #include "tools/level_builder/lb_textures.h"
 
@@ -37,17 +38,7 @@ const float MARKER_RISE = 2.0f;
 // The wheel hangs this far above its platform's floor.
 const float WHEEL_RISE = 3.0f;
 
-mm_transform at(float x, float y, float z)
-{
-    mm_transform t;
-    t.position = {x, y, z};
-    return t;
-}
-
-struct node_place {
-    const char* name;
-    mm_vec3 position;
-};
+using node_place = lb_node_place;
 
 // A stage-lift platform: its x and the stop it stands at.
 struct platform_place {
@@ -189,9 +180,9 @@ void add_platform(mm_context* context, c_scene& scene, int number)
         snprintf(name, sizeof name, l.format, number);
         add_node(scene, name, p.x + l.dx, l.y, 0.0f);
     }
-    scene.meshes.add_mesh(context, mm_string(MESH_PLATFORM), at(p.x, p.height, 0.0f));
-    scene.meshes.add_mesh(context, mm_string(MESH_WHEEL), at(p.x, p.height + WHEEL_RISE, -1.2f));
-    scene.meshes.add_mesh(context, mm_string(MESH_SANDBAG), at(p.x, p.height, -0.6f));
+    scene.meshes.add_mesh(context, mm_string(MESH_PLATFORM), lb_at(p.x, p.height, 0.0f));
+    scene.meshes.add_mesh(context, mm_string(MESH_WHEEL), lb_at(p.x, p.height + WHEEL_RISE, -1.2f));
+    scene.meshes.add_mesh(context, mm_string(MESH_SANDBAG), lb_at(p.x, p.height, -0.6f));
     snprintf(name, sizeof name, "sandbag_%d", number);
     scene.positions.add_marker(mm_string(name), p.x, p.height + MARKER_RISE, 0.0f);
 }
@@ -320,7 +311,7 @@ bool lb_write_oph_meshes(mm_file_system& files, uint32_t* count)
 
 void lb_build_oph(mm_context* context, c_scene& scene)
 {
-    scene.physics.add_box(0.0f, {36.0f, 0.5f, 2.0f}, at(-5.0f, LOW - 0.5f, 0.0f));
+    scene.physics.add_box(0.0f, {36.0f, 0.5f, 2.0f}, lb_at(-5.0f, LOW - 0.5f, 0.0f));
 
     for (const node_place& n : OPH_NODES)
         add_node(scene, n.name, n.position.x, n.position.y, n.position.z);
@@ -341,7 +332,7 @@ void lb_build_oph(mm_context* context, c_scene& scene)
     for (const auto& w : walkways)
         link_chain(scene, w.names, w.count);
     for (float x : FREE_SANDBAG_X)
-        scene.meshes.add_mesh(context, mm_string(MESH_SANDBAG), at(x, LOW, -0.6f));
+        scene.meshes.add_mesh(context, mm_string(MESH_SANDBAG), lb_at(x, LOW, -0.6f));
 
     c_scene_light_directional& light = scene.lights.directional;
     light.light_color = {0.9f, 0.8f, 0.6f};

@@ -128,6 +128,22 @@ mm_transform lb_at(float x, float y, float z)
     return t;
 }
 
+void lb_add_stretch(c_scene& scene, const lb_node_place* nodes, size_t count)
+{
+    c_scene_path_node* previous = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        c_scene_path_node* node = scene.paths.find_node(mm_string(nodes[i].name));
+        if (!node) {
+            const mm_vec3& p = nodes[i].position;
+            node = scene.paths.add_node(p.x, p.y, p.z);
+            node->name.assign(nodes[i].name);
+        }
+        if (previous)
+            c_scene_path::link_nodes(previous, node);
+        previous = node;
+    }
+}
+
 void lb_add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position,
                  c_scene_route_object* route)
 {

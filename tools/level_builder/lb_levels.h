@@ -11,6 +11,7 @@
 #include "engine/math/mm_transform.h"
 #include "engine/math/mm_vec3.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class c_scene;
@@ -27,6 +28,14 @@ bool lb_build_levels(mm_context* context, uint32_t* count);
 
 // Shared by the level files.
 mm_transform lb_at(float x, float y, float z);
+// A named path node of a level's tables.
+struct lb_node_place {
+    const char* name;
+    mm_vec3 position;
+};
+// Links the stretch end to end, making each node it names for the first time
+// (an entry naming a node made before joins the stretch to that node).
+void lb_add_stretch(c_scene& scene, const lb_node_place* nodes, size_t count);
 void lb_add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position,
                  c_scene_route_object* route);
 // A door of the leaf mesh between nodes a and b, on their links.
