@@ -206,7 +206,7 @@ void lb_build_cpl(mm_context* context, c_scene& scene)
     for (const cpl_marker& m : POSITIONS)
         scene.positions.add_marker(mm_string(m.name), m.x, m.y, 0.0f);
     for (int i = 0; i < 16; ++i) {
-        char name[8];
+        char name[16];
         snprintf(name, sizeof name, "cc%02d", i + 1);
         scene.positions.add_marker(mm_string(name), CAR_X + TRACK_STEP_X * float(i), float(i), 0.0f);
     }

@@ -109,7 +109,7 @@ void c_application_state_game_ch6::setup_level(mm_context* context, c_app_data* 
     }
 
     for (int k = 1; k <= PLATFORM_COUNT; ++k) {
-        char name[16];
+        char name[24];
         snprintf(name, sizeof name, "sandbag_%d", k);
         platform(k)->carried_point = add_entity_at(context, mm_string(name));
     }

@@ -63,7 +63,7 @@ void c_cable_car::init(mm_context* context, c_scene* scene)
     }
 
     for (int i = 0; i < POINT_COUNT; ++i) {
-        char name[8];
+        char name[16];
         snprintf(name, sizeof name, "cc%02d", i + 1);
         mm_transform at;
         points[i] = scene->positions.find(mm_string(name), at) ? at.position : mm_vec3{0, 0, 0};

@@ -121,8 +121,9 @@ c_renderer_cone_figures c_renderer_expect_soft_cone(c_scene_light_spot* spot, co
             white += p[0] >= WHITE && p[1] >= WHITE && p[2] >= WHITE;
         }
         *f.mean = float(sum) / float(3 * std::max(figures.footprint, 1u));
-        if (f.intensity == 1.0f && f.volume)
+        if (f.intensity == 1.0f && f.volume) {
             EXPECT_EQ(0u, white) << "flat white pixels in the cone at intensity 1";
+        }
     }
     EXPECT_GT(figures.on_1, figures.off_1 + 1.0f) << "the cone brightens what lies behind it";
     EXPECT_GT(figures.on_8, figures.off_8 + 1.0f) << "the cone brightens what lies behind it";

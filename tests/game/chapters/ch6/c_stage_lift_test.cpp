@@ -178,8 +178,9 @@ TEST_F(c_stage_lift_test, a_pair_swaps_its_stops_unlinked_while_moving_with_one_
             << "tick " << ticks;
         pair.update(context(), &scene);
         ends += plays_of(sound_log.take(), c_stage_lift_pair::END_SOUND);
-        if (pair.first.moving || pair.second.moving)
+        if (pair.first.moving || pair.second.moving) {
             ASSERT_EQ(0, ends) << "tick " << ticks;
+        }
         ++ticks;
     }
     ASSERT_FALSE(pair.first.moving || pair.second.moving);

@@ -48,7 +48,7 @@ protected:
         for (const auto& o : WHEEL_OFFSETS)
             mesh(c_cable_car::WHEEL_MESH, o[0], 1 + o[1]);
         for (int i = 0; i < c_cable_car::POINT_COUNT; ++i) {
-            char name[8];
+            char name[16];
             snprintf(name, sizeof name, "cc%02d", i + 1);
             const mm_vec3 p = point(i);
             scene.positions.add_marker(name, p.x, p.y, p.z);
@@ -208,7 +208,7 @@ TEST_F(c_cable_car_test, a_zero_length_segment_passes_in_one_tick_without_nan_an
     mesh(c_cable_car::BODY_MESH, 0, -2);
     mesh(c_cable_car::GRIP_MESH, 0, 1);
     for (int i = 0; i < c_cable_car::POINT_COUNT; ++i) {
-        char name[8];
+        char name[16];
         snprintf(name, sizeof name, "cc%02d", i + 1);
         scene.positions.add_marker(name, float(i < 4 ? i : i - 1), 0, 0);
     }
