@@ -24,6 +24,8 @@
 #include "engine/app/mm_input.h"
 #include "engine/core/mm_scoped_ptr.h"
 #include "engine/app/mm_window.h"
+// The texture queue it releases deletes textures: the type must be complete.
+#include "engine/gpu/mm_texture.h"
 
 #include <cstdint>
 

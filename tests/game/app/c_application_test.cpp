@@ -97,8 +97,9 @@ TEST_F(c_application_test, the_factory_builds_the_state_of_the_id)
         std::unique_ptr<state_type> state(app->create_next_state());
         EXPECT_TRUE(c.check(state.get())) << (state ? typeid(*state).name() : "null");
         // Every chapter and the test scene are game states.
-        if (c.id == 3)
+        if (c.id == 3) {
             EXPECT_NE(nullptr, dynamic_cast<c_application_state_game*>(state.get()));
+        }
     }
     app->app_data.next_state_id = 0;
     EXPECT_EQ(nullptr, app->create_next_state());

@@ -97,18 +97,20 @@ TEST_F(c_material_forward_gl_test, the_six_pairs_compile_link_and_every_named_sl
         const mm_shader_program* program = material.program;
         ASSERT_NE(0u, program->program);
         for (const mm_shader_program::attribute_slot& slot : program->attributes) {
-            if (slot.name)
+            if (slot.name) {
                 EXPECT_GE(slot.location, 0) << slot.name;
+            }
         }
-        uint32_t slot_count = material.extended ? mm_shader_program_extended::ALL_UNIFORM_SLOT_COUNT
-                                                : mm_shader_program::UNIFORM_SLOT_COUNT;
+        uint32_t slot_count = material.extended ? uint32_t(mm_shader_program_extended::ALL_UNIFORM_SLOT_COUNT)
+                                                : uint32_t(mm_shader_program::UNIFORM_SLOT_COUNT);
         for (uint32_t i = 0; i < slot_count; ++i) {
             const mm_shader_program::uniform_slot& slot =
                 material.extended ? material.extended->uniform(i) : program->uniforms[i];
-            if (slot.name)
+            if (slot.name) {
                 EXPECT_GE(slot.location, 0) << slot.name;
-            else
+            } else {
                 EXPECT_EQ(-1, slot.location) << "empty slot " << i;
+            }
         }
     }
     EXPECT_GE(materials[0]->location(64), 0) << "spots[3].max_range";
@@ -149,8 +151,9 @@ TEST_F(c_material_forward_gl_test, set_frame_sets_seven_samplers_and_eight_with_
         uint32_t sampler_count = m == 0 ? 7 : 8;
         for (uint32_t i = 0; i < sampler_count; ++i)
             EXPECT_EQ(units[i], sampler(program, material.location(samplers[i]))) << "slot " << samplers[i];
-        if (m == 0)
+        if (m == 0) {
             EXPECT_EQ(-1, material.location(11)) << "no alpha sampler";
+        }
 
         EXPECT_EQ(std::vector<float>(sun.view_proj.m, sun.view_proj.m + 16),
             floats(program, material.location(16), 16));

@@ -235,10 +235,11 @@ TEST_F(c_application_state_menu_pages_gl, each_language_chosen_shows_its_own_tex
         alone.set_text(&unit.context, table.get_text("LOC_BUTTON_PLAY"));
         EXPECT_EQ(quad_lefts(alone), quad_lefts(play->label));
         EXPECT_EQ(code_points(languages[language].play).size(), quad_lefts(play->label).size());
-        if (language == 0)
+        if (language == 0) {
             for (char32_t letter : code_points(table.get_text("LOC_BUTTON_PLAY").data()))
                 EXPECT_TRUE((letter >= 0x600 && letter <= 0x6FF) || (letter >= 0xFE70 && letter <= 0xFEFF))
                     << "U+" << std::hex << uint32_t(letter) << " is not Arabic";
+        }
 
         // The title reads the same from left to right on screen in both
         // directions of layout.

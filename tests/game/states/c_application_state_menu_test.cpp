@@ -168,8 +168,9 @@ TEST_F(c_application_state_menu_test, ui_events_start_chapters_switch_pages_and_
         EXPECT_EQ(c.checkpoint, app_data.save_data.current_checkpoint);
         EXPECT_EQ(c.target_x, state.page_target[0]);
         EXPECT_EQ(c.target_y, state.page_target[1]);
-        if (c.focus)
+        if (c.focus) {
             EXPECT_EQ(state.*c.focus, state.highlight->target);
+        }
     }
 
     const struct {
@@ -544,8 +545,9 @@ TEST_F(c_application_state_menu_test, a_new_install_sees_only_play)
         std::vector<int> events;
         for (c_ui_element_button_push_text* button : text_buttons(menu.page_home)) {
             events.push_back(button->click_event);
-            if (button->click_event == 23)
+            if (button->click_event == 23) {
                 EXPECT_EQ(button, menu.home_focus_button);
+            }
         }
         EXPECT_EQ(c.events, events);
         EXPECT_EQ(menu.home_focus_button, menu.highlight->target);

@@ -152,8 +152,9 @@ TEST_F(c_application_state_game_ch1_test, each_checkpoint_is_rebuilt_from_the_le
         EXPECT_EQ(k.checkpoint == 0, state->input_locked);
         EXPECT_EQ(k.checkpoint == 0, c->prologue);
         EXPECT_FALSE(c->blackout);
-        if (k.checkpoint == 0)
+        if (k.checkpoint == 0) {
             EXPECT_EQ(0.0f, state->scene.lights.directional.ambient_intensity);
+        }
         if (k.checkpoint == 5) {
             EXPECT_FALSE(in_party(c->tunnick));
             EXPECT_LT(c->tunnick->position.y, -3.0f) << "back in the cellar";
@@ -191,10 +192,12 @@ TEST_F(c_application_state_game_ch1_test, the_prologue_types_its_lines_on_time)
         // Set back to 450 by the chapter step, counted on by the title step.
         if (c->prologue_ticks < 3000 && state->title_ticks > 451)
             title_held = false;
-        if (c->prologue_ticks == 2429)
+        if (c->prologue_ticks == 2429) {
             EXPECT_TRUE(state->input_locked);
-        if (c->prologue_ticks == 2430)
+        }
+        if (c->prologue_ticks == 2430) {
             EXPECT_FALSE(state->input_locked);
+        }
     }
     EXPECT_EQ((std::vector<unsigned>{500, 800, 1350, 1470, 2110, 2430, 3030}), voiced_at);
     EXPECT_TRUE(title_held);

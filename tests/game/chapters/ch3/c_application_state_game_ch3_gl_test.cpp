@@ -107,9 +107,10 @@ TEST_F(c_application_state_game_ch3_test, every_checkpoint_enters_with_every_nam
         // Tobel stays away at the observatory from checkpoint 2 on.
         const bool tobel_away = checkpoint >= 2;
         EXPECT_EQ(in_party(chapter->tobel), !tobel_away);
-        if (tobel_away)
+        if (tobel_away) {
             EXPECT_LT(distance(chapter->tobel->position, chapter->get_position(mm_string("cp_observatory_t"))),
                       2.5f);
+        }
         EXPECT_EQ(suppressed(chapter->doors[ch3::DOOR_GATE_1]), checkpoint < 2);
         EXPECT_EQ(suppressed(chapter->doors[ch3::DOOR_GATE_2]), checkpoint < 5);
         EXPECT_EQ(chapter->intro_trigger != nullptr, checkpoint == 0);

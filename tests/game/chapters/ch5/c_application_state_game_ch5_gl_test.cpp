@@ -106,11 +106,13 @@ TEST_F(c_application_state_game_ch5_test, each_checkpoint_resumes_its_party_butt
             EXPECT_LT(mm_vec3_dot(d, d), 0.01f);
         }
         EXPECT_EQ(row.checkpoint >= 1 && row.checkpoint <= 4, c->tobel->playable);
-        if (row.checkpoint == 1)
+        if (row.checkpoint == 1) {
             EXPECT_FALSE(buttons_of(c->points[ch5::POI_IMPORTANT_MACHINERY]->element).empty())
                 << "the end of the breakout talk is replayed";
-        if (row.checkpoint == 3)
+        }
+        if (row.checkpoint == 3) {
             EXPECT_FALSE(buttons_of(c->points[ch5::POI_COOLING_CONTROLROOM]->element).empty());
+        }
         if (row.checkpoint == 5) {
             const mm_vec3 d = c->tobel->position - c->get_position(mm_string("pos_off_screen"));
             EXPECT_LT(mm_vec3_dot(d, d), 0.01f) << "Tobel stays out of sight";
@@ -205,12 +207,14 @@ TEST_F(c_application_state_game_ch5_test, the_capture_goes_black_moves_the_pair_
         }
         SCOPED_TRACE(m.tick);
         EXPECT_EQ(m.shown, state->title_backdrop->visible);
-        if (m.alpha >= 0)
+        if (m.alpha >= 0) {
             EXPECT_EQ(m.alpha, alpha());
+        }
         EXPECT_TRUE(c->input_locked);
         EXPECT_TRUE(c->capture_running);
-        if (m.tick == 1)
+        if (m.tick == 1) {
             EXPECT_TRUE(near(c->capture_guard, "wp_guard_1"));
+        }
         if (m.tick == 410) {
             EXPECT_TRUE(near(c->tobel, "cell_tobel"));
             EXPECT_TRUE(near(c->lirenne, "cell_lirenne"));

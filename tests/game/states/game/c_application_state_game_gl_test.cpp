@@ -308,8 +308,9 @@ TEST_F(c_application_state_game_gl_test, door_buttons_follow_the_doors_state)
             EXPECT_FLOAT_EQ(approach.y, door_button->position.y);
             const bool locksmith = c.slots[i] == PICK || c.slots[i] == PEEK;
             EXPECT_EQ(locksmith, buttons[i]->is_bound) << i;
-            if (locksmith)
+            if (locksmith) {
                 EXPECT_EQ(C_SCENE_CHARACTER_LIRENNE, buttons[i]->character_type);
+            }
         }
     }
 }

@@ -213,10 +213,12 @@ TEST_F(c_application_state_game_hud_test, the_title_card_fades_its_backdrop_then
         state->step_title_card(context());
         EXPECT_EQ(row.ticks, state->title_ticks);
         EXPECT_EQ(row.backdrop_shown, state->title_backdrop->visible);
-        if (row.backdrop_shown)
+        if (row.backdrop_shown) {
             EXPECT_EQ(row.backdrop_alpha << 24, backdrop_color());
-        if (row.showing)
+        }
+        if (row.showing) {
             EXPECT_EQ(row.text_alpha, text_alpha());
+        }
         EXPECT_EQ(row.showing, state->title_showing);
         EXPECT_EQ(row.showing, state->title_text->visible);
     }
@@ -238,16 +240,19 @@ TEST_F(c_application_state_game_hud_test, the_bottom_notice_slides_in_stays_its_
     for (int i = 1; i <= 182; ++i) {
         state->step_notice(context());
         arrows += plays_of(ARROW_SOUND);
-        if (i == 31)
+        if (i == 31) {
             EXPECT_EQ(248, state->notice_alpha);
+        }
         if (i == 32 || i == 150) {
             EXPECT_EQ(255, state->notice_alpha) << i;
             EXPECT_FLOAT_EQ(-0.8f, state->notice->y) << i;
         }
-        if (i == 32)
+        if (i == 32) {
             EXPECT_EQ(1, arrows) << "on the step it is fully in";
-        if (i == 181)
+        }
+        if (i == 181) {
             EXPECT_EQ(7, state->notice_alpha);
+        }
     }
     EXPECT_EQ(0, state->notice_alpha);
     EXPECT_FLOAT_EQ(-1.8f, state->notice->y);

@@ -656,8 +656,9 @@ TEST_F(c_scene_character_guard_test, a_search_around_a_body_ends_with_the_first_
     while (guard->alert_level == C_SCENE_CHARACTER_ALERT_SEARCHING && steps < 4000) {
         step(1, true);
         ++steps;
-        if (guard->alert_level == C_SCENE_CHARACTER_ALERT_SEARCHING)
+        if (guard->alert_level == C_SCENE_CHARACTER_ALERT_SEARCHING) {
             ASSERT_EQ(ICON_QUESTION, shown_icon());
+        }
     }
     EXPECT_GT(steps, 2400);
     EXPECT_LT(steps, 2400 + 200 + 400) << "the wait that ends the search starts within a walk of 20";

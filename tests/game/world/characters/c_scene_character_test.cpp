@@ -496,8 +496,9 @@ TEST_F(c_scene_character_test, characters_from_a_bad_level_are_made_and_stepped_
         sound_log.take();
         for (mm_list<c_scene_character_object*>::node* n = scene.characters.objects.head(); n; n = n->next) {
             n->payload->kill(context(), &scene.audio);
-            if (n->payload->type != C_SCENE_CHARACTER_TOBEL)
+            if (n->payload->type != C_SCENE_CHARACTER_TOBEL) {
                 EXPECT_EQ(0, sounds_named("vo_pain")) << "no pain voice for a guard or an unknown type";
+            }
         }
         step(5, true);
         scene.lights.clear(context());

@@ -228,8 +228,9 @@ TEST(c_scene_door, a_removed_door_leaves_no_pointer_on_its_links)
     // A walk over every link reads each door it finds (ASan catches a stale one).
     for (uint32_t n = 0; n < 3; ++n) {
         for (uint32_t i = 0; i < level.scene.paths.nodes[n]->links.count(); ++i) {
-            if (c_scene_door_object* on_link = level.link(n, i).door)
+            if (c_scene_door_object* on_link = level.link(n, i).door) {
                 EXPECT_STREQ("other", on_link->name.data());
+            }
         }
     }
     EXPECT_EQ(nullptr, level.link(0, 0).door);
@@ -331,7 +332,7 @@ TEST(c_scene_door, picking_and_culling_go_by_the_door_position)
     segment.end = {0, -10, 0};
     EXPECT_EQ(nullptr, doors.pick_door(segment));
     c_scene_door_object* a = doors.add_door(&unit.context, "a", "", 2, 0, 0);
-    c_scene_door_object* b = doors.add_door(&unit.context, "b", "", -2, 0, 0);
+    doors.add_door(&unit.context, "b", "", -2, 0, 0);
     c_scene_door_object* c = doors.add_door(&unit.context, "c", "", 0, 0, 9);
     EXPECT_EQ(a, doors.pick_door(segment)) << "a tie goes to the first";
     segment.start = {0, 0, 20};

@@ -108,7 +108,7 @@ TEST(c_scene_route, the_editor_draws_crosses_and_closed_loops_in_the_route_colou
     draw_recorder recorder;
     unit.context.current_camera = &recorder.camera;
     c_scene_route routes;
-    c_scene_route_object* lone = routes.add_route(1, 1, 5);
+    routes.add_route(1, 1, 5);
     c_scene_route_object* loop = routes.add_route(0, 0, 0);
     loop->points.add()->position = {4, 0, 0};
     loop->points.add()->position = {4, 4, 0};
