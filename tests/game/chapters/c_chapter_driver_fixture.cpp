@@ -2,6 +2,7 @@
 
 #include "game/records/c_save_data.h"
 #include "game/play/c_scene_ui_button.h"
+#include "game/play/c_scene_ui_button_crane_control.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "engine/math/mm_transform.h"
@@ -276,4 +277,44 @@ bool c_chapter_driver_test::dismiss_tutorial(int budget)
         return false;
     state->on_ui_event(context(), &app_data, c_application_state_game::EVENT_CONTINUE);
     return wait_for([this]() { return !state->panel_info->visible; }, budget, "the tutorial to close");
+}
+
+bool c_chapter_driver_test::hold_crane_arrow(c_scene_ui_element* crane_control, int control,
+                                             const std::function<bool()>& done, const char* what)
+{
+    if (!crane_control) {
+        ADD_FAILURE() << "no crane control for " << what;
+        return false;
+    }
+    c_scene_ui_element_button_bar& bar = static_cast<c_scene_ui_element_multibox*>(crane_control)->button_bar;
+    int index = 0;
+    for (auto* n = bar.buttons.head(); n; n = n->next) {
+        if (static_cast<c_scene_ui_button_crane_control*>(n->payload)->control == control)
+            break;
+        index += n->payload->is_available;
+    }
+    for (int held = 0; held < CRANE_TICKS;) {
+        if (!wait_for([&bar]() { return bar.box.alpha == 255; }, PRESS_TICKS, "the crane's arrows"))
+            return false;
+        mm_vec3 at = bar.button_position(index);
+        at.y += 0.5f;
+        int x = 0;
+        int y = 0;
+        if (!pixel_of(at, &x, &y))
+            return false;
+        state->on_mouse_button(context(), &app_data, 0, 1, x, y);
+        bool reached = false;
+        for (int i = 0; i < CRANE_HOLD_TICKS && !reached; ++i, ++held) {
+            tick();
+            reached = done();
+        }
+        state->on_mouse_button(context(), &app_data, 0, 0, x, y);
+        tick();
+        if (HasFatalFailure())
+            return false;
+        if (reached)
+            return true;
+    }
+    ADD_FAILURE() << "the crane did not bring " << what << " in " << int(CRANE_TICKS) << " ticks";
+    return false;
 }

@@ -64,6 +64,15 @@ protected:
     bool finish_dialogue(int budget = DIALOGUE_TICKS);
     // Continue on the information panel when it shows.
     bool dismiss_tutorial(int budget = 300);
+    // Holds the crane arrow of control on the crane control's bar until done
+    // holds, then lets it go. The arrow is pressed afresh every
+    // CRANE_HOLD_TICKS: held longer, the left button aims and the camera
+    // drifts toward the pointer, until the arrows fade and their release
+    // would be lost.
+    bool hold_crane_arrow(c_scene_ui_element* crane_control, int control, const std::function<bool()>& done,
+                          const char* what);
+    static const int CRANE_HOLD_TICKS = 30;
+    static const int CRANE_TICKS = 1200;
 
     std::vector<int32_t> saved_checkpoints;
     // Reach of a walk's arrival.

@@ -70,46 +70,11 @@ protected:
     }
     // The hook's place, as the crane's model shows it.
     mm_vec3 hook() const { return static_cast<const ch5*>(state.get())->crane->hook_model->transform.position; }
-    // Holds the crane's arrow down until done holds, then lets it go; the
-    // arrow is pressed afresh every HOLD_TICKS, before the camera drifts
-    // toward the held pointer and the arrows fade.
+    // The crane's arrow held until done holds.
     bool hold(int control, const std::function<bool()>& done, const char* what)
     {
-        c_scene_ui_element_button_bar& bar =
-            static_cast<c_scene_ui_element_multibox*>(chapter()->points[ch5::POI_CRANE_CONTROL]->element)->button_bar;
-        int index = 0;
-        for (auto* n = bar.buttons.head(); n; n = n->next) {
-            if (static_cast<c_scene_ui_button_crane_control*>(n->payload)->control == control)
-                break;
-            index += n->payload->is_available;
-        }
-        for (int held = 0; held < CRANE_TICKS;) {
-            if (!wait_for([&bar]() { return bar.box.alpha == 255; }, PRESS_TICKS, "the crane's arrows"))
-                return false;
-            mm_vec3 at = bar.button_position(index);
-            at.y += 0.5f;
-            int x = 0;
-            int y = 0;
-            if (!pixel_of(at, &x, &y))
-                return false;
-            state->on_mouse_button(context(), &app_data, 0, 1, x, y);
-            bool reached = false;
-            for (int i = 0; i < HOLD_TICKS && !reached; ++i, ++held) {
-                tick();
-                reached = done();
-            }
-            state->on_mouse_button(context(), &app_data, 0, 0, x, y);
-            tick();
-            if (HasFatalFailure())
-                return false;
-            if (reached)
-                return true;
-        }
-        ADD_FAILURE() << "the crane did not bring " << what << " in " << int(CRANE_TICKS) << " ticks";
-        return false;
+        return hold_crane_arrow(chapter()->points[ch5::POI_CRANE_CONTROL]->element, control, done, what);
     }
-    static constexpr int HOLD_TICKS = 30;
-    static constexpr int CRANE_TICKS = 1200;
 };
 
 TEST_F(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_road_out)
