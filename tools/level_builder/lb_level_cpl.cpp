@@ -132,22 +132,13 @@ bool lb_write_cpl_meshes(mm_file_system& files, uint32_t* count)
     lb_mesh_file wheel;
     wheel.begin_part("wheel", 0, LB_GROUP_LIT);
     wheel.add_box({-0.2f, -0.2f, -0.05f}, {0.2f, 0.2f, 0.05f}, 1.0f);
-    const struct {
-        const lb_mesh_file* mesh;
-        const char* path;
-        const char* texture;
-    } out[] = {
+    const lb_mesh_out out[] = {
         {&cabin, MESH_LIFT_CABIN, LB_METAL},
         {&car, MESH_CAR, LB_WOOD},
         {&grip, MESH_GRIP, LB_METAL},
         {&wheel, MESH_WHEEL, LB_METAL},
     };
-    for (const auto& f : out) {
-        if (!f.mesh->write(files, mm_string(f.path), {{f.texture, LB_FLAT_NORMAL, nullptr}}))
-            return false;
-        ++*count;
-    }
-    return true;
+    return lb_write_meshes(files, out, sizeof out / sizeof out[0], count);
 }
 
 void lb_build_cpl(mm_context* context, c_scene& scene)

@@ -103,19 +103,12 @@ bool write_props(mm_file_system& files)
     body.begin_part("water_volume", 0, LB_GROUP_WATER_VOLUME);
     body.add_box({RESERVOIR_WEST, BASIN_FLOOR - WATER_TOP, -2.0f}, {RESERVOIR_EAST, 0.0f, 2.0f}, 4.0f);
 
-    const struct {
-        const lb_mesh_file* mesh;
-        const char* path;
-        const char* texture;
-    } out[] = {
+    const lb_mesh_out out[] = {
         {&cabin, MESH_LIFT_CABIN, LB_METAL},   {&cargo, MESH_CARGO, LB_CRATE},
         {&boat, MESH_BOAT, LB_WOOD},           {&surface, MESH_WATER_SURFACE, LB_WATER},
         {&body, MESH_WATER_BODY, LB_WATER},
     };
-    for (const auto& f : out)
-        if (!f.mesh->write(files, mm_string(f.path), {{f.texture, LB_FLAT_NORMAL, nullptr}}))
-            return false;
-    return true;
+    return lb_write_meshes(files, out, sizeof out / sizeof out[0], nullptr);
 }
 
 // ---- The path network ----

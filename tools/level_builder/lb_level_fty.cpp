@@ -307,21 +307,12 @@ bool lb_write_fty_meshes(mm_file_system& files, uint32_t* count)
     fan.begin_part("fan", 0, LB_GROUP_LIT);
     fan.add_box({-1.5f, -0.15f, -0.05f}, {1.5f, 0.15f, 0.05f}, 1.0f);
     fan.add_box({-0.15f, -1.5f, -0.05f}, {0.15f, 1.5f, 0.05f}, 1.0f);
-    const struct {
-        const lb_mesh_file* mesh;
-        const char* path;
-        const char* texture;
-    } out[] = {
+    const lb_mesh_out out[] = {
         {&cabin, MESH_LIFT_CABIN, LB_METAL},     {&crucible, MESH_CRUCIBLE, LB_METAL},
         {&cart, MESH_CART, LB_WOOD},             {&wheel, MESH_CART_WHEEL, LB_METAL},
         {&machinery, MESH_MACHINERY, LB_CRATE}, {&fan, MESH_FAN, LB_METAL},
     };
-    for (const auto& f : out) {
-        if (!f.mesh->write(files, mm_string(f.path), {{f.texture, LB_FLAT_NORMAL, nullptr}}))
-            return false;
-        ++*count;
-    }
-    return true;
+    return lb_write_meshes(files, out, sizeof out / sizeof out[0], count);
 }
 
 void lb_build_fty(mm_context* context, c_scene& scene)

@@ -292,21 +292,12 @@ bool lb_write_oph_meshes(mm_file_system& files, uint32_t* count)
     lb_mesh_file sandbag;
     sandbag.begin_part("sandbag", 0, LB_GROUP_LIT);
     sandbag.add_box({-0.25f, 0.0f, -0.2f}, {0.25f, 0.4f, 0.2f}, 1.0f);
-    const struct {
-        const lb_mesh_file* mesh;
-        const char* path;
-        const char* texture;
-    } out[] = {
+    const lb_mesh_out out[] = {
         {&platform, MESH_PLATFORM, LB_WOOD},
         {&wheel, MESH_WHEEL, LB_METAL},
         {&sandbag, MESH_SANDBAG, LB_CONCRETE},
     };
-    for (const auto& f : out) {
-        if (!f.mesh->write(files, mm_string(f.path), {{f.texture, LB_FLAT_NORMAL, nullptr}}))
-            return false;
-        ++*count;
-    }
-    return true;
+    return lb_write_meshes(files, out, sizeof out / sizeof out[0], count);
 }
 
 void lb_build_oph(mm_context* context, c_scene& scene)

@@ -128,6 +128,17 @@ mm_transform lb_at(float x, float y, float z)
     return t;
 }
 
+bool lb_write_meshes(mm_file_system& files, const lb_mesh_out* meshes, size_t mesh_count, uint32_t* count)
+{
+    for (size_t i = 0; i < mesh_count; ++i) {
+        if (!meshes[i].mesh->write(files, mm_string(meshes[i].path), {{meshes[i].texture, LB_FLAT_NORMAL, nullptr}}))
+            return false;
+        if (count)
+            ++*count;
+    }
+    return true;
+}
+
 void lb_add_stretch(c_scene& scene, const lb_node_place* nodes, size_t count)
 {
     c_scene_path_node* previous = nullptr;

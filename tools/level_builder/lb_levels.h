@@ -15,6 +15,8 @@
 #include <cstdint>
 
 class c_scene;
+class lb_mesh_file;
+class mm_file_system;
 class c_scene_door_object;
 class c_scene_path_node;
 class c_scene_route_object;
@@ -36,6 +38,16 @@ struct lb_node_place {
 // Links the stretch end to end, making each node it names for the first time
 // (an entry naming a node made before joins the stretch to that node).
 void lb_add_stretch(c_scene& scene, const lb_node_place* nodes, size_t count);
+// One mesh of a level's table, written with a single texture over the flat
+// normal map.
+struct lb_mesh_out {
+    const lb_mesh_file* mesh;
+    const char* path;
+    const char* texture;
+};
+// Writes each mesh in order; count, when given, rises by one per file
+// written. False, with a printed line, at the first that cannot be written.
+bool lb_write_meshes(mm_file_system& files, const lb_mesh_out* meshes, size_t mesh_count, uint32_t* count);
 void lb_add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position,
                  c_scene_route_object* route);
 // A door of the leaf mesh between nodes a and b, on their links.
