@@ -2,6 +2,33 @@
 
 #include "engine/app/mm_context.h"
 
+namespace {
+
+// Built on first use, so a handle of static storage outlives no list.
+mm_list<c_sound*>& live_list()
+{
+    static mm_list<c_sound*> list;
+    return list;
+}
+
+} // namespace
+
+c_sound::c_sound()
+{
+    live_list().add(this);
+    m_live_node = live_list().tail();
+}
+
+c_sound::~c_sound()
+{
+    live_list().remove_at(m_live_node);
+}
+
+const mm_list<c_sound*>& c_sound::live_sounds()
+{
+    return live_list();
+}
+
 void c_sound::load(mm_context* context, mm_string name, bool looped_)
 {
     sound_id = context->sound_device.find_or_add_name(name);

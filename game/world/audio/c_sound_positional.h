@@ -5,16 +5,26 @@
 // not used) between the sound and the listener over the range, and plays
 // nothing when the listener is out of range. A sound at greater x than the
 // listener pans negative (to the right), at most half-way at the range's
-// edge. Ownership and lifetime as c_sound. Main thread only.
+// edge. Ownership and lifetime as c_sound; every live handle is in the
+// program-wide list live_sounds(), as c_sound's are in theirs. Main thread
+// only.
 #pragma once
 
 #include "engine/audio/mm_sound_instance.h"
+#include "engine/core/mm_list.h"
 #include "engine/core/mm_string.h"
 #include "engine/math/mm_vec3.h"
 
 class mm_context;
 
 struct c_sound_positional {
+    c_sound_positional();
+    ~c_sound_positional();
+    c_sound_positional(const c_sound_positional&) = delete;
+    c_sound_positional& operator=(const c_sound_positional&) = delete;
+
+    static const mm_list<c_sound_positional*>& live_sounds();
+
     void load(mm_context* context, mm_string name, float range);
     // At the engine's defaults: full volume, centred.
     void play(mm_context* context);
@@ -25,4 +35,7 @@ struct c_sound_positional {
     const mm_string* sound_id = nullptr;
     mm_sound_instance instance;
     float range = 0.0f;
+
+private:
+    mm_list_node<c_sound_positional*>* m_live_node;
 };

@@ -13,6 +13,8 @@
 #include "game/ui/c_ui_element_vidi_printer.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_entity_object.h"
+#include "game/world/audio/c_sound.h"
+#include "game/world/audio/c_sound_positional.h"
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 #include "engine/gpu/mm_render_buffer.h"
 #include "engine/math/mm_geometry_local.h"
@@ -309,6 +311,24 @@ TEST_F(c_application_state_game_ch1_test, the_bell_rings_after_2000_steps_and_th
         EXPECT_GE(rings[i] - rings[i - 1], 1201);
         EXPECT_LE(rings[i] - rings[i - 1], 1800);
     }
+}
+
+// The chapter's handles (its bell, its scene's sound bank) are listed while
+// it lives and gone once it is left.
+TEST_F(c_application_state_game_ch1_test, entering_and_leaving_brings_the_sound_lists_back)
+{
+    const uint32_t plain_before = c_sound::live_sounds().count();
+    const uint32_t positional_before = c_sound_positional::live_sounds().count();
+    enter_checkpoint(1);
+    bool bell_listed = false;
+    for (auto* n = c_sound::live_sounds().head(); n; n = n->next)
+        bell_listed = bell_listed || n->payload == &chapter()->bell;
+    EXPECT_TRUE(bell_listed);
+    EXPECT_GT(c_sound_positional::live_sounds().count(), positional_before);
+    step(10);
+    leave();
+    EXPECT_EQ(plain_before, c_sound::live_sounds().count());
+    EXPECT_EQ(positional_before, c_sound_positional::live_sounds().count());
 }
 
 TEST_F(c_application_state_game_ch1_test, the_ambient_light_ramps_with_the_camera)

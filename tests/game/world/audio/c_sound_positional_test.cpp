@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -111,4 +112,50 @@ TEST_F(c_sound_test, a_looped_handle_plays_until_played_again_or_destroyed)
               sound_log.take());
     // Both names stay registered once each.
     EXPECT_EQ(2u, sound_device()->sound_names.count());
+}
+
+// Each kind of handle is in its own list exactly while it lives; the
+// handles cannot be copied or moved, so the list's entries stay their
+// addresses.
+TEST(c_sound_lists, every_live_handle_is_listed_from_construction_to_destruction)
+{
+    static_assert(!std::is_copy_constructible<c_sound>::value && !std::is_move_constructible<c_sound>::value &&
+                      !std::is_copy_assignable<c_sound>::value && !std::is_move_assignable<c_sound>::value,
+                  "a copied or moved c_sound would be listed at its old address");
+    static_assert(!std::is_copy_constructible<c_sound_positional>::value &&
+                      !std::is_move_constructible<c_sound_positional>::value &&
+                      !std::is_copy_assignable<c_sound_positional>::value &&
+                      !std::is_move_assignable<c_sound_positional>::value,
+                  "a copied or moved c_sound_positional would be listed at its old address");
+    auto listed = [](const auto& list, const void* handle) {
+        int n = 0;
+        for (auto* node = list.head(); node; node = node->next)
+            n += node->payload == handle ? 1 : 0;
+        return n;
+    };
+    const uint32_t plain_before = c_sound::live_sounds().count();
+    const uint32_t positional_before = c_sound_positional::live_sounds().count();
+    {
+        c_sound bell;
+        c_sound thunder[4];
+        auto* train = new c_sound;
+        c_sound_positional doors[3];
+        EXPECT_EQ(plain_before + 6, c_sound::live_sounds().count());
+        EXPECT_EQ(positional_before + 3, c_sound_positional::live_sounds().count());
+        EXPECT_EQ(1, listed(c_sound::live_sounds(), &bell));
+        EXPECT_EQ(1, listed(c_sound::live_sounds(), &thunder[3]));
+        EXPECT_EQ(1, listed(c_sound::live_sounds(), train));
+        EXPECT_EQ(1, listed(c_sound_positional::live_sounds(), &doors[1]));
+        EXPECT_EQ(0, listed(c_sound::live_sounds(), &doors[1]));
+
+        // Leaving from the middle keeps the others listed.
+        const void* gone = train;
+        delete train;
+        EXPECT_EQ(plain_before + 5, c_sound::live_sounds().count());
+        EXPECT_EQ(0, listed(c_sound::live_sounds(), gone));
+        EXPECT_EQ(1, listed(c_sound::live_sounds(), &bell));
+        EXPECT_EQ(1, listed(c_sound::live_sounds(), &thunder[0]));
+    }
+    EXPECT_EQ(plain_before, c_sound::live_sounds().count());
+    EXPECT_EQ(positional_before, c_sound_positional::live_sounds().count());
 }
