@@ -54,6 +54,18 @@ const save_rule SAVES[] = {
     {c_application_state_game_ch3::D_DIALOGUE9, 5},  {c_application_state_game_ch3::D_DIALOGUE10, 6},
 };
 
+// The story talks that hide the objective when they start. The optional
+// looks leave it showing, as do "dialogue2", the toolbox, the switch box and
+// the baths.
+const c_application_state_game_ch3::dialogue_id OBJECTIVE_HIDING_TALKS[] = {
+    c_application_state_game_ch3::D_LIFTOBSERVATION2, c_application_state_game_ch3::D_DIALOGUE3,
+    c_application_state_game_ch3::D_DIALOGUE4,        c_application_state_game_ch3::D_DIALOGUE5,
+    c_application_state_game_ch3::D_DIALOGUE6,        c_application_state_game_ch3::D_DIALOGUE7,
+    c_application_state_game_ch3::D_DIALOGUE8,        c_application_state_game_ch3::D_DIALOGUE9,
+    c_application_state_game_ch3::D_DIALOGUE10,       c_application_state_game_ch3::D_DIALOGUE11A,
+    c_application_state_game_ch3::D_DIALOGUE11,       c_application_state_game_ch3::D_DIALOGUE12,
+};
+
 } // namespace
 
 bool c_application_state_game_ch3::both_near(mm_context* context, c_app_data* app_data, const mm_vec3* point,
@@ -114,10 +126,10 @@ bool c_application_state_game_ch3::can_start_dialogue(mm_context* context, c_app
         break;
     }
 
-    // "dialogue2", the toolbox, the switch box and the baths keep the objective.
-    const bool hides = id != D_DIALOGUE2 && id != D_TOOLS1 && id != D_TOOLS2 && id != D_TURKISHBATH;
-    if (hides)
-        objective->active = false;
+    for (dialogue_id hiding : OBJECTIVE_HIDING_TALKS) {
+        if (hiding == id)
+            objective->active = false;
+    }
     switch (id) {
     case D_LIFTOBSERVATION2:
         c_chapter_helpers::clear_buttons(points[P_BROKEN_LIFT]);

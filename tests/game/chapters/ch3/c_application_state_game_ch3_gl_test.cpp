@@ -267,6 +267,28 @@ TEST_F(c_application_state_game_ch3_test, shared_talks_start_only_from_strictly_
     }
 }
 
+// The optional looks are not story talks: played to their end, they leave
+// the objective showing where it was.
+TEST_F(c_application_state_game_ch3_test, optional_looks_leave_the_objective_showing)
+{
+    ch3* chapter = enter_chapter(2);
+    step();
+    ASSERT_TRUE(chapter->objective->active);
+    const mm_vec3 goal = chapter->objective->goal;
+    const ch3::dialogue_id looks[] = {ch3::D_LIFTOBSERVATION, ch3::D_BUILDINGFACADE, ch3::D_ARCHIVEOBS,
+                                      ch3::D_OBSERVATORY,     ch3::D_HOTELROOM,      ch3::D_KOVRINROOM,
+                                      ch3::D_ARBOREUM,        ch3::D_CHAPELOBS,      ch3::D_MAUSOLEUM};
+    for (ch3::dialogue_id look : looks) {
+        SCOPED_TRACE(ch3::dialogue_names[look]);
+        chapter->start_dialogue(context(), &app_data, chapter->dialogues[look]);
+        EXPECT_TRUE(chapter->objective->active);
+        ASSERT_TRUE(finish_dialogue());
+        EXPECT_TRUE(chapter->objective->active);
+        EXPECT_FLOAT_EQ(goal.x, chapter->objective->goal.x);
+        EXPECT_FLOAT_EQ(goal.y, chapter->objective->goal.y);
+    }
+}
+
 TEST_F(c_application_state_game_ch3_test, only_brask_is_offered_the_hotel_room)
 {
     ch3* chapter = enter_chapter(0);
