@@ -227,10 +227,10 @@ void c_editor_substate_door::draw(mm_context* context)
 {
     view->scene.paths.draw_editor(context);
     view->scene.doors.draw_editor(context, selected_door);
-    draw_shroud_nodes(context);
+    draw_mesh_nodes(context);
 }
 
-void c_editor_substate_door::draw_shroud_nodes(mm_context* context) const
+void c_editor_substate_door::draw_mesh_nodes(mm_context* context) const
 {
     // The bounds as the model stores them, not moved by the placement, while
     // the shroud tools test placed bounds.
@@ -238,15 +238,16 @@ void c_editor_substate_door::draw_shroud_nodes(mm_context* context) const
         const c_scene_mesh_model* model = n->payload->model;
         if (!model)
             continue;
-        const auto& shrouds = model->parts[c_scene_mesh_model::SHROUD_GROUP];
-        for (uint32_t i = 0; i < shrouds.count(); ++i) {
-            const mm_vec3& low = shrouds[i]->bounds_min;
-            const mm_vec3& high = shrouds[i]->bounds_max;
-            context->draw_box(low, high, SHROUD_BOX_COLOUR);
-            const mm_vec3 c = (low + high) * 0.5f;
-            const float h = CROSS_HALF;
-            context->draw_line({c.x + h, c.y + h, c.z}, {c.x - h, c.y - h, c.z}, SHROUD_CROSS_COLOUR);
-            context->draw_line({c.x - h, c.y + h, c.z}, {c.x + h, c.y - h, c.z}, SHROUD_CROSS_COLOUR);
+        for (const auto& group : model->parts) {
+            for (uint32_t i = 0; i < group.count(); ++i) {
+                const mm_vec3& low = group[i]->bounds_min;
+                const mm_vec3& high = group[i]->bounds_max;
+                context->draw_box(low, high, NODE_BOX_COLOUR);
+                const mm_vec3 c = (low + high) * 0.5f;
+                const float h = CROSS_HALF;
+                context->draw_line({c.x + h, c.y + h, c.z}, {c.x - h, c.y - h, c.z}, NODE_CROSS_COLOUR);
+                context->draw_line({c.x - h, c.y + h, c.z}, {c.x + h, c.y - h, c.z}, NODE_CROSS_COLOUR);
+            }
         }
     }
 }

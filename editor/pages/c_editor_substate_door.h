@@ -3,8 +3,8 @@
 // opens and closes them for checking, renames them, sets their locked and
 // peakable flags, binds each to the path nodes on either side of its
 // doorway and records the two points whose shroud nodes it hides when first
-// opened. While current it also shows the path network and the shroud
-// nodes of the placed meshes.
+// opened. While current it also shows the path network and every node of
+// the placed meshes' models, the shroud nodes among them.
 //
 // Tools are toggles without a group. A short click (see
 // c_editor_conventions) runs create, select, remove, the two path tools and
@@ -38,10 +38,10 @@ public:
     // Pivot kinds 0 to PIVOT_COUNT - 1 (see c_scene_door_object::pivot).
     static const int32_t PIVOT_COUNT = 6;
     enum : uint32_t {
-        SHROUD_BOX_COLOUR = 0xff0000ffu,   // red
-        SHROUD_CROSS_COLOUR = 0xff00ffffu, // yellow
+        NODE_BOX_COLOUR = 0xff0000ffu,   // red
+        NODE_CROSS_COLOUR = 0xff00ffffu, // yellow
     };
-    // Half the arm of the cross at each shroud box's centre.
+    // Half the arm of the cross at each node box's centre.
     static constexpr float CROSS_HALF = 0.5f;
 
     explicit c_editor_substate_door(c_editor_view* editor_view);
@@ -82,5 +82,6 @@ private:
     // A shroud node under point sets the flag and the point; none clears the
     // flag and keeps the old point.
     void set_shroud(const mm_vec3& point, bool* is_shroud, mm_vec3* shroud_pos) const;
-    void draw_shroud_nodes(mm_context* context) const;
+    // Every node of every placed mesh's model, the shrouds among them.
+    void draw_mesh_nodes(mm_context* context) const;
 };

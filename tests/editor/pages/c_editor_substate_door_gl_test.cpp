@@ -4,10 +4,13 @@
 #include "tests/editor/pages/c_editor_page_fixture.h"
 
 #include "editor/pages/c_editor_substate_door.h"
+#include "tests/engine/app/draw_recorder_fixture.h"
 #include "engine/ui/mm_ui_element_button_toggle.h"
 #include "engine/ui/mm_ui_element_editbox.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -201,4 +204,50 @@ TEST_F(c_editor_substate_door_gl, path_and_shroud_tools_bind_the_selected_door)
     step();
     frame();
     EXPECT_EQ(GLenum(GL_NO_ERROR), last_gl_error);
+}
+
+// Every node of a placed mesh's model is drawn, whatever its render group,
+// as its model-space box with a cross at the centre.
+TEST_F(c_editor_substate_door_gl, every_node_of_the_placed_meshes_is_drawn)
+{
+    if (skipped)
+        return;
+    mm_transform at;
+    at.position = {3.0f, 0.0f, 0.0f};
+    scene().meshes.add_mesh(context.get(), "cube.mmm", at);
+    at.position = {-6.0f, 0.0f, 0.0f};
+    scene().meshes.add_mesh(context.get(), "panel.mmm", at);
+    step();
+
+    draw_recorder recorder;
+    mm_camera* saved = context->current_camera;
+    context->current_camera = &recorder.camera;
+    page->draw(context.get());
+    context->current_camera = saved;
+
+    const auto crosses = std::count_if(recorder.lines.begin(), recorder.lines.end(), [](const recorded_line& l) {
+        return l.colour == c_editor_substate_door::NODE_CROSS_COLOUR;
+    });
+    EXPECT_EQ(4, crosses);
+    recorder.lines.erase(std::remove_if(recorder.lines.begin(), recorder.lines.end(),
+                                        [](const recorded_line& l) {
+                                            return l.colour != c_editor_substate_door::NODE_BOX_COLOUR;
+                                        }),
+                         recorder.lines.end());
+    const std::vector<recorded_box> boxes = recorder.boxes();
+    const struct {
+        mm_vec3 min, max;
+    } expected[] = {
+        {{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}},
+        {{-c_editor_page_files::PANEL_HALF, -c_editor_page_files::PANEL_HALF, 0.0f},
+         {c_editor_page_files::PANEL_HALF, c_editor_page_files::PANEL_HALF, 0.0f}},
+    };
+    ASSERT_EQ(2u, boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(expected[i].min.x, boxes[i].min.x);
+        EXPECT_FLOAT_EQ(expected[i].min.y, boxes[i].min.y);
+        EXPECT_FLOAT_EQ(expected[i].max.x, boxes[i].max.x);
+        EXPECT_FLOAT_EQ(expected[i].max.z, boxes[i].max.z);
+    }
 }
