@@ -139,6 +139,14 @@ public:
         this->set_capacity(m_count);
     }
 
+    // Drops every element (what pointer elements point to is left alone) and
+    // frees every page.
+    void clear()
+    {
+        m_count = 0;
+        this->set_capacity(0);
+    }
+
     // Deletes every object pointed to (null elements are skipped) and frees
     // every page.
     void delete_all()

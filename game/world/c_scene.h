@@ -38,6 +38,7 @@
 #include "game/world/props/c_scene_smoke.h"
 #include "game/world/c_scene_sprite.h"
 #include "engine/core/mm_array.h"
+#include "engine/core/mm_paged_array.h"
 #include "engine/core/mm_string.h"
 #include "engine/files/mm_xml_archive.h"
 
@@ -88,7 +89,9 @@ public:
     c_scene_muzzle_flash muzzle_flashes;
     c_scene_machinery machinery;
     mm_array<c_scene_coin> coins;
-    mm_array<c_scene_sprite> sprites;
+    // Paged, so a sprite stays where it was made: chapter scripts keep the
+    // pointers add_sprite hands out until the scene is cleared.
+    mm_paged_array<c_scene_sprite> sprites;
 
 private:
     void removing_links(c_scene_path_link* link, c_scene_path_link* opposite) override;

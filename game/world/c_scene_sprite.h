@@ -2,7 +2,8 @@
 // named position and switches on and off (indicator lights, screens). The
 // renderers draw it while visible and cull it by the sphere centre, radius.
 //
-// Held by value in the scene's sprite array. quad and texture belong to the
+// Held by value in the scene's sprite array, whose elements never move, so
+// a pointer to one stays valid until the scene is cleared. quad and texture belong to the
 // context's resource queues. Main thread only.
 #pragma once
 

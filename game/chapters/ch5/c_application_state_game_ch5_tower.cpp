@@ -84,36 +84,28 @@ void c_application_state_game_ch5::setup_tower(mm_context* context)
         v->position = get_position(mm_string(name));
         valves.add(v);
     }
-    // The scene holds its sprites by value and moves them when its array
-    // grows, so the 28 made here are kept by index and their pointers taken
-    // once the last one is made.
-    const uint32_t first = scene.sprites.count();
     for (int lamp = 0; lamp < 2; ++lamp)
         for (int i = 0; i < VALVE_COUNT; ++i) {
             snprintf(name, sizeof(name), "pvalve_light_%d", i + 1);
-            add_sprite(context, mm_string(lamp == 0 ? LIGHT_OPEN : LIGHT_CLOSED), mm_string(name), LAMP_SIZE,
-                       LAMP_SIZE);
+            c_scene_sprite* light = add_sprite(context, mm_string(lamp == 0 ? LIGHT_OPEN : LIGHT_CLOSED),
+                                               mm_string(name), LAMP_SIZE, LAMP_SIZE);
+            if (lamp == 0)
+                valves[uint32_t(i)]->light_open = light;
+            else
+                valves[uint32_t(i)]->light_closed = light;
         }
     for (int pipe = 0; pipe < PIPE_COUNT; ++pipe)
         for (int frame = 0; frame < PIPE_FRAMES; ++frame) {
             snprintf(name, sizeof(name), "textures/particles/pipelights%d_%s.bmp", pipe + 1,
                      PIPE_LIGHT_FRAME_NAMES[frame]);
-            add_sprite(context, mm_string(name), mm_string("control_screen"), SCREEN_WIDTH, SCREEN_HEIGHT);
+            pipe_lights_on[pipe][frame] =
+                add_sprite(context, mm_string(name), mm_string("control_screen"), SCREEN_WIDTH, SCREEN_HEIGHT);
         }
     for (int pipe = 0; pipe < PIPE_COUNT; ++pipe) {
         snprintf(name, sizeof(name), "textures/particles/pipelights%d_off.bmp", pipe + 1);
-        add_sprite(context, mm_string(name), mm_string("control_screen"), SCREEN_WIDTH, SCREEN_HEIGHT);
+        pipe_lights_off[pipe] =
+            add_sprite(context, mm_string(name), mm_string("control_screen"), SCREEN_WIDTH, SCREEN_HEIGHT);
     }
-    uint32_t next = first;
-    for (int i = 0; i < VALVE_COUNT; ++i)
-        valves[uint32_t(i)]->light_open = &scene.sprites[next++];
-    for (int i = 0; i < VALVE_COUNT; ++i)
-        valves[uint32_t(i)]->light_closed = &scene.sprites[next++];
-    for (int pipe = 0; pipe < PIPE_COUNT; ++pipe)
-        for (int frame = 0; frame < PIPE_FRAMES; ++frame)
-            pipe_lights_on[pipe][frame] = &scene.sprites[next++];
-    for (int pipe = 0; pipe < PIPE_COUNT; ++pipe)
-        pipe_lights_off[pipe] = &scene.sprites[next++];
 
     for (int i = 0; i < VALVE_COUNT; ++i) {
         valve* v = valves[uint32_t(i)];

@@ -243,8 +243,8 @@ public:
     // A mesh that falls and can be pushed: a box of mass 8 over its bounds.
     c_scene_attached_body* add_physics_prop(mm_context* context, const mm_string& mesh_file);
     // A width x height quad at the named marker; the scene's sprite array
-    // holds it by value, so the pointer lasts until the array grows past its
-    // capacity step.
+    // holds it where it was made, so the pointer lasts until the scene is
+    // cleared.
     c_scene_sprite* add_sprite(mm_context* context, const mm_string& texture_file, const mm_string& position_name,
                                float width, float height);
     // Both links between a and b; nodes not linked both ways are left as

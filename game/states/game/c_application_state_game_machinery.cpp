@@ -229,7 +229,8 @@ c_scene_attached_body* c_application_state_game::add_physics_prop(mm_context* co
 c_scene_sprite* c_application_state_game::add_sprite(mm_context* context, const mm_string& texture_file,
                                                      const mm_string& position_name, float width, float height)
 {
-    c_scene_sprite* sprite = scene.sprites.add();
+    scene.sprites.add(c_scene_sprite());
+    c_scene_sprite* sprite = &scene.sprites[scene.sprites.count() - 1];
     sprite->transform.position = get_position(position_name);
     sprite->centre = sprite->transform.position;
     sprite->radius = sqrtf(width * 0.5f * (width * 0.5f) + height * 0.5f * (height * 0.5f));

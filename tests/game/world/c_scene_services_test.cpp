@@ -581,7 +581,8 @@ TEST_F(c_scene_services_test, coins_and_sprites)
     c_scene_coin::update_torch_light(scene.coins, *guard->torch_spot, scene.physics);
     (void)coin->lit;
 
-    c_scene_sprite* sprite = scene.sprites.add();
+    scene.sprites.add(c_scene_sprite());
+    c_scene_sprite* sprite = &scene.sprites[0];
     EXPECT_TRUE(sprite->visible);
     sprite->transform.position = {2.0f, 3.0f, 0.0f};
     sprite->visible = false;

@@ -44,7 +44,9 @@ void set_up_as_a_chapter_would(mm_context* context, c_scene* scene, c_scene_mach
     scene->positions.add_trigger("spawn", 2.0f);
     scene->entities.add_entity("lever", 3.0f, 0.0f, 0.0f);
     scene->coins.add()->transform.position = {12.0f, 1.0f, 0.0f};
-    scene->sprites.add()->transform.position = {4.0f, 5.0f, 6.0f};
+    c_scene_sprite sprite;
+    sprite.transform.position = {4.0f, 5.0f, 6.0f};
+    scene->sprites.add(sprite);
 }
 
 } // namespace

@@ -396,6 +396,23 @@ TEST_F(c_application_state_game_machinery, a_sprite_is_a_quad_at_its_marker_with
     }
 }
 
+// Chapter scripts keep the pointers add_sprite hands out: the first stays
+// where it was made while the array grows past its first page.
+TEST_F(c_application_state_game_machinery, a_kept_sprite_pointer_stays_valid_as_more_sprites_are_added)
+{
+    c_scene_sprite* first =
+        state->add_sprite(context(), mm_string("textures/tex/glow.bmp"), mm_string("coin02"), 2.0f, 1.0f);
+    ASSERT_NE(nullptr, first);
+    first->visible = false;
+    for (int i = 0; i < 40; ++i)
+        state->add_sprite(context(), mm_string("textures/tex/glow.bmp"), mm_string("coin02"), 8.0f, 6.0f);
+    EXPECT_EQ(first, &scene().sprites[scene().sprites.count() - 41]);
+    EXPECT_FALSE(first->visible);
+    EXPECT_NEAR(1.118f, first->radius, 0.001f);
+    first->visible = true;
+    EXPECT_TRUE(scene().sprites[scene().sprites.count() - 41].visible);
+}
+
 TEST_F(c_application_state_game_machinery, a_link_pair_opens_and_closes_both_ways_and_nothing_else_changes)
 {
     c_scene_path_node* corridor = scene().paths.find_node("corridor");
