@@ -28,11 +28,13 @@ void for_each_mesh_node(c_scene_mesh& meshes, VISIT visit)
 }
 
 // The dead guard of a checkpoint, lying where it fell, without its marks.
+// Its slide counts as done: the body stays where it was saved.
 void lay_dead(c_scene_character_object* character)
 {
     character->visual.anim_state = C_SCENE_CHARACTER_ANIM_DEATH;
     character->visual.phase = DEATH_PHASE_END;
     character->dead = true;
+    character->death_frames = c_scene_character_object::SLIDE_FRAMES;
     if (character->overhead_element) {
         character->overhead_element->is_finished = true;
         character->overhead_element = nullptr;

@@ -16,7 +16,6 @@
 namespace {
 
 const uint16_t DEATH_PHASE_STEP = 1800;
-const int32_t SLIDE_FRAMES = 120;
 const float SLIDE_SPEED = 0.05f;
 const float SLIDE_SLOPE_MIN = -0.01f;
 const uint16_t ANIM_CLOCK_STEP = 200;

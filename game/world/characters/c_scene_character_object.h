@@ -70,6 +70,10 @@ typedef mm_array<c_scene_shot> c_scene_shot_list;
 
 class c_scene_character_object {
 public:
+    // A body slides down its link for this many steps after death; one
+    // whose death_frames is already here lies still.
+    static const int32_t SLIDE_FRAMES = 120;
+
     // Identity orientation, faction 1, both multipliers 1, all else zero.
     c_scene_character_object();
     c_scene_character_object(const c_scene_character_object&) = delete;

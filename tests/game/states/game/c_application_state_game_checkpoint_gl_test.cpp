@@ -218,3 +218,26 @@ TEST_F(c_application_state_game_checkpoint, waypoints_and_floors_out_of_range_ar
         step(2);
     }
 }
+
+// A guard killed on the stairs and saved there lies where it was saved: its
+// body does not slide down the slope a second time.
+TEST_F(c_application_state_game_checkpoint, a_guard_restored_dead_on_a_slope_stays_where_it_was_saved)
+{
+    enter(new lift_chapter);
+    c_scene_character_object* guard = character("guard");
+    ASSERT_NE(nullptr, guard);
+    move_to(guard, {15.5f, 1.5f, 0.0f});
+    ASSERT_GT(guard->position.y, 1.0f) << "not on the stairs";
+    guard->kill(context(), &state->scene.audio);
+    const mm_vec3 saved_at = guard->position;
+    state->save_checkpoint(context(), &app_data, 2);
+
+    enter_again();
+    guard = character("guard");
+    ASSERT_TRUE(guard->dead);
+    EXPECT_NEAR(saved_at.x, guard->position.x, 1e-4f);
+    EXPECT_NEAR(saved_at.y, guard->position.y, 1e-4f);
+    step(c_scene_character_object::SLIDE_FRAMES + 10);
+    EXPECT_NEAR(saved_at.x, guard->position.x, 1e-4f);
+    EXPECT_NEAR(saved_at.y, guard->position.y, 1e-4f);
+}
