@@ -219,9 +219,18 @@ void c_application_state_game::apply_stick(mm_context* context, float x, float y
     c_scene_character_object* c = current_character;
     if (!c)
         return;
+    const float length_sq = x * x + y * y;
+    if (!(length_sq > STICK_WALK_SQ)) {
+        // At rest: an order from a click or a button keeps going.
+        if (!moved)
+            c->cancel_action();
+        return;
+    }
     mm_vec3 goal = c->position;
     goal.x += STICK_REACH * x;
     goal.y += STICK_REACH * y;
+    // Only a push takes the character out of cover; a stick at rest, read
+    // every frame, would repeat the cue.
     if (on_cover_node(c))
         play_cover_out(context, scene, c);
     c_scene_path_link* link = nullptr;
@@ -229,15 +238,12 @@ void c_application_state_game::apply_stick(mm_context* context, float x, float y
     mm_vec3 point = goal;
     c->walker.find_reachable_point(goal, STICK_WALK_BUDGET, &link, &fraction, &point);
 
-    const float length_sq = x * x + y * y;
     if (length_sq > STICK_RUN_SQ) {
         moved = false;
         c->run_to(point);
-    } else if (length_sq > STICK_WALK_SQ) {
+    } else {
         moved = false;
         c->walk_to(point);
-    } else if (!moved) {
-        c->cancel_action();
     }
 }
 

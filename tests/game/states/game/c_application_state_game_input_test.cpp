@@ -218,6 +218,29 @@ TEST_F(c_application_state_game_input, the_stick_walks_runs_and_stops_the_curren
     }
 }
 
+// In cover with the stick at rest nothing sounds; the push that takes the
+// character out of cover gives the cue once.
+TEST_F(c_application_state_game_input, the_cover_out_cue_plays_once_when_the_stick_leaves_cover)
+{
+    g_gamepad_used = true;
+    const char* const cue = "jh_hud_cover_out.wav";
+    ASSERT_EQ(nullptr, brask->walker.link);
+    brask->walker.node->cover_type = 1;
+    for (int frame = 0; frame < 60; ++frame) {
+        stick(0.0f, 0.0f);
+        step();
+    }
+    EXPECT_EQ(0, plays_of(cue));
+    EXPECT_EQ(brask->walker.node, game.scene.paths.nodes[2]);
+
+    for (int frame = 0; frame < 30; ++frame) {
+        stick(0.9f, 0.0f);
+        step();
+    }
+    EXPECT_EQ(1, plays_of(cue));
+    EXPECT_GT(brask->position.x, 4.5f);
+}
+
 TEST_F(c_application_state_game_input, the_shoulder_button_moves_the_target_along_x_and_wraps)
 {
     g_gamepad_used = true;
