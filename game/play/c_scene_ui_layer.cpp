@@ -65,10 +65,12 @@ bool c_scene_ui_layer::on_pointer(mm_context* context, int press, int x, int y, 
 {
     if (press != 0 && press != 1)
         return false;
-    if (context->framebuffer_width == 0 || context->framebuffer_height == 0)
+    // The pointer comes in window pixels, as the ground picks take it; the
+    // frame buffer may be larger (high-density screens).
+    if (context->window_width == 0 || context->window_height == 0)
         return false;
     mm_segment ray;
-    camera.get_ray(float(x) / float(context->framebuffer_width), float(y) / float(context->framebuffer_height),
+    camera.get_ray(float(x) / float(context->window_width), float(y) / float(context->window_height),
                    context->aspect, ray);
     for (auto* node = elements.head(); node; node = node->next) {
         c_scene_ui_element* element = node->payload;

@@ -46,7 +46,8 @@ public:
     // character's type, 0 when there is none.
     void update(mm_context* context, const mm_vec3& camera_position, bool hide_all, int character_type);
     void render(mm_context* context);
-    // press 1 (button down) or 0 (button up) at window pixel (x, y); any
+    // press 1 (button down) or 0 (button up) at window pixel (x, y), over
+    // the window's size even when the frame buffer is larger; any
     // other press value is refused. True when an element took it.
     bool on_pointer(mm_context* context, int press, int x, int y, const mm_camera& camera);
     void collect_buttons(mm_array<c_scene_ui_focus_entry>& list);

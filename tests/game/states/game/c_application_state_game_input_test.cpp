@@ -169,6 +169,36 @@ TEST_F(c_application_state_game_input, a_click_on_an_in_world_button_presses_it_
     EXPECT_TRUE(door->is_open);
 }
 
+// A frame buffer twice the window's size (a high-density screen): the
+// pointer's window pixels find the in-world button and the ground alike.
+TEST_F(c_application_state_game_input, buttons_and_ground_are_picked_in_window_pixels_on_a_larger_frame_buffer)
+{
+    unit.context.framebuffer_width = 2 * unit.context.window_width;
+    unit.context.framebuffer_height = 2 * unit.context.window_height;
+    c_scene_door_object* door =
+        game.scene.doors.add_door(&unit.context, "cellar", "doors/leaf.mmm", 13.0f, 0.0f, 0.0f);
+    c_scene_ui_element_multibox* box = game.scene_ui.add_multibox(&unit.context, {5.0f, 0.5f, 0.0f});
+    mm_material* icon = &game.scene_ui.resources.materials[c_scene_ui_resources::ICON_DOOR_CLOSED];
+    box->button_bar.add_button(new c_scene_ui_button_open_door(&unit.context, icon, door, brask->position, 2.0f));
+    step(40);
+    ASSERT_EQ(255, box->button_bar.box.alpha);
+
+    int x = 0;
+    int y = 0;
+    pixel_of(box->button_bar.button_position(0), &x, &y);
+    click(x, y);
+    ASSERT_EQ(1u, game.scene_ui.actions.count()) << "the button's centre presses it";
+    step();
+    EXPECT_TRUE(door->is_open);
+
+    const mm_vec3 ground = {9.0f, 1.0f, 1.0f}; // on the play plane
+    pixel_of(ground, &x, &y);
+    click(x, y);
+    ASSERT_EQ(C_SCENE_CHARACTER_ACTION_WALK_TO, brask->action);
+    EXPECT_NEAR(ground.x, brask->action_target.x, 0.05f);
+    EXPECT_NEAR(ground.y - 1.0f, brask->action_target.y, 0.05f);
+}
+
 TEST_F(c_application_state_game_input, a_gamepad_never_used_in_the_menu_does_nothing)
 {
     stick(0.9f, 0.0f);
