@@ -203,11 +203,9 @@ void c_editor_substate_graphics::on_mouse_button(mm_context* context, c_app_data
     if (button != 0 || action != 1)
         return;
     armed = true;
-    drag_cell_x = drag_cell_y = 0;
+    drag_cells[0] = drag_cells[1] = drag_cells[2] = 0;
     c_editor_segment_ground_point(c_editor_conventions::cursor_ray(context, view, x, y), &drag_origin);
-    const float s = step;
-    drag_origin = {s * float(int(floorf(drag_origin.x / s + 0.5f))), s * float(int(floorf(drag_origin.y / s + 0.5f))),
-                   s * float(int(floorf(drag_origin.z / s + 0.5f)))};
+    drag_origin = c_editor_snap(drag_origin, step);
     if (any_mode_on())
         return;
     select_mesh(context, pick(context, x, y));
@@ -219,20 +217,15 @@ void c_editor_substate_graphics::on_mouse_move(mm_context* context, c_app_data* 
     if (!armed || !selected_mesh)
         return;
     const mm_vec3 p = c_editor_conventions::ground_point_at(context, view, x, y);
-    const int cx = int(floorf((p.x - drag_origin.x) / step + 0.5f));
-    const int cy = int(floorf((p.y - drag_origin.y) / step + 0.5f));
-    const int delta_x = cx - drag_cell_x;
-    const int delta_y = cy - drag_cell_y;
-    drag_cell_x = cx;
-    drag_cell_y = cy;
+    const mm_vec3 change = c_editor_step_change(p - drag_origin, step, drag_cells);
 
     mm_transform& transform = selected_mesh->transform;
     if (move_xy->on) {
-        transform.position.x += float(delta_x) * step;
-        transform.position.y += float(delta_y) * step;
+        transform.position.x += change.x;
+        transform.position.y += change.y;
     }
     if (move_z->on)
-        transform.position.z += float(delta_y) * step;
+        transform.position.z += change.y;
     if (rot_x->on || rot_y->on || rot_z->on) {
         const float a = float(dx + dy) * TURN_PER_PIXEL;
         const mm_mat3 turn = rot_x->on ? mm_mat3_rotation_x(a) : rot_y->on ? mm_mat3_rotation_y(a) : mm_mat3_rotation_z(a);

@@ -100,8 +100,8 @@ public:
     float step = 1.0f;
     bool armed = false;
     mm_vec3 drag_origin;
-    int drag_cell_x = 0;
-    int drag_cell_y = 0;
+    // Whole steps of the drag so far on x, y and z.
+    int drag_cells[3] = {0, 0, 0};
     c_scene_mesh_object* selected_mesh = nullptr;
     mm_array<c_editor_piece_bar> piece_bars;
 

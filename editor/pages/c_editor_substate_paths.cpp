@@ -12,6 +12,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -29,11 +30,6 @@ const float SELECTION_LABEL_WIDTH = 0.8f;
 float snap(float v, float unit)
 {
     return floorf(v / unit + 0.5f) * unit;
-}
-
-int whole_steps(float d, float unit)
-{
-    return int(floorf(d / unit + 0.5f));
 }
 
 } // namespace
@@ -237,9 +233,10 @@ void c_editor_substate_paths::on_mouse_move(mm_context* context, c_app_data* app
     if (!dragging)
         return;
     const mm_vec3 d = c_editor_conventions::ground_point_at(context, view, x, y) - press_point;
-    const int n[3] = {whole_steps(d.x, step), whole_steps(d.y, STEP_Y), whole_steps(d.z, step)};
-    const float sx = float(n[0] - step_counts[0]) * step;
-    const float sy = float(n[1] - step_counts[1]) * STEP_Y;
+    const int n[3] = {c_editor_whole_steps(d.x, step), c_editor_whole_steps(d.y, STEP_Y),
+                      c_editor_whole_steps(d.z, step)};
+    const float sx = float(int64_t(n[0]) - int64_t(step_counts[0])) * step;
+    const float sy = float(int64_t(n[1]) - int64_t(step_counts[1])) * STEP_Y;
     for (int i = 0; i < 3; ++i)
         step_counts[i] = n[i];
 

@@ -15,7 +15,14 @@ const float GROUND_Z_MARGIN = 1.1920929e-7f; // 2^-23
 // flat segment must not overflow the conversion.
 const float STEP_COUNT_LIMIT = 1073741824.0f; // 2^30
 
-int whole_steps(float distance, float step)
+float snap_coordinate(float v, float step)
+{
+    return float(c_editor_whole_steps(v, step)) * step;
+}
+
+} // namespace
+
+int c_editor_whole_steps(float distance, float step)
 {
     float n = floorf(distance / step + 0.5f);
     if (!(n > -STEP_COUNT_LIMIT))
@@ -24,13 +31,6 @@ int whole_steps(float distance, float step)
         n = STEP_COUNT_LIMIT;
     return int(n);
 }
-
-float snap_coordinate(float v, float step)
-{
-    return float(whole_steps(v, step)) * step;
-}
-
-} // namespace
 
 void c_editor_set_rotation(c_editor_view* view)
 {
@@ -126,7 +126,7 @@ mm_vec3 c_editor_step_change(const mm_vec3& d, float step, int counts[3])
     const float distance[3] = {d.x, d.y, d.z};
     float change[3];
     for (int axis = 0; axis < 3; ++axis) {
-        const int n = whole_steps(distance[axis], step);
+        const int n = c_editor_whole_steps(distance[axis], step);
         change[axis] = float(int64_t(n) - int64_t(counts[axis])) * step;
         counts[axis] = n;
     }

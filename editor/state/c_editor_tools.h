@@ -57,10 +57,14 @@ mm_vec3 c_editor_ground_point(mm_context* context, const c_editor_view* view, fl
 // v rounded to the nearest multiple of step: floor(v / step + 0.5) * step.
 mm_vec3 c_editor_snap(const mm_vec3& v, float step);
 
+// The whole steps of distance: floor(distance / step + 0.5), held within
+// +-2^30 so that a far crossing of a nearly flat segment cannot overflow
+// the conversion (a value that is not a number gives -2^30).
+int c_editor_whole_steps(float distance, float step);
 // One motion of a whole-step drag: each component of d (the offset from the
-// press point) becomes n = floor(d / step + 0.5); returns (n - counts) * step
-// per axis and stores n in counts. Back at the press point the changes sum
-// to zero.
+// press point) becomes n = c_editor_whole_steps(d, step); returns
+// (n - counts) * step per axis and stores n in counts. Back at the press
+// point the changes sum to zero.
 mm_vec3 c_editor_step_change(const mm_vec3& d, float step, int counts[3]);
 // Halves or doubles *step unless that leaves 2^-10 .. 2^10; true when it
 // changed.

@@ -6,11 +6,14 @@
 #include "editor/pages/c_editor_substate_graphics.h"
 #include "editor/pages/c_editor_substate_lighting.h"
 #include "editor/pages/c_editor_substate_paths.h"
+#include "editor/state/c_editor_tools.h"
 #include "engine/ui/mm_ui_element_button_push.h"
 #include "engine/ui/mm_ui_element_slider.h"
 #include "engine/ui/mm_ui_element_slider_color.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -171,4 +174,76 @@ TEST_F(c_editor_pages_gl, edits_of_three_pages_survive_a_save_and_load_byte_for_
     EXPECT_FLOAT_EQ(0.0f, new_spot->color.x);
     EXPECT_FLOAT_EQ(1.0f, new_spot->color.y);
     EXPECT_NEAR(-2.0f, new_spot->camera.position.x, 0.02f);
+}
+
+// A cursor whose ray runs almost parallel to the ground crosses it near the
+// float limit: the drag there moves the node or mesh the right way by a
+// bounded number of whole steps, and back at the press point it returns to
+// within float rounding of where it was.
+TEST_F(c_editor_pages_gl, a_drag_to_a_crossing_near_the_float_limit_moves_a_bounded_number_of_steps)
+{
+    if (skipped)
+        return;
+    load_small_level();
+    const struct {
+        const char* tab;
+        int move_key;
+        float side; // the far crossing lies at +x or -x
+    } cases[] = {{"paths", 'W', 1.0f}, {"paths", 'W', -1.0f}, {"graphics", 'Q', 1.0f}, {"graphics", 'Q', -1.0f}};
+    const float STEP_LIMIT = 1073741824.0f; // 2^30 steps of 1
+    const int centre_x = WINDOW_WIDTH / 2;
+    const int centre_y = WINDOW_HEIGHT / 2;
+    const int side_x = WINDOW_WIDTH * 3 / 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tab) + (c.side > 0.0f ? " +x" : " -x"));
+        click(c.tab);
+        c_editor_substate* page;
+        mm_vec3* position;
+        if (c.tab == std::string("paths")) {
+            click_over(mm_vec3{0.0f, 0.0f, 0.0f} + LIFT);
+            ASSERT_NE(nullptr, editor->paths_page.selected_node);
+            page = &editor->paths_page;
+            position = &editor->paths_page.selected_node->position;
+        } else {
+            click_over({3.5f, 0.5f, 0.5f});
+            ASSERT_NE(nullptr, editor->graphics_page.selected_mesh);
+            page = &editor->graphics_page;
+            position = &editor->graphics_page.selected_mesh->transform.position;
+        }
+        const mm_vec3 start = *position;
+
+        // One unit in front of the ground, looking along x and rising by
+        // 1e-37 per unit, with the far plane out at 1e38: the centre's ray
+        // crosses the ground about 1e37 away; rays right of the centre rise
+        // steeply and cross near by.
+        mm_camera_perspective& camera = editor->view.camera;
+        const mm_vec3 saved_position = camera.position;
+        const mm_mat3 saved_rotation = camera.rotation;
+        const float saved_far = camera.far;
+        camera.position = {0.0f, 0.0f, -1.0f};
+        camera.rotation.rows[0] = {0.0f, 0.0f, 1.0f};
+        camera.rotation.rows[1] = {0.0f, 1.0f, 0.0f};
+        camera.rotation.rows[2] = {c.side, 0.0f, 1e-37f};
+        camera.far = 1e38f;
+        mm_vec3 crossing;
+        ASSERT_TRUE(c_editor_ground_point_at(context.get(), &editor->view, centre_x, centre_y, &crossing));
+        ASSERT_GT(crossing.x * c.side, 1e36f);
+        key(c.move_key, PRESS);
+        page->on_mouse_button(context.get(), &app_data, BUTTON_LEFT, PRESS, side_x, centre_y);
+        page->on_mouse_move(context.get(), &app_data, centre_x - side_x, 0, 0, centre_x, centre_y);
+        const float moved = position->x - start.x;
+        EXPECT_GT(moved * c.side, 0.0f);
+        EXPECT_LE(moved * c.side, STEP_LIMIT);
+        EXPECT_FLOAT_EQ(start.y, position->y);
+        page->on_mouse_move(context.get(), &app_data, side_x - centre_x, 0, 0, side_x, centre_y);
+        // Float spacing at 2^30 is 128.
+        EXPECT_NEAR(start.x, position->x, 128.0f);
+        page->on_mouse_button(context.get(), &app_data, BUTTON_LEFT, RELEASE, side_x, centre_y);
+        key(c.move_key, RELEASE);
+        camera.position = saved_position;
+        camera.rotation = saved_rotation;
+        camera.far = saved_far;
+        *position = start;
+        step();
+    }
 }
