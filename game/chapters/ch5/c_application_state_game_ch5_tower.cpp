@@ -50,13 +50,6 @@ const char* const LIGHT_OPEN = "textures/particles/light_green.bmp";
 const char* const LIGHT_CLOSED = "textures/particles/light_red.bmp";
 const char* const PIPE_LIGHT_FRAME_NAMES[] = {"on1", "on2", "on3"};
 
-c_scene_ui_element_button_bar* bar_of(c_scene_entity_object* entity)
-{
-    if (!entity || !entity->element)
-        return nullptr;
-    return &static_cast<c_scene_ui_element_multibox*>(entity->element)->button_bar;
-}
-
 c_scene_ui_element_button_bar* bar_of(c_scene_door_object* door)
 {
     if (!door || !door->ui_element)
