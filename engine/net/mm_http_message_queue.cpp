@@ -2,6 +2,9 @@
 
 #include "platform/system/mm_clock.h"
 
+#include <chrono>
+#include <thread>
+
 mm_http_message_queue::mm_http_message_queue() : sent_at(0)
 {
 }
@@ -34,14 +37,19 @@ void mm_http_message_queue::flush()
             pending.remove_at(pending.head());
             in_flight->send(request);
         }
-        // A failed request never polls as done, so its message waits out its
-        // own limit and goes back to the head of the queue.
         if (mm_clock_ms() - sent_at > FLUSH_LIMIT_MS) {
             pending.add_head(in_flight.release());
             continue;
         }
-        if (in_flight->poll(request))
+        if (in_flight->poll(request)) {
             in_flight.reset();
+            continue;
+        }
+        // A refused or broken connection will not deliver the messages behind
+        // it either: the flush ends now instead of waiting out its limit.
+        if (in_flight->get_status(request) == mm_http_request::STATUS_FAILED)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(FLUSH_POLL_WAIT_MS));
     }
     // Undelivered: back at the head, so that data.xml keeps it in its order.
     if (in_flight.get())

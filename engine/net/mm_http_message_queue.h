@@ -4,11 +4,13 @@
 // The queue owns every message it holds (waiting, or in flight) and the
 // request of its latest send. pending keeps the oldest message at the head;
 // data.xml stores the waiting messages of the queue it keeps. flush delivers
-// until nothing waits or FLUSH_LIMIT_MS of wall-clock time have passed, plus
-// the time of one blocking send; an undelivered message is back at the head
-// of pending, in its order, when flush returns. flush measures time with
+// until nothing waits, a send fails (a refused connection, a broken one:
+// flush returns at once), or FLUSH_LIMIT_MS of wall-clock time have passed,
+// plus the time of one blocking send; it sleeps FLUSH_POLL_WAIT_MS between
+// polls of an unanswered send. An undelivered message is back at the head of
+// pending, in its order, when flush returns. flush measures time with
 // mm_clock_ms: under a test clock that stands still it returns only once
-// every message is delivered.
+// every message is delivered or a send failed.
 //
 // step is the per-frame delivery of a program that sends while it runs: each
 // call sends at most one message and never waits beyond that send. A
@@ -31,6 +33,7 @@ class mm_http_message_queue {
 public:
     static constexpr uint32_t FLUSH_LIMIT_MS = 2000;
     static constexpr uint32_t STEP_LIMIT_MS = 10000;
+    static constexpr uint32_t FLUSH_POLL_WAIT_MS = 1;
 
     mm_http_message_queue();
     ~mm_http_message_queue();
@@ -40,7 +43,7 @@ public:
     // A new message at the tail of pending, still owned by the queue, for the
     // caller to add its fields.
     mm_http_message* post(const mm_string& host, const mm_string& address);
-    // Blocks; the loop polls without sleeping.
+    // Blocks.
     void flush();
     void step();
 

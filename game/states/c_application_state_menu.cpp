@@ -45,6 +45,7 @@ const uint32_t COLOR_BLACK = 0xff000000u;
 const uint32_t COLOR_LOCKED = 0xc4b4b4b4u;
 
 const float LABEL_SCALE = 0.0012f;
+const float CREDIT_GAP = 0.05f; // from the page's centre to the role and to the names
 const float CAMERA_Z = -16.0f;
 const float CAMERA_NEAR = 14.0f;
 
@@ -159,6 +160,32 @@ void set_quad_color(mm_context* context, mm_quad* quad, uint32_t colour)
 {
     quad->set_color(colour);
     context->queue_update(quad->buffer);
+}
+
+// A right-to-left layout puts a line's first character rightmost: the names
+// (Latin, people and companies) are stored with each line's characters in
+// reverse, so that they read forwards on screen as the title does.
+mm_string mirror_lines(const char* text)
+{
+    mm_string mirrored;
+    const char* line = text;
+    for (;;) {
+        const char* end = line;
+        while (*end && *end != '\n')
+            ++end;
+        const char* p = end;
+        while (p > line) {
+            const char* lead = p - 1;
+            while (lead > line && (uint8_t(*lead) & 0xC0) == 0x80)
+                --lead;
+            mirrored.append(lead, uint32_t(p - lead));
+            p = lead;
+        }
+        if (!*end)
+            return mirrored;
+        mirrored.push_back('\n');
+        line = end + 1;
+    }
 }
 
 mm_string format_int(int32_t value)
@@ -362,8 +389,8 @@ void c_application_state_menu::build_pages(mm_context* context, c_app_data* app_
                                                       : "V A N T E E L \xc2\xb7 O S K E T H";
     page_home->add_child(new mm_ui_element_text(0.0f, 0.2f, 3.0f, 2.0f, context, &font_large, title));
 
-    credit_role_label = new mm_ui_element_text(-0.05f, -0.65f, 3.0f, 2.0f, context, &font_bold.font, "");
-    credit_names_label = new mm_ui_element_text(0.05f, -0.65f, 3.0f, 2.0f, context, &font_regular.font, "");
+    credit_role_label = new mm_ui_element_text(-CREDIT_GAP, -0.65f, 3.0f, 2.0f, context, &font_bold.font, "");
+    credit_names_label = new mm_ui_element_text(CREDIT_GAP, -0.65f, 3.0f, 2.0f, context, &font_regular.font, "");
     for (mm_ui_element_text* label : {credit_role_label, credit_names_label}) {
         label->text.line_spacing = 0.025f;
         label->text.line_height *= 0.6f;
@@ -371,6 +398,16 @@ void c_application_state_menu::build_pages(mm_context* context, c_app_data* app_
     }
     credit_role_label->text.anchor = 2;
     credit_names_label->text.anchor = 0;
+    if (right_to_left) {
+        // A right-to-left line starts at its box's right edge, the text's
+        // width less its margin past the origin: with the whole width as the
+        // margin it starts at the origin. The credits then read from the
+        // right: the role ends just right of the centre (update_credits
+        // places it by its width) and the names start just left of it.
+        for (mm_ui_element_text* label : {credit_role_label, credit_names_label})
+            label->text.margin_x = label->text.max_width;
+        credit_names_label->x = -CREDIT_GAP;
+    }
 
     page_chapters->add_child(new mm_ui_element_line(-0.4f, 0.275f, -0.4f, -0.275f, 0.0038f, context, &material_dot));
     page_chapters->add_child(new mm_ui_element_line(0.4f, 0.275f, 0.4f, -0.275f, 0.0038f, context, &material_dot));
@@ -458,7 +495,7 @@ void c_application_state_menu::add_credits(c_app_data* app_data)
 void c_application_state_menu::add_credit(c_app_data* app_data, const char* role_key, const char* names)
 {
     *credit_titles.add() = app_data->local_table.get_text(role_key);
-    *credit_names.add() = mm_string(names);
+    *credit_names.add() = app_data->save_data.lang == 0 ? mirror_lines(names) : mm_string(names);
 }
 
 void c_application_state_menu::add_special_thanks(c_app_data* app_data, const char* const* names, int count)
@@ -692,6 +729,8 @@ void c_application_state_menu::update_credits(mm_context* context)
     if (step.show_index >= 0) {
         credit_role_label->set_text(context, credit_titles[uint32_t(step.show_index)]);
         credit_names_label->set_text(context, credit_names[uint32_t(step.show_index)]);
+        if (right_to_left)
+            credit_role_label->x = CREDIT_GAP + credit_role_label->text.width;
     }
     if (step.alpha >= 0) {
         credit_role_label->text.set_alpha(context, uint8_t(step.alpha));

@@ -390,6 +390,39 @@ TEST(mm_level_builder, every_file_the_levels_name_reads_without_a_message)
     }
 }
 
+// Smoke sheets are blended with (ONE, ONE_MINUS_SRC_ALPHA): a texel brighter
+// than its alpha adds light where the sheet should only veil the scene, and
+// a sheet's clear edges then show as a pale rectangle.
+TEST(mm_level_builder, every_smoke_sheet_stores_its_colour_weighted_by_its_alpha)
+{
+    mm_run_content run;
+    std::set<std::string> textures;
+    for (const char* path : {"tex/scene.xml", "mnu/scene.xml"}) {
+        c_scene scene;
+        load_quietly(run, scene, path);
+        for (uint32_t i = 0; i < scene.smoke.effects.count(); ++i)
+            textures.insert(scene.smoke.effects[i]->filename.data());
+        scene.clear(&run.context);
+    }
+    EXPECT_EQ(2u, textures.size());
+    for (const std::string& name : textures) {
+        SCOPED_TRACE(name);
+        mm_image image;
+        ASSERT_TRUE(image.load_bmp(run.context.file_system, mm_file_system::ROOT_CONTENT, mm_string(name.c_str())));
+        ASSERT_EQ(mm_image::KIND_RGBA8, image.kind);
+        int over = 0;
+        int veiled = 0;
+        for (uint32_t y = 0; y < image.height; ++y)
+            for (uint32_t x = 0; x < image.width; ++x) {
+                const unsigned char* p = image.pixels.data() + y * image.stride + x * 4u;
+                over += std::max({p[0], p[1], p[2]}) > p[3];
+                veiled += p[3] > 16;
+            }
+        EXPECT_EQ(0, over) << "texels brighter than their alpha";
+        EXPECT_LT(0, veiled) << "a sheet that shows nothing";
+    }
+}
+
 // The colour a graphic's vertex shows: its texture coordinate read as GL
 // reads the uploaded picture (rows bottom first, v = 0 at the bottom).
 uint32_t texel_at_vertex(const mm_image& picture, mm_model_graphic* graphic, uint32_t vertex)

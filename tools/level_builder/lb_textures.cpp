@@ -139,6 +139,10 @@ rgba muzzle(float u, float v, float)
     return {1.0f, 0.8f + 0.2f * a, 0.4f + 0.6f * a * a, a};
 }
 
+// Smoke sheets are drawn over the scene with (ONE, ONE_MINUS_SRC_ALPHA):
+// their colour is stored already weighted by its alpha, so that the thin
+// parts let the scene show through instead of covering it.
+
 // Soft puffs that wrap across u, so that the sheet scrolls without a seam,
 // and fade out towards the top and bottom.
 rgba smoke(float u, float v, float grain)
@@ -146,13 +150,11 @@ rgba smoke(float u, float v, float grain)
     const float puff = 0.5f + 0.25f * sinf(u * 6.2831853f * 2.0f + 1.3f * sinf(v * 5.0f)) +
                        0.25f * sinf(u * 6.2831853f * 5.0f + v * 3.0f);
     const float fade = sinf(v * 3.1415927f);
-    const float a = fmaxf(0.0f, puff * fade * (0.9f + 0.1f * grain));
-    return {0.8f, 0.8f, 0.82f, a * 0.7f};
+    const float a = fmaxf(0.0f, puff * fade * (0.9f + 0.1f * grain)) * 0.7f;
+    return {0.8f * a, 0.8f * a, 0.82f * a, a};
 }
 
-// Drawn as smoke is, over the scene with (ONE, ONE_MINUS_SRC_ALPHA): the
-// colour is stored already weighted by its alpha, so the thin parts of the
-// band let the street show through instead of covering it.
+// The menu street's mist.
 rgba mist(float u, float v, float grain)
 {
     const float band = 0.6f + 0.4f * sinf(u * 6.2831853f * 3.0f);

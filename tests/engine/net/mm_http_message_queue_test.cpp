@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 using clock_type = std::chrono::steady_clock;
@@ -78,9 +80,17 @@ TEST_F(mm_http_message_queue_test, delivers_every_message_in_order_and_ends_empt
     }
 }
 
-// A refused connect, or a server that never answers: the flush gives up
-// after its 2000 ms with every message waiting in its order, and data.xml's
-// binding keeps them so.
+// Processor time the calling thread has used, in milliseconds.
+int thread_cpu_ms()
+{
+    timespec used;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return int(used.tv_sec * 1000 + used.tv_nsec / 1000000);
+}
+
+// A refused connect ends the flush at once; a server that never answers
+// holds it for its 2000 ms, waited out without spinning. Either way every
+// message waits in its order, and data.xml's binding keeps them so.
 void expect_flush_gives_up_keeping_every_message(mm_file_system& fs, bool refused)
 {
     std::unique_ptr<mm_loopback_server> server;
@@ -96,10 +106,17 @@ void expect_flush_gives_up_keeping_every_message(mm_file_system& fs, bool refuse
     mm_http_message_queue queue;
     post_three(queue);
     const clock_type::time_point start = clock_type::now();
+    const int cpu_start = thread_cpu_ms();
     queue.flush();
-    int took = elapsed_ms(start);
-    EXPECT_GE(took, 2000);
-    EXPECT_LT(took, 2500);
+    const int took = elapsed_ms(start);
+    const int busy = thread_cpu_ms() - cpu_start;
+    if (refused) {
+        EXPECT_LT(took, 100);
+    } else {
+        EXPECT_GE(took, 2000);
+        EXPECT_LT(took, 2500);
+    }
+    EXPECT_LT(busy, took / 8 + 20) << "the flush spins instead of waiting";
     EXPECT_EQ(nullptr, queue.in_flight.get());
     EXPECT_EQ("123", waiting(queue));
     if (server) {
@@ -123,12 +140,12 @@ void expect_flush_gives_up_keeping_every_message(mm_file_system& fs, bool refuse
     EXPECT_STREQ("a b&c", first->params[1].second.data());
 }
 
-TEST_F(mm_http_message_queue_test, a_refused_connect_keeps_every_message_in_order_through_data_xml)
+TEST_F(mm_http_message_queue_test, a_refused_connect_ends_the_flush_at_once_keeping_every_message_in_order)
 {
     expect_flush_gives_up_keeping_every_message(fs, true);
 }
 
-TEST_F(mm_http_message_queue_test, a_silent_server_keeps_every_message_in_order_through_data_xml)
+TEST_F(mm_http_message_queue_test, a_silent_server_holds_the_flush_for_its_limit_without_spinning)
 {
     expect_flush_gives_up_keeping_every_message(fs, false);
 }

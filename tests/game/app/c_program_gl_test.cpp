@@ -107,7 +107,9 @@ TEST_F(c_program_gl, without_a_collector_the_exit_ends_in_time_and_keeps_the_end
     // From the last pass that went on: the switch to no state, then the exit.
     const auto took = std::chrono::steady_clock::now() - run.last_pass;
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_LT(took, std::chrono::milliseconds(4500)) << printed;
+    // A refused connection ends each queue's flush at once: what is left is
+    // closing the window and writing data.xml.
+    EXPECT_LT(took, std::chrono::milliseconds(1500)) << printed;
     const std::string saved = read_file(user_folder + "data.xml");
     EXPECT_NE(std::string::npos, saved.find("<param name=\"event_id\" value=\"2\"/>")) << saved;
     EXPECT_EQ(std::string::npos, saved.find("<param name=\"event_id\" value=\"1\"/>")) << saved;

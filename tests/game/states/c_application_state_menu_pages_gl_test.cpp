@@ -79,6 +79,34 @@ std::vector<float> quad_lefts(const mm_render_text& text)
     return lefts;
 }
 
+// The text as it reads on screen: each line's glyphs from left to right,
+// lines joined by line feeds; spaces are left out (their quads have no ink).
+std::u32string read_on_screen(const mm_render_text& laid_out, const std::string& text)
+{
+    const std::u32string letters = code_points(text);
+    const std::vector<float> lefts = quad_lefts(laid_out);
+    std::u32string seen;
+    std::vector<std::pair<float, char32_t>> line;
+    size_t quad = 0;
+    for (size_t i = 0; i <= letters.size(); ++i) {
+        if (i == letters.size() || letters[i] == U'\n') {
+            std::sort(line.begin(), line.end());
+            for (const auto& p : line)
+                seen.push_back(p.second);
+            line.clear();
+            if (i < letters.size())
+                seen.push_back(U'\n');
+            continue;
+        }
+        if (quad == lefts.size())
+            return U"<fewer glyphs than letters>";
+        if (letters[i] != U' ')
+            line.push_back({lefts[quad], letters[i]});
+        ++quad;
+    }
+    return seen;
+}
+
 class c_application_state_menu_pages_gl : public mm_gl_fixture {
 protected:
     void SetUp() override
@@ -208,6 +236,7 @@ TEST_F(c_application_state_menu_pages_gl, each_language_chosen_shows_its_own_tex
     };
     static_assert(sizeof languages / sizeof languages[0] == c_application_state_lang::LANGUAGE_COUNT,
                   "one case per flag");
+    std::vector<std::vector<std::u32string>> credits_seen(c_application_state_lang::LANGUAGE_COUNT);
     for (int language = 0; language < c_application_state_lang::LANGUAGE_COUNT; ++language) {
         SCOPED_TRACE(languages[language].code);
         app_data.save_data.lang = 2;
@@ -261,8 +290,50 @@ TEST_F(c_application_state_menu_pages_gl, each_language_chosen_shows_its_own_tex
             seen.push_back(p.second);
         EXPECT_TRUE(seen == U"VANTEEL\u00B7OSKETH");
 
+        // The first credit comes up on the home page, both its lines inside
+        // the window: the role first in reading order, then the names.
+        for (int i = 0; i < 60; ++i)
+            menu->update(&unit.context, &app_data);
+        menu->ui.fit(&unit.context);
+        const float half_width = menu->ui.width / 2.0f;
+        float role_min = 1e9f, role_max = -1e9f, names_min = 1e9f, names_max = -1e9f;
+        auto extent = [](const mm_ui_element_text* label, float* low, float* high) {
+            const std::vector<float> lefts = quad_lefts(label->text);
+            EXPECT_FALSE(lefts.empty());
+            for (float left : lefts) {
+                *low = std::min(*low, label->x + left);
+                *high = std::max(*high, label->x + left);
+            }
+        };
+        extent(menu->credit_role_label, &role_min, &role_max);
+        extent(menu->credit_names_label, &names_min, &names_max);
+        EXPECT_GT(std::min(role_min, names_min), -half_width);
+        EXPECT_LT(std::max(role_max, names_max), half_width - 0.05f);
+        if (language == 0) {
+            EXPECT_GT(role_min, names_max) << "the role reads first, from the right";
+        } else {
+            EXPECT_LT(role_max, names_min);
+        }
+
+        // The credits' names (people and companies, not translated) read as
+        // they do in English in every language and either direction.
+        std::vector<std::u32string>& names = credits_seen[size_t(language)];
+        for (uint32_t i = 0; i < menu->credit_names.count(); ++i) {
+            menu->credit_names_label->set_text(&unit.context, menu->credit_names[i]);
+            names.push_back(read_on_screen(menu->credit_names_label->text, menu->credit_names[i].data()));
+        }
+
         leave(menu);
         right_to_left = false;
+    }
+    const std::vector<std::u32string>& english = credits_seen[2];
+    ASSERT_EQ(41u, english.size());
+    EXPECT_TRUE(english[1] == U"MarenHolt\nIliasVerbeek\nSannaRuel");
+    for (int language = 0; language < c_application_state_lang::LANGUAGE_COUNT; ++language) {
+        ASSERT_EQ(english.size(), credits_seen[size_t(language)].size()) << languages[language].code;
+        for (size_t i = 0; i < english.size(); ++i)
+            EXPECT_TRUE(english[i] == credits_seen[size_t(language)][i])
+                << languages[language].code << ": credit " << i << " reads otherwise";
     }
 }
 
@@ -388,3 +459,4 @@ TEST_F(c_application_state_menu_pages_gl, every_control_of_every_page_stands_out
     }
     leave(menu);
 }
+
