@@ -105,6 +105,7 @@ void c_application_state_editor::enter(mm_context* context, c_app_data* app_data
     build_tab_bar(context);
     for (int i = 0; i < PAGE_COUNT; ++i)
         page(i)->activate(context, app_data);
+    c_editor_fit_labels(context, &view.ui);
 }
 
 void c_application_state_editor::build_tab_bar(mm_context* context)
@@ -196,7 +197,7 @@ void c_application_state_editor::on_mouse_move(mm_context* context, c_app_data* 
             c_editor_pan(&view, dx, dy);
     }
     if (wheel != 0)
-        c_editor_move_forward(&view, float(wheel) * C_EDITOR_ZOOM_STEP);
+        c_editor_move_forward(&view, float(wheel) * C_EDITOR_WHEEL_STEP);
     if (view.ui.on_cursor_move(context, dx, dy, x, y))
         return;
     if (current_page)

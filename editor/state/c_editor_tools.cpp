@@ -2,6 +2,10 @@
 
 #include "editor/state/c_editor_view.h"
 #include "engine/app/mm_context.h"
+#include "engine/ui/mm_font.h"
+#include "engine/ui/mm_ui_element_button_push.h"
+#include "engine/ui/mm_ui_element_composite.h"
+#include "engine/ui/mm_ui_element_editbox.h"
 
 #include <cmath>
 #include <cstdint>
@@ -157,4 +161,51 @@ void c_editor_draw_marker(mm_context* context, const mm_vec3& point, uint32_t co
         const mm_vec3 offset = {c[0], c[1], c[2]};
         context->draw_line(point + offset, point - offset, colour);
     }
+}
+
+namespace {
+
+// Calls visit with every element below composite, depth first.
+template <typename Visit>
+void visit_elements(mm_ui_element_composite* composite, const Visit& visit)
+{
+    for (auto* n = composite->children.head(); n; n = n->next) {
+        visit(n->payload);
+        if (auto* inner = dynamic_cast<mm_ui_element_composite*>(n->payload))
+            visit_elements(inner, visit);
+    }
+}
+
+void set_scale(mm_render_text& text, float scale)
+{
+    text.slots[0].scale = scale;
+    if (const mm_font* font = text.slots[0].font)
+        text.line_height = float(font->line_height) * scale;
+}
+
+} // namespace
+
+float c_editor_fit_labels(mm_context* context, mm_ui_element_composite* root)
+{
+    const float control_scale = 0.0012f;
+    float scale = control_scale;
+    visit_elements(root, [&](mm_ui_element* element) {
+        auto* button = dynamic_cast<mm_ui_element_button_push*>(element);
+        if (!button || button->label.width <= 0.0f || button->label.slots[0].scale <= 0.0f)
+            return;
+        // Widths grow with the scale in proportion.
+        const float fit = button->label.slots[0].scale * C_EDITOR_LABEL_FILL * button->width / button->label.width;
+        if (fit < scale)
+            scale = fit;
+    });
+    visit_elements(root, [&](mm_ui_element* element) {
+        if (auto* button = dynamic_cast<mm_ui_element_button_push*>(element)) {
+            set_scale(button->label, scale);
+            button->label.set_text(context, button->text);
+        } else if (auto* box = dynamic_cast<mm_ui_element_editbox*>(element)) {
+            set_scale(box->label, scale);
+            box->set_text(context, box->value);
+        }
+    });
+    return scale;
 }

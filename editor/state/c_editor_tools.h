@@ -15,11 +15,15 @@
 
 struct c_editor_view;
 class mm_context;
+class mm_ui_element_composite;
 
 // Camera motion, in radians per pixel for turning and units for moving.
 const float C_EDITOR_TURN_PER_PIXEL = 0.002f;
 const float C_EDITOR_PAN_PER_PIXEL = 0.05f;
-const float C_EDITOR_ZOOM_STEP = 0.5f;
+const float C_EDITOR_ZOOM_STEP = 0.5f; // per motion of a zoom drag
+// One notch of the mouse wheel: an eighth of the reset view's distance, a
+// move the eye follows at once.
+constexpr float C_EDITOR_WHEEL_STEP = 5.0f;
 const float C_EDITOR_PITCH_LIMIT = 1.3f;
 // The view of a reset: pitch and yaw, and the distance back from the origin.
 const float C_EDITOR_RESET_ANGLE = 0.2f;
@@ -70,6 +74,13 @@ mm_vec3 c_editor_step_change(const mm_vec3& d, float step, int counts[3]);
 // changed.
 bool c_editor_step_down(float* step);
 bool c_editor_step_up(float* step);
+
+// One text scale for every button label and edit box under root, the
+// largest (at most the controls' own 0.0012) at which each button's label
+// fits within C_EDITOR_LABEL_FILL of its button's width; the labels are laid
+// out again at it and nothing else moves. Returns the scale.
+float c_editor_fit_labels(mm_context* context, mm_ui_element_composite* root);
+const float C_EDITOR_LABEL_FILL = 0.9f;
 
 // The four diagonals of a cube of half size 1 around point.
 void c_editor_draw_marker(mm_context* context, const mm_vec3& point, uint32_t colour);

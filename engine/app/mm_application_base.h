@@ -11,9 +11,11 @@
 // Ownership: the base owns the current state (null when none) and the data
 // record; on destruction the state goes first, then the record.
 //
-// Time: last_update_ms is the clock value up to which fixed 16 ms steps have
-// run; every difference on the clock is unsigned, so a wrapped clock still
-// counts forward.
+// Time: game time runs in fixed steps, 60 to a second of the clock, whatever
+// the rate of passes. last_update_ms is the whole millisecond of the clock up
+// to which steps have run and step_carry the sixtieths of a millisecond they
+// have run beyond it; every difference on the clock is unsigned, so a wrapped
+// clock still counts forward.
 //
 // Main thread only.
 #pragma once
@@ -29,9 +31,8 @@
 
 #include <cstdint>
 
-static const uint32_t MM_UPDATE_STEP_MS = 16;
+static const uint32_t MM_UPDATE_STEPS_PER_SECOND = 60;
 static const uint32_t MM_UPDATE_CATCH_UP_MS = 100; // longest time one pass catches up
-static const uint32_t MM_UPDATE_CARRY_MS = 8; // a remainder this long waits for the next pass
 
 template <typename D>
 class mm_application_base {
@@ -39,7 +40,7 @@ public:
     using app_data_type = D;
     using state_type = mm_application_state<D>;
 
-    mm_application_base() : app_data(), last_update_ms(0) {}
+    mm_application_base() : app_data(), last_update_ms(0), step_carry(0) {}
     mm_application_base(const mm_application_base&) = delete;
     mm_application_base& operator=(const mm_application_base&) = delete;
 
@@ -57,30 +58,32 @@ public:
         state_type* first = create_first_state(context);
         current_state.reset(first);
         first->enter(context, &app_data);
-        last_update_ms = mm_clock_ms();
+        restart_update_clock();
         return true;
     }
 
-    // Runs the fixed steps due since last_update_ms: at most 100 ms of them
-    // (six steps) per pass; a remainder below 8 ms is dropped, 8 to 15 ms
-    // waits for the next pass. A step that asks for a switch is the last.
+    // Runs the fixed steps due since the last one: at most 100 ms of them
+    // (six steps) per pass; time short of a whole step waits for the next
+    // pass, so a fast rate of passes runs a step every few passes and a slow
+    // one several a pass. A step that asks for a switch is the last.
     void update(mm_context* context)
     {
-        uint32_t now = mm_clock_ms();
-        uint32_t elapsed = now - last_update_ms;
-        uint32_t budget = elapsed < MM_UPDATE_CATCH_UP_MS ? elapsed : MM_UPDATE_CATCH_UP_MS;
+        const uint32_t now = mm_clock_ms();
         // Also true when the clock went back: the difference then wraps.
-        if (elapsed > MM_UPDATE_CATCH_UP_MS)
+        if (now - last_update_ms > MM_UPDATE_CATCH_UP_MS) {
             last_update_ms = now - MM_UPDATE_CATCH_UP_MS;
-        while (budget >= MM_UPDATE_STEP_MS && current_state.get()) {
-            last_update_ms += MM_UPDATE_STEP_MS;
-            budget -= MM_UPDATE_STEP_MS;
+            step_carry = 0;
+        }
+        // In sixtieths of a millisecond a step is exactly 1000.
+        const uint32_t step = 1000;
+        while (current_state.get() && (now - last_update_ms) * MM_UPDATE_STEPS_PER_SECOND >= step_carry + step) {
+            step_carry += step;
+            last_update_ms += step_carry / MM_UPDATE_STEPS_PER_SECOND;
+            step_carry %= MM_UPDATE_STEPS_PER_SECOND;
             current_state->update(context, &app_data);
             if (app_data.change_state)
                 return;
         }
-        if (budget < MM_UPDATE_CARRY_MS)
-            last_update_ms += budget;
     }
 
     // True when no switch was asked for. Otherwise shows one loading frame,
@@ -102,13 +105,21 @@ public:
         if (next)
             next->enter(context, &app_data);
         app_data.change_state = false;
-        last_update_ms = mm_clock_ms();
+        restart_update_clock();
         return false;
+    }
+
+    // The next step falls due one step from now.
+    void restart_update_clock()
+    {
+        last_update_ms = mm_clock_ms();
+        step_carry = 0;
     }
 
     D app_data;
     mm_scoped_ptr<state_type> current_state;
     uint32_t last_update_ms;
+    uint32_t step_carry; // sixtieths of a millisecond, below 60
 
 protected:
     ~mm_application_base() = default;

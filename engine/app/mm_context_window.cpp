@@ -49,6 +49,9 @@ bool mm_context::open_window()
         return false;
     }
     window_terminated = false;
+    // No more frames than the display shows, where the driver allows it;
+    // game time keeps to the clock either way.
+    system->swap_interval(1);
     system->install_callbacks(window);
     system->set_fixed_gl_state();
     return true;

@@ -99,6 +99,7 @@ const mm_window_system mm_window_system_glfw = {
     glfwPollEvents,
     glfwWindowShouldClose,
     glfwSwapBuffers,
+    glfwSwapInterval,
     glfwGetWindowSize,
     glfwGetFramebufferSize,
     glfwGetCursorPos,

@@ -32,6 +32,9 @@ struct mm_window_system {
     void (*poll_events)();
     int (*window_should_close)(GLFWwindow* window);
     void (*swap_buffers)(GLFWwindow* window);
+    // Of the current context: 1 swaps in step with the display where the
+    // driver allows it; drivers that cannot keep swapping at once.
+    void (*swap_interval)(int interval);
     void (*get_window_size)(GLFWwindow* window, int* width, int* height);
     void (*get_framebuffer_size)(GLFWwindow* window, int* width, int* height);
     void (*get_cursor_pos)(GLFWwindow* window, double* x, double* y);

@@ -72,6 +72,13 @@ void mm_quad::set_color(uint32_t colour)
         mm_vertex_set_color(buffer->vertices, i, colour);
 }
 
+uint32_t mm_quad::color() const
+{
+    if (!buffer || buffer->vertices.format().mask() != VERTEX_MASK || !buffer->vertices.count())
+        return 0;
+    return mm_vertex_get_color(buffer->vertices, 0);
+}
+
 void mm_quad::draw(mm_context* context, const mm_transform& transform)
 {
     assert(buffer && material && "mm_quad: init the quad before drawing it");

@@ -45,6 +45,8 @@ public:
     void set_uvs(float u_left, float u_right, float v_bottom, float v_top);
     // Into every vertex of the buffer (all eight of a line).
     void set_color(uint32_t colour);
+    // The colour of the first vertex; 0 without a format-7 buffer.
+    uint32_t color() const;
     // Binds the material and the buffer, hands transform to the material and
     // draws all of the buffer's indices.
     void draw(mm_context* context, const mm_transform& transform);

@@ -66,6 +66,13 @@ inline void mm_vertex_set_color(mm_vertex_array& vertices, uint32_t vertex, uint
     memcpy(mm_vertex_attribute(vertices, vertex, MM_ATTRIBUTE_COLOR), rgba, sizeof rgba);
 }
 
+inline uint32_t mm_vertex_get_color(mm_vertex_array& vertices, uint32_t vertex)
+{
+    unsigned char rgba[4];
+    memcpy(rgba, mm_vertex_attribute(vertices, vertex, MM_ATTRIBUTE_COLOR), sizeof rgba);
+    return uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
+}
+
 // Binds buffer, hands world to the bound material and draws all of the
 // buffer's triangles. Draws nothing without a bound material or before the
 // buffer's load has made its GL buffers: with no index buffer bound, GL would

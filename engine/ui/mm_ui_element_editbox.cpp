@@ -1,5 +1,6 @@
 #include "engine/ui/mm_ui_element_editbox.h"
 
+#include "engine/math/mm_transform.h"
 #include "engine/ui/mm_ui_widget.h"
 
 namespace {
@@ -36,12 +37,15 @@ void mm_ui_element_editbox::set_text(mm_context* context, const mm_string& text)
 void mm_ui_element_editbox::layout(mm_context* context)
 {
     label.set_text(context, value);
+    label_x = label.width > width ? (label.width - width) / 2.0f : 0.0f;
 }
 
 void mm_ui_element_editbox::draw(mm_context* context, mm_transform& transform)
 {
     quad.draw(context, transform);
-    label.draw(context, transform);
+    mm_transform at = transform;
+    at.position.x += label_x;
+    label.draw(context, at);
 }
 
 bool mm_ui_element_editbox::on_mouse_press(mm_context* context, mm_paged_array<int>* events, float x, float y)

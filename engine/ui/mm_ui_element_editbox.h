@@ -4,7 +4,9 @@
 // or not, takes the focus away (dark grey) without consuming the click.
 // While focused, typed characters are appended one byte each, Backspace or
 // Delete removes the last byte, Enter appends a line feed, and every key
-// pressed is consumed. The label shows value, centred, white at scale 0.0012.
+// pressed is consumed. The label shows value, white at scale 0.0012,
+// centred when it fits the box; a wider one starts at the box's left edge
+// and runs on to the right, never over what lies left of the box.
 //
 // value is the box's own string; buffers belong to the context's resource
 // queue, material and font to the owner. Main thread only.
@@ -40,6 +42,8 @@ public:
     mm_render_text label;
     mm_string value;
     bool focused = false;
+    // Where the label's centre is drawn, from the box's centre.
+    float label_x = 0.0f;
 
 private:
     void layout(mm_context* context);

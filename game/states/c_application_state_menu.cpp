@@ -39,6 +39,11 @@ const int STATE_GAME = 3;
 const int PAD_BUTTON_ACTION = 4;
 const float STICK_PUSH = 0.25f; // squared length that counts as a push
 const float STICK_REST = 0.15f; // squared length that counts as back in the centre
+const int MOUSE_LEFT = 0;
+const int PRESS = 1;
+// Pages within this distance of their place have arrived: what the player
+// sees under the pointer is what a press reaches.
+const float PAGE_ARRIVED_DISTANCE = 0.1f;
 
 const uint32_t COLOR_WHITE = 0xffffffffu;
 const uint32_t COLOR_BLACK = 0xff000000u;
@@ -660,6 +665,11 @@ void c_application_state_menu::move_focus(float x, float y)
 
 void c_application_state_menu::on_ui_event(mm_context* context, c_app_data* app_data, int event_id)
 {
+    // The first request to leave stands: clicks queued behind it neither
+    // change the chapter being started nor move the pages under the loading
+    // frame.
+    if (app_data->change_state)
+        return;
     c_save_data& save = app_data->save_data;
     if (event_id >= 4 && event_id <= 10) {
         save.clear_checkpoint();
@@ -808,8 +818,18 @@ void c_application_state_menu::on_mouse_move(mm_context* context, c_app_data* ap
 void c_application_state_menu::on_mouse_button(mm_context* context, c_app_data* app_data, int button, int action,
                                                int x, int y)
 {
-    if (button == 0)
-        ui.on_mouse_button(context, action, x, y);
+    // While the pages slide, a press would reach whatever control is passing
+    // under the pointer (the chapter page's back arrow arrives where the home
+    // page's chapters button stood); releases still end earlier presses.
+    if (button != MOUSE_LEFT || (action == PRESS && !pages_arrived()))
+        return;
+    ui.on_mouse_button(context, action, x, y);
+}
+
+bool c_application_state_menu::pages_arrived() const
+{
+    return std::fabs(pages->x - page_target[0]) <= PAGE_ARRIVED_DISTANCE &&
+           std::fabs(pages->y - page_target[1]) <= PAGE_ARRIVED_DISTANCE;
 }
 
 void c_application_state_menu::on_char(mm_context* context, c_app_data* app_data, unsigned char character)

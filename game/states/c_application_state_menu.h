@@ -125,6 +125,9 @@ public:
 
     // Moves the highlight to the best visible button in direction (x, y).
     void move_focus(float x, float y);
+    // True once the pages have (nearly) reached page_target: the mouse
+    // presses controls only then.
+    bool pages_arrived() const;
     void refresh_progress(mm_context* context, c_app_data* app_data);
     void buy_speed_upgrade(mm_context* context, c_app_data* app_data, int group);
     void buy_sneak_upgrade(mm_context* context, c_app_data* app_data, int group);

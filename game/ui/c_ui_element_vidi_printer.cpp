@@ -1,5 +1,6 @@
 #include "game/ui/c_ui_element_vidi_printer.h"
 
+#include "engine/ui/mm_font.h"
 #include "engine/ui/mm_render_text.h"
 #include "engine/ui/mm_ui_element_text.h"
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-const float LINE_STEP = 0.12f;
+const float LINE_STEP = 0.12f; // between texts, and after a line feed
 const float GLIDE_STEP = 0.01f;
 const float SCALE = 0.00135f;
 const uint32_t GREY = 0xff7f7f7fu;
@@ -46,6 +47,7 @@ c_ui_element_vidi_printer::c_ui_element_vidi_printer(float x, float y, float wid
     this->y = y;
     this->width = width;
     this->height = height;
+    line_height = font_b ? float(font_b->line_height) * SCALE : 0.0f;
     for (int i = 0; i < LINE_COUNT; ++i) {
         mm_ui_element_text* line =
             new mm_ui_element_text(centred ? 0.0f : -width / 2.0f, slot_y(i), width, 0.1f, context, font_b, "");
@@ -66,6 +68,7 @@ void c_ui_element_vidi_printer::clear(mm_context* context)
     for (mm_ui_element_text* line : lines)
         line->set_text(context, "");
     queue.remove_all();
+    queue_wrapped.remove_all();
 }
 
 void c_ui_element_vidi_printer::add_line(mm_context* context, const mm_string& text)
@@ -100,6 +103,8 @@ void c_ui_element_vidi_printer::add_line(mm_context* context, const mm_string& t
             out.append_utf8(uint32_t(it.code));
         }
         queue.add(out);
+        // A line that does not start after a line feed came from wrapping.
+        queue_wrapped.add(b > 0 && l.first > 0 && items[uint32_t(l.first - 1)].code != '\n');
     }
     typed_count = 0;
     delay = 0;
@@ -113,7 +118,22 @@ void c_ui_element_vidi_printer::scroll(mm_context* context)
         lines[k] = lines[k - 1];
     lines[0] = top;
     lines[0]->set_text(context, "");
+    for (int k = LINE_COUNT - 1; k > 0; --k)
+        wrapped[k] = wrapped[k - 1];
+    // Slot 0 takes the next queued line.
+    wrapped[0] = queue_wrapped.count() != 0 && queue_wrapped.head()->payload;
     delay = pace * 10;
+}
+
+float c_ui_element_vidi_printer::slot_target(int k) const
+{
+    // Each wrapped line below closes the step under its upper neighbour to
+    // one line height.
+    float target = slot_y(k);
+    for (int below = 0; below < k && below < LINE_COUNT - 1; ++below)
+        if (wrapped[below])
+            target -= LINE_STEP - line_height;
+    return target;
 }
 
 void c_ui_element_vidi_printer::update(mm_context* context, uintptr_t reserved)
@@ -137,6 +157,8 @@ void c_ui_element_vidi_printer::update(mm_context* context, uintptr_t reserved)
                 }
                 const mm_string whole = head->payload;
                 queue.remove_at(head);
+                if (queue_wrapped.count() != 0)
+                    queue_wrapped.remove_at(queue_wrapped.head());
                 typed_count = 0;
                 lines[0]->set_text(context, whole);
                 if (queue.count() != 0)
@@ -147,7 +169,7 @@ void c_ui_element_vidi_printer::update(mm_context* context, uintptr_t reserved)
     }
 
     for (int k = 0; k < LINE_COUNT; ++k) {
-        const float target = slot_y(k);
+        const float target = slot_target(k);
         if (lines[k]->y < target - GLIDE_STEP)
             lines[k]->y += GLIDE_STEP;
         else

@@ -12,6 +12,11 @@
 // height by 0.01 a step. The characters shown are counted in bytes of the
 // line's text, markup included.
 //
+// Slot heights: the bottom slot stands at -0.3; each slot above it stands
+// one line height (font B's, at the printer's scale) above the one below
+// when the lower line continues it by wrapping, else 0.12 above (a new
+// text, or a line after a line feed).
+//
 // Slot 0 of `lines` is the newest line at the bottom. The lines are also the
 // composite's children, so the composite owns and deletes them; `queue`
 // holds the waiting line texts, oldest first. In each line's text the
@@ -43,9 +48,17 @@ public:
     bool is_typing() const { return queue.count() != 0; }
 
     void update(mm_context* context, uintptr_t reserved) override;
+    // The height slot k glides to.
+    float slot_target(int k) const;
 
     mm_ui_element_text* lines[LINE_COUNT];
+    // wrapped[k]: the line in slot k continues the line above it by wrapping.
+    bool wrapped[LINE_COUNT] = {};
     mm_list<mm_string> queue;
+    // One entry per queued line: true when it continues the line before it
+    // by wrapping.
+    mm_list<bool> queue_wrapped;
+    float line_height = 0.0f; // of font B at the printer's scale
     int typed_count = 0;
     int delay = 0; // update steps to wait
     int pace = 1; // 1 normal, 0 fast

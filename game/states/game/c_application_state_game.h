@@ -414,6 +414,10 @@ public:
     // Where the picking segment through window pixel (x, y) meets the plane
     // z = 1 facing the camera; (0, 0, 0) when it misses.
     mm_vec3 pick_play_plane(mm_context* context, int x, int y) const;
+    // True while the HUD's backdrop is shown fully black (the title card,
+    // a chapter's blackout): the toolbar under it cannot be seen and takes
+    // no press.
+    bool hud_covered() const;
     // Walks or runs the current character toward where the stick points
     // ((x, y) with y up); a stick at rest stops it unless moved is set.
     void apply_stick(mm_context* context, float x, float y);

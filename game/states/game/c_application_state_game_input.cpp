@@ -22,6 +22,7 @@
 #include "engine/math/mm_plane.h"
 #include "engine/math/mm_segment.h"
 #include "engine/ui/mm_ui_element_composite.h"
+#include "engine/ui/mm_ui_element_graphic.h"
 #include "engine/ui/mm_ui_element_highlight.h"
 
 mm_ui_element_composite* c_application_state_game::last_press_panel = nullptr;
@@ -41,6 +42,8 @@ const unsigned AIM_START_TICKS = 30;
 const float PLAY_PLANE_Z = 1.0f;
 // A move order aims 1 unit below the clicked point (the feet).
 const float CLICK_FEET_DROP = 1.0f;
+// The backdrop's alpha at which it hides all under it.
+const uint32_t OPAQUE_ALPHA = 0xffu;
 
 // Gamepad codes.
 enum : int {
@@ -148,6 +151,11 @@ mm_vec3 c_application_state_game::pick_play_plane(mm_context* context, int x, in
     return point;
 }
 
+bool c_application_state_game::hud_covered() const
+{
+    return shown(panel_hud) && shown(title_backdrop) && title_backdrop->quad.color() >> 24 == OPAQUE_ALPHA;
+}
+
 void c_application_state_game::on_key(mm_context* context, c_app_data* app_data, int key, int action)
 {
     ui.on_key(context, &ui.events, key, action);
@@ -182,7 +190,10 @@ void c_application_state_game::on_mouse_button(mm_context* context, c_app_data* 
 
     if (title_ticks < INPUT_START_TICKS || chapter_complete)
         return;
-    if (button == MOUSE_LEFT && ui.on_mouse_button(context, action, x, y))
+    // The HUD's controls under the black backdrop cannot be seen; a release
+    // still ends a press made before the backdrop came.
+    const bool hidden = action == PRESS && hud_covered();
+    if (button == MOUSE_LEFT && !hidden && ui.on_mouse_button(context, action, x, y))
         return;
     if (shown(panel_info))
         return;

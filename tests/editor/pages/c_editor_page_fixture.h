@@ -6,6 +6,7 @@
 
 #include "tests/editor/pages/c_editor_page_files_fixture.h"
 #include "tests/editor/state/c_editor_fixture.h"
+#include "editor/state/c_editor_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@
 
 class c_editor_page_test : public c_editor_fixture {
 protected:
-    // Wheel steps of 0.5 from 40 units back to 10.
-    static const int ZOOM_STEPS = 60;
+    // Wheel notches from 40 units back to 10.
+    static const int ZOOM_STEPS = int(30.0f / C_EDITOR_WHEEL_STEP);
     enum : int {
         KEY_LEFT_ALT = 342,
     };

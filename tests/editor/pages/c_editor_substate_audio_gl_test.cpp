@@ -19,8 +19,8 @@ const int KEY_MOVE_XY = 'R';
 const int KEY_INNER = 'T';
 const int KEY_OUTER = 'Y';
 const int KEY_BACKSPACE = 259;
-// Wheel steps back out from 10 to 20 units, so (10, 4) shows.
-const int ZOOM_OUT_STEPS = -20;
+// Wheel notches back out from 10 to 20 units, so (10, 4) shows.
+const int ZOOM_OUT_STEPS = -int(10.0f / C_EDITOR_WHEEL_STEP);
 // Ground units a rounded projection may miss its point by.
 const float NEAR = 0.1f;
 const char* const SOUND_FILE = "hum.wav";

@@ -6,6 +6,7 @@
 #include "editor/state/c_editor_tools.h"
 #include "tests/engine/app/mm_unit_context_fixture.h"
 #include "tests/game/world/c_scene_mesh_files_fixture.h"
+#include "engine/ui/mm_ui_element_button_push.h"
 #include "engine/ui/mm_ui_element_button_toggle.h"
 #include "engine/ui/mm_ui_element_composite.h"
 #include "engine/ui/mm_ui_element_editbox.h"
@@ -13,14 +14,28 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 const int KEY_SPACE = 32;
 const int KEY_LEFT_ALT = 342;
 const int KEY_M = 77;
+
+// Every push button and toggle below composite.
+void collect_buttons(mm_ui_element_composite* composite, std::vector<mm_ui_element_button_push*>* buttons)
+{
+    for (auto* n = composite->children.head(); n; n = n->next) {
+        if (auto* button = dynamic_cast<mm_ui_element_button_push*>(n->payload))
+            buttons->push_back(button);
+        if (auto* inner = dynamic_cast<mm_ui_element_composite*>(n->payload))
+            collect_buttons(inner, buttons);
+    }
+}
 
 float distance(const mm_vec3& a, const mm_vec3& b)
 {
@@ -235,8 +250,9 @@ TEST_F(c_application_state_editor_gl, space_pans_alt_orbits_the_wheel_moves_and_
     c_editor_view& view = editor->view;
     const mm_vec3 start = view.camera.position;
     const mm_vec3 forward = view.camera.rotation.rows[2];
+    // A notch moves the camera an eighth of the way to the origin.
     wheel(1);
-    EXPECT_NEAR(0.5f, distance(start, view.camera.position), 1e-4f);
+    EXPECT_NEAR(5.0f, distance(start, view.camera.position), 1e-4f);
     EXPECT_GT(mm_vec3_dot(view.camera.position - start, forward), 0.0f);
 
     const mm_vec3 before_pan = view.camera.position;
@@ -291,4 +307,53 @@ TEST_F(c_application_state_editor_gl, a_focused_name_box_takes_space_alt_and_m)
     EXPECT_FALSE(editor->camera_move);
     EXPECT_FALSE(editor->view.alt_held);
     EXPECT_EQ(0, editor->view.renderer.get_debug_view());
+}
+
+// The editor with the font the program ships.
+class c_application_state_editor_font_gl : public c_application_state_editor_gl {
+protected:
+    void add_content() override
+    {
+        for (const char* file : {"arial.xml", "arial_0.bmp"}) {
+            const std::string from = std::string(MM_RUN_FOLDER) + "/data/system/" + file;
+            ASSERT_EQ(0, symlink(from.c_str(), (std::string("data/system/") + file).c_str())) << from;
+        }
+    }
+};
+
+// At 1280 x 720 every button label fits within its button, all at one text
+// scale, the largest that lets the longest label fit; the buttons keep
+// their places and sizes.
+TEST_F(c_application_state_editor_font_gl, every_label_fits_its_button_at_one_scale)
+{
+    if (skipped)
+        return;
+    std::vector<mm_ui_element_button_push*> buttons;
+    collect_buttons(&editor->view.ui, &buttons);
+    ASSERT_GT(buttons.size(), 12u);
+    const float scale = buttons[0]->label.slots[0].scale;
+    float fullest = 0.0f;
+    for (const mm_ui_element_button_push* button : buttons) {
+        SCOPED_TRACE(button->text.data());
+        EXPECT_FLOAT_EQ(scale, button->label.slots[0].scale);
+        EXPECT_LE(button->label.width, C_EDITOR_LABEL_FILL * button->width * 1.0001f);
+        fullest = std::max(fullest, button->label.width / button->width);
+    }
+    EXPECT_NEAR(C_EDITOR_LABEL_FILL, fullest, 1e-4f) << "no smaller than the longest label needs";
+    const mm_ui_element_button_push* graphics = dynamic_cast<mm_ui_element_button_push*>(find_control("graphics"));
+    ASSERT_NE(nullptr, graphics);
+    EXPECT_FLOAT_EQ(0.16f, graphics->width);
+    EXPECT_FLOAT_EQ(0.08f, graphics->x);
+}
+
+// A level name longer than the file page's box runs to the right from the
+// box's left edge, clear of the tab column.
+TEST_F(c_application_state_editor_font_gl, a_long_level_name_keeps_clear_of_the_tabs)
+{
+    if (skipped)
+        return;
+    enter_name("tnh/scene_with_a_long_name.xml");
+    const mm_ui_element_editbox* box = editor->file_page.name_box;
+    ASSERT_GT(box->label.width, box->width);
+    EXPECT_NEAR(-box->width / 2.0f, box->label_x - box->label.width / 2.0f, 1e-5f);
 }

@@ -50,6 +50,7 @@ void c_editor_fixture::SetUp()
         ASSERT_TRUE(mm_unit_context::copy_committed_content(folder)) << folder;
     const std::string system_shaders = std::string(MM_SOURCE_DIR) + "/data/system/shaders";
     ASSERT_EQ(0, symlink(system_shaders.c_str(), "data/system/shaders"));
+    add_content();
     testing::internal::CaptureStdout();
     context = std::make_unique<mm_context>();
     context->graphics_settings.fullscreen = false;

@@ -39,6 +39,9 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // Called in the working folder before the editor is entered, for content
+    // of a test's own; nothing by default.
+    virtual void add_content() {}
 
     // One fixed update step (the UI events queued so far reach the editor).
     void step();

@@ -195,25 +195,25 @@ TEST_F(mm_application_base_test, init_fails_without_a_window_and_builds_no_state
 TEST_F(mm_application_base_test, fixed_steps_follow_the_clock)
 {
     start();
-    // Each pass: the clock, then the steps it runs and where last_update_ms
-    // ends up.
+    // Each pass: the clock, then the steps it runs and the whole millisecond
+    // up to which steps have run. Steps fall due every 16 2/3 ms.
     const struct {
         const char* what;
         uint32_t now;
         int steps;
         uint32_t last;
     } passes[] = {
-        {"17 ms: one step, 1 ms dropped", 1017, 1, 1017},
-        {"10 ms: no step, kept", 1027, 0, 1017},
-        {"10 ms more: one step, 4 ms dropped", 1037, 1, 1037},
-        {"40 ms: two steps, 8 ms carried", 1077, 2, 1069},
-        {"exactly 100 ms: six steps", 1169, 6, 1169},
-        {"a 5 s pause: six steps", 6169, 6, 6169},
+        {"17 ms: one step, the rest kept", 1017, 1, 1016},
+        {"10 ms more: no step", 1027, 0, 1016},
+        {"7 ms more: the second step", 1034, 1, 1033},
+        {"50 ms from the start: the third, nothing left over", 1050, 1, 1050},
+        {"exactly 100 ms: six steps", 1150, 6, 1150},
+        {"a 5 s pause: six steps", 6150, 6, 6150},
         {"the clock goes back: six steps", 6000, 6, 6000},
-        {"12 ms: carried", 6012, 0, 6000},
-        {"16 ms: one step", 6016, 1, 6016},
+        {"12 ms: kept", 6012, 0, 6000},
+        {"17 ms: one step", 6017, 1, 6016},
         {"a jump to just before the wrap", 0xFFFFFFF0u, 6, 0xFFFFFFF0u},
-        {"17 ms across the wrap: one step", 0x00000001u, 1, 0x00000001u},
+        {"17 ms across the wrap: one step", 0x00000001u, 1, 0x00000000u},
     };
     for (const auto& pass : passes) {
         SCOPED_TRACE(pass.what);
@@ -226,13 +226,45 @@ TEST_F(mm_application_base_test, fixed_steps_follow_the_clock)
     }
 }
 
+// Game time keeps to the clock at any rate of passes: 60 steps in a second,
+// fast passes running a step every few passes and slow ones several, up to
+// the catch-up limit of six a pass.
+TEST_F(mm_application_base_test, sixty_steps_a_second_at_any_rate_of_passes)
+{
+    const uint32_t run_ms = 10000;
+    const struct {
+        double every_ms;
+        int steps;
+    } rates[] = {
+        {1.0, 600}, {2.0, 600}, {4.0, 600}, {7.0, 600},  {8.0, 600},
+        {10.0, 600}, {16.7, 600}, {33.0, 600}, {150.0, 6 * int(run_ms / 150)},
+    };
+    start();
+    for (const auto& rate : rates) {
+        SCOPED_TRACE(testing::Message() << "a pass every " << rate.every_ms << " ms");
+        const uint32_t start_ms = 1000;
+        fake.now_ms = start_ms;
+        host.app.restart_update_clock();
+        int steps = 0;
+        for (int pass = 1;; ++pass) {
+            const uint32_t at = start_ms + uint32_t(pass * rate.every_ms);
+            if (at > start_ms + run_ms)
+                break;
+            fake.now_ms = at;
+            host.app.update(&host.context);
+            steps += count_in(take_log(), "update 1");
+        }
+        EXPECT_NEAR(steps, rate.steps, 1);
+    }
+}
+
 TEST_F(mm_application_base_test, a_normal_pass_loads_what_the_update_queued_before_rendering)
 {
     g_on_update = [](int, mm_context* context, test_app_data*) {
         context->queue_load(new test_resource("made by update"));
     };
     start();
-    fake.now_ms += 16;
+    fake.now_ms += 17;
     EXPECT_TRUE(host.frame());
     EXPECT_EQ(take_log(), (strings{"poll_events", "update 1", "load made by update", "begin_frame", "render 1",
                                    "end_frame", "swap_buffers"}));
@@ -354,7 +386,7 @@ TEST_F(mm_application_base_test, a_switch_drops_waiting_loads_and_loads_the_next
     EXPECT_TRUE(host.frame()); // busy: loads "one"
     EXPECT_EQ(take_log(), (strings{"load one", "busy"}));
 
-    fake.now_ms += 16;
+    fake.now_ms += 17;
     EXPECT_TRUE(host.frame());
     EXPECT_EQ(take_log(), (strings{"poll_events", "update 1", "busy", "exit 1", "delete late", "new 2",
                                    "delete 1", "enter 2"}));

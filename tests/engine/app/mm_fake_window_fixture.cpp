@@ -79,6 +79,11 @@ void fake_swap_buffers(GLFWwindow*)
     record("swap_buffers");
 }
 
+void fake_swap_interval(int interval)
+{
+    fake().swap_interval = interval;
+}
+
 void fake_window_size(GLFWwindow*, int* width, int* height)
 {
     *width = fake().width;
@@ -156,6 +161,7 @@ const mm_window_system k_fake_system = {
     fake_poll_events,
     fake_window_should_close,
     fake_swap_buffers,
+    fake_swap_interval,
     fake_window_size,
     fake_framebuffer_size,
     fake_cursor_pos,

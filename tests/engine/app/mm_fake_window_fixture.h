@@ -40,6 +40,7 @@ struct mm_fake_window {
     int created_height = 0;
     GLFWmonitor* created_monitor = nullptr;
     std::string created_title;
+    int swap_interval = 0; // the last one set
     std::vector<std::string> calls; // one name per call, in order
 
     uint32_t now_ms = 0; // the manual clock

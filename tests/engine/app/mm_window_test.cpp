@@ -69,6 +69,8 @@ TEST_F(mm_window_test, window_size_follows_the_fullscreen_choice_and_the_monitor
         EXPECT_EQ(fake.created_monitor, c.created_on);
         EXPECT_EQ(fake.created_title, "application");
         EXPECT_EQ(context.window, mm_fake_window_handle());
+        EXPECT_EQ(fake.swap_interval, 1) << "buffers swap in step with the display";
+        fake.swap_interval = 0;
     }
     const strings one_open = {"init",    "create_window",     "make_context_current",
                               "init_gl", "install_callbacks", "set_fixed_gl_state"};

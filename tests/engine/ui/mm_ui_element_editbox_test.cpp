@@ -91,3 +91,26 @@ TEST_F(mm_ui_element_editbox_test, the_label_follows_the_value)
     box.on_key(&context, &events, KEY_ENTER, 1);
     EXPECT_FLOAT_EQ(2 * 10 * 0.0012f, box.label.height) << "a line feed makes a second line";
 }
+
+// A value too wide for the box starts at the box's left edge and runs on to
+// the right, so it never covers what lies left of the box.
+TEST_F(mm_ui_element_editbox_test, a_wide_value_starts_at_the_left_edge)
+{
+    const float box_width = 0.05f;
+    const struct {
+        const char* value;
+        float left; // of the drawn label, from the box's centre
+    } cases[] = {
+        {"ab", -2 * 4 * 0.0012f / 2.0f},
+        {"abcdefghij", -10 * 4 * 0.0012f / 2.0f},
+        {"abcdefghijk", -box_width / 2.0f},
+        {"abcdefghijklmnopqrst", -box_width / 2.0f},
+        {"", 0.0f},
+    };
+    mm_ui_element_editbox box(0.0f, 0.0f, box_width, 0.2f, &context, &material, &font.font, "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        box.set_text(&context, c.value);
+        EXPECT_NEAR(c.left, box.label_x - box.label.width / 2.0f, 1e-6f);
+    }
+}

@@ -4,8 +4,11 @@
 
 #include "game/ui/c_ui_element_button_push_image.h"
 #include "tests/engine/ui/mm_ui_widget_fixture.h"
+#include "engine/app/mm_application_base.h"
 #include "engine/core/mm_globals.h"
 #include "engine/gpu/mm_texture.h"
+
+#include "platform/system/mm_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,19 @@ struct move_probe : mm_ui_element {
     std::vector<move> moves;
 };
 
+uint32_t g_now_ms = 0;
+
+uint32_t fake_clock()
+{
+    return g_now_ms;
+}
+
+// The application base around one language state, for its fixed steps.
+struct lang_app : mm_application_base<c_app_data> {
+    state_type* create_first_state(mm_context*) override { return new c_application_state_lang; }
+    state_type* create_next_state() override { return nullptr; }
+};
+
 class c_application_state_lang_test : public ::testing::Test {
 protected:
     void SetUp() override
@@ -48,7 +64,11 @@ protected:
         state.enter(&unit.context, &app_data);
         state.ui.fit(&unit.context);
     }
-    void TearDown() override { right_to_left = false; }
+    void TearDown() override
+    {
+        right_to_left = false;
+        mm_clock_set_source(nullptr);
+    }
 
     // The window pixel (y downwards) of a point of the UI fitted to the window.
     std::pair<int, int> pixel_of(float x, float y) const
@@ -182,4 +202,34 @@ TEST_F(c_application_state_lang_test, cursor_moves_reach_the_ui_in_units_with_y_
     unit.context.framebuffer_width = 0;
     state.on_mouse_move(&unit.context, &app_data, 1, 1, 0, 10, 10);
     EXPECT_EQ(1u, probe->moves.size());
+}
+
+// Hundreds of frames a second leave most passes without a step: a click
+// delivered in one of them still chooses the flag at a later step.
+TEST_F(c_application_state_lang_test, a_click_between_steps_chooses_the_flag_at_hundreds_of_frames_a_second)
+{
+    g_now_ms = 5000;
+    mm_clock_set_source(fake_clock);
+    lang_app app;
+    c_application_state_lang* lang = new c_application_state_lang;
+    app.current_state.reset(lang);
+    lang->enter(&unit.context, &app.app_data);
+    lang->ui.fit(&unit.context);
+    app.restart_update_clock();
+
+    const std::pair<int, int> turkish = pixel_of(0.3f, -0.6f);
+    const int pass_ms = 2;
+    int passes = 0;
+    for (; passes < 50 && !app.app_data.change_state; ++passes) {
+        if (passes == 3) {
+            lang->on_mouse_button(&unit.context, &app.app_data, 0, 1, turkish.first, turkish.second);
+            lang->on_mouse_button(&unit.context, &app.app_data, 0, 0, turkish.first, turkish.second);
+        }
+        g_now_ms += pass_ms;
+        app.update(&unit.context);
+    }
+    EXPECT_TRUE(app.app_data.change_state);
+    EXPECT_LE(passes * pass_ms, 20) << "taken at the first step after the click";
+    EXPECT_EQ(12, app.app_data.save_data.lang);
+    EXPECT_TRUE(app.app_data.save_data.is_lang_set);
 }

@@ -422,6 +422,43 @@ TEST_F(c_application_state_menu_test, the_pages_ease_a_tenth_of_the_way_each_ste
     EXPECT_EQ(0.8f, state.quit_button->y);
 }
 
+// Clicks at the pixels of the controls. A second click on the chapters
+// button while the chapter page slides in would land on the back arrow
+// arriving there: presses wait for the pages to arrive. Clicks queued while
+// a chapter is starting change neither the chapter nor the page.
+TEST_F(c_application_state_menu_test, the_chapter_page_takes_each_click_once)
+{
+    app_data.save_data.completed_levels = 7;
+    step();
+    state.ui.fit(&unit.context);
+    auto click = [&](float x, float y) {
+        const int px = int(std::lround(float(WINDOW_WIDTH) * (x / state.ui.width + 0.5f)));
+        const int py = int(std::lround(float(WINDOW_HEIGHT) * (0.5f - y / state.ui.height)));
+        state.on_mouse_button(&unit.context, &app_data, 0, 1, px, py);
+        state.on_mouse_button(&unit.context, &app_data, 0, 0, px, py);
+    };
+    const float chapters_x = -0.8f, chapters_y = -0.5f; // also the chapter page's back arrow
+
+    click(chapters_x, chapters_y);
+    for (int i = 0; i < 25; ++i)
+        step();
+    ASSERT_GT(std::fabs(state.pages->y + 2.0f), 0.1f) << "still sliding";
+    click(chapters_x, chapters_y);
+    for (int i = 0; i < 40; ++i)
+        step();
+    EXPECT_EQ(-2.0f, state.page_target[1]) << "the chapter page stays";
+    EXPECT_FALSE(app_data.change_state);
+
+    click(0.0f, 0.0f); // chapter 5
+    click(chapters_x, chapters_y);
+    click(0.8f, 0.25f); // chapter 6
+    step();
+    EXPECT_TRUE(app_data.change_state);
+    EXPECT_EQ(3, app_data.next_state_id);
+    EXPECT_EQ(5, app_data.save_data.current_level);
+    EXPECT_EQ(-2.0f, state.page_target[1]);
+}
+
 TEST_F(c_application_state_menu_test, thunder_claps_at_tick_900_then_within_1800_to_3599)
 {
     mm_srand(7);

@@ -193,3 +193,39 @@ TEST_F(c_ui_element_vidi_printer_test, fast_pace_types_three_a_step_and_add_line
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(0, printer->lines[k]->char_count);
 }
+
+// The lines that wrapping makes of one text stand one line height of font B
+// apart; separate texts, and a line after a line feed, a slot step apart.
+TEST_F(c_ui_element_vidi_printer_test, wrapped_lines_of_one_text_stand_one_line_height_apart)
+{
+    // 4 pixels x 0.00135 a glyph: seven to a line 0.04 wide.
+    std::unique_ptr<c_ui_element_vidi_printer> printer(make(0.04f));
+    auto type_and_settle = [&] {
+        for (int step = 0; step < 1000 && printer->is_typing(); ++step)
+            printer->update(&context, 0);
+        for (int step = 0; step < 100; ++step)
+            printer->update(&context, 0);
+    };
+    printer->add_line(&context, "ab\ncd");
+    type_and_settle();
+    printer->add_line(&context, "<1>Name: <0>hello there");
+    type_and_settle();
+
+    const float line_height = 10 * 0.00135f;
+    const float step = 0.12f;
+    const struct {
+        const char* text;
+        float y;
+    } slots[] = {
+        {"<0>there", slot_y(0)},
+        {"<0>hello ", slot_y(0) + line_height},
+        {"<1>Name: ", slot_y(0) + 2 * line_height},
+        {"<0>cd", slot_y(0) + 2 * line_height + step},
+        {"<0>ab", slot_y(0) + 2 * line_height + 2 * step},
+    };
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(slots[k].text);
+        EXPECT_EQ(mm_ui_element_text::count_code_points(slots[k].text), printer->lines[k]->char_count);
+        EXPECT_NEAR(slots[k].y, printer->lines[k]->y, 1e-5f);
+    }
+}

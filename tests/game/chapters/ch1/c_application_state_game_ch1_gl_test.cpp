@@ -208,6 +208,33 @@ TEST_F(c_application_state_game_ch1_test, the_prologue_types_its_lines_on_time)
     EXPECT_GT(state->title_ticks, 450) << "the card goes on after 3000";
 }
 
+// While the prologue is typed on the black card the toolbar under it is
+// hidden: a click where the run toggle sits switches nothing, before input
+// unlocks and after. Once the card has faded the same click runs.
+TEST_F(c_application_state_game_ch1_test, the_hidden_toolbar_takes_no_click_during_the_prologue)
+{
+    enter_checkpoint(0);
+    ch1* c = chapter();
+    ASSERT_TRUE(state->toggle_run->visible);
+    ASSERT_NE(nullptr, state->current_character);
+    // The run toggle stands alone at the bottom centre.
+    const int run_x = WINDOW_WIDTH / 2;
+    const int run_y = int(WINDOW_HEIGHT * (0.5f - state->toggle_run->y / 2.0f));
+    for (unsigned at : {600u, 2500u}) {
+        SCOPED_TRACE(testing::Message() << "prologue tick " << at);
+        while (c->prologue_ticks < at)
+            tick();
+        click(run_x, run_y);
+        tick();
+        EXPECT_FALSE(state->current_character->run_selected);
+        EXPECT_FALSE(state->toggle_run->on);
+    }
+    ASSERT_TRUE(wait_for([&] { return !state->title_backdrop->visible; }, 1000, "the card to fade"));
+    click(run_x, run_y);
+    tick();
+    EXPECT_TRUE(state->current_character->run_selected);
+}
+
 // A shorter sequence types what it has; the unlock does not need line 5.
 TEST_F(c_application_state_game_ch1_test, a_five_line_prologue_types_nothing_after_its_last_line)
 {
