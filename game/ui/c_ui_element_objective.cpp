@@ -16,6 +16,24 @@ const float SIZE = 0.12f;
 const float MARGIN = 0.1f;
 // How far inside an edge the exit point still counts as on it.
 const float EDGE = 0.001f;
+// The label's glyphs are drawn this much larger than its line height.
+const float LABEL_GROWTH = 1.6f;
+// The box reaches this far past the label on either side in all.
+const float BOX_PADDING = 0.02f;
+const float BOX_HEIGHT_SHARE = 0.9f;
+
+// Moves the centre so that a span of the given half size around it lies
+// within -limit..limit; a span wider than that is centred.
+float keep_within(float centre, float half, float limit)
+{
+    if (half >= limit)
+        return 0.0f;
+    if (centre - half < -limit)
+        return half - limit;
+    if (centre + half > limit)
+        return limit - half;
+    return centre;
+}
 
 } // namespace
 
@@ -30,13 +48,13 @@ c_ui_element_objective::c_ui_element_objective(mm_context* context, mm_material*
     label.anchor = 4;
     label.set_text(context, "");
     // Larger glyphs at the regular line height.
-    label.slots[0].scale *= 1.6f;
+    label.slots[0].scale *= LABEL_GROWTH;
 }
 
 void c_ui_element_objective::set_text(mm_context* context, const mm_string& text)
 {
     label.set_text(context, text);
-    mm_ui_set_rect(context, box, label.width + 0.02f, label.height * 0.9f, 0xff000000u);
+    mm_ui_set_rect(context, box, label.width + BOX_PADDING, label.height * BOX_HEIGHT_SHARE, 0xff000000u);
 }
 
 void c_ui_element_objective::update_position(mm_context* context, const mm_camera_perspective& camera)
@@ -84,11 +102,21 @@ void c_ui_element_objective::update_position(mm_context* context, const mm_camer
                 label_offset = {label.width / 2.0f + width * 0.7f, 0.0f, 0.0f};
         }
         angle += (target_angle - angle) * 0.1f;
+        keep_label_on_screen(aspect);
     }
 
     ++pulse_count;
     const float k = sinf(float(pulse_count) / 20.0f) * 0.1f + 0.9f;
     mm_ui_set_rect(context, arrow, width * k, height * k, 0xffffffffu);
+}
+
+void c_ui_element_objective::keep_label_on_screen(float aspect)
+{
+    // The glyphs stand taller than the box: the taller of the two counts.
+    const float half_width = (label.width + BOX_PADDING) / 2.0f;
+    const float half_height = fmaxf(label.height * BOX_HEIGHT_SHARE, label.height * LABEL_GROWTH) / 2.0f;
+    label_offset.x = keep_within(x + label_offset.x, half_width, aspect) - x;
+    label_offset.y = keep_within(y + label_offset.y, half_height, 1.0f) - y;
 }
 
 void c_ui_element_objective::draw(mm_context* context, mm_transform& transform)

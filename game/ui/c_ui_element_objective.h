@@ -6,8 +6,9 @@
 // above it and the arrow pointing down. Off screen, it moves to where the
 // line from the screen centre towards the goal leaves a rectangle inset from
 // the screen edges, the arrow turns towards the goal and the label moves to
-// the inner side. The arrow's angle follows its target a tenth of the way
-// each step and its size pulses. A goal that projects to no finite point
+// the inner side. Either way the label then shifts inward as far as it
+// must to stand whole on screen. The arrow's angle follows its target a
+// tenth of the way each step and its size pulses. A goal that projects to no finite point
 // (one in the camera's own plane) leaves the marker where it was.
 //
 // The label is one font slot at scale 0.00192 on a black box; the box is
@@ -33,6 +34,10 @@ public:
     void update_position(mm_context* context, const mm_camera_perspective& camera);
 
     void draw(mm_context* context, mm_transform& transform) override;
+
+    // Shifts label_offset so that the label and its box lie within the
+    // screen (-aspect..aspect by -1..1) around the marker at (x, y).
+    void keep_label_on_screen(float aspect);
 
     mm_quad arrow;
     mm_render_text label;

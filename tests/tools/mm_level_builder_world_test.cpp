@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -23,6 +24,20 @@ float distance_to_network(const c_scene& scene, const mm_vec3& p)
     scene.paths.find_nearest_link_point(p.x, p.y, p.z, &link, &fraction, &nearest);
     const mm_vec3 off = nearest - p;
     return sqrtf(mm_vec3_dot(off, off));
+}
+
+mm_vec3 nearest_on_network(const c_scene& scene, const mm_vec3& p)
+{
+    c_scene_path_link* link = nullptr;
+    float fraction = 0.0f;
+    mm_vec3 nearest = {1e9f, 1e9f, 1e9f};
+    scene.paths.find_nearest_link_point(p.x, p.y, p.z, &link, &fraction, &nearest);
+    return nearest;
+}
+
+float distance_xy(const mm_vec3& a, const mm_vec3& b)
+{
+    return hypotf(a.x - b.x, a.y - b.y);
 }
 
 } // namespace
@@ -68,4 +83,43 @@ TEST(mm_level_builder, the_test_level_runs_600_steps_with_the_guard_on_patrol_an
     EXPECT_LT(nearest_second, 0.1f);
     EXPECT_EQ(C_SCENE_CHARACTER_ACTION_PATROL, guard->action);
     scene.clear(&run.context);
+}
+
+TEST(mm_level_builder, a_talk_with_someone_is_had_beside_them_not_on_their_spot)
+{
+    // A talk's point of interest lies 2 below its named marker; the speaker
+    // sent there stops on the network nearest to it.
+    const float POINT_DROP = 2.0f;
+    const float BESIDE = 0.8f;
+    struct talk {
+        const char* level;
+        const char* point;
+        const char* person;
+    } talks[] = {
+        {"oph/scene.xml", "entity_fennick", "fennick"},
+        {"cpl/scene.xml", "entity_oszlan", "oszlan"},
+    };
+    mm_run_content run;
+    for (const talk& t : talks) {
+        SCOPED_TRACE(std::string(t.level) + " " + t.point);
+        c_scene scene;
+        testing::internal::CaptureStdout();
+        scene.init(&run.context);
+        scene.load(&run.context, mm_string(t.level));
+        testing::internal::GetCapturedStdout();
+        mm_transform marker;
+        ASSERT_TRUE(scene.positions.find(mm_string(t.point), marker));
+        const c_scene_character_stub* person = nullptr;
+        for (auto* n = scene.characters.stubs.head(); n; n = n->next)
+            if (strcmp(n->payload->name.data(), t.person) == 0)
+                person = n->payload;
+        ASSERT_NE(nullptr, person);
+        const mm_vec3 place = nearest_on_network(scene, person->position);
+        const mm_vec3 point = {marker.position.x, marker.position.y - POINT_DROP, marker.position.z};
+        const mm_vec3 stand = nearest_on_network(scene, point);
+        EXPECT_GE(distance_xy(point, place), BESIDE) << "the point itself";
+        EXPECT_GE(distance_xy(stand, place), BESIDE) << "where the speaker stops";
+        EXPECT_LT(distance_xy(stand, point), BESIDE) << "the point lies by the walkway";
+        scene.clear(&run.context);
+    }
 }

@@ -82,6 +82,59 @@ TEST_F(c_ui_element_objective_test, the_marker_keeps_to_the_screen_and_its_label
     }
 }
 
+TEST_F(c_ui_element_objective_test, a_long_label_stays_whole_on_screen_wherever_the_goal_is)
+{
+    // The camera sees x up to 10 x 1.7778 and y up to 10 at depth 10.
+    struct {
+        const char* name;
+        mm_vec3 goal;
+        bool on_screen; // the pin then stands at the goal's projection
+    } cases[] = {
+        {"centre", {0, 0, 10}, true},
+        {"near the left edge", {-16.0f, 0, 10}, true},
+        {"near the right edge", {16.0f, 0, 10}, true},
+        {"near the top edge", {0, 8.9f, 10}, true},
+        {"near the bottom edge", {0, -7.9f, 10}, true},
+        {"near the top left corner", {-16.0f, 8.9f, 10}, true},
+        {"near the bottom right corner", {16.0f, -7.9f, 10}, true},
+        {"left of the view", {-100, 0, 10}, false},
+        {"right of the view", {100, 3, 10}, false},
+        {"above the view", {0, 100, 10}, false},
+        {"below the view", {0, -100, 10}, false},
+        {"above and right", {60, 100, 10}, false},
+        {"above and left", {-60, 100, 10}, false},
+        {"below and left", {-25, -100, 10}, false},
+        {"below and right, steeply", {10, -100, 10}, false},
+    };
+    const float aspect = context.aspect;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mm_material box_material;
+        c_ui_element_objective objective(&context, &material, &box_material, &font.font);
+        objective.set_text(&context, "Meet the tall woman in her room upstairs past the landing");
+        ASSERT_GT(objective.label.width, 0.3f) << "a label long enough to reach over an edge";
+        objective.goal = c.goal;
+        objective.active = true;
+        for (int step = 0; step < 3; ++step)
+            objective.update_position(&context, camera);
+        if (c.on_screen) {
+            EXPECT_NEAR(c.goal.x / c.goal.z, objective.x, 1e-4f);
+            EXPECT_NEAR(c.goal.y / c.goal.z, objective.y, 1e-4f);
+        } else {
+            EXPECT_LE(std::fabs(objective.x), aspect);
+            EXPECT_LE(std::fabs(objective.y), 1.0f);
+        }
+        const float cx = objective.x + objective.label_offset.x;
+        const float cy = objective.y + objective.label_offset.y;
+        const float half_width = quad_width(objective.box) / 2.0f;
+        const float half_height = objective.label.height * 1.6f / 2.0f;
+        EXPECT_GE(cx - half_width, -aspect - 1e-5f);
+        EXPECT_LE(cx + half_width, aspect + 1e-5f);
+        EXPECT_GE(cy - half_height, -1.0f - 1e-5f);
+        EXPECT_LE(cy + half_height, 1.0f + 1e-5f);
+    }
+}
+
 TEST_F(c_ui_element_objective_test, inactive_or_unprojectable_goals_leave_the_marker_alone)
 {
     mm_material box_material;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 typedef c_application_state_game_ch3 ch3;
@@ -194,4 +196,31 @@ TEST_F(c_application_state_game_ch3_walkthrough, plays_from_the_street_to_the_lo
     EXPECT_EQ(app_data.save_data.current_level, 4);
     EXPECT_GE(app_data.save_data.completed_levels, 3);
     EXPECT_EQ(app_data.save_data.current_checkpoint, 0);
+}
+
+// The hotel's locked side doors need a key nobody carries, or Lirenne's
+// picks: Brask and Tobel asking from afar walk up and are told so.
+TEST_F(c_application_state_game_ch3_walkthrough, a_locked_door_answers_whoever_asks_from_afar)
+{
+    // From the broken lift, with no talk waiting on the way down.
+    enter_at(new ch3, LEVEL, 1);
+    chapter = static_cast<ch3*>(state.get());
+    c_scene_door_object* door = state->scene.doors.find(mm_string("sis03"));
+    ASSERT_TRUE(door && door->is_locked);
+    for (const char* name : {"brask", "tobel"}) {
+        SCOPED_TRACE(name);
+        // Three units from the door's middle: the walk goes round by the
+        // stairs to the door's near end.
+        ASSERT_TRUE(bring(name, {3.0f, 0.0f, 0.0f}));
+        std::vector<c_scene_ui_button*> offered;
+        for (c_scene_ui_button* b : buttons_of(door->ui_element))
+            if (b->is_available)
+                offered.push_back(b);
+        ASSERT_EQ(1u, offered.size()) << "the key's lock only: the picks are Lirenne's";
+        c_scene_character_object* asker = state->current_character;
+        ASSERT_TRUE(press(door->ui_element, offered[0]));
+        EXPECT_GT(asker->overhead_element->status.timer, 0) << "the missing key is named";
+        EXPECT_TRUE(door->is_locked);
+        tick(130);
+    }
 }
