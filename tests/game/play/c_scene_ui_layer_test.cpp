@@ -92,8 +92,12 @@ TEST_F(c_scene_ui_layer_test, the_pointer_goes_to_the_elements_in_order_until_on
     auto* a = static_cast<c_logging_element*>(layer.add_element(&context, new c_logging_element(&log, 'a')));
     layer.add_element(&context, new c_logging_element(&log, 'b', true));
     layer.add_element(&context, new c_logging_element(&log, 'c', true));
-    context.framebuffer_width = 200;
-    context.framebuffer_height = 100;
+    // Window pixels over the window's size; a larger frame buffer changes
+    // nothing.
+    context.window_width = 200;
+    context.window_height = 100;
+    context.framebuffer_width = 400;
+    context.framebuffer_height = 200;
     context.aspect = 2.0f;
     mm_camera_perspective camera;
     camera.position = {1.0f, 2.0f, -10.0f};
