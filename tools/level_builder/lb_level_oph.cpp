@@ -108,9 +108,10 @@ struct marker_place {
     float x;
     float path_y;
 };
-// Fennick's talk point stands on the side Lirenne comes from, beside him.
+// Fennick's talk point stands a step east of him: whoever comes to talk
+// stops beside him from either side, never on his spot.
 const marker_place OPH_MARKERS[] = {
-    {"entity_phone_box", -35.0f, LOW},  {"street_obs_1", -32.0f, LOW},   {"entity_fennick", -29.2f, LOW},
+    {"entity_phone_box", -35.0f, LOW},  {"street_obs_1", -32.0f, LOW},   {"entity_fennick", -26.8f, LOW},
     {"cp_fennick_f", -27.0f, LOW},      {"cp_fennick_l", -26.0f, LOW},   {"street_obs_2", -24.0f, LOW},
     {"entity_access_1", -18.0f, LOW},   {"entity_access_2", -14.0f, LOW}, {"opera_obs_1", -7.0f, LOW},
     {"power_switch", 1.0f, LOW},        {"cp_power_f", 2.0f, LOW},       {"cp_lifts_l", 4.0f, LOW},
