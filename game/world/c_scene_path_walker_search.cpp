@@ -132,8 +132,8 @@ void prefetch_waiting_links(const mm_heap<c_scene_path_search_record>& open)
     }
 }
 
-// A search wanders through nodes and links allocated one by one, so each
-// link costs two dependent loads (the link, then its target). A node about to
+// Each link a search passes costs two dependent loads (the link, then its
+// target), wherever the network's blocks put them. A node about to
 // be expanded has the loads of all its links started together, then those of
 // their targets, so they overlap instead of following one another.
 void prefetch_links(const c_scene_path_node* node)
