@@ -326,12 +326,36 @@ static uint64_t mm_xml_name_bit(const char* name, size_t length)
     return uint64_t(1) << (mix & 63u);
 }
 
+// Whether the attribute is named name (NUL-terminated); names are short, so
+// they are compared in place, the name's end included.
+static bool mm_xml_attribute_named(const rapidxml::xml_attribute<char>* attribute, const char* name)
+{
+    const char* found = attribute->name();
+    const char* found_end = found + attribute->name_size();
+    while (*name && found != found_end && *found == *name) {
+        ++found;
+        ++name;
+    }
+    return !*name && found == found_end;
+}
+
+// The element's first attribute named name, or null.
+static rapidxml::xml_attribute<char>* mm_xml_first_attribute_named(rapidxml::xml_node<char>* element, const char* name)
+{
+    for (rapidxml::xml_attribute<char>* a = element->first_attribute(); a; a = a->next_attribute())
+        if (mm_xml_attribute_named(a, name))
+            return a;
+    return nullptr;
+}
+
 // A record binds its values in the order it wrote them, so the attribute
-// wanted is nearly always the one after the last found. The shortcut keeps
-// the rule that the first attribute of a name counts: the cursor has only
-// ever moved from the element's first attribute one by one, and
-// m_cursor_names holds the bits of every name it passed, so a name whose bit
-// is not there does not come before the cursor.
+// wanted is nearly always the one after the last found. The search keeps the
+// rule that the first attribute of a name counts, and looks at each
+// attribute once: the cursor has only ever moved from the element's first
+// attribute one by one, and m_cursor_names holds the bits of every name it
+// passed, so a name whose bit is not there does not come before the cursor
+// and is looked for from the cursor on; any other name is looked for from
+// the element's first attribute.
 rapidxml::xml_attribute<char>* mm_xml_archive::find_attribute(node* element, const char* name)
 {
     if (!name)
@@ -342,25 +366,22 @@ rapidxml::xml_attribute<char>* mm_xml_archive::find_attribute(node* element, con
         m_cursor_names = 0;
     }
     rapidxml::xml_attribute<char>* next = m_cursor ? m_cursor->next_attribute() : element->first_attribute();
-    if (next) {
-        // Names are short: compare in place, the name's end included.
-        const char* wanted = name;
-        const char* found = next->name();
-        const char* found_end = found + next->name_size();
-        while (*wanted && found != found_end && *found == *wanted) {
-            ++found;
-            ++wanted;
-        }
-        if (!*wanted && found == found_end) {
-            uint64_t bit = mm_xml_name_bit(name, next->name_size());
-            if (!(m_cursor_names & bit)) {
-                m_cursor = next;
-                m_cursor_names |= bit;
-                return next;
-            }
-        }
+    if (!next)
+        return m_cursor ? mm_xml_first_attribute_named(element, name) : nullptr;
+    if (mm_xml_attribute_named(next, name)) {
+        uint64_t bit = mm_xml_name_bit(name, next->name_size());
+        if (m_cursor_names & bit)
+            return mm_xml_first_attribute_named(element, name);
+        m_cursor = next;
+        m_cursor_names |= bit;
+        return next;
     }
-    return element->first_attribute(name);
+    if (m_cursor_names & mm_xml_name_bit(name, strlen(name)))
+        return mm_xml_first_attribute_named(element, name);
+    for (rapidxml::xml_attribute<char>* a = next->next_attribute(); a; a = a->next_attribute())
+        if (mm_xml_attribute_named(a, name))
+            return a;
+    return nullptr;
 }
 
 const char* mm_xml_archive::read_value(node* element, const char* name, uint32_t* size)

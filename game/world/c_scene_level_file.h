@@ -10,12 +10,16 @@
 // Main thread only.
 #pragma once
 
+#include "engine/core/mm_block_pool.h"
 #include "engine/core/mm_list.h"
 #include "engine/core/mm_paged_array.h"
 #include "engine/files/mm_xml_archive.h"
 
 class c_scene;
 class mm_context;
+
+// Records per block in the pools that keep a part's records read in bulk.
+static const uint32_t C_SCENE_LEVEL_RECORD_BLOCK_SLOTS = 64;
 
 // Writing: the new root element "scene" bound from scene. Reading: the
 // "scene" root bound into scene, or nothing when the document has none.
@@ -80,4 +84,22 @@ template <typename T>
 T* read_by_constructor(mm_xml_archive& archive, mm_xml_archive::node* element)
 {
     return new T(archive, element);
+}
+
+// read_default_then_bind and read_by_constructor for records kept in their
+// owner's blocks: each record is placed in pool (slots of T::slot_bytes()).
+template <typename T>
+auto read_default_into(mm_block_pool& pool)
+{
+    return [&pool](mm_xml_archive& archive, mm_xml_archive::node* element) {
+        T* object = new (pool) T;
+        object->serialize(archive, element);
+        return object;
+    };
+}
+
+template <typename T>
+auto read_by_constructor_into(mm_block_pool& pool)
+{
+    return [&pool](mm_xml_archive& archive, mm_xml_archive::node* element) { return new (pool) T(archive, element); };
 }

@@ -75,7 +75,8 @@ c_scene_mesh::~c_scene_mesh()
 void c_scene_mesh::serialize(mm_context* context, mm_xml_archive& archive, mm_xml_archive::node* element)
 {
     mm_list<c_scene_mesh_object*>::node* last = objects.tail();
-    bind_object_list(archive, element, "meshes", "mesh", objects, read_default_then_bind<c_scene_mesh_object>);
+    bind_object_list(archive, element, "meshes", "mesh", objects,
+                     read_default_into<c_scene_mesh_object>(m_object_pool));
     if (archive.is_writing())
         return;
     for (mm_list<c_scene_mesh_object*>::node* n = last ? last->next : objects.head(); n; n = n->next)

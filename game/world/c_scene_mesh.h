@@ -30,6 +30,7 @@
 #include "game/world/c_scene_mesh_model.h"
 #include "game/world/c_scene_mesh_model_instance.h"
 #include "game/world/c_scene_mesh_object.h"
+#include "game/world/c_scene_level_file.h"
 #include "engine/core/mm_array.h"
 #include "engine/core/mm_list.h"
 #include "engine/core/mm_map.h"
@@ -119,6 +120,13 @@ public:
 
     mm_paged_array<mm_render_buffer*> buffers;
     mm_owning_list<c_scene_mesh_model> models;
+
+private:
+    // Blocks of the records a level file reads; declared ahead of their
+    // list, so they outlive its records.
+    mm_block_pool m_object_pool{c_scene_mesh_object::slot_bytes(), C_SCENE_LEVEL_RECORD_BLOCK_SLOTS};
+
+public:
     mm_owning_list<c_scene_mesh_object> objects;
     octree groups[GROUP_COUNT];
     mm_owning_paged_array<c_scene_mesh_model_instance> model_instances;

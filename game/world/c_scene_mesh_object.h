@@ -9,13 +9,14 @@
 
 #include "game/world/c_scene_mesh_instance.h"
 #include "game/world/c_scene_mesh_model.h"
+#include "engine/core/mm_pooled.h"
 #include "engine/core/mm_array.h"
 #include "engine/spatial/mm_octree_item.h"
 #include "engine/core/mm_string.h"
 #include "engine/math/mm_transform.h"
 #include "engine/files/mm_xml_archive.h"
 
-class c_scene_mesh_object {
+class c_scene_mesh_object : public mm_pooled<c_scene_mesh_object> {
 public:
     c_scene_mesh_object() = default;
     c_scene_mesh_object(const c_scene_mesh_object&) = delete;

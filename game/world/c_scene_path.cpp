@@ -25,15 +25,28 @@ bool same_name(const mm_string& a, const mm_string& b)
     return a.length() == b.length() && mm_string_compare(a.data(), b.data()) == 0;
 }
 
+// A block of either kind is 16 KB: a few for a level's network.
+const uint32_t NODE_BLOCK_SLOTS = 128;
+const uint32_t LINK_BLOCK_SLOTS = 256;
+
 } // namespace
 
-c_scene_path::c_scene_path() : removal_hook(nullptr)
+c_scene_path::c_scene_path()
+    : m_node_pool(c_scene_path_node::slot_bytes(), NODE_BLOCK_SLOTS),
+      m_link_pool(sizeof(c_scene_path_link), LINK_BLOCK_SLOTS), removal_hook(nullptr)
 {
+}
+
+c_scene_path_node* c_scene_path::make_node()
+{
+    c_scene_path_node* node = new (m_node_pool) c_scene_path_node();
+    node->link_pool = &m_link_pool;
+    return node;
 }
 
 c_scene_path_node* c_scene_path::add_node(float x, float y, float z)
 {
-    c_scene_path_node* node = new c_scene_path_node();
+    c_scene_path_node* node = make_node();
     node->position = {x, y, z};
     nodes.add(node);
     return node;
@@ -78,31 +91,31 @@ c_scene_path_link* c_scene_path::link_nodes(c_scene_path_node* a, c_scene_path_n
 
 c_scene_path_node* c_scene_path::unlink_nodes(c_scene_path_node* a, c_scene_path_node* b)
 {
-    mm_array<c_scene_path_link*> taken;
+    mm_array<taken_link> taken;
     for (uint32_t i = a->links.count(); i-- > 0;)
         if (a->links[i]->target == b)
-            *taken.add() = a->take_link_at(i);
+            *taken.add() = {a->take_link_at(i), a};
     for (uint32_t i = b->links.count(); i-- > 0;)
         if (b->links[i]->target == a)
-            *taken.add() = b->take_link_at(i);
+            *taken.add() = {b->take_link_at(i), b};
     free_pairs(taken);
     return a;
 }
 
-void c_scene_path::free_pairs(mm_array<c_scene_path_link*>& taken)
+void c_scene_path::free_pairs(mm_array<taken_link>& taken)
 {
     // Both links of each pair are in taken; the hook hears of each pair once.
     if (removal_hook) {
         for (uint32_t i = 0; i < taken.count(); ++i) {
             bool told = false;
             for (uint32_t j = 0; j < i && !told; ++j)
-                told = taken[j] == taken[i]->opposite;
+                told = taken[j].link == taken[i].link->opposite;
             if (!told)
-                removal_hook->removing_links(taken[i], taken[i]->opposite);
+                removal_hook->removing_links(taken[i].link, taken[i].link->opposite);
         }
     }
     for (uint32_t i = 0; i < taken.count(); ++i)
-        delete taken[i];
+        taken[i].source->free_link(taken[i].link);
 }
 
 c_scene_path_link* c_scene_path::find_link(const mm_string& name_a, const mm_string& name_b) const

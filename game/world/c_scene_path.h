@@ -4,9 +4,12 @@
 //
 // Ownership: the network owns its nodes and cover points; each node owns the
 // links leaving it. Node order is the index order of the level file; node
-// removal moves the last node into the freed slot. Links keep their
-// addresses until their pair is unlinked, and every removal of a pair or a
-// node is announced first to removal_hook (not owned; may be null).
+// removal moves the last node into the freed slot. Nodes and links live in
+// the network's own blocks, filled in the order they are made (file order
+// on load); blocks never move and a freed place is reused by the next node
+// or link made, so a node keeps its address until it is removed and a link
+// until its pair is unlinked. Every removal of a pair or a node is announced
+// first to removal_hook (not owned; may be null).
 //
 // Invariant after every operation: each link's opposite->opposite is the
 // link itself, and the opposite lies in the link's target. Main thread only.
@@ -16,6 +19,7 @@
 #include "game/world/c_scene_path_link.h"
 #include "game/world/c_scene_path_node.h"
 #include "game/world/c_scene_path_removal_hook.h"
+#include "engine/core/mm_block_pool.h"
 #include "engine/core/mm_map.h"
 #include "engine/core/mm_paged_array.h"
 #include "engine/math/mm_segment.h"
@@ -92,11 +96,24 @@ public:
     // new level; the hook is not told.
     void clear();
 
+private:
+    // Declared ahead of nodes: the blocks outlive every node and link.
+    mm_block_pool m_node_pool;
+    mm_block_pool m_link_pool;
+
+public:
     mm_owning_paged_array<c_scene_path_node> nodes;
     mm_owning_paged_array<c_scene_path_cover_point> cover_points;
     c_scene_path_removal_hook* removal_hook;
 
 private:
-    // Takes the pair out of both nodes' lists, tells the hook and frees it.
-    void free_pairs(mm_array<c_scene_path_link*>& taken);
+    // A link taken out of its source's list, before it is freed.
+    struct taken_link {
+        c_scene_path_link* link;
+        c_scene_path_node* source;
+    };
+    // A new node in the network's blocks, making its links there.
+    c_scene_path_node* make_node();
+    // Tells the hook of each pair once, then frees both links.
+    void free_pairs(mm_array<taken_link>& taken);
 };

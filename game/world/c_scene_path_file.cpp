@@ -6,7 +6,12 @@ void c_scene_path::serialize(mm_xml_archive& archive, mm_xml_archive::node* elem
 {
     if (archive.is_writing())
         links_to_indices();
-    bind_object_list(archive, element, "nodes", "node", nodes, read_default_then_bind<c_scene_path_node>);
+    bind_object_list(archive, element, "nodes", "node", nodes,
+                     [this](mm_xml_archive& archive, mm_xml_archive::node* item) {
+                         c_scene_path_node* node = make_node();
+                         node->serialize(archive, item);
+                         return node;
+                     });
     bind_object_list(archive, element, "cover_points", "point", cover_points,
                      read_default_then_bind<c_scene_path_cover_point>);
     if (archive.is_writing())
@@ -107,6 +112,6 @@ void c_scene_path::links_from_indices()
         c_scene_path_node* node = nodes[n];
         for (uint32_t i = node->links.count(); i-- > 0;)
             if (!node->links[i]->target)
-                delete node->take_link_at(i);
+                node->free_link(node->take_link_at(i));
     }
 }

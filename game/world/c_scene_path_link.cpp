@@ -5,8 +5,8 @@
 #include <cmath>
 
 c_scene_path_link::c_scene_path_link()
-    : target(nullptr), target_index(0), opposite(nullptr), opposite_index(0), length(1.0f),
-      kind(C_SCENE_PATH_LINK_LEVEL), passable(true), door(nullptr), surface(0)
+    : target(nullptr), opposite(nullptr), door(nullptr), length(1.0f), target_index(0), opposite_index(0),
+      kind(C_SCENE_PATH_LINK_LEVEL), surface(0), passable(true)
 {
 }
 

@@ -3,7 +3,8 @@
 //
 // Links exist only in pairs: every link's opposite is the link of its target
 // that leads back, and opposite->opposite is the link itself. Each link is
-// allocated on its own and owned by its source node, so a link's address
+// made by its source node (in the blocks of the node's network, or on its
+// own for a node outside any network) and freed by it, so a link's address
 // stays valid until the pair is unlinked, whatever happens to the arrays
 // that list them. The length is the walking length and the search cost;
 // direction, length and kind follow the node positions (update_geometry).
@@ -44,14 +45,17 @@ public:
     // "target_id", "opposite_index", "normal", "length", "type" (the surface).
     void serialize(mm_xml_archive& archive, mm_xml_archive::node* element);
 
+    // Pointers first and the flag last, so that a link fills one 64-byte
+    // line: the route search reads target and length of every link it
+    // passes.
     c_scene_path_node* target;
-    int32_t target_index;
     c_scene_path_link* opposite;
-    int32_t opposite_index;
+    c_scene_door_object* door;
     mm_vec3 direction;
     float length;
+    int32_t target_index;
+    int32_t opposite_index;
     int32_t kind; // c_scene_path_link_kind
-    bool passable; // false while a closed door lies on the link
-    c_scene_door_object* door;
     int32_t surface; // footstep sound set
+    bool passable; // false while a closed door lies on the link
 };

@@ -1,19 +1,21 @@
 #include "game/world/c_scene_path_node.h"
 
+#include <new>
+
 namespace {
 
 const char* const COVER_TYPE_NAMES[] = {"wall to right", "wall to left", "low to right", "low to left"};
 
 } // namespace
 
-c_scene_path_node::c_scene_path_node() : search_record(nullptr), cover_type(0)
+c_scene_path_node::c_scene_path_node() : cover_type(0), search_record(nullptr), search_slot()
 {
 }
 
 c_scene_path_node::~c_scene_path_node()
 {
     for (uint32_t i = 0; i < links.count(); ++i)
-        delete links[i];
+        free_link(links[i]);
 }
 
 void c_scene_path_node::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
@@ -65,9 +67,19 @@ mm_string c_scene_path_node::get_cover_type_name() const
 
 c_scene_path_link* c_scene_path_node::add_link()
 {
-    c_scene_path_link* link = new c_scene_path_link();
+    c_scene_path_link* link = link_pool ? new (link_pool->allocate()) c_scene_path_link() : new c_scene_path_link();
     *links.add() = link;
     return link;
+}
+
+void c_scene_path_node::free_link(c_scene_path_link* link)
+{
+    if (!link_pool) {
+        delete link;
+        return;
+    }
+    link->~c_scene_path_link();
+    link_pool->release(link);
 }
 
 c_scene_path_link* c_scene_path_node::take_link_at(uint32_t i)

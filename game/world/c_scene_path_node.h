@@ -1,15 +1,25 @@
 // c_scene_path_node: one named point of the path network with the links
 // leaving it.
 //
-// The node owns its outgoing links (each allocated on its own) and lists
-// them in link order, the order the level file keeps; a removal moves the
-// last link pointer into the freed place. search_record is set only while a
-// route search runs. Cover types: 0 none, 1 wall to right, 2 wall to left,
-// 3 low to right, 4 low to left. Main thread only.
+// The node owns its outgoing links and lists them in link order, the order
+// the level file keeps; a removal moves the last link pointer into the freed
+// place. A node of a network lives in the network's node blocks and makes
+// its links in the network's link blocks (link_pool), so a level's nodes and
+// links lie in file order; a node made on its own (new, or held by value)
+// makes each link on the heap. Either way the node frees its links itself
+// (free_link), and delete gives a node back to where it came from.
+//
+// search_record is set only while a route search runs, and then points at
+// the node's own search_slot, so a search finds a node and its record in the
+// same lines. Cover types: 0 none, 1 wall to right, 2 wall to left, 3 low to
+// right, 4 low to left. Main thread only.
 #pragma once
 
 #include "game/world/c_scene_path_link.h"
+#include "game/world/c_scene_path_search_record.h"
 #include "engine/core/mm_array.h"
+#include "engine/core/mm_block_pool.h"
+#include "engine/core/mm_pooled.h"
 #include "engine/core/mm_string.h"
 #include "engine/math/mm_vec3.h"
 #include "engine/files/mm_xml_archive.h"
@@ -17,10 +27,10 @@
 #include <cstdint>
 
 class c_scene_ui_element_button_cover;
-struct c_scene_path_search_record;
 
-class c_scene_path_node {
+class c_scene_path_node : public mm_pooled<c_scene_path_node> {
 public:
+    // Links are made on the heap until link_pool is set.
     c_scene_path_node();
     // Deletes the links still held; their opposites are the caller's
     // concern (the network unlinks pairs before it deletes a node).
@@ -46,15 +56,23 @@ public:
     // Appends a link owned by this node.
     c_scene_path_link* add_link();
     // Takes link i out of the list (the last link moves into its place) and
-    // hands it to the caller, who frees it.
+    // hands it to the caller, who frees it with free_link.
     c_scene_path_link* take_link_at(uint32_t i);
+    // Frees a link this node made and no longer lists.
+    void free_link(c_scene_path_link* link);
 
+    // What the route search reads first comes first.
     mm_array<c_scene_path_link*> links;
     mm_vec3 position;
-    mm_string name;
-    c_scene_path_search_record* search_record;
     int32_t cover_type;
+    c_scene_path_search_record* search_record;
+    // Storage for search_record while a search runs.
+    c_scene_path_search_record search_slot;
+    mm_string name;
     // The game state's marker of a cover node, owned by its in-world layer;
     // null elsewhere.
     c_scene_ui_element_button_cover* cover_button = nullptr;
+    // Where the node makes its links; null for the heap. Set by the network
+    // that holds the node, and outlives it.
+    mm_block_pool* link_pool = nullptr;
 };

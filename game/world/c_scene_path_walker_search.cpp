@@ -23,18 +23,19 @@ const float NO_COST = FLT_MAX;
 // Open records whose links are loaded ahead of their expansion.
 const uint32_t WAITING_PREFETCHED = 2;
 
-// The search's records: a first block on the stack, further blocks from the
-// engine allocator when a search reaches many nodes. On destruction every
-// node reached loses its record again.
+// The search's records live in the nodes they belong to (search_slot); this
+// list names every node reached, a first block on the stack and further
+// blocks from the engine allocator when a search reaches many nodes. On
+// destruction every node reached loses its record again.
 class search_records {
 public:
     search_records() : m_block(&m_first), m_used(0) { m_first.next = nullptr; }
     ~search_records()
     {
         for (block* b = &m_first; b; b = b->next) {
-            uint32_t n = b == m_block ? m_used : BLOCK_RECORDS;
+            uint32_t n = b == m_block ? m_used : BLOCK_NODES;
             for (uint32_t i = 0; i < n; ++i)
-                b->records[i].node->search_record = nullptr;
+                b->nodes[i]->search_record = nullptr;
         }
         block* b = m_first.next;
         while (b) {
@@ -49,16 +50,17 @@ public:
     c_scene_path_search_record* make(c_scene_path_node* node, c_scene_path_link* via, float cost, float estimate,
                                      c_scene_path_search_record* parent)
     {
-        if (m_used == BLOCK_RECORDS) {
+        if (m_used == BLOCK_NODES) {
             block* b = static_cast<block*>(mm_aligned_alloc(sizeof(block)));
             b->next = nullptr;
             m_block->next = b;
             m_block = b;
             m_used = 0;
         }
+        m_block->nodes[m_used++] = node;
         // The node's link list is read when it is expanded.
         __builtin_prefetch(node->links.data());
-        c_scene_path_search_record* record = &m_block->records[m_used++];
+        c_scene_path_search_record* record = &node->search_slot;
         record->closed = false;
         record->via = via;
         record->cost = cost;
@@ -70,9 +72,9 @@ public:
     }
 
 private:
-    static const uint32_t BLOCK_RECORDS = 128;
+    static const uint32_t BLOCK_NODES = 256;
     struct block {
-        c_scene_path_search_record records[BLOCK_RECORDS];
+        c_scene_path_node* nodes[BLOCK_NODES];
         block* next;
     };
 
@@ -130,8 +132,8 @@ void prefetch_waiting_links(const mm_heap<c_scene_path_search_record>& open)
     }
 }
 
-// A search wanders through nodes and links allocated one by one, so each
-// link costs two dependent loads (the link, then its target). A node about to
+// Each link a search passes costs two dependent loads (the link, then its
+// target), wherever the network's blocks put them. A node about to
 // be expanded has the loads of all its links started together, then those of
 // their targets, so they overlap instead of following one another.
 void prefetch_links(const c_scene_path_node* node)

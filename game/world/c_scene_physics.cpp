@@ -152,7 +152,8 @@ void c_scene_physics::clear_boxes()
 void c_scene_physics::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
 {
     mm_list<c_scene_physics_box*>::node* last = boxes.tail();
-    bind_object_list(archive, element, "boxes", "box", boxes, read_by_constructor<c_scene_physics_box>);
+    bind_object_list(archive, element, "boxes", "box", boxes,
+                     read_by_constructor_into<c_scene_physics_box>(m_box_pool));
     if (archive.is_writing())
         return;
     broadphase->begin_batch();

@@ -16,6 +16,7 @@
 
 #include "game/world/c_scene_physics_box.h"
 #include "game/world/c_scene_physics_debug_renderer.h"
+#include "game/world/c_scene_level_file.h"
 #include "engine/core/mm_list.h"
 #include "engine/math/mm_segment.h"
 #include "engine/math/mm_transform.h"
@@ -68,6 +69,13 @@ public:
     btDefaultCollisionConfiguration* collision_configuration;
     btDiscreteDynamicsWorld* world;
     c_scene_physics_debug_renderer debug_renderer;
+
+private:
+    // Blocks of the records a level file reads; declared ahead of their
+    // list, so they outlive its records.
+    mm_block_pool m_box_pool{c_scene_physics_box::slot_bytes(), C_SCENE_LEVEL_RECORD_BLOCK_SLOTS};
+
+public:
     mm_owning_list<c_scene_physics_box> boxes;
     // Ray tests run so far; a figure for the benchmarks.
     uint32_t ray_tests = 0;

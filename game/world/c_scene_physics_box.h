@@ -8,11 +8,12 @@
 #pragma once
 
 #include "game/world/c_scene_physics_object.h"
+#include "engine/core/mm_pooled.h"
 #include "engine/files/mm_xml_archive.h"
 
 class btDiscreteDynamicsWorld;
 
-class c_scene_physics_box : public c_scene_physics_object {
+class c_scene_physics_box : public c_scene_physics_object, public mm_pooled<c_scene_physics_box> {
 public:
     // Identity rotation at (x, y, z); no shape, motion state or body yet.
     c_scene_physics_box(float mass, float x, float y, float z, float half_x, float half_y, float half_z);

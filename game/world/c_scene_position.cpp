@@ -65,11 +65,12 @@ void set_flipbook_cell(mm_render_buffer* quad, uint32_t cell)
 
 void c_scene_position::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
 {
-    bind_object_list(archive, element, "positions", "position", markers, read_default_then_bind<c_scene_position_marker>);
+    bind_object_list(archive, element, "positions", "position", markers,
+                     read_default_into<c_scene_position_marker>(m_marker_pool));
     bind_object_list(archive, element, "linear_areas", "area", linear_areas,
-                     read_default_then_bind<c_scene_position_linear_area>);
+                     read_default_into<c_scene_position_linear_area>(m_linear_area_pool));
     bind_object_list(archive, element, "horizontal_areas", "area", horizontal_areas,
-                     read_default_then_bind<c_scene_position_horizontal_area>);
+                     read_default_into<c_scene_position_horizontal_area>(m_horizontal_area_pool));
 }
 
 bool c_scene_position::find(const mm_string& name, mm_transform& transform) const

@@ -21,6 +21,7 @@
 #include "game/world/c_scene_position_splash.h"
 #include "game/world/c_scene_position_splash_emitter.h"
 #include "game/world/c_scene_position_trigger.h"
+#include "game/world/c_scene_level_file.h"
 #include "engine/core/mm_array.h"
 #include "engine/core/mm_list.h"
 #include "engine/core/mm_paged_array.h"
@@ -100,6 +101,15 @@ public:
     // and splash emitters' storage.
     void clear();
 
+private:
+    // Blocks of the records a level file reads; declared ahead of their
+    // list, so they outlive its records.
+    mm_block_pool m_marker_pool{c_scene_position_marker::slot_bytes(), C_SCENE_LEVEL_RECORD_BLOCK_SLOTS};
+    mm_block_pool m_linear_area_pool{c_scene_position_linear_area::slot_bytes(), C_SCENE_LEVEL_RECORD_BLOCK_SLOTS};
+    mm_block_pool m_horizontal_area_pool{c_scene_position_horizontal_area::slot_bytes(),
+                                         C_SCENE_LEVEL_RECORD_BLOCK_SLOTS};
+
+public:
     mm_owning_paged_array<c_scene_position_marker> markers;
     mm_owning_paged_array<c_scene_position_linear_area> linear_areas;
     mm_owning_paged_array<c_scene_position_horizontal_area> horizontal_areas;

@@ -3,11 +3,12 @@
 // c_scene_position. Main thread.
 #pragma once
 
+#include "engine/core/mm_pooled.h"
 #include "engine/core/mm_string.h"
 #include "engine/math/mm_vec3.h"
 #include "engine/files/mm_xml_archive.h"
 
-class c_scene_position_horizontal_area {
+class c_scene_position_horizontal_area : public mm_pooled<c_scene_position_horizontal_area> {
 public:
     c_scene_position_horizontal_area() = default;
     c_scene_position_horizontal_area(const c_scene_position_horizontal_area&) = delete;

@@ -4,11 +4,12 @@
 // thread.
 #pragma once
 
+#include "engine/core/mm_pooled.h"
 #include "engine/core/mm_string.h"
 #include "engine/math/mm_vec3.h"
 #include "engine/files/mm_xml_archive.h"
 
-class c_scene_position_linear_area {
+class c_scene_position_linear_area : public mm_pooled<c_scene_position_linear_area> {
 public:
     c_scene_position_linear_area() = default;
     c_scene_position_linear_area(const c_scene_position_linear_area&) = delete;

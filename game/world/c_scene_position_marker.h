@@ -3,11 +3,12 @@
 // c_scene_position. Main thread.
 #pragma once
 
+#include "engine/core/mm_pooled.h"
 #include "engine/core/mm_string.h"
 #include "engine/math/mm_transform.h"
 #include "engine/files/mm_xml_archive.h"
 
-class c_scene_position_marker {
+class c_scene_position_marker : public mm_pooled<c_scene_position_marker> {
 public:
     c_scene_position_marker() = default;
     c_scene_position_marker(const c_scene_position_marker&) = delete;

@@ -42,7 +42,8 @@ bool within(float value, float a, float b)
 
 void c_scene_character::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
 {
-    bind_object_list(archive, element, "stubs", "stub", stubs, read_by_constructor<c_scene_character_stub>);
+    bind_object_list(archive, element, "stubs", "stub", stubs,
+                     read_by_constructor_into<c_scene_character_stub>(m_stub_pool));
 }
 
 void c_scene_character::index_stub_routes(const c_scene_route& routes)

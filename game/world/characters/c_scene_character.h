@@ -8,6 +8,7 @@
 
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_character_stub.h"
+#include "game/world/c_scene_level_file.h"
 #include "engine/core/mm_list.h"
 #include "engine/math/mm_segment.h"
 #include "engine/core/mm_string.h"
@@ -68,6 +69,12 @@ public:
     // The stub nearest the segment; the first keeps a tie; null when none.
     c_scene_character_stub* pick_stub(const mm_segment& segment) const;
 
+private:
+    // Blocks of the records a level file reads; declared ahead of their
+    // list, so they outlive its records.
+    mm_block_pool m_stub_pool{c_scene_character_stub::slot_bytes(), C_SCENE_LEVEL_RECORD_BLOCK_SLOTS};
+
+public:
     mm_owning_list<c_scene_character_stub> stubs;
     mm_owning_list<c_scene_character_object> objects;
     // 0 none, 1 a party member near a guard, 2 a guard alerted.

@@ -4,6 +4,7 @@
 // route list, meaningful only around a save or load.
 #pragma once
 
+#include "engine/core/mm_pooled.h"
 #include "engine/core/mm_string.h"
 #include "engine/math/mm_vec3.h"
 #include "engine/files/mm_xml_archive.h"
@@ -12,7 +13,7 @@
 
 class c_scene_route_object;
 
-class c_scene_character_stub {
+class c_scene_character_stub : public mm_pooled<c_scene_character_stub> {
 public:
     c_scene_character_stub() = default;
     // Reads "position", "route_index", "type", "name".

@@ -19,7 +19,8 @@ c_scene_path_node* node_at(const c_scene_path& path, int32_t index)
 
 void c_scene_door::serialize(mm_xml_archive& archive, mm_xml_archive::node* element)
 {
-    bind_object_list(archive, element, "doors", "door", doors, read_by_constructor<c_scene_door_object>);
+    bind_object_list(archive, element, "doors", "door", doors,
+                     read_by_constructor_into<c_scene_door_object>(m_door_pool));
 }
 
 void c_scene_door::nodes_to_indices(const c_scene_path& path)

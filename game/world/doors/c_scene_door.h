@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/world/doors/c_scene_door_object.h"
+#include "game/world/c_scene_level_file.h"
 #include "engine/core/mm_array.h"
 #include "engine/core/mm_paged_array.h"
 #include "engine/math/mm_plane.h"
@@ -51,5 +52,11 @@ public:
     // to its path nodes and to its shroud positions.
     void draw_editor(mm_context* context, const c_scene_door_object* selected) const;
 
+private:
+    // Blocks of the records a level file reads; declared ahead of their
+    // list, so they outlive its records.
+    mm_block_pool m_door_pool{c_scene_door_object::slot_bytes(), C_SCENE_LEVEL_RECORD_BLOCK_SLOTS};
+
+public:
     mm_owning_paged_array<c_scene_door_object> doors;
 };

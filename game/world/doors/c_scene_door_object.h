@@ -14,6 +14,7 @@
 // Main thread only.
 #pragma once
 
+#include "engine/core/mm_pooled.h"
 #include "engine/core/mm_string.h"
 #include "engine/math/mm_transform.h"
 #include "engine/math/mm_vec3.h"
@@ -32,7 +33,7 @@ class mm_context;
 class mm_render_buffer;
 class mm_texture;
 
-class c_scene_door_object {
+class c_scene_door_object : public mm_pooled<c_scene_door_object> {
 public:
     static const int BUTTON_COUNT = 5;
     static const uint32_t PEEK_FRAMES = 80; // open over half of them, shut over the rest

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/world/routes/c_scene_route_object.h"
+#include "game/world/c_scene_level_file.h"
 #include "engine/core/mm_list.h"
 #include "engine/math/mm_segment.h"
 #include "engine/files/mm_xml_archive.h"
@@ -34,5 +35,11 @@ public:
     void draw_editor(mm_context* context, const c_scene_route_object* selected_route,
                      const c_scene_route_point* selected_point) const;
 
+private:
+    // Blocks of the records a level file reads; declared ahead of their
+    // list, so they outlive its records.
+    mm_block_pool m_route_pool{c_scene_route_object::slot_bytes(), C_SCENE_LEVEL_RECORD_BLOCK_SLOTS};
+
+public:
     mm_owning_list<c_scene_route_object> routes;
 };

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "game/world/routes/c_scene_route_point.h"
+#include "engine/core/mm_pooled.h"
 #include "engine/core/mm_array.h"
 #include "engine/files/mm_xml_archive.h"
 
-class c_scene_route_object {
+class c_scene_route_object : public mm_pooled<c_scene_route_object> {
 public:
     c_scene_route_object() = default;
     c_scene_route_object(const c_scene_route_object&) = delete;

@@ -337,6 +337,50 @@ TEST_F(mm_xml_archive_test, a_value_comes_from_the_attribute_else_a_child_elemen
     EXPECT_EQ(3.0f, boxes[2].size.z);
 }
 
+TEST_F(mm_xml_archive_test, attributes_bound_in_any_order_read_the_first_of_their_name)
+{
+    struct order_case {
+        const char* what;
+        const char* attributes;
+        std::vector<const char*> names; // bound in this order
+        std::vector<int32_t> values;
+    };
+    const order_case cases[] = {
+        {"in file order", "a=\"1\" b=\"2\" c=\"3\"", {"a", "b", "c"}, {1, 2, 3}},
+        {"backwards", "a=\"1\" b=\"2\" c=\"3\"", {"c", "b", "a"}, {3, 2, 1}},
+        {"one skipped, then gone back for", "a=\"1\" b=\"2\" c=\"3\"", {"a", "c", "b", "c"}, {1, 3, 2, 3}},
+        {"a missing name between", "a=\"1\" c=\"3\"", {"a", "b", "c"}, {1, 0, 3}},
+        {"a name twice: the first counts", "a=\"1\" b=\"2\" a=\"3\"", {"a", "b", "a", "a"}, {1, 2, 1, 1}},
+        {"a repeated name found past the cursor", "b=\"2\" a=\"1\" a=\"3\"", {"b", "a", "b", "a"}, {2, 1, 2, 1}},
+        {"names sharing a first letter and length", "ab=\"1\" ax=\"2\" ab=\"3\"", {"ax", "ab", "ab"}, {2, 1, 1}},
+        {"a prefix of another name", "ab=\"1\" a=\"2\"", {"a", "ab", "a"}, {2, 1, 2}},
+    };
+    for (const order_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mm_xml_archive archive(false);
+        load_text(archive, std::string("<r><e ") + c.attributes + "/><f a=\"7\" b=\"8\"/></r>");
+        node* r = archive.bind_root("r");
+        node* e = archive.bind_element(r, "e");
+        node* f = archive.bind_element(r, "f");
+        ASSERT_TRUE(e && f);
+        // Alone, then with another element's look-up between two of its own.
+        for (bool interleaved : {false, true}) {
+            std::vector<int32_t> read;
+            for (const char* name : c.names) {
+                int32_t value = -1;
+                archive.bind_int(e, name, &value);
+                read.push_back(value);
+                if (interleaved) {
+                    int32_t other = -1;
+                    archive.bind_int(f, "b", &other);
+                    EXPECT_EQ(8, other);
+                }
+            }
+            EXPECT_EQ(c.values, read) << (interleaved ? "interleaved" : "alone");
+        }
+    }
+}
+
 TEST_F(mm_xml_archive_test, vectors_and_frames_read_missing_parts_as_zero_and_rebuild_the_turn)
 {
     mm_xml_archive archive(false);

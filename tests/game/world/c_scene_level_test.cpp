@@ -99,6 +99,32 @@ TEST(c_scene, level_saved_and_reloaded_saves_the_same_bytes_in_the_same_order)
     EXPECT_NE(std::string::npos, saved.find("scroll_speed=\"0.500000\""));
 }
 
+TEST(c_scene, a_level_reloaded_twenty_times_between_path_edits_saves_the_same_bytes_each_time)
+{
+    mm_unit_context unit;
+    c_scene scene;
+    c_scene_load_text(&unit.context, &scene, "tnh/scene.xml", c_scene_full_level);
+    const std::string first = c_scene_save_text(&unit.context, &scene, "out/scene.xml");
+    ASSERT_NE("<missing>", first);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        // The editor's edits, as its path page makes them: a node added and
+        // linked twice, a pair unlinked, then a node of the file or the new
+        // one removed (the doors let go of a removed node).
+        c_scene_path& paths = scene.paths;
+        c_scene_path_node* added = paths.add_node(float(round), 5.0f, 0.0f);
+        c_scene_path::link_nodes(added, paths.nodes[0]);
+        c_scene_path::link_nodes(added, paths.nodes[2]);
+        paths.unlink_nodes(paths.nodes[1], paths.nodes[2]);
+        paths.remove_node(round % 2 ? added : paths.nodes[0]);
+        expect_paired(scene);
+        scene.clear(&unit.context);
+        scene.load(&unit.context, "out/scene.xml");
+        ASSERT_EQ(first, c_scene_save_text(&unit.context, &scene, "again/scene.xml"));
+        expect_paired(scene);
+    }
+}
+
 TEST(c_scene, broken_path_links_are_dropped_and_every_survivor_is_paired)
 {
     struct fix_up_case {

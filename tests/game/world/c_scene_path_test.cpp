@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <string>
 
 namespace {
@@ -157,6 +159,70 @@ TEST_F(c_scene_path_file_test, writing_gives_the_indices_that_reading_resolves)
     EXPECT_EQ(path.find_link("a", "c"), path.nodes[0]->links[0]);
     ASSERT_EQ(1u, path.cover_points.count());
     EXPECT_EQ(3, path.cover_points[0]->cover_type);
+}
+
+TEST_F(c_scene_path_file_test, a_read_network_lies_in_file_order_and_keeps_every_address_through_edits)
+{
+    // A chain of nodes, each holding its link back before its link on.
+    const int count = 40;
+    std::string nodes;
+    for (int i = 0; i < count; ++i) {
+        std::string links;
+        if (i > 0)
+            links += link(i - 1, i - 1 > 0 ? 1 : 0);
+        if (i + 1 < count)
+            links += link(i + 1, 0);
+        nodes += node(links, float(i), 0, ("n" + std::to_string(i)).c_str());
+    }
+    c_scene_path path;
+    read_section(path, "<nodes>" + nodes + "</nodes><cover_points/>");
+    ASSERT_EQ(uint32_t(count), path.nodes.count());
+
+    // Nodes, and links, one after another at one spacing in file order.
+    std::vector<c_scene_path_link*> links;
+    for (int i = 0; i < count; ++i)
+        for (uint32_t j = 0; j < path.nodes[uint32_t(i)]->links.count(); ++j)
+            links.push_back(path.nodes[uint32_t(i)]->links[j]);
+    auto at = [](const void* p) { return reinterpret_cast<const char*>(p); };
+    const ptrdiff_t node_step = at(path.nodes[1]) - at(path.nodes[0]);
+    const ptrdiff_t link_step = at(links[1]) - at(links[0]);
+    EXPECT_GE(node_step, ptrdiff_t(sizeof(c_scene_path_node)));
+    EXPECT_GE(link_step, ptrdiff_t(sizeof(c_scene_path_link)));
+    for (int i = 1; i < count; ++i)
+        EXPECT_EQ(node_step, at(path.nodes[uint32_t(i)]) - at(path.nodes[uint32_t(i - 1)])) << i;
+    for (size_t i = 1; i < links.size(); ++i)
+        EXPECT_EQ(link_step, at(links[i]) - at(links[i - 1])) << i;
+
+    // Edits past the first blocks: a long chain added on, a pair unlinked,
+    // a node removed (the last node takes its place in the list).
+    std::vector<c_scene_path_node*> kept(path.nodes.count());
+    for (uint32_t i = 0; i < kept.size(); ++i)
+        kept[i] = path.nodes[i];
+    c_scene_path_node* previous = path.nodes[uint32_t(count - 1)];
+    for (int i = 0; i < 300; ++i) {
+        c_scene_path_node* added = path.add_node(float(count + i), 0, 0);
+        c_scene_path::link_nodes(previous, added);
+        previous = added;
+    }
+    path.unlink_nodes(kept[5], kept[6]);
+    c_scene_path_node* removed = kept[20];
+    path.remove_node(removed);
+    EXPECT_TRUE(c_scene_path_is_paired(path));
+    for (uint32_t i = 0; i < kept.size(); ++i) {
+        if (kept[i] == removed)
+            continue;
+        EXPECT_GE(path.index_of(kept[i]), 0) << i;
+        EXPECT_FLOAT_EQ(float(i), kept[i]->position.x) << i;
+        EXPECT_EQ("n" + std::to_string(i), kept[i]->name.data()) << i;
+    }
+    // Links nobody touched are where they were, still leading where they led.
+    for (int i = 0; i < 4; ++i) {
+        c_scene_path_link* on = kept[uint32_t(i)]->find_link_to(kept[uint32_t(i + 1)]);
+        EXPECT_TRUE(std::find(links.begin(), links.end(), on) != links.end()) << i;
+        EXPECT_EQ(kept[uint32_t(i)], on->opposite->target) << i;
+    }
+    // The removed node's place is the next new node's.
+    EXPECT_EQ(removed, path.add_node(0, 9, 0));
 }
 
 } // namespace
