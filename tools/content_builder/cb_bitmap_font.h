@@ -45,7 +45,8 @@ class cb_bitmap_font {
 public:
     static constexpr int GLYPH_BORDER = 1;
     static constexpr int GLYPH_SPACING = 1;
-    static constexpr int PAGE_SIZE_MAX = 8192;
+    // The smallest largest texture that GL 2.1 drivers report.
+    static constexpr int PAGE_SIZE_MAX = 2048;
     static constexpr int PAGE_HEIGHT_STEP = 64;
     static constexpr uint32_t KERNING_CODE_LIMIT = 0x3000;
 
