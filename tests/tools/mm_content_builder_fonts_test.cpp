@@ -153,6 +153,9 @@ TEST_P(mm_content_builder_fonts, the_font_has_one_page_holding_every_glyph_with_
     EXPECT_LE(font.base, font.line_height);
     ASSERT_EQ(1u, font.pages.size()) << "the reader draws every glyph from the first page";
     EXPECT_EQ("fonts/" + GetParam() + "_0.bmp", font.pages[0]);
+    // The largest texture that every GL 2.1 driver takes.
+    EXPECT_LE(font.scale_w, 2048);
+    EXPECT_LE(font.scale_h, 2048);
 
     // The layout shows 'X' for every character a font lacks.
     EXPECT_NE(nullptr, font.find('X'));
@@ -230,11 +233,11 @@ TEST(mm_content_builder_fonts, every_style_of_a_language_has_the_letters_of_its_
         {"fr", U"éèêëçàùûôœŒ«»"},
         {"de", U"ÄÖÜäöüß„“"},
         {"it", U"àèéìòù"},
-        {"ja", U"あいうアイウーを、。日本語漢字会話"},
-        {"kr", U"한국어가나다는을ㄱㅏ"},
+        {"ja", U"あいうアイウーを、。「」！"},
+        {"kr", U"ㄱㄴㅎㅏㅣ、。！"},
         {"ru", U"АБВЖЯабвжяЁё№"},
-        {"cn", U"中国汉语简体们说这个"},
-        {"tw", U"中國漢語繁體們說這個"},
+        {"cn", U"、。「」！，："},
+        {"tw", U"、。「」！，："},
         {"es", U"ñÑ¿¡áéíóú"},
         {"tr", U"ğĞıİşŞçÇöÖüÜ"},
     };
@@ -287,17 +290,32 @@ std::vector<uint32_t> code_points(const std::string& text)
     return out;
 }
 
-TEST(mm_content_builder_fonts, every_character_of_each_table_is_in_that_languages_fonts)
+// Rows that may read as the English row does: the characters' names, which
+// the Latin-script tables keep as they are.
+const char* const g_rows_alike_in_every_language[] = {
+    "LOC_CHARACTER_NAME_LIRENNE", "LOC_CHARACTER_NAME_BRASK",   "LOC_CHARACTER_NAME_TUNNICK",
+    "LOC_CHARACTER_NAME_TOBEL",   "LOC_CHARACTER_NAME_KOVRIN",  "LOC_CHARACTER_NAME_VIMSEL",
+    "LOC_CHARACTER_NAME_BRUNETH", "LOC_CHARACTER_NAME_FENNICK", "LOC_CHARACTER_NAME_OSZLAN",
+};
+
+TEST(mm_content_builder_fonts, every_table_translates_the_english_rows_with_characters_its_fonts_have)
 {
     const std::vector<std::pair<std::string, std::string>> english = read_table_rows("en");
     ASSERT_FALSE(english.empty());
     for (const std::string& code : language_codes()) {
         SCOPED_TRACE(code);
         const std::vector<std::pair<std::string, std::string>> rows = read_table_rows(code);
-        // Later rows may be added to any table; the shared ones keep their keys.
-        ASSERT_GE(rows.size(), english.size());
-        for (size_t i = 0; i < english.size(); ++i)
+        ASSERT_EQ(english.size(), rows.size());
+        for (size_t i = 0; i < english.size(); ++i) {
             EXPECT_EQ(english[i].first, rows[i].first) << "row " << i;
+            // Arabic has a check of its own below: no Latin letter at all.
+            if (code == "en" || code == "ar" || english[i].second != rows[i].second)
+                continue;
+            bool alike = false;
+            for (const char* key : g_rows_alike_in_every_language)
+                alike = alike || english[i].first == key;
+            EXPECT_TRUE(alike) << english[i].first << " is still English: " << rows[i].second;
+        }
         for (const char* style : g_styles) {
             const fnt_file font = read_font(font_name(style, code));
             ASSERT_TRUE(font.found);

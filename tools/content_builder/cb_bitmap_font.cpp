@@ -115,14 +115,14 @@ bool cb_bitmap_font::pack()
         page_width = width;
         int steps = std::max(1, (used_height + PAGE_HEIGHT_STEP - 1) / PAGE_HEIGHT_STEP);
         page_height = steps * PAGE_HEIGHT_STEP;
-        return true;
+        return draw_page();
     }
     printf("cb_bitmap_font: %zu glyphs of %s at %d pixels do not fit one %d x %d page\n", glyphs.size(),
            face_name.c_str(), pixel_size, PAGE_SIZE_MAX, PAGE_SIZE_MAX);
     return false;
 }
 
-bool cb_bitmap_font::save_page(mm_file_system& files, uint8_t root, const mm_string& page_path) const
+bool cb_bitmap_font::draw_page()
 {
     const uint32_t row_bytes = uint32_t(page_width) * 4; // already a multiple of 4: no row padding
     mm_byte_buffer pixels;
@@ -143,7 +143,11 @@ bool cb_bitmap_font::save_page(mm_file_system& files, uint8_t root, const mm_str
         }
     }
 
-    return cb_bmp_write(files, root, page_path, page_width, page_height, 32, pixels);
+    if (!cb_bmp_encode(page_width, page_height, 32, pixels, page_file)) {
+        printf("cb_bitmap_font: cannot encode the %d x %d page of %s\n", page_width, page_height, face_name.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool cb_bitmap_font::save(mm_file_system& files, uint8_t root, const mm_string& font_path,
@@ -151,8 +155,10 @@ bool cb_bitmap_font::save(mm_file_system& files, uint8_t root, const mm_string& 
 {
     files.create_directories(root, font_path);
     files.create_directories(root, page_path);
-    if (!save_page(files, root, page_path))
+    if (!files.write(root, page_path, page_file)) {
+        printf("cb_bitmap_font: cannot write %s\n", page_path.data());
         return false;
+    }
 
     typedef mm_xml_archive::node node;
     mm_xml_archive archive(true);

@@ -20,6 +20,8 @@
 
 #include "tools/content_builder/cb_font_face.h"
 
+#include "engine/core/mm_byte_buffer.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,7 +47,8 @@ class cb_bitmap_font {
 public:
     static constexpr int GLYPH_BORDER = 1;
     static constexpr int GLYPH_SPACING = 1;
-    static constexpr int PAGE_SIZE_MAX = 8192;
+    // The smallest largest texture that GL 2.1 drivers report.
+    static constexpr int PAGE_SIZE_MAX = 2048;
     static constexpr int PAGE_HEIGHT_STEP = 64;
     static constexpr uint32_t KERNING_CODE_LIMIT = 0x3000;
 
@@ -53,8 +56,9 @@ public:
     // are left out) and reads the kerning between them; false when the face
     // fails on a glyph it maps.
     bool build(cb_font_face& face, const std::vector<uint32_t>& codes, int pixel_size, bool bold, bool italic);
-    // Places every glyph on the page; false (with a printed reason) when they
-    // do not fit PAGE_SIZE_MAX x PAGE_SIZE_MAX.
+    // Places every glyph on the page and draws the page into page_file;
+    // false (with a printed reason) when they do not fit PAGE_SIZE_MAX x
+    // PAGE_SIZE_MAX.
     bool pack();
     // Writes the font file and its page (paths relative to the root); the
     // font file names the page by page_path. False (with a printed reason)
@@ -73,7 +77,10 @@ public:
     int page_height = 0;
     std::vector<cb_font_glyph> glyphs; // ascending by code
     std::vector<cb_kerning> kernings;  // ascending by pair
+    // The page as a BMP file, drawn once however many languages' names it
+    // is saved under.
+    mm_byte_buffer page_file;
 
 private:
-    bool save_page(mm_file_system& files, uint8_t root, const mm_string& page_path) const;
+    bool draw_page();
 };

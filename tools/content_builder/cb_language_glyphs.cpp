@@ -1,6 +1,8 @@
 #include "tools/content_builder/cb_language_glyphs.h"
 
-#include <iconv.h>
+#include "game/records/c_local_table.h"
+#include "engine/files/mm_file_system.h"
+#include "engine/ui/mm_render_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,73 +41,60 @@ static const cb_code_range g_code_ranges[] = {
     {CB_SCRIPT_CHINESE_TRADITIONAL, 0xFF01, 0xFF5E},
 };
 
-// The common characters of a region's double-byte standard: every code from
-// first to last whose trail byte lies in one of the two trail ranges.
-struct cb_legacy_block {
-    cb_script script;
-    const char* charset; // the C library's name for the encoding
-    uint16_t first_code;
-    uint16_t last_code;
-    uint8_t trail_ranges[2][2];
-};
-
-static const cb_legacy_block g_legacy_blocks[] = {
-    {CB_SCRIPT_JAPANESE, "EUC-JP", 0xB0A1, 0xCFD3, {{0xA1, 0xFE}, {0xA1, 0xFE}}},             // JIS level 1
-    {CB_SCRIPT_KOREAN, "EUC-KR", 0xB0A1, 0xC8FE, {{0xA1, 0xFE}, {0xA1, 0xFE}}},               // KS Hangul
-    {CB_SCRIPT_CHINESE_SIMPLIFIED, "EUC-CN", 0xB0A1, 0xD7F9, {{0xA1, 0xFE}, {0xA1, 0xFE}}},   // GB level 1
-    {CB_SCRIPT_CHINESE_TRADITIONAL, "BIG5", 0xA440, 0xC67E, {{0x40, 0x7E}, {0xA1, 0xFE}}},    // frequently used
-};
-
-// Codes the standard leaves unassigned do not convert and are passed over.
-static bool cb_append_legacy_block(const cb_legacy_block& block, std::vector<uint32_t>& out)
-{
-    iconv_t convert = iconv_open("UTF-32LE", block.charset);
-    if (convert == iconv_t(-1)) {
-        printf("cb_language_glyphs: the C library cannot convert from %s\n", block.charset);
-        return false;
-    }
-    for (uint32_t code = block.first_code; code <= block.last_code; ++code) {
-        uint8_t trail = uint8_t(code & 0xFF);
-        bool in_trail_range = false;
-        for (const auto& range : block.trail_ranges)
-            in_trail_range = in_trail_range || (trail >= range[0] && trail <= range[1]);
-        if (!in_trail_range)
-            continue;
-        char in_bytes[2] = {char(code >> 8), char(trail)};
-        unsigned char out_bytes[8];
-        char* in = in_bytes;
-        char* to = reinterpret_cast<char*>(out_bytes);
-        size_t in_left = sizeof in_bytes;
-        size_t out_left = sizeof out_bytes;
-        iconv(convert, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(convert, &in, &in_left, &to, &out_left) == size_t(-1) || out_left != sizeof out_bytes - 4)
-            continue;
-        out.push_back(uint32_t(out_bytes[0]) | uint32_t(out_bytes[1]) << 8 | uint32_t(out_bytes[2]) << 16 |
-                      uint32_t(out_bytes[3]) << 24);
-    }
-    iconv_close(convert);
-    return true;
-}
-
-bool cb_language_glyphs(cb_script script, std::vector<uint32_t>& out)
+void cb_language_glyphs(cb_script script, std::vector<uint32_t>& out)
 {
     out.clear();
     for (const cb_code_range& range : g_code_ranges)
         if (range.script == script || range.script == CB_SCRIPT_COUNT)
             for (uint32_t code = range.first; code <= range.last; ++code)
                 out.push_back(code);
-    for (const cb_legacy_block& block : g_legacy_blocks)
-        if (block.script == script && !cb_append_legacy_block(block, out))
-            return false;
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+// The code point of the sequence at p, read as the text layout reads it.
+static uint32_t cb_decode(const uint8_t* bytes, uint32_t length, uint32_t* p)
+{
+    const uint32_t count = mm_render_text::sequence_length(bytes[*p]);
+    uint8_t b[4] = {};
+    for (uint32_t k = 0; k < count && *p + k < length; ++k)
+        b[k] = bytes[*p + k];
+    *p += count;
+    if (count == 4)
+        return uint32_t(b[0] & 0x07) << 18 | uint32_t(b[1] & 0x3F) << 12 | uint32_t(b[2] & 0x3F) << 6 |
+               uint32_t(b[3] & 0x3F);
+    if (count == 3)
+        return uint32_t(b[0] & 0x0F) << 12 | uint32_t(b[1] & 0x3F) << 6 | uint32_t(b[2] & 0x3F);
+    if (count == 2)
+        return uint32_t(b[0] & 0x1F) << 6 | uint32_t(b[1] & 0x3F);
+    return b[0];
+}
+
+bool cb_table_glyphs(mm_file_system& files, const char* language_code, std::vector<uint32_t>& out)
+{
+    mm_string file_name("script/loc_");
+    file_name.append(language_code);
+    file_name.append(".xml");
+    c_local_table table;
+    table.load_file(&files, file_name);
+    if (table.texts.count() == 0) {
+        printf("cb_language_glyphs: %s has no rows\n", file_name.data());
+        return false;
+    }
+    for (auto* e = table.texts.first(); e; e = table.texts.next(e)) {
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(e->value.data());
+        const uint32_t length = e->value.length();
+        for (uint32_t p = 0; p < length;) {
+            const uint32_t code = cb_decode(bytes, length, &p);
+            if (code != '\n' && code != '\r')
+                out.push_back(code);
+        }
+    }
     return true;
 }
 
 bool cb_script_is_cjk(cb_script script)
 {
-    for (const cb_legacy_block& block : g_legacy_blocks)
-        if (block.script == script)
-            return true;
-    return false;
+    return script == CB_SCRIPT_JAPANESE || script == CB_SCRIPT_KOREAN || script == CB_SCRIPT_CHINESE_SIMPLIFIED ||
+           script == CB_SCRIPT_CHINESE_TRADITIONAL;
 }

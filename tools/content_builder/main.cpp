@@ -12,10 +12,13 @@
 // Run from the run folder: the files go to the content folder (root 3,
 // "data/rom/"), as fonts/<style>_<language code>.fnt with the page
 // fonts/<style>_<language code>_0.bmp, for the four styles the game loads and
-// the thirteen languages of the localisation table. The regular and bold
+// the thirteen languages of the localisation table. Each font carries its
+// script's blocks and every character of its script's tables, which it
+// reads from the content folder (cb_language_glyphs.h). The regular and bold
 // faces serve the alphabetic scripts; the CJK face serves Japanese, Korean
 // and Chinese, with its bold and italic made from its outlines. Italic is
-// always made by slanting. Exits with 0 when every file was written.
+// always made by slanting. Exits with 0 when every file was written; a
+// table character that a face lacks stops the build.
 #include "tools/content_builder/cb_bitmap_font.h"
 #include "tools/content_builder/cb_font_face.h"
 #include "tools/content_builder/cb_language_glyphs.h"
@@ -26,6 +29,7 @@
 #include "engine/files/mm_file_system.h"
 #include "engine/core/mm_string.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -95,8 +99,14 @@ static bool cb_build_fonts(mm_file_system& files, const cb_face_files& faces, ui
                 continue;
 
             std::vector<uint32_t> codes;
-            if (!cb_language_glyphs(cb_script(script), codes))
-                return false;
+            cb_language_glyphs(cb_script(script), codes);
+            std::vector<uint32_t> table_codes;
+            for (const cb_language& language : g_languages)
+                if (language.script == script && !cb_table_glyphs(files, language.code, table_codes))
+                    return false;
+            codes.insert(codes.end(), table_codes.begin(), table_codes.end());
+            std::sort(codes.begin(), codes.end());
+            codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
             cb_font_face face;
             cb_bitmap_font font;
             if (!face.open(cb_face_for(faces, style, cb_script(script))) ||
@@ -107,6 +117,11 @@ static bool cb_build_fonts(mm_file_system& files, const cb_face_files& faces, ui
                 printf("mm_content_builder: %s has no 'X'\n", font.face_name.c_str());
                 return false;
             }
+            for (uint32_t code : table_codes)
+                if (!font.find(code)) {
+                    printf("mm_content_builder: %s lacks U+%04X of a text table\n", font.face_name.c_str(), code);
+                    return false;
+                }
 
             for (const cb_language& language : g_languages) {
                 if (language.script != script)

@@ -1,0 +1,215 @@
+// The texts of every language in the controls of fixed width that show
+// them: the menu's buttons and reset message, and the game's pause menu,
+// HUD panels and dialogue panel. Each control is taken as the states build
+// it (in English); its layout settings are then given each language's fonts
+// of the same styles and the rows it shows are broken into lines as the
+// control breaks them. Every line fits the control's width, in no more
+// lines than the control has room for.
+#include "game/states/c_application_state_menu.h"
+#include "game/ui/c_ui_element_button_push_text.h"
+#include "game/ui/c_ui_element_vidi_printer.h"
+#include "tests/game/states/game/c_application_state_game_fixture.h"
+#include "engine/ui/mm_font.h"
+#include "engine/ui/mm_ui_element_button_push.h"
+#include "engine/ui/mm_ui_element_composite.h"
+#include "engine/ui/mm_ui_element_graphic.h"
+#include "engine/ui/mm_ui_element_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum style { REGULAR, BOLD, ITALIC, TITLE, STYLE_COUNT };
+const char* const STYLE_FILES[STYLE_COUNT] = {"fonts/font", "fonts/bold", "fonts/italic", "fonts/title"};
+
+// A control's layout settings with its fonts named by style.
+struct control {
+    std::string name;
+    std::vector<style> slot_styles;
+    std::vector<float> slot_scales;
+    float box_width;
+    int max_lines;
+    std::vector<std::string> keys;
+    std::string prefix; // put before each row as the control does ("" or a speaker's name line)
+};
+
+// The style of a slot's font among the four fonts of its state.
+style style_of(const mm_font* font, const mm_font* const (&fonts)[STYLE_COUNT])
+{
+    for (int s = 0; s < STYLE_COUNT; ++s)
+        if (fonts[s] == font)
+            return style(s);
+    ADD_FAILURE() << "a slot's font is none of its state's four";
+    return REGULAR;
+}
+
+control control_of(const std::string& name, const mm_render_text& text, const mm_font* const (&fonts)[STYLE_COUNT],
+                   float box_width, int max_lines, std::vector<std::string> keys, std::string prefix = "")
+{
+    control c{name, {}, {}, box_width, max_lines, std::move(keys), std::move(prefix)};
+    for (int s = 0; s < text.slot_count; ++s) {
+        c.slot_styles.push_back(style_of(text.slots[s].font, fonts));
+        c.slot_scales.push_back(text.slots[s].scale);
+    }
+    return c;
+}
+
+// The lines text breaks into at width with the slots: the width of each
+// that must fit. A line keeps the space that passed the width, unseen at its
+// end. Text without spaces (Chinese, Japanese) breaks where a glyph passes
+// the width, and that glyph stays at the end of its line, a little over the
+// edge; what must fit there is the line before it.
+std::vector<float> line_widths(const mm_string& text, const mm_render_text::slot* slots, int slot_count, float width)
+{
+    mm_array<mm_render_text::item, 256> items;
+    mm_array<mm_render_text::line, 256> lines;
+    int glyph_counts[mm_render_text::SLOT_COUNT] = {};
+    mm_render_text::break_lines(text, slots, glyph_counts, slot_count, width, 100, &items, &lines);
+    auto advance = [&](const mm_render_text::item& item) {
+        return item.glyph ? float(item.glyph->xadvance) * slots[item.slot].scale : 0.0f;
+    };
+    std::vector<float> widths;
+    for (uint32_t i = 0; i < lines.count(); ++i) {
+        const mm_render_text::line& line = lines[i];
+        float fitting = line.line_width;
+        int end = line.first + line.count;
+        while (end > line.first && items[uint32_t(end - 1)].code == ' ')
+            fitting -= advance(items[uint32_t(--end)]);
+        bool has_space = false;
+        for (int k = line.first; k < end; ++k)
+            has_space = has_space || items[uint32_t(k)].code == ' ';
+        if (!has_space && end - line.first > 1 && fitting > width)
+            fitting -= advance(items[uint32_t(end - 1)]);
+        widths.push_back(fitting);
+    }
+    return widths;
+}
+
+class c_local_table_fit : public c_application_state_game_fixture {};
+
+} // namespace
+
+TEST_F(c_local_table_fit, the_longest_row_of_each_fixed_width_control_fits_its_box_in_every_language)
+{
+    if (!window)
+        GTEST_SKIP() << "no GL context";
+    std::vector<control> controls;
+
+    // The menu, built as a fresh install in English sees it.
+    {
+        testing::internal::CaptureStdout();
+        auto menu = std::make_unique<c_application_state_menu>();
+        menu->enter(context(), &app_data);
+        load_queued();
+        menu->update(context(), &app_data);
+        load_queued();
+        testing::internal::GetCapturedStdout();
+        const mm_font* const fonts[STYLE_COUNT] = {&menu->font_regular.font, &menu->font_bold.font,
+                                                   &menu->font_italic.font, &menu->font_title.font};
+        const c_ui_element_button_push_text* cancel = menu->reset_cancel_button;
+        ASSERT_NE(nullptr, cancel);
+        controls.push_back(control_of("home and reset buttons", cancel->label, fonts, cancel->width, 1,
+                                      {"LOC_BUTTON_PLAY", "LOC_BUTTON_RESUME", "LOC_BUTTON_CHAPTERS",
+                                       "LOC_BUTTON_PROGRESS", "LOC_BUTTON_DELETE", "LOC_BUTTON_CANCEL"}));
+        const c_ui_element_button_push_text* chapter = menu->chapter_buttons[0];
+        ASSERT_NE(nullptr, chapter);
+        std::vector<std::string> chapter_keys;
+        for (int n = 1; n <= 7; ++n)
+            chapter_keys.push_back("LOC_TITLE_CHAPTER" + std::to_string(n));
+        controls.push_back(control_of("chapter buttons", chapter->label, fonts, chapter->width, 1, chapter_keys));
+        // The reset question stands above its two buttons with room for two
+        // lines.
+        const mm_ui_element_text* question = nullptr;
+        for (auto* n = menu->page_reset->children.head(); n && !question; n = n->next)
+            question = dynamic_cast<mm_ui_element_text*>(n->payload);
+        ASSERT_NE(nullptr, question);
+        controls.push_back(
+            control_of("reset question", question->text, fonts, question->width, 2, {"LOC_MESSAGE_RESET"}));
+        menu->exit(context(), &app_data);
+        menu.reset();
+        load_queued();
+    }
+
+    // The game's HUD, information, dialogue and pause panels.
+    enter(new c_application_state_game);
+    {
+        const mm_font* const fonts[STYLE_COUNT] = {&state->font_regular.font, &state->font_bold.font,
+                                                   &state->font_italic.font, &state->font_title.font};
+        std::vector<const mm_ui_element_text*> pause_labels;
+        for (auto* n = state->panel_pause->children.head(); n; n = n->next)
+            if (auto* label = dynamic_cast<const mm_ui_element_text*>(n->payload))
+                pause_labels.push_back(label);
+        ASSERT_EQ(3u, pause_labels.size());
+        controls.push_back(control_of("pause menu", pause_labels[0]->text, fonts, pause_labels[0]->width, 1,
+                                      {"LOC_INSTRUCTION_MAIN_MENU", "LOC_INSTRUCTION_RESTART",
+                                       "LOC_INSTRUCTION_RESUME"}));
+        controls.push_back(control_of("continue button", state->info_continue->label, fonts,
+                                      state->info_continue->width, 1, {"LOC_INSTRUCTION_TUTORIAL_CONTINUE"}));
+        // The notice grows its box around its text's centre, up to its icon.
+        const mm_render_text& notice = state->notice_text->text;
+        const float notice_room =
+            2.0f * (state->notice_icon->y - state->notice_icon->height / 2.0f - state->notice_text->y);
+        controls.push_back(control_of("checkpoint notice", notice, fonts, state->notice_text->width,
+                                      int((notice_room + notice.line_spacing) / (notice.line_height + notice.line_spacing)),
+                                      {"LOC_INSTRUCTION_GAME_CHECKPOINT"}));
+        // The tutorial text runs down from its top to the continue button.
+        const mm_render_text& info = state->info_text->text;
+        const float info_room =
+            state->info_text->y - (state->info_continue->y + state->info_continue->height / 2.0f);
+        controls.push_back(control_of("tutorial panel", info, fonts, info.max_width,
+                                      int((info_room + info.line_spacing) / (info.line_height + info.line_spacing)),
+                                      {"LOC_INSTRUCTION_TUTORIAL_RUNNING", "LOC_INSTRUCTION_TUTORIAL_TORCH",
+                                       "LOC_INSTRUCTION_TUTORIAL_SNEAKING",
+                                       "LOC_INSTRUCTION_TUTORIAL_SWITCHING_CHARACTERS"}));
+        // Every spoken or thought line, under its speaker's name, as the
+        // dialogue panel types it: all of it in the printer's lines at once.
+        std::vector<std::string> dialogue_keys;
+        for (auto* e = app_data.local_table.texts.first(); e; e = app_data.local_table.texts.next(e)) {
+            const std::string key = e->key.data();
+            if (key.rfind("LOC_CH", 0) == 0 && key.find("_NAME_") == std::string::npos)
+                dialogue_keys.push_back(key);
+        }
+        const mm_render_text& printer_line = state->dialogue_printer->lines[0]->text;
+        controls.push_back(control_of("dialogue panel", printer_line, fonts, printer_line.max_width,
+                                      c_ui_element_vidi_printer::LINE_COUNT, dialogue_keys,
+                                      "LOC_CHARACTER_NAME_BRASK"));
+    }
+
+    for (uint32_t language = 0; c_local_table::get_language_code(language).length(); ++language) {
+        const std::string code = c_local_table::get_language_code(language).data();
+        SCOPED_TRACE(code);
+        std::array<mm_font, STYLE_COUNT> fonts;
+        for (int s = 0; s < STYLE_COUNT; ++s)
+            ASSERT_TRUE(fonts[size_t(s)].load(&context()->file_system, nullptr, mm_file_system::ROOT_CONTENT,
+                                              mm_string((std::string(STYLE_FILES[s]) + "_" + code + ".fnt").c_str())));
+        c_local_table table;
+        table.load(&context()->file_system, language);
+
+        for (const control& c : controls) {
+            mm_render_text::slot slots[mm_render_text::SLOT_COUNT];
+            for (size_t s = 0; s < c.slot_styles.size(); ++s) {
+                slots[s].font = &fonts[size_t(c.slot_styles[s])];
+                slots[s].scale = c.slot_scales[s];
+            }
+            for (const std::string& key : c.keys) {
+                mm_string text;
+                if (!c.prefix.empty()) {
+                    text = table.get_text(c.prefix.c_str());
+                    text.append(":\n<1>");
+                }
+                text += table.get_text(key.c_str());
+                const std::vector<float> widths = line_widths(text, slots, int(c.slot_styles.size()), c.box_width);
+                const float widest = *std::max_element(widths.begin(), widths.end());
+                EXPECT_LE(widest, c.box_width) << c.name << ": " << key << " \"" << text.data() << "\"";
+                EXPECT_LE(int(widths.size()), c.max_lines)
+                    << c.name << ": " << key << " takes " << widths.size() << " lines: \"" << text.data() << "\"";
+            }
+        }
+    }
+}
