@@ -1,32 +1,21 @@
 #include "game/world/audio/c_sound.h"
 
+#include "game/world/audio/c_sound_live_list.h"
+
 #include "engine/app/mm_context.h"
 
-namespace {
-
-// Built on first use, so a handle of static storage outlives no list.
-mm_list<c_sound*>& live_list()
+c_sound::c_sound() : m_live_node(c_sound_live_list<c_sound>::join(this))
 {
-    static mm_list<c_sound*> list;
-    return list;
-}
-
-} // namespace
-
-c_sound::c_sound()
-{
-    live_list().add(this);
-    m_live_node = live_list().tail();
 }
 
 c_sound::~c_sound()
 {
-    live_list().remove_at(m_live_node);
+    c_sound_live_list<c_sound>::leave(m_live_node);
 }
 
 const mm_list<c_sound*>& c_sound::live_sounds()
 {
-    return live_list();
+    return c_sound_live_list<c_sound>::list();
 }
 
 void c_sound::load(mm_context* context, mm_string name, bool looped_)

@@ -1,5 +1,7 @@
 #include "game/world/audio/c_sound_positional.h"
 
+#include "game/world/audio/c_sound_live_list.h"
+
 #include "sound/interfaces/ISound.h"
 #include "engine/app/mm_context.h"
 
@@ -10,29 +12,20 @@ float clamp_unit(float d)
     return d < 0.0f ? 0.0f : d > 1.0f ? 1.0f : d;
 }
 
-// Built on first use, so a handle of static storage outlives no list.
-mm_list<c_sound_positional*>& live_list()
-{
-    static mm_list<c_sound_positional*> list;
-    return list;
-}
-
 } // namespace
 
-c_sound_positional::c_sound_positional()
+c_sound_positional::c_sound_positional() : m_live_node(c_sound_live_list<c_sound_positional>::join(this))
 {
-    live_list().add(this);
-    m_live_node = live_list().tail();
 }
 
 c_sound_positional::~c_sound_positional()
 {
-    live_list().remove_at(m_live_node);
+    c_sound_live_list<c_sound_positional>::leave(m_live_node);
 }
 
 const mm_list<c_sound_positional*>& c_sound_positional::live_sounds()
 {
-    return live_list();
+    return c_sound_live_list<c_sound_positional>::list();
 }
 
 void c_sound_positional::load(mm_context* context, mm_string name, float range_)
