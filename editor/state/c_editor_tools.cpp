@@ -87,9 +87,10 @@ void c_editor_move_forward(c_editor_view* view, float distance)
 mm_segment c_editor_picking_segment(mm_context* context, const c_editor_view* view, int x, int y)
 {
     mm_segment segment;
-    // A window without size yet picks through its centre.
-    const float fx = context->framebuffer_width ? float(x) / float(context->framebuffer_width) : 0.5f;
-    const float fy = context->framebuffer_height ? float(y) / float(context->framebuffer_height) : 0.5f;
+    // The cursor comes in window pixels, whatever the frame buffer's size; a
+    // window without size yet picks through its centre.
+    const float fx = context->window_width ? float(x) / float(context->window_width) : 0.5f;
+    const float fy = context->window_height ? float(y) / float(context->window_height) : 0.5f;
     view->camera.get_ray(fx, fy, context->aspect, segment);
     return segment;
 }

@@ -52,10 +52,12 @@ void mm_ui::draw(mm_context* context)
 
 bool mm_ui::on_mouse_button(mm_context* context, int action, int x, int y)
 {
-    if (action != 0 && action != 1)
+    // The cursor comes in window pixels; the frame buffer may be larger
+    // (high-density screens), so the window's size places it.
+    if ((action != 0 && action != 1) || !context->window_width || !context->window_height)
         return false;
-    const float ux = (float(x) / float(context->framebuffer_width) - 0.5f) * width;
-    const float uy = (0.5f - float(y) / float(context->framebuffer_height)) * height;
+    const float ux = (float(x) / float(context->window_width) - 0.5f) * width;
+    const float uy = (0.5f - float(y) / float(context->window_height)) * height;
     if (action == 1)
         return on_mouse_press(context, &events, ux, uy);
     return on_mouse_release(context, &events, ux, uy);
@@ -63,13 +65,13 @@ bool mm_ui::on_mouse_button(mm_context* context, int action, int x, int y)
 
 bool mm_ui::on_cursor_move(mm_context* context, int dx, int dy, int x, int y)
 {
-    const uint32_t framebuffer_width = context->framebuffer_width;
-    const uint32_t framebuffer_height = context->framebuffer_height;
-    if (!framebuffer_width || !framebuffer_height)
+    const uint32_t window_width = context->window_width;
+    const uint32_t window_height = context->window_height;
+    if (!window_width || !window_height)
         return false;
-    const float ux = (float(x) / float(framebuffer_width) - 0.5f) * width;
-    const float uy = (float(y) / float(framebuffer_height) - 0.5f) * height;
-    const float side = float(std::min(framebuffer_width, framebuffer_height));
+    const float ux = (float(x) / float(window_width) - 0.5f) * width;
+    const float uy = (float(y) / float(window_height) - 0.5f) * height;
+    const float side = float(std::min(window_width, window_height));
     return on_mouse_move(context, &events, ux, uy, float(dx) / side, float(dy) / side);
 }
 

@@ -189,8 +189,8 @@ bool c_editor_fixture::element_point(const mm_ui_element* element, int* x, int* 
     });
     if (!found)
         return false;
-    *x = int((ux / ui.width + 0.5f) * float(context->framebuffer_width));
-    *y = int((0.5f - uy / ui.height) * float(context->framebuffer_height));
+    *x = int((ux / ui.width + 0.5f) * float(context->window_width));
+    *y = int((0.5f - uy / ui.height) * float(context->window_height));
     return true;
 }
 

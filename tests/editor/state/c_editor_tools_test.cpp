@@ -123,6 +123,12 @@ TEST_F(c_editor_tools, the_screen_centre_point_is_snapped_to_the_step_or_is_the_
     mm_vec3 centre;
     ASSERT_TRUE(c_editor_ground_point_at(&unit.context, &view, 640, 360, &centre));
     expect_vec3({2.4f, 1.13f, 0.0f}, centre, 1e-3f);
+    // The cursor is in window pixels: a frame buffer twice the window's size
+    // (a high-density screen) picks the same point.
+    unit.context.framebuffer_width = 2560;
+    unit.context.framebuffer_height = 1440;
+    ASSERT_TRUE(c_editor_ground_point_at(&unit.context, &view, 640, 360, &centre));
+    expect_vec3({2.4f, 1.13f, 0.0f}, centre, 1e-3f);
 
     // Turned to look back toward -z, the centre has no ground point.
     view.yaw = 3.14159265f;

@@ -252,19 +252,29 @@ TEST_F(mm_ui_test, fitting_makes_the_camera_current_and_unbinds_a_material_bound
     EXPECT_EQ(1u, log.size());
 }
 
-TEST_F(mm_ui_test, clicks_in_window_pixels_arrive_in_root_units)
+// Window pixels place the cursor whatever the frame buffer's size: a
+// high-density screen's buffer twice the window's gives the same root units.
+TEST_F(mm_ui_test, clicks_and_moves_in_window_pixels_arrive_in_root_units)
 {
-    mm_ui ui;
-    ui.add_child(new probe("p", &log));
-    context.window_width = context.framebuffer_width = 1280;
-    context.window_height = context.framebuffer_height = 720;
-    ui.fit(&context);
-    EXPECT_FALSE(ui.on_mouse_button(&context, 1, 1280, 0));
-    EXPECT_FALSE(ui.on_mouse_button(&context, 0, 640, 720));
-    EXPECT_FALSE(ui.on_mouse_button(&context, 2, 0, 0));
-    EXPECT_FALSE(ui.on_mouse_button(&context, -1, 0, 0));
-    EXPECT_EQ((call_log{"p press 1.77778 1", "p release 0 -1"}), log) << "other actions reach no element";
-    EXPECT_EQ(1u, ui.events.count());
+    for (uint32_t scale : {1u, 2u}) {
+        SCOPED_TRACE(testing::Message() << "frame buffer x" << scale);
+        log.clear();
+        mm_ui ui;
+        ui.add_child(new probe("p", &log));
+        context.window_width = 1280;
+        context.window_height = 720;
+        context.framebuffer_width = 1280 * scale;
+        context.framebuffer_height = 720 * scale;
+        ui.fit(&context);
+        EXPECT_FALSE(ui.on_mouse_button(&context, 1, 1280, 0));
+        EXPECT_FALSE(ui.on_mouse_button(&context, 0, 640, 720));
+        EXPECT_FALSE(ui.on_mouse_button(&context, 2, 0, 0));
+        EXPECT_FALSE(ui.on_mouse_button(&context, -1, 0, 0));
+        EXPECT_FALSE(ui.on_cursor_move(&context, 72, -36, 320, 180));
+        EXPECT_EQ((call_log{"p press 1.77778 1", "p release 0 -1", "p move -0.888889 -0.5 by 0.1 -0.05"}), log)
+            << "other actions reach no element";
+        EXPECT_EQ(1u, ui.events.count());
+    }
 }
 
 TEST_F(mm_ui_test, collect_buttons_gives_positions_from_the_start_and_from_the_root_composite)

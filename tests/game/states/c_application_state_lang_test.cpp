@@ -199,7 +199,7 @@ TEST_F(c_application_state_lang_test, cursor_moves_reach_the_ui_in_units_with_y_
     EXPECT_FLOAT_EQ(-0.1f, probe->moves[0].dy);
 
     // A window without a size gives nothing to measure against.
-    unit.context.framebuffer_width = 0;
+    unit.context.window_width = 0;
     state.on_mouse_move(&unit.context, &app_data, 1, 1, 0, 10, 10);
     EXPECT_EQ(1u, probe->moves.size());
 }
