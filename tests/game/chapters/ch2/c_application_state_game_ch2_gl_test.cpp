@@ -424,7 +424,6 @@ TEST_F(c_application_state_game_ch2_test, the_last_talk_leaves_for_chapter_3_aft
 
 } // namespace
 
-
 namespace {
 
 // The mean colour (0..255 per channel) of the window's pixels in the
