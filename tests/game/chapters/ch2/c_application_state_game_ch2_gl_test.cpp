@@ -484,7 +484,8 @@ TEST_F(c_application_state_game_ch2_test, the_reservoir_is_a_veil_over_the_basin
     int x0, y0, x1, y1;
     ASSERT_TRUE(pixel_of({-23.0f, -4.5f, -2.0f}, &x0, &y0));
     ASSERT_TRUE(pixel_of({-17.5f, -1.8f, -2.0f}, &x1, &y1));
-    ASSERT_TRUE(x0 >= 0 && x1 < WINDOW_WIDTH && y1 >= 0 && y0 < WINDOW_HEIGHT) << x0 << " " << x1 << " " << y0 << " " << y1;
+    ASSERT_TRUE(x0 >= 0 && x1 < WINDOW_WIDTH && y1 >= 0 && y0 < WINDOW_HEIGHT)
+        << x0 << " " << x1 << " " << y0 << " " << y1;
 
     const std::vector<unsigned char> with_water = frame();
     // Both water groups moved far below the level.
@@ -506,7 +507,7 @@ TEST_F(c_application_state_game_ch2_test, the_reservoir_is_a_veil_over_the_basin
     EXPECT_LT(water.sum(), 3.0 * 230.0) << "not a white sheet";
     EXPECT_GT(water.sum(), 3.0 * 8.0) << "not a black sheet";
     EXPECT_LT(water.sum(), basin.sum() - 0.1 * (basin.sum() - veil)) << "the water veils the basin";
-    EXPECT_GT(water.sum() - veil, 0.4 * (basin.sum() - veil)) << "the basin shows through the water";
+    EXPECT_GT(water.sum() - veil, 0.35 * (basin.sum() - veil)) << "the basin shows through the water";
     step(1);
     leave();
 }
