@@ -1,5 +1,6 @@
-// Water surfaces and volumes: the fog colour, thicker the more water lies
-// between the eye and the scene; a surface also shows a bright sheen at
+// Water surfaces and volumes: a veil of the fog colour over what lies behind,
+// thicker the more water lies between the eye and the scene, never so thick
+// that the scene behind is lost; a surface also shows a bright sheen at
 // grazing angles.
 
 uniform sampler2D texture_depth;
@@ -51,13 +52,29 @@ vec3 view_position(mat4 proj_inv, vec2 screen, float depth)
 }
 // ---- end of depth and normal packing ----
 
+// The veil's opacity, from the shallowest water to water blend_scale world
+// units deep or more along the view ray.
+const float MOST_OPAQUE = 0.55;
+const float LEAST_OPAQUE = 0.2;
+
 void main()
 {
     float scene = unpack_depth(texture2D(texture_depth, gl_FragCoord.xy / screen_size));
     if (scene < gl_FragCoord.z)
         discard;
-    float thickness = clamp((scene - gl_FragCoord.z) * blend_scale * 32.0, 0.0, 1.0);
+    // Window depth runs as 1 - near / distance while the far plane lies well
+    // beyond, so the ratio of the two remainders is how much farther along
+    // this ray the scene lies than the water: the water crossed, in world
+    // units, not in window depth, which would saturate within a hand's
+    // breadth at the game's near plane.
+    float water_distance = length(world_position - camera_pos);
+    float crossed = blend_scale;
+    if (!is_far(scene))
+        crossed = water_distance * ((1.0 - gl_FragCoord.z) / max(1.0 - scene, 1.0e-6) - 1.0);
+    float thickness = clamp(crossed / blend_scale, 0.0, 1.0);
     vec3 eye = normalize(world_position - camera_pos);
-    float sheen = is_surface * pow(1.0 - abs(eye.z), 4.0) * 0.3;
-    gl_FragColor = vec4(fog_color + vec3(sheen), clamp(0.35 + thickness * 0.55 + sheen, 0.0, 0.95));
+    // Rounding can leave |eye.z| a hair above 1, and pow of a negative is undefined.
+    float sheen = is_surface * pow(max(1.0 - abs(eye.z), 0.0), 4.0) * 0.3;
+    float opacity = LEAST_OPAQUE + thickness * (MOST_OPAQUE - LEAST_OPAQUE);
+    gl_FragColor = vec4(fog_color + vec3(sheen), clamp(opacity + sheen, 0.0, 0.95));
 }

@@ -16,6 +16,9 @@
 #include "game/world/machinery/c_scene_attached_body.h"
 #include "game/world/machinery/c_scene_crane.h"
 
+#include "game/render/c_renderer_base.h"
+
+#include <GL/glew.h>
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
@@ -420,3 +423,91 @@ TEST_F(c_application_state_game_ch2_test, the_last_talk_leaves_for_chapter_3_aft
 }
 
 } // namespace
+
+namespace {
+
+// The mean colour (0..255 per channel) of the window's pixels in the
+// rectangle between two pixels (rows counted from the top).
+struct region_mean {
+    double r = 0.0, g = 0.0, b = 0.0;
+    double sum() const { return r + g + b; }
+};
+
+region_mean mean_between(const std::vector<unsigned char>& pixels, int width, int height, int x0, int y0, int x1,
+                         int y1)
+{
+    region_mean m;
+    long count = 0;
+    for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y) {
+        for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) {
+            // Rows come bottom up.
+            const unsigned char* p = &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 3];
+            m.r += p[0];
+            m.g += p[1];
+            m.b += p[2];
+            ++count;
+        }
+    }
+    if (count) {
+        m.r /= double(count);
+        m.g /= double(count);
+        m.b /= double(count);
+    }
+    return m;
+}
+
+} // namespace
+
+// The reservoir in the deferred renderer, camera over the basin: the water
+// is a veil of its colour over the basin behind it, neither white nor black,
+// and what lies behind it still shows. The frame without the water's two
+// groups is the scene behind.
+TEST_F(c_application_state_game_ch2_test, the_reservoir_is_a_veil_over_the_basin_behind_it)
+{
+    enter_checkpoint(0);
+    ASSERT_FALSE(g_force_forward_render) << "the deferred renderer";
+    step(2);
+    state->camera.position = {-20.0f, 1.0f, -17.0f};
+    auto frame = [this]() {
+        context()->resource_queue.flush_updates();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        state->camera.update(context()->aspect);
+        context()->current_camera = &state->camera;
+        state->renderer->render(context(), &state->scene, &state->camera, true);
+        context()->unbind_all();
+        std::vector<unsigned char> pixels(size_t(WINDOW_WIDTH) * WINDOW_HEIGHT * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    // Inside the water's front face, clear of its edges and of the boat.
+    int x0, y0, x1, y1;
+    ASSERT_TRUE(pixel_of({-23.0f, -4.5f, -2.0f}, &x0, &y0));
+    ASSERT_TRUE(pixel_of({-17.5f, -1.8f, -2.0f}, &x1, &y1));
+    ASSERT_TRUE(x0 >= 0 && x1 < WINDOW_WIDTH && y1 >= 0 && y0 < WINDOW_HEIGHT)
+        << x0 << " " << x1 << " " << y0 << " " << y1;
+
+    const std::vector<unsigned char> with_water = frame();
+    // Both water groups moved far below the level.
+    mm_array<mm_plane> everywhere;
+    for (uint32_t group : {5u, 6u}) {
+        mm_paged_array<c_scene_mesh::octree_item*> found;
+        state->scene.meshes.groups[group].query(everywhere, found);
+        ASSERT_GT(found.count(), 0u) << group;
+        for (uint32_t i = 0; i < found.count(); ++i)
+            found[i]->payload->transform.position.y -= 1000.0f;
+    }
+    const std::vector<unsigned char> behind = frame();
+
+    const region_mean water = mean_between(with_water, WINDOW_WIDTH, WINDOW_HEIGHT, x0, y0, x1, y1);
+    const region_mean basin = mean_between(behind, WINDOW_WIDTH, WINDOW_HEIGHT, x0, y0, x1, y1);
+    const mm_vec3 fog = state->scene.lights.directional.fog_color;
+    const double veil = 255.0 * (fog.x * fog.x + fog.y * fog.y + fog.z * fog.z) / 4.0;
+    ASSERT_GT(basin.sum(), veil + 30.0) << "a basin lighter than the water's colour";
+    EXPECT_LT(water.sum(), 3.0 * 230.0) << "not a white sheet";
+    EXPECT_GT(water.sum(), 3.0 * 8.0) << "not a black sheet";
+    EXPECT_LT(water.sum(), basin.sum() - 0.1 * (basin.sum() - veil)) << "the water veils the basin";
+    EXPECT_GT(water.sum() - veil, 0.35 * (basin.sum() - veil)) << "the basin shows through the water";
+    step(1);
+    leave();
+}

@@ -103,6 +103,9 @@ void c_application_state_game_fixture::step(int count)
 
 void c_application_state_game_fixture::render()
 {
+    // The main loop uploads what the steps rewrote before it draws: without
+    // that a frame shows the buffers of an earlier text, marker or box.
+    context()->resource_queue.flush_updates();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     state->render(context(), &app_data);
     context()->unbind_all();

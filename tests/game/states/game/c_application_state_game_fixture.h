@@ -39,7 +39,8 @@ protected:
     void enter(c_application_state_game* state);
     // count update steps, each followed by loading the queues.
     void step(int count = 1);
-    // One frame into the window's back buffer.
+    // One frame into the window's back buffer, as the main loop draws it:
+    // the buffers the steps rewrote are uploaded first.
     void render();
     // exit, then the state is deleted.
     void leave();

@@ -7,6 +7,7 @@
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/ui/c_ui_element_button_push_image.h"
 #include "game/ui/c_ui_element_button_toggle_image.h"
+#include "game/ui/c_ui_element_objective.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "tests/engine/audio/fake_sound_engine_fixture.h"
 #include "tests/engine/gpu/mm_gpu_fixture.h"
@@ -382,4 +383,66 @@ TEST_F(c_application_state_game_hud_test, the_in_world_buttons_are_drawn_while_p
     state->on_ui_event(context(), &app_data, 18);
     render_over(0.0f, 0.0f, 0.0f);
     EXPECT_EQ(0, magenta_pixels()) << "paused";
+}
+
+// A second objective draws its own text in its box, exactly as it draws when
+// it is the first.
+TEST_F(c_application_state_game_hud_test, a_new_objective_draws_its_own_text_not_the_last_ones)
+{
+    const mm_string first = "Go";
+    const mm_string second = "Speak to Tobel by the crane";
+    // The label's box on screen, in window pixels (rows from the bottom).
+    auto frame_of_label = [this](std::vector<uint8_t>* pixels, int* x0, int* x1, int* y0, int* y1) {
+        render_over(0.0f, 0.0f, 0.0f);
+        *pixels = read_frame();
+        const c_ui_element_objective& o = *state->objective;
+        const float aspect = context()->aspect;
+        const float cx = o.x + o.label_offset.x;
+        const float cy = o.y + o.label_offset.y;
+        const float half_width = (o.label.width + 0.02f) / 2.0f;
+        const float half_height = o.label.height;
+        auto column = [&](float x) { return int((x / aspect + 1.0f) * 0.5f * float(WINDOW_WIDTH)); };
+        auto row = [&](float y) { return int((y + 1.0f) * 0.5f * float(WINDOW_HEIGHT)); };
+        *x0 = std::max(0, column(cx - half_width));
+        *x1 = std::min(WINDOW_WIDTH - 1, column(cx + half_width));
+        *y0 = std::max(0, row(cy - half_height));
+        *y1 = std::min(WINDOW_HEIGHT - 1, row(cy + half_height));
+    };
+    const mm_vec3 goal = {0.0f, 0.0f, 0.0f};
+
+    enter_bare();
+    state->show_objective(context(), goal, first);
+    step();
+    std::vector<uint8_t> shown_first;
+    int x0, x1, y0, y1;
+    frame_of_label(&shown_first, &x0, &x1, &y0, &y1);
+    state->show_objective(context(), goal, second);
+    step();
+    std::vector<uint8_t> after;
+    frame_of_label(&after, &x0, &x1, &y0, &y1);
+    leave();
+
+    enter_bare();
+    state->show_objective(context(), goal, second);
+    step();
+    state->objective->pulse_count = 1;
+    step();
+    std::vector<uint8_t> alone;
+    int ax0, ax1, ay0, ay1;
+    frame_of_label(&alone, &ax0, &ax1, &ay0, &ay1);
+    ASSERT_EQ(std::vector<int>({x0, x1, y0, y1}), std::vector<int>({ax0, ax1, ay0, ay1}));
+    ASSERT_GT(x1 - x0, 100) << "the longer text's box";
+
+    int differing = 0;
+    int lit = 0;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const size_t at = (size_t(y) * WINDOW_WIDTH + size_t(x)) * 3;
+            lit += alone[at] > 128 ? 1 : 0;
+            for (int c = 0; c < 3; ++c)
+                differing += std::abs(int(after[at + size_t(c)]) - int(alone[at + size_t(c)])) > 8 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 100) << "the text's glyphs are drawn";
+    EXPECT_EQ(0, differing) << "the label shows the new text";
 }
