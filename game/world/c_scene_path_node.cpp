@@ -71,7 +71,12 @@ c_scene_path_link* c_scene_path_node::add_link()
 {
     c_scene_path_link* link = link_pool ? new (link_pool->allocate()) c_scene_path_link() : new c_scene_path_link();
     *links.add() = link;
-    refresh_search_links();
+    const uint32_t i = links.count() - 1;
+    if (i < SEARCH_LINKS) {
+        search_link[i] = link;
+        search_target[i] = link->target;
+        search_length[i] = link->length;
+    }
     return link;
 }
 

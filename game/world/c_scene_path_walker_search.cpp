@@ -58,8 +58,10 @@ public:
             m_used = 0;
         }
         m_block->nodes[m_used++] = node;
-        // The node's link list is read when it is expanded.
-        __builtin_prefetch(node->links.data());
+        // The node's link list and search table are read when it is
+        // expanded; their lines follow the first, which holds the record.
+        __builtin_prefetch(&node->links);
+        __builtin_prefetch(&node->search_target);
         c_scene_path_search_record* record = &node->search_slot;
         record->closed = false;
         record->via = via;
@@ -121,16 +123,19 @@ __attribute__((always_inline)) inline float try_candidate(c_scene_path_link* l, 
     return d;
 }
 
-// Starts the loads of the nodes that node's links lead to (through its
-// search table; a link outside it is loaded first), so that they overlap
-// instead of following one another.
+// Starts the loads of the nodes that node's links lead to, and of its link
+// list, so that they overlap instead of following one another. The search
+// table is taken as it stands (a stale entry only costs a wasted load); a
+// link past it is loaded itself.
 void prefetch_targets(const c_scene_path_node* node)
 {
-    c_scene_path_link* const* links = node->links.data();
     const uint32_t count = node->links.count();
-    for (uint32_t i = 0; i < count; ++i)
-        __builtin_prefetch(is_in_search_table(node, i, links[i]) ? static_cast<const void*>(node->search_target[i])
-                                                                  : links[i]);
+    const uint32_t in_table = count < c_scene_path_node::SEARCH_LINKS ? count : c_scene_path_node::SEARCH_LINKS;
+    __builtin_prefetch(node->links.data());
+    for (uint32_t i = 0; i < in_table; ++i)
+        __builtin_prefetch(node->search_target[i]);
+    for (uint32_t i = in_table; i < count; ++i)
+        __builtin_prefetch(node->links[i]);
 }
 
 // The records next in line get their targets' loads started one expansion
