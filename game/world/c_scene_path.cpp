@@ -25,14 +25,17 @@ bool same_name(const mm_string& a, const mm_string& b)
     return a.length() == b.length() && mm_string_compare(a.data(), b.data()) == 0;
 }
 
-// A block of either kind is 16 KB: a few for a level's network.
+// A block of either kind is 16 to 32 KB: a few for a level's network.
 const uint32_t NODE_BLOCK_SLOTS = 128;
+// Node slots are whole cache lines, so that a node's search fields and
+// position share its first line (the pool starts its blocks on a line).
+const size_t LINE_BYTES = 64;
 const uint32_t LINK_BLOCK_SLOTS = 256;
 
 } // namespace
 
 c_scene_path::c_scene_path()
-    : m_node_pool(c_scene_path_node::slot_bytes(), NODE_BLOCK_SLOTS),
+    : m_node_pool((c_scene_path_node::slot_bytes() + LINE_BYTES - 1) & ~(LINE_BYTES - 1), NODE_BLOCK_SLOTS),
       m_link_pool(sizeof(c_scene_path_link), LINK_BLOCK_SLOTS), removal_hook(nullptr)
 {
 }
@@ -86,6 +89,8 @@ c_scene_path_link* c_scene_path::link_nodes(c_scene_path_node* a, c_scene_path_n
     ab->direction.normalize();
     ba->direction = -d;
     ba->direction.normalize();
+    a->refresh_search_link(ab);
+    b->refresh_search_link(ba);
     return ba;
 }
 

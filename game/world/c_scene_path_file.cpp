@@ -113,5 +113,6 @@ void c_scene_path::links_from_indices()
         for (uint32_t i = node->links.count(); i-- > 0;)
             if (!node->links[i]->target)
                 node->free_link(node->take_link_at(i));
+        node->refresh_search_links();
     }
 }

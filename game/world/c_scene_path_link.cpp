@@ -19,7 +19,7 @@ void c_scene_path_link::serialize(mm_xml_archive& archive, mm_xml_archive::node*
     archive.bind_int(element, "type", &surface);
 }
 
-void c_scene_path_link::update_geometry(const c_scene_path_node* source)
+void c_scene_path_link::update_geometry(c_scene_path_node* source)
 {
     mm_vec3 d = target->position - source->position;
     length = sqrtf(d.x * d.x + d.y * d.y) + fabsf(0.1f * d.z);
@@ -34,6 +34,7 @@ void c_scene_path_link::update_geometry(const c_scene_path_node* source)
         kind = C_SCENE_PATH_LINK_FALLING;
     else
         kind = C_SCENE_PATH_LINK_LEVEL;
+    source->refresh_search_link(this);
 }
 
 void c_scene_path_link::classify_ladder_top(const c_scene_path_node* source)

@@ -9,6 +9,9 @@
 // that list them. The length is the walking length and the search cost;
 // direction, length and kind follow the node positions (update_geometry).
 // target_index and opposite_index are meaningful only around save and load.
+// The source node keeps a copy of target and length for the route search:
+// whatever sets either outside the network's own operations calls the
+// source's refresh_search_link.
 // Main thread only.
 #pragma once
 
@@ -36,7 +39,8 @@ public:
 
     // Length sqrt(dx^2 + dy^2) + |0.1 dz| (z counts one tenth), unit
     // direction ((1, 0, 0) for coincident nodes) and kind from the direction.
-    void update_geometry(const c_scene_path_node* source);
+    // source is the node that holds the link (its search table follows).
+    void update_geometry(c_scene_path_node* source);
     // A ladder link becomes a ladder top unless the ladder goes on past its
     // upper end (going up) or the source holds another ladder link (going
     // down). Depends on the order in which links are classified.

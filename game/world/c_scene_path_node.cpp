@@ -8,7 +8,8 @@ const char* const COVER_TYPE_NAMES[] = {"wall to right", "wall to left", "low to
 
 } // namespace
 
-c_scene_path_node::c_scene_path_node() : cover_type(0), search_record(nullptr), search_slot()
+c_scene_path_node::c_scene_path_node()
+    : cover_type(0), search_record(nullptr), search_slot(), search_link(), search_length(), search_target()
 {
 }
 
@@ -28,6 +29,7 @@ void c_scene_path_node::serialize(mm_xml_archive& archive, mm_xml_archive::node*
             for (mm_xml_archive::node* e = mm_xml_archive::find_child(list, "link"); e;
                  e = mm_xml_archive::find_next(e, "link"))
                 add_link()->serialize(archive, e);
+            refresh_search_links();
         }
     }
     archive.bind_vec3(element, "position", &position);
@@ -69,6 +71,12 @@ c_scene_path_link* c_scene_path_node::add_link()
 {
     c_scene_path_link* link = link_pool ? new (link_pool->allocate()) c_scene_path_link() : new c_scene_path_link();
     *links.add() = link;
+    const uint32_t i = links.count() - 1;
+    if (i < SEARCH_LINKS) {
+        search_link[i] = link;
+        search_target[i] = link->target;
+        search_length[i] = link->length;
+    }
     return link;
 }
 
@@ -86,5 +94,26 @@ c_scene_path_link* c_scene_path_node::take_link_at(uint32_t i)
 {
     c_scene_path_link* link = links[i];
     links.remove_at_swap(i);
+    refresh_search_links();
     return link;
+}
+
+void c_scene_path_node::refresh_search_links()
+{
+    for (uint32_t i = 0; i < SEARCH_LINKS; ++i) {
+        c_scene_path_link* link = i < links.count() ? links[i] : nullptr;
+        search_link[i] = link;
+        search_target[i] = link ? link->target : nullptr;
+        search_length[i] = link ? link->length : 0.0f;
+    }
+}
+
+void c_scene_path_node::refresh_search_link(const c_scene_path_link* link)
+{
+    for (uint32_t i = 0; i < SEARCH_LINKS; ++i) {
+        if (search_link[i] == link) {
+            search_target[i] = link->target;
+            search_length[i] = link->length;
+        }
+    }
 }

@@ -11,8 +11,11 @@
 //
 // search_record is set only while a route search runs, and then points at
 // the node's own search_slot, so a search finds a node and its record in the
-// same lines. Cover types: 0 none, 1 wall to right, 2 wall to left, 3 low to
-// right, 4 low to left. Main thread only.
+// same lines. The search table (search_link) repeats what the search reads
+// of the first links; the node and the network keep it in step whenever a
+// link is added, taken, read, joined or measured. Cover types: 0 none, 1
+// wall to right, 2 wall to left, 3 low to right, 4 low to left. Main thread
+// only.
 #pragma once
 
 #include "game/world/c_scene_path_link.h"
@@ -61,13 +64,30 @@ public:
     // Frees a link this node made and no longer lists.
     void free_link(c_scene_path_link* link);
 
-    // What the route search reads first comes first.
-    mm_array<c_scene_path_link*> links;
+    // Refills the search table from the links (see search_link).
+    void refresh_search_links();
+    // Copies link's target and length into its search table entry, if it
+    // has one; called by every change of either.
+    void refresh_search_link(const c_scene_path_link* link);
+
+    // What the route search reads comes first: the node's search fields and
+    // position share the first line, the link list and the search table the
+    // next ones (nodes in a network's blocks start on a line).
     mm_vec3 position;
     int32_t cover_type;
     c_scene_path_search_record* search_record;
     // Storage for search_record while a search runs.
     c_scene_path_search_record search_slot;
+    mm_array<c_scene_path_link*> links;
+    // The search table: target and length of the first links, copied so the
+    // route search reads them without loading each link. Entry i serves
+    // only while search_link[i] is links[i]; an entry that went stale
+    // through a direct edit of links is passed by and the link read
+    // instead. Null entries are unused.
+    static const uint32_t SEARCH_LINKS = 4;
+    c_scene_path_link* search_link[SEARCH_LINKS];
+    float search_length[SEARCH_LINKS];
+    c_scene_path_node* search_target[SEARCH_LINKS];
     mm_string name;
     // The game state's marker of a cover node, owned by its in-world layer;
     // null elsewhere.

@@ -58,8 +58,10 @@ public:
             m_used = 0;
         }
         m_block->nodes[m_used++] = node;
-        // The node's link list is read when it is expanded.
-        __builtin_prefetch(node->links.data());
+        // The node's link list and search table are read when it is
+        // expanded; their lines follow the first, which holds the record.
+        __builtin_prefetch(&node->links);
+        __builtin_prefetch(&node->search_target);
         c_scene_path_search_record* record = &node->search_slot;
         record->closed = false;
         record->via = via;
@@ -94,12 +96,22 @@ float estimate(const c_scene_path_node* node, const mm_vec3& target)
     return fabsf(node->position.x - target.x) + 2.0f * fabsf(node->position.y - target.y);
 }
 
-// Tries the nearest point of link l (from a to b) as the best; returns its
-// squared distance to the target.
-float try_candidate(c_scene_path_link* l, const c_scene_path_node* a, const c_scene_path_node* b,
-                    const mm_vec3& target, best_candidate* best, mm_vec3* reached)
+// Whether entry i of node's search table is that of l, node's link i: only
+// then do the entry's target and length stand for l's.
+bool is_in_search_table(const c_scene_path_node* node, uint32_t i, const c_scene_path_link* l)
 {
-    float t = c_scene_path_link_fraction(target, a->position, b->position, l->length);
+    return i < c_scene_path_node::SEARCH_LINKS && node->search_link[i] == l;
+}
+
+// Tries the nearest point of link l (from a to b, of the given length) as the
+// best; returns its squared distance to the target. Inlined into the
+// search's loop, where its call cost a tenth of the search.
+__attribute__((always_inline)) inline float try_candidate(c_scene_path_link* l, float length,
+                                                          const c_scene_path_node* a, const c_scene_path_node* b,
+                                                          const mm_vec3& target, best_candidate* best,
+                                                          mm_vec3* reached)
+{
+    float t = c_scene_path_link_fraction(target, a->position, b->position, length);
     mm_vec3 point = a->position + (b->position - a->position) * t;
     float d = c_scene_path_distance_sq(point, target);
     if (d < best->distance_sq) {
@@ -111,39 +123,28 @@ float try_candidate(c_scene_path_link* l, const c_scene_path_node* a, const c_sc
     return d;
 }
 
-// The records next in line get their links' loads started one expansion
-// early: the best of them is usually the next node expanded.
-void prefetch_waiting_links(const mm_heap<c_scene_path_search_record>& open)
+// Starts the loads of the nodes that node's links lead to, and of its link
+// list, so that they overlap instead of following one another. The search
+// table is taken as it stands (a stale entry only costs a wasted load); a
+// link past it is loaded itself.
+void prefetch_targets(const c_scene_path_node* node)
 {
-    const uint32_t ahead = open.count() < WAITING_PREFETCHED ? open.count() : WAITING_PREFETCHED;
-    for (uint32_t k = 0; k < ahead; ++k) {
-        const c_scene_path_node* node = open[k]->node;
-        c_scene_path_link* const* links = node->links.data();
-        for (uint32_t i = 0; i < node->links.count(); ++i)
-            __builtin_prefetch(links[i]);
-    }
-    // The best record's links were most likely started an expansion ago:
-    // their targets can follow now.
-    if (open.count()) {
-        const c_scene_path_node* node = open[0]->node;
-        c_scene_path_link* const* links = node->links.data();
-        for (uint32_t i = 0; i < node->links.count(); ++i)
-            __builtin_prefetch(links[i]->target);
-    }
+    const uint32_t count = node->links.count();
+    const uint32_t in_table = count < c_scene_path_node::SEARCH_LINKS ? count : c_scene_path_node::SEARCH_LINKS;
+    __builtin_prefetch(node->links.data());
+    for (uint32_t i = 0; i < in_table; ++i)
+        __builtin_prefetch(node->search_target[i]);
+    for (uint32_t i = in_table; i < count; ++i)
+        __builtin_prefetch(node->links[i]);
 }
 
-// Each link a search passes costs two dependent loads (the link, then its
-// target), wherever the network's blocks put them. A node about to
-// be expanded has the loads of all its links started together, then those of
-// their targets, so they overlap instead of following one another.
-void prefetch_links(const c_scene_path_node* node)
+// The records next in line get their targets' loads started one expansion
+// early: the best of them is usually the next node expanded.
+void prefetch_waiting_targets(const mm_heap<c_scene_path_search_record>& open)
 {
-    c_scene_path_link* const* links = node->links.data();
-    const uint32_t count = node->links.count();
-    for (uint32_t i = 0; i < count; ++i)
-        __builtin_prefetch(links[i]);
-    for (uint32_t i = 0; i < count; ++i)
-        __builtin_prefetch(links[i]->target);
+    const uint32_t ahead = open.count() < WAITING_PREFETCHED ? open.count() : WAITING_PREFETCHED;
+    for (uint32_t k = 0; k < ahead; ++k)
+        prefetch_targets(open[k]->node);
 }
 
 float record_cost(const c_scene_path_node* node)
@@ -177,7 +178,7 @@ bool c_scene_path_walker::find_route(const mm_vec3& target, mm_array<c_scene_pat
     mm_heap<c_scene_path_search_record> open;
 
     if (link) {
-        try_candidate(link, node, link->target, target, &best, reached);
+        try_candidate(link, link->length, node, link->target, target, &best, reached);
         open.push(records.make(node, link->opposite, fraction * link->length, estimate(node, target), nullptr));
         c_scene_path_node* ahead = link->target;
         open.push(records.make(ahead, link, (1.0f - fraction) * link->length, estimate(ahead, target), nullptr));
@@ -190,15 +191,24 @@ bool c_scene_path_walker::find_route(const mm_vec3& target, mm_array<c_scene_pat
         for (uint32_t expanded = 0; current && expanded < MAX_EXPANSIONS; ++expanded) {
             current->closed = true;
             c_scene_path_node* from = current->node;
-            prefetch_links(from);
-            prefetch_waiting_links(open);
+            prefetch_targets(from);
+            prefetch_waiting_targets(open);
+            c_scene_path_link* const* links = from->links.data();
             for (uint32_t i = 0; i < from->links.count(); ++i) {
-                c_scene_path_link* l = from->links[i];
-                c_scene_path_node* to = l->target;
+                c_scene_path_link* l = links[i];
+                c_scene_path_node* to;
+                float length;
+                if (is_in_search_table(from, i, l)) {
+                    to = from->search_target[i];
+                    length = from->search_length[i];
+                } else {
+                    to = l->target;
+                    length = l->length;
+                }
                 c_scene_path_search_record* reached_record = to->search_record;
                 if (reached_record && reached_record->closed)
                     continue;
-                float cost = current->cost + l->length;
+                float cost = current->cost + length;
                 if (!reached_record) {
                     open.push(records.make(to, l, cost, estimate(to, target), current));
                 } else if (reached_record->cost > cost) {
@@ -207,7 +217,7 @@ bool c_scene_path_walker::find_route(const mm_vec3& target, mm_array<c_scene_pat
                     reached_record->parent = current;
                     open.repair_node(reached_record);
                 }
-                if (try_candidate(l, from, to, target, &best, reached) < CLOSE_SQ)
+                if (try_candidate(l, length, from, to, target, &best, reached) < CLOSE_SQ)
                     break;
             }
             current = open.count() ? open.pop() : nullptr;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -224,6 +225,109 @@ TEST(c_scene_path_walker, a_grid_search_takes_a_route_of_the_right_length)
     EXPECT_EQ(8u, route.count());
     EXPECT_EQ(1.0f, stop);
     EXPECT_TRUE(c_scene_path_is_paired(path));
+}
+
+// One search's outputs, with the route as (source node, link position) pairs.
+struct search_outcome {
+    bool found;
+    std::vector<std::pair<int32_t, int32_t>> route;
+    float stop;
+    bool turn;
+    float reached[3];
+    bool operator==(const search_outcome& o) const
+    {
+        return found == o.found && route == o.route && memcmp(&stop, &o.stop, sizeof stop) == 0 &&
+               turn == o.turn && memcmp(reached, o.reached, sizeof reached) == 0;
+    }
+};
+
+// Searches from every node of the network to a few points across it.
+std::vector<search_outcome> search_everywhere(const c_scene_path& path)
+{
+    const mm_vec3 targets[] = {{3.3f, 0.2f, 0}, {0.5f, 4.1f, 0}, {4, 4, 0}, {2.2f, 2.6f, 0}, {-1, 2, 0}};
+    std::vector<search_outcome> outcomes;
+    c_scene_path_walker walker;
+    mm_array<c_scene_path_link*> route;
+    for (uint32_t i = 0; i < path.nodes.count(); ++i) {
+        walker.node = path.nodes[i];
+        for (const mm_vec3& target : targets) {
+            search_outcome o = {};
+            mm_vec3 reached = {};
+            o.found = walker.find_route(target, &route, &o.stop, &o.turn, &reached);
+            for (uint32_t k = 0; k < route.count(); ++k) {
+                const c_scene_path_node* source = route[k]->opposite->target;
+                int32_t at = -1;
+                for (uint32_t j = 0; j < source->links.count(); ++j)
+                    if (source->links[j] == route[k])
+                        at = int32_t(j);
+                o.route.emplace_back(path.index_of(source), at);
+            }
+            memcpy(o.reached, &reached, sizeof o.reached);
+            outcomes.push_back(o);
+        }
+    }
+    return outcomes;
+}
+
+TEST(c_scene_path_walker, searches_read_links_as_they_are_after_every_kind_of_edit)
+{
+    // The search reads each node's first links through a table of their
+    // targets and lengths; after each edit its results must be those of
+    // tables made afresh.
+    struct edit {
+        const char* name;
+        void (*apply)(c_scene_path& path);
+    };
+    const edit edits[] = {
+        {"a node moved and measured again",
+         [](c_scene_path& path) {
+             path.nodes[12]->position = {1.2f, 3.6f, 0.0f};
+             path.nodes[12]->update_links();
+         }},
+        {"one link measured from a fixture",
+         [](c_scene_path& path) {
+             path.nodes[7]->position = {2.0f, 3.5f, 0.0f};
+             c_scene_path_link* link = path.nodes[7]->links[1];
+             link->update_geometry(path.nodes[7]);
+             link->opposite->update_geometry(link->target);
+         }},
+        {"links reordered in the list directly",
+         [](c_scene_path& path) {
+             for (uint32_t n : {6u, 12u, 18u}) {
+                 mm_array<c_scene_path_link*>& links = path.nodes[n]->links;
+                 c_scene_path_link* first = links[0];
+                 links.remove_at_swap(0);
+                 *links.add() = first;
+             }
+         }},
+        {"a node with more links than the table holds",
+         [](c_scene_path& path) {
+             for (uint32_t n : {0u, 4u, 20u, 24u, 6u, 8u})
+                 path.link_nodes(path.nodes[12], path.nodes[n]);
+             path.nodes[12]->update_links();
+         }},
+        {"pairs unlinked and linked again",
+         [](c_scene_path& path) {
+             path.unlink_nodes(path.nodes[12], path.nodes[13]);
+             path.unlink_nodes(path.nodes[12], path.nodes[7]);
+             path.link_nodes(path.nodes[13], path.nodes[12]);
+             path.nodes[12]->position = {2.4f, 2.3f, 0.0f};
+             path.nodes[12]->update_links();
+         }},
+        {"a node removed, the last one taking its slot",
+         [](c_scene_path& path) { path.remove_node(path.nodes[11]); }},
+    };
+    for (const edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        c_scene_path path;
+        c_scene_path_build_grid(path, 5, 5);
+        e.apply(path);
+        std::vector<search_outcome> kept = search_everywhere(path);
+        for (uint32_t i = 0; i < path.nodes.count(); ++i)
+            path.nodes[i]->refresh_search_links();
+        EXPECT_TRUE(search_everywhere(path) == kept);
+        EXPECT_TRUE(c_scene_path_is_paired(path));
+    }
 }
 
 } // namespace
