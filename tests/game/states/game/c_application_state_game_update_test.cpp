@@ -670,3 +670,45 @@ TEST_F(c_application_state_game_update, the_mood_and_the_tint_follow_the_threat_
 }
 
 } // namespace
+
+// A hatch in the floor of a landing, over the fixture's ladder: its head n16
+// (6, 4), its foot n3 (6, 0); the landing runs east to (10, 4). Brask starts
+// on the landing and presses the hatch's open button, whose approach point
+// lies a unit below the hatch, down the ladder.
+TEST_F(c_application_state_game_update, an_opened_hatch_lets_its_opener_climb_down_through_it)
+{
+    c_scene_path_node* head = game.scene.paths.nodes[16];
+    c_scene_path_node* foot = game.scene.paths.nodes[3];
+    c_scene_path_node* landing = game.scene.paths.add_node(10.0f, 4.0f, 0.0f);
+    link(head, landing);
+    c_scene_door_object* hatch = game.scene.doors.add_door(&unit.context, "hatch", "doors/leaf.mmm", 6.0f, 3.95f, 0.0f);
+    hatch->pivot = 2;
+    hatch->hatch_buttons = true;
+    hatch->path_node_0 = head;
+    hatch->path_node_1 = foot;
+    hatch->attach_to_path_links();
+    hatch->update_path_links();
+    game.place_character(brask, landing->position);
+    const mm_vec3 approach = {6.0f, 2.95f, 0.0f};
+
+    post(c_scene_ui_action::OPEN_DOOR, approach)->door = hatch;
+    step();
+    int steps = 0;
+    for (; game.pending_active && steps < 600; ++steps)
+        step();
+    ASSERT_FALSE(game.pending_active) << "the order was never carried out";
+    EXPECT_TRUE(hatch->is_open);
+    EXPECT_GT(brask->position.x, head->position.x) << "opened from the landing, within reach";
+    step(400);
+    EXPECT_TRUE(hatch->is_open);
+    EXPECT_LT(brask->position.y, 3.5f) << "stopped on the landing at x " << brask->position.x;
+
+    // On down to the ladder's foot.
+    brask->walk_to(foot->position);
+    for (steps = 0; (brask->moving || brask->speed > 0.0f) && steps < 1200; ++steps)
+        step();
+    EXPECT_FLOAT_EQ(foot->position.x, brask->position.x);
+    EXPECT_FLOAT_EQ(foot->position.y, brask->position.y);
+    EXPECT_EQ(nullptr, brask->walker.link);
+    EXPECT_EQ(foot, brask->walker.node);
+}
