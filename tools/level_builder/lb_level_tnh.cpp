@@ -158,6 +158,7 @@ bool write_rooms(mm_file_system& files)
         {"bar_floor", WOOD, {-104.0f, -1.0f, -2.0f}, {-72.5f, 0.0f, 2.0f}},
         {"bar_floor_east", WOOD, {-71.5f, -1.0f, -2.0f}, {-71.0f, 0.0f, 2.0f}},
         {"hatch_landing", WOOD, {-73.0f, -2.5f, -2.0f}, {-70.5f, -2.0f, 2.0f}},
+        {"hatch_landing_east", WOOD, {-69.5f, -2.5f, -2.0f}, {-69.0f, -2.0f, 2.0f}},
         {"upstairs", WOOD, {-93.0f, 2.5f, -2.0f}, {-76.0f, 3.0f, 2.0f}},
         {"cellar", CONCRETE, {-73.0f, -5.0f, -2.0f}, {-51.0f, -4.0f, 2.0f}},
         {"street", CONCRETE, {-53.0f, -1.0f, -2.0f}, {35.0f, 0.0f, 2.0f}},
