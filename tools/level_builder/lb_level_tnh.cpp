@@ -32,6 +32,10 @@ const int32_t TYPE_TUNNICK = 3;
 // Hatches turn about a horizontal axis; doors about a vertical one.
 const int32_t PIVOT_DOOR = 0;
 const int32_t PIVOT_HATCH = 2;
+// A hatch lies in the floor above its ladder, its leaf's top flush with the
+// floor, so its approach point (a unit below it) is in reach from the
+// ladder's head and foot alike.
+const float HATCH_SINK = 0.05f;
 // Points of interest stand a unit above the walkway, so the entity (two
 // below its marker) sits a unit below the feet: in reach of a chat button
 // and within the both-near distance of someone standing there. Each marker
@@ -55,8 +59,8 @@ const tnh_node NODES[] = {
     // 9-13: upstairs; Lirenne's room past her door.
     {"stairs_head", -77.0f, 3.0f}, {"", -82.0f, 3.0f}, {"", -86.0f, 3.0f}, {"", -88.0f, 3.0f},
     {"lirenne_room", -92.0f, 3.0f},
-    // 14-20: the two hatches and the cellar.
-    {"hatch_middle", -70.5f, -1.6f}, {"cellar_west", -68.8f, -4.0f}, {"", -68.0f, -4.0f}, {"", -64.0f, -4.0f},
+    // 14-20: the foot of the first hatch's ladder, and the cellar.
+    {"hatch_middle", -72.0f, -2.0f}, {"cellar_west", -68.8f, -4.0f}, {"", -68.0f, -4.0f}, {"", -64.0f, -4.0f},
     {"", -60.0f, -4.0f}, {"", -56.0f, -4.0f}, {"cellar_east", -52.0f, -4.0f},
     // 21-33: the ladder up and the street to the stairs.
     {"", -52.0f, -2.0f}, {"street_west", -52.0f, 0.0f}, {"", -48.0f, 0.0f}, {"", -44.0f, 0.0f},
@@ -81,20 +85,20 @@ const tnh_node NODES[] = {
     // 61-70: the service ladders beside the shaft, east and west.
     {"", 34.0f, 0.0f}, {"", 34.0f, 3.0f}, {"", 34.0f, 6.0f}, {"", 34.0f, 9.0f}, {"", 34.0f, 12.0f},
     {"", 26.0f, 3.0f}, {"", 26.0f, 6.0f}, {"", 26.0f, 9.0f}, {"", 26.0f, 12.0f}, {"", 26.0f, 0.0f},
-    // 71: the steps' foot below the second hatch. The hatches sit on short
-    // steep steps, so that each one's bar shows from the step above it.
-    {"hatch_bottom", -69.6f, -2.6f},
+    // 71-72: the second hatch's ladder, from the cellar floor up to the
+    // landing between the two hatches.
+    {"hatch_bottom", -70.0f, -4.0f}, {"hatch_landing", -70.0f, -2.0f},
 };
 
 const int LINKS[][2] = {
     {0, 1},   {1, 2},   {2, 3},   {3, 4},   {4, 8},   {8, 5},   {5, 6},   {6, 7},   {5, 9},   {9, 10},
-    {10, 11}, {11, 12}, {12, 13}, {7, 14},  {14, 71}, {15, 16}, {16, 17}, {17, 18}, {18, 19}, {19, 20},
+    {10, 11}, {11, 12}, {12, 13}, {7, 14},  {14, 72}, {15, 16}, {16, 17}, {17, 18}, {18, 19}, {19, 20},
     {20, 21}, {21, 22}, {22, 23}, {23, 24}, {24, 25}, {25, 26}, {26, 27}, {27, 28}, {28, 29}, {29, 30},
     {30, 31}, {31, 32}, {32, 33}, {32, 34}, {34, 35}, {35, 36}, {36, 37}, {33, 38}, {38, 39}, {39, 40},
     {40, 41}, {41, 42}, {42, 43}, {42, 44}, {44, 45}, {45, 46}, {46, 47}, {47, 48}, {48, 49}, {40, 50},
     {50, 51}, {51, 52}, {52, 70}, {70, 56}, {56, 53}, {53, 54}, {54, 55}, {70, 66}, {66, 67}, {67, 68},
     {68, 69}, {58, 67}, {60, 69}, {55, 61}, {61, 62}, {62, 63}, {63, 64}, {64, 65}, {57, 62}, {59, 64},
-    {71, 15},
+    {72, 71}, {71, 15},
 };
 
 struct tnh_marker {
@@ -124,7 +128,7 @@ struct tnh_door {
     const char* name;
     const char* leaf;
     int32_t pivot;
-    int a, b; // node indices
+    int a, b; // node indices; a hatch's a is the head of its ladder
     bool locked;
 };
 
@@ -132,7 +136,7 @@ const tnh_door DOORS[] = {
     {"door01", MESH_DOOR_LEAF, PIVOT_DOOR, 0, 1, false},
     {"lirenne_door", MESH_DOOR_LEAF, PIVOT_DOOR, 11, 12, false},
     {"start_hatch1", MESH_HATCH_LEAF, PIVOT_HATCH, 7, 14, false},
-    {"start_hatch2", MESH_HATCH_LEAF, PIVOT_HATCH, 14, 71, false},
+    {"start_hatch2", MESH_HATCH_LEAF, PIVOT_HATCH, 72, 71, false},
     {"librarydoor", MESH_DOOR_LEAF, PIVOT_DOOR, 28, 29, false},
     {"sewerdoor", MESH_DOOR_LEAF, PIVOT_DOOR, 42, 43, false},
     {"phone_box_door", MESH_DOOR_LEAF, PIVOT_DOOR, 48, 49, false},
@@ -151,7 +155,10 @@ bool write_rooms(mm_file_system& files)
         uint32_t material;
         mm_vec3 min, max;
     } slabs[] = {
-        {"bar_floor", WOOD, {-104.0f, -1.0f, -2.0f}, {-71.0f, 0.0f, 2.0f}},
+        {"bar_floor", WOOD, {-104.0f, -1.0f, -2.0f}, {-72.5f, 0.0f, 2.0f}},
+        {"bar_floor_east", WOOD, {-71.5f, -1.0f, -2.0f}, {-71.0f, 0.0f, 2.0f}},
+        {"hatch_landing", WOOD, {-73.0f, -2.5f, -2.0f}, {-70.5f, -2.0f, 2.0f}},
+        {"hatch_landing_east", WOOD, {-69.5f, -2.5f, -2.0f}, {-69.0f, -2.0f, 2.0f}},
         {"upstairs", WOOD, {-93.0f, 2.5f, -2.0f}, {-76.0f, 3.0f, 2.0f}},
         {"cellar", CONCRETE, {-73.0f, -5.0f, -2.0f}, {-51.0f, -4.0f, 2.0f}},
         {"street", CONCRETE, {-53.0f, -1.0f, -2.0f}, {35.0f, 0.0f, 2.0f}},
@@ -163,6 +170,19 @@ bool write_rooms(mm_file_system& files)
     for (const auto& s : slabs) {
         mesh.begin_part(s.part, s.material, LB_GROUP_LIT);
         mesh.add_box(s.min, s.max, 2.0f);
+    }
+    // The hatches' ladders, against the wall behind the walkway: two rails
+    // and a rung every half unit.
+    const struct {
+        const char* part;
+        float x, foot, head;
+    } ladders[] = {{"hatch_ladder_1", -72.0f, -2.0f, 0.0f}, {"hatch_ladder_2", -70.0f, -4.0f, -2.0f}};
+    for (const auto& l : ladders) {
+        mesh.begin_part(l.part, WOOD, LB_GROUP_LIT);
+        for (float side : {-0.35f, 0.3f})
+            mesh.add_box({l.x + side, l.foot, 0.4f}, {l.x + side + 0.05f, l.head + 0.9f, 0.5f}, 1.0f);
+        for (float y = l.foot + 0.25f; y < l.head + 0.9f; y += 0.5f)
+            mesh.add_box({l.x - 0.3f, y, 0.42f}, {l.x + 0.3f, y + 0.05f, 0.48f}, 1.0f);
     }
     return mesh.write(files, mm_string(MESH_ROOMS), materials);
 }
@@ -324,10 +344,10 @@ void lb_build_tnh(mm_context* context, c_scene& scene)
     for (const tnh_door& d : DOORS) {
         const c_scene_path_node* a = node(d.a);
         const c_scene_path_node* b = node(d.b);
-        const mm_vec3 middle = {(a->position.x + b->position.x) * 0.5f, (a->position.y + b->position.y) * 0.5f,
-                                0.0f};
-        c_scene_door_object* door =
-            lb_add_door(context, scene, d.name, d.leaf, middle, d.pivot, node(d.a), node(d.b));
+        mm_vec3 at = {(a->position.x + b->position.x) * 0.5f, (a->position.y + b->position.y) * 0.5f, 0.0f};
+        if (d.pivot == PIVOT_HATCH)
+            at = {a->position.x, a->position.y - HATCH_SINK, 0.0f};
+        c_scene_door_object* door = lb_add_door(context, scene, d.name, d.leaf, at, d.pivot, node(d.a), node(d.b));
         door->is_locked = d.locked;
     }
 

@@ -563,6 +563,13 @@ void step_actions(mm_context* context, c_app_data*, game_state& g) // 9
     actions.delete_all();
 }
 
+// An order that opens a closed, unlocked hatch.
+bool opens_hatch(const c_scene_ui_action* action)
+{
+    const c_scene_door_object* door = action && action->type == c_scene_ui_action::OPEN_DOOR ? action->door : nullptr;
+    return door && door->hatch_buttons && !door->is_open && !door->is_locked;
+}
+
 void step_pending(mm_context* context, c_app_data* app_data, game_state& g) // 10
 {
     c_scene_character_object* performer = g.pending_performer;
@@ -580,7 +587,11 @@ void step_pending(mm_context* context, c_app_data* app_data, game_state& g) // 1
     if (!(distance < g.pending_reach * g.pending_reach))
         return;
     g.pending_active = false;
-    performer->cancel_action();
+    // A hatch's approach point lies below it: coming from above, the
+    // opener is in reach before the ladder's head, and the climb down goes
+    // on through the opened hatch instead of ending on the landing.
+    if (!opens_hatch(g.pending_action))
+        performer->cancel_action();
     perform_action(context, app_data, g);
 }
 

@@ -52,6 +52,39 @@ protected:
         return n;
     }
 
+    // A closed hatch in the floor of a landing, over the fixture's ladder:
+    // its head n16 (6, 4), its foot n3 (6, 0); the landing runs east to
+    // (10, 4), where Brask stands. The hatch's approach point lies a unit
+    // below it, down the ladder.
+    c_scene_door_object* add_hatch_over_ladder()
+    {
+        c_scene_path_node* head = game.scene.paths.nodes[16];
+        c_scene_path_node* landing = game.scene.paths.add_node(10.0f, 4.0f, 0.0f);
+        link(head, landing);
+        c_scene_door_object* hatch =
+            game.scene.doors.add_door(&unit.context, "hatch", "doors/leaf.mmm", 6.0f, 3.95f, 0.0f);
+        hatch->pivot = 2;
+        hatch->hatch_buttons = true;
+        hatch->path_node_0 = head;
+        hatch->path_node_1 = game.scene.paths.nodes[3];
+        hatch->attach_to_path_links();
+        hatch->update_path_links();
+        game.place_character(brask, landing->position);
+        return hatch;
+    }
+
+    // Steps until the pending order is carried out, then 400 more.
+    void carry_out_order()
+    {
+        step();
+        for (int i = 0; game.pending_active && i < 600; ++i)
+            step();
+        ASSERT_FALSE(game.pending_active) << "the order was never carried out";
+        EXPECT_GT(brask->position.x, 6.0f) << "carried out from the landing, within reach";
+        step(400);
+    }
+
+    const mm_vec3 hatch_approach = {6.0f, 2.95f, 0.0f};
     c_scene_mesh_shroud shroud_0;
     c_scene_mesh_shroud shroud_1;
 };
@@ -669,4 +702,48 @@ TEST_F(c_application_state_game_update, the_mood_and_the_tint_follow_the_threat_
     EXPECT_EQ(1, game.scene.lights.active_tint);
 }
 
+
+// The opener reaches the hatch's button from the landing, before the
+// ladder's head, and climbs on down to the point below the hatch; ordered
+// on, it reaches the ladder's foot.
+TEST_F(c_application_state_game_update, an_opened_hatch_lets_its_opener_climb_down_through_it)
+{
+    c_scene_door_object* hatch = add_hatch_over_ladder();
+    post(c_scene_ui_action::OPEN_DOOR, hatch_approach)->door = hatch;
+    carry_out_order();
+    EXPECT_TRUE(hatch->is_open);
+    EXPECT_FLOAT_EQ(6.0f, brask->position.x) << "stopped on the landing";
+    EXPECT_NEAR(hatch_approach.y, brask->position.y, 0.1f);
+
+    const c_scene_path_node* foot = game.scene.paths.nodes[3];
+    brask->walk_to(foot->position);
+    for (int i = 0; (brask->moving || brask->speed > 0.0f) && i < 1200; ++i)
+        step();
+    EXPECT_EQ(foot, brask->walker.node);
+    EXPECT_EQ(nullptr, brask->walker.link);
+    EXPECT_FLOAT_EQ(foot->position.y, brask->position.y);
+}
+
+// Closing the hatch, or a locked one, ends the walk where the order is
+// carried out, on the landing.
+TEST_F(c_application_state_game_update, a_hatch_order_that_opens_nothing_ends_the_walk_in_reach)
+{
+    c_scene_door_object* hatch = add_hatch_over_ladder();
+    const mm_vec3 landing = brask->position;
+    hatch->is_locked = true;
+    for (const char* order : {"open the locked hatch", "close the open hatch"}) {
+        SCOPED_TRACE(order);
+        post(c_scene_ui_action::OPEN_DOOR, hatch_approach)->door = hatch;
+        carry_out_order();
+        EXPECT_FALSE(hatch->is_open);
+        EXPECT_FLOAT_EQ(4.0f, brask->position.y);
+        EXPECT_GT(brask->position.x, 6.0f);
+
+        hatch->is_locked = false;
+        hatch->set_open(&unit.context, &game.scene.audio, true, false);
+        game.place_character(brask, landing);
+    }
+}
+
 } // namespace
+
