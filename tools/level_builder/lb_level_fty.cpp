@@ -268,9 +268,9 @@ const sequence_place SEQUENCES[] = {
 
 bool lb_write_fty_meshes(mm_file_system& files, uint32_t* count)
 {
-    enum { CONCRETE, METAL };
+    enum { FLOOR, METAL, WALL };
     lb_mesh_file hall;
-    hall.begin_part("floors", CONCRETE, LB_GROUP_LIT);
+    hall.begin_part("floors", FLOOR, LB_GROUP_LIT);
     hall.add_box({-22.0f, -1.0f, -2.0f}, {0.0f, GROUND, 2.0f}, 2.0f);
     hall.add_box({-2.0f, ROOF - 0.3f, -2.0f}, {30.0f, ROOF, 2.0f}, 2.0f);
     hall.add_box({29.0f, -1.0f, -2.0f}, {39.5f, GROUND, 2.0f}, 2.0f);
@@ -279,10 +279,16 @@ bool lb_write_fty_meshes(mm_file_system& files, uint32_t* count)
     hall.add_box({18.0f, -1.0f, TRACK_Z - 1.5f}, {46.0f, GROUND, TRACK_Z + 1.5f}, 2.0f);
     hall.begin_part("tower", METAL, LB_GROUP_LIT);
     hall.add_box({TOWER_X - 3.0f, GROUND, -7.0f}, {TOWER_X + 3.0f, 12.0f, -3.0f}, 2.0f);
-    hall.begin_part("front_wall", CONCRETE, LB_GROUP_CUT);
+    // The hall's back wall stands behind the floors' back edges.
+    hall.begin_part("back_wall", WALL, LB_GROUP_LIT);
+    hall.add_box({-22.0f, TUNNEL - 1.0f, 2.0f}, {47.0f, 14.0f, 2.5f}, 2.0f);
+    hall.add_box({47.0f, -1.0f, 5.0f}, {112.0f, 14.0f, 5.5f}, 2.0f);
+    hall.begin_part("front_wall", FLOOR, LB_GROUP_CUT);
     hall.add_quad({-22.0f, GROUND, 2.0f}, {0.0f, 2.0f, 0.0f}, {134.0f, 0.0f, 0.0f}, 2.0f);
     if (!hall.write(files, mm_string(MESH_HALL),
-                    {{LB_CONCRETE, LB_FLAT_NORMAL, nullptr}, {LB_METAL, LB_FLAT_NORMAL, nullptr}}))
+                    {{LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr},
+                     {LB_METAL, LB_FLAT_NORMAL, nullptr},
+                     {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr}}))
         return false;
     ++*count;
 
@@ -368,13 +374,7 @@ void lb_build_fty(mm_context* context, c_scene& scene)
     for (const auto& m : meshes)
         scene.meshes.add_mesh(context, mm_string(m.file), lb_at(m.position.x, m.position.y, m.position.z));
 
-    c_scene_light_directional& sun = scene.lights.directional;
-    sun.light_color = {0.7f, 0.65f, 0.6f};
-    sun.light_intensity = 0.5f;
-    sun.ambient_color = {0.4f, 0.38f, 0.35f};
-    sun.ambient_intensity = 0.35f;
-    sun.fog_color = {0.25f, 0.22f, 0.2f};
-    sun.fog_intensity = 0.4f;
+    lb_set_night(scene);
     // The crane's lamp.
     mm_mat3 down;
     down.rows[1] = {0.0f, 0.0f, 1.0f};
