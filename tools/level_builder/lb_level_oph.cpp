@@ -118,7 +118,7 @@ const marker_place OPH_MARKERS[] = {
     {"power_switch", 1.0f, LOW},        {"cp_power_f", 2.0f, LOW},       {"cp_lifts_l", 4.0f, LOW},
     {"cp_lifts_f", 5.0f, LOW},          {"lifter_button_1", 7.0f, LOW},  {"lifter_button_2", 12.5f, MID},
     {"lifter_button_3", 21.0f, MID}, {"lifter_button_4", 21.0f, TOP}, {"sandbag_a", 26.0f, LOW},
-    {"sandbag_b", 27.5f, LOW},          {"office_obs_1", 25.0f, TOP},    {"cp_office_l", 25.5f, TOP},
+    {"sandbag_b", 27.5f, LOW},          {"office_obs_1", 25.0f, TOP},    {"cp_office_l", 25.0f, TOP},
     {"cp_office_f", 26.0f, TOP},        {"entity_exit", 27.0f, TOP},     {"cp_kovrin_l", 31.0f, TOP},
     {"cp_kovrin_f", 32.0f, TOP},        {"entity_kovrin", 34.0f, TOP},   {"entity_escape", 41.0f, TOP},
 };
@@ -332,7 +332,9 @@ bool write_opera(mm_file_system& files)
     }
     mesh.begin_part("back_wall", WALL, LB_GROUP_LIT);
     mesh.add_box({-42.0f, -1.0f, 2.0f}, {30.0f, 13.0f, 2.5f}, 2.0f);
-    mesh.add_box({30.0f, -1.0f, 2.0f}, {44.0f, TOP - 1.0f, 2.5f}, 2.0f);
+    // The stage house rises behind the roof, so that whoever stands there
+    // is seen against its wall rather than the sky.
+    mesh.add_box({30.0f, -1.0f, 2.0f}, {44.0f, 13.0f, 2.5f}, 2.0f);
     mesh.begin_part("ladders", METAL, LB_GROUP_LIT);
     for (float x : LADDER_X)
         lb_add_ladder(mesh, x, LOW, MID, 0.6f);

@@ -13,8 +13,8 @@
 // background where it has none. Contrasts are ratios of mean relative
 // luminance, (L1 + 0.05) / (L2 + 0.05).
 //
-// With MM_CHAPTER_FRAMES naming a folder, each frame with the character is
-// written there as chN_cpK_<renderer>.ppm.
+// With MM_CHAPTER_FRAMES naming a folder, each pair of frames is written
+// there as chN_cpK_<renderer>.ppm and chN_cpK_<renderer>_without.ppm.
 #include "game/chapters/ch1/c_application_state_game_ch1.h"
 #include "game/chapters/ch2/c_application_state_game_ch2.h"
 #include "game/chapters/ch3/c_application_state_game_ch3.h"
@@ -39,6 +39,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -91,24 +93,13 @@ const chapter_levels CHAPTERS[] = {
     {7, 3, make_chapter<c_application_state_game_ch7>},
 };
 
-// One checkpoint's start of one chapter.
-struct chapter_case {
-    const chapter_levels* chapter;
-    int32_t checkpoint;
-};
+const chapter_levels* const CHAPTERS_BY_ADDRESS[] = {&CHAPTERS[0], &CHAPTERS[1], &CHAPTERS[2], &CHAPTERS[3],
+                                                    &CHAPTERS[4], &CHAPTERS[5], &CHAPTERS[6]};
+static_assert(std::size(CHAPTERS_BY_ADDRESS) == std::size(CHAPTERS), "one case per chapter");
 
-void PrintTo(const chapter_case& c, std::ostream* out)
+void PrintTo(const chapter_levels* c, std::ostream* out)
 {
-    *out << "chapter " << c.chapter->level << " checkpoint " << c.checkpoint;
-}
-
-std::vector<chapter_case> every_start()
-{
-    std::vector<chapter_case> cases;
-    for (const chapter_levels& c : CHAPTERS)
-        for (int32_t checkpoint = 0; checkpoint < c.checkpoints; ++checkpoint)
-            cases.push_back({&c, checkpoint});
-    return cases;
+    *out << "chapter " << c->level;
 }
 
 // Relative luminance of an sRGB colour of 8-bit channels.
@@ -230,11 +221,19 @@ void write_ppm(const std::string& path, const frame& f)
     fclose(file);
 }
 
-class c_chapter_levels : public c_chapter_driver_test, public testing::WithParamInterface<chapter_case> {
+class c_chapter_levels : public c_chapter_driver_test, public testing::WithParamInterface<const chapter_levels*> {
 protected:
+    void TearDown() override
+    {
+        // Before the context goes: the renderers' GL objects go with them.
+        deferred.reset();
+        forward.reset();
+        c_chapter_driver_test::TearDown();
+    }
+
     // The scene pass alone, as the game state draws it, between the main
     // loop's frame begin and end.
-    frame render_scene()
+    frame render_scene(c_renderer_base* renderer)
     {
         mm_context* c = context();
         c->resource_queue.flush_updates();
@@ -243,7 +242,7 @@ protected:
         c->current_camera = &state->camera;
         c->current_material = nullptr;
         mm_srand(FRAME_SEED);
-        state->renderer->render(c, &state->scene, &state->camera, true);
+        renderer->render(c, &state->scene, &state->camera, true);
         c->unbind_all();
         mm_window_system_glfw.end_frame();
         frame f;
@@ -261,7 +260,7 @@ protected:
 
     // The scene's characters drawn without one of them; the list's order is
     // kept for the frame after.
-    frame render_without(c_scene_character_object* hidden)
+    frame render_without(c_renderer_base* renderer, c_scene_character_object* hidden)
     {
         auto& list = state->scene.characters.objects;
         std::vector<c_scene_character_object*> all;
@@ -271,7 +270,7 @@ protected:
         for (c_scene_character_object* c : all)
             if (c != hidden)
                 list.add(c);
-        frame f = render_scene();
+        frame f = render_scene(renderer);
         list.remove_all();
         for (c_scene_character_object* c : all)
             list.add(c);
@@ -279,22 +278,25 @@ protected:
     }
 
     // The current character and the floor under it, in the frame the
-    // state's renderer draws now.
-    void check_frame(const chapter_levels& chapter, int32_t checkpoint, const char* renderer, bool forward)
+    // renderer draws now.
+    void check_frame(const chapter_levels& chapter, int32_t checkpoint, const char* name, c_renderer_base* renderer,
+                     bool forward)
     {
-        SCOPED_TRACE(renderer);
+        SCOPED_TRACE(name);
         c_scene_character_object* current = state->current_character;
         ASSERT_NE(nullptr, current);
-        // The forward renderer's first frame sets the colour the window is
-        // cleared to before the next.
+        // The forward renderer's frame sets the colour the window is cleared
+        // to before the next: the level's own fog, once it has drawn one.
         if (forward)
-            render_scene();
-        const frame with = render_scene();
-        const frame without = render_without(current);
-        if (const char* folder = std::getenv("MM_CHAPTER_FRAMES"))
-            write_ppm(std::string(folder) + "/ch" + std::to_string(chapter.level) + "_cp" +
-                          std::to_string(checkpoint) + "_" + renderer + ".ppm",
-                      with);
+            render_scene(renderer);
+        const frame with = render_scene(renderer);
+        const frame without = render_without(renderer, current);
+        if (const char* folder = std::getenv("MM_CHAPTER_FRAMES")) {
+            const std::string stem = std::string(folder) + "/ch" + std::to_string(chapter.level) + "_cp" +
+                                     std::to_string(checkpoint) + "_" + name;
+            write_ppm(stem + ".ppm", with);
+            write_ppm(stem + "_without.ppm", without);
+        }
 
         const mm_vec3 at = current->position;
         int left = 0, right = 0, top = 0, bottom = 0, feet_x = 0, feet_y = 0, wall_top = 0, wall_bottom = 0, unused = 0;
@@ -314,9 +316,10 @@ protected:
         const float floor = mean_luminance(without, floor_strip);
         const float wall = mean_luminance(without, wall_strip);
         const float floor_contrast = contrast_of(floor, wall);
-        printf("chapter %d checkpoint %d %-8s %-8s character %.2f (%.3f on %.3f, %zu px)  floor %.2f (%.3f "
+        printf("chapter %d checkpoint %d %-8s %-8s at (%.1f, %.1f) character %.2f (%.3f on %.3f, %zu px)  floor %.2f (%.3f "
                "under %.3f)\n",
-               chapter.level, checkpoint, renderer, current->name.data(), double(figure.contrast),
+               chapter.level, checkpoint, name, current->name.data(), double(at.x), double(at.y),
+               double(figure.contrast),
                double(figure.silhouette), double(figure.surround), figure.silhouette_pixels,
                double(floor_contrast), double(floor), double(wall));
 
@@ -325,38 +328,50 @@ protected:
         EXPECT_GE(floor_contrast, MIN_FLOOR_CONTRAST) << "the floor under " << current->name.data();
     }
 
-    // One checkpoint's start, drawn by the deferred renderer and then by
-    // the forward one, made as the state makes it when the light choice
-    // falls on it. The level is entered once: what the forward choice
-    // changes in a model's graphics (the sign of its tangents) is lost on
-    // the levels' flat normal maps.
+    // One checkpoint's start, drawn by the deferred renderer and by the
+    // forward one. The level is entered afresh for each checkpoint, but the
+    // two renderers are made once, on the first, as the state makes them
+    // when the light choice falls on each, and kept: a renderer draws
+    // whatever scene it is handed, and the software driver then compiles
+    // their programs once per chapter instead of once per checkpoint. What
+    // the forward choice changes in a model's graphics (the sign of its
+    // tangents) is lost on the levels' flat normal maps.
     void check_start(const chapter_levels& chapter, int32_t checkpoint)
     {
         SCOPED_TRACE(testing::Message() << "chapter " << chapter.level << " checkpoint " << checkpoint);
         g_force_forward_render = false;
         enter_at(chapter.make(), chapter.level, checkpoint);
         step(SETTLE_STEPS);
-        check_frame(chapter, checkpoint, "deferred", false);
-        g_force_forward_render = true;
-        state->make_renderer(context());
-        step();
-        check_frame(chapter, checkpoint, "forward", true);
+        if (!deferred) {
+            deferred.reset(state->renderer);
+            g_force_forward_render = true;
+            state->renderer = nullptr;
+            state->make_renderer(context());
+            forward.reset(state->renderer);
+            state->renderer = nullptr;
+            g_force_forward_render = false;
+            load_queued();
+        }
+        check_frame(chapter, checkpoint, "deferred", deferred.get(), false);
+        check_frame(chapter, checkpoint, "forward", forward.get(), true);
         leave();
     }
+
+    std::unique_ptr<c_renderer_base> deferred, forward;
 };
 
 } // namespace
 
-TEST_P(c_chapter_levels, the_current_character_and_the_floor_stand_out_at_the_checkpoint_start)
+TEST_P(c_chapter_levels, the_current_character_and_the_floor_stand_out_at_every_checkpoint_start)
 {
     if (!window)
         GTEST_SKIP() << "no display";
-    check_start(*GetParam().chapter, GetParam().checkpoint);
+    for (int32_t checkpoint = 0; checkpoint < GetParam()->checkpoints; ++checkpoint)
+        check_start(*GetParam(), checkpoint);
 }
 
-// One case per start, so that CTest runs them side by side.
-INSTANTIATE_TEST_SUITE_P(every_start, c_chapter_levels, testing::ValuesIn(every_start()),
-                         [](const testing::TestParamInfo<chapter_case>& info) {
-                             return "chapter_" + std::to_string(info.param.chapter->level) + "_checkpoint_" +
-                                    std::to_string(info.param.checkpoint);
+// One case per chapter, so that CTest runs them side by side.
+INSTANTIATE_TEST_SUITE_P(every_chapter, c_chapter_levels, testing::ValuesIn(CHAPTERS_BY_ADDRESS),
+                         [](const testing::TestParamInfo<const chapter_levels*>& info) {
+                             return "chapter_" + std::to_string(info.param->level);
                          });
