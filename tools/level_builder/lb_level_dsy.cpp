@@ -67,8 +67,6 @@ bool write_docks(mm_file_system& files)
     mesh.add_box({47.0f, UPPER_Y - 0.2f, -2.0f}, {62.0f, UPPER_Y, 2.0f}, 2.0f);
     mesh.begin_part("beam", METAL, LB_GROUP_SHADOW_ONLY);
     mesh.add_box({-26.0f, CRANE_AT.y + 0.3f, -0.3f}, {-10.0f, CRANE_AT.y + 0.6f, 0.3f}, 1.0f);
-    mesh.begin_part("front_wall", FLOOR, LB_GROUP_CUT);
-    mesh.add_quad({-40.0f, 0.0f, -2.0f}, {0.0f, 2.0f, 0.0f}, {102.0f, 0.0f, 0.0f}, 2.0f);
     return mesh.write(files, mm_string(MESH_DOCKS),
                       {{LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr},
                        {LB_METAL, LB_FLAT_NORMAL, nullptr},
@@ -226,25 +224,25 @@ const marker_place POSITIONS[] = {
     {"cargo_connect", {CARGO_X, CARGO_MAX.y + HOOK_OVER_CARGO, 0.0f}},
     {"cargo_disconnect", {BOAT_AT.x, BOAT_AT.y + BOAT_HALF.y + CARGO_MAX.y + HOOK_OVER_CARGO, 0.0f}},
     {"lab_door_key", {55.0f, UPPER_Y + 0.5f, 0.0f}},
-    {"cp_dockside_t", {5.0f, 0.0f, 0.0f}},
+    {"cp_dockside_t", {5.5f, 0.0f, 0.0f}},
     {"cp_dockside_b", {4.5f, 0.0f, 0.0f}},
-    {"cp_basement_t", {15.5f, 0.0f, 0.0f}},
+    {"cp_basement_t", {16.0f, 0.0f, 0.0f}},
     {"cp_basement_b", {15.0f, 0.0f, 0.0f}},
-    {"cp_room1a_t", {21.5f, 0.0f, 0.0f}},
+    {"cp_room1a_t", {22.0f, 0.0f, 0.0f}},
     {"cp_room1a_b", {21.0f, 0.0f, 0.0f}},
-    {"cp_room1b_t", {25.0f, 0.0f, 0.0f}},
+    {"cp_room1b_t", {25.5f, 0.0f, 0.0f}},
     {"cp_room1b_b", {24.5f, 0.0f, 0.0f}},
-    {"cp_room2_t", {28.0f, 0.0f, 0.0f}},
+    {"cp_room2_t", {28.5f, 0.0f, 0.0f}},
     {"cp_room2_b", {27.5f, 0.0f, 0.0f}},
-    {"cp_lirenne_t", {37.0f, 0.0f, 0.0f}},
+    {"cp_lirenne_t", {37.5f, 0.0f, 0.0f}},
     {"cp_lirenne_l", {38.5f, 0.0f, 0.0f}},
     {"cp_lirenne_b", {36.5f, 0.0f, 0.0f}},
-    {"cp_toplift_t", {49.5f, UPPER_Y, 0.0f}},
+    {"cp_toplift_t", {49.0f, UPPER_Y, 0.0f}},
     {"cp_toplift_l", {50.0f, UPPER_Y, 0.0f}},
-    {"cp_toplift_b", {49.0f, UPPER_Y, 0.0f}},
+    {"cp_toplift_b", {48.0f, UPPER_Y, 0.0f}},
     {"cp_lab_t", {52.0f, UPPER_Y, 0.0f}},
     {"cp_lab_l", {53.0f, UPPER_Y, 0.0f}},
-    {"cp_lab_b", {51.5f, UPPER_Y, 0.0f}},
+    {"cp_lab_b", {51.0f, UPPER_Y, 0.0f}},
 };
 
 void add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position, c_scene_route_object* route)
