@@ -23,6 +23,7 @@ const char* const MESH_LIFT_CABIN = "props/cpllift.mmm";
 const char* const MESH_CAR = "props/cablecar.mmm";
 const char* const MESH_GRIP = "props/cablecargrip.mmm";
 const char* const MESH_WHEEL = "props/cablecarwheel.mmm";
+const char* const MESH_STATIONS = "meshes/cpl/stations.mmm";
 const char* const CAR_SOUNDS[] = {"audio/elevator/jh_elevator02_start.wav", "audio/elevator/jh_elevator02_lp.wav",
                                   "audio/elevator/jh_elevator02_end.wav"};
 
@@ -115,8 +116,45 @@ struct cpl_sequence {
 
 } // namespace
 
+namespace {
+
+// The ground from the arrival to the lower station, the lift's landings
+// beside its shaft, the upper station's floor, the buildings behind them
+// and the two ladders; the sky between the stations stays open.
+bool write_stations(mm_file_system& files)
+{
+    enum { FLOOR, BOARDS, WALL, METAL };
+    const std::vector<lb_material> materials = {
+        {LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr},
+        {LB_NIGHT_BOARDS, LB_FLAT_NORMAL, nullptr},
+        {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr},
+        {LB_METAL, LB_FLAT_NORMAL, nullptr},
+    };
+    lb_mesh_file mesh;
+    mesh.begin_part("ground", FLOOR, LB_GROUP_LIT);
+    mesh.add_box({-46.0f, -1.0f, -2.0f}, {2.5f, 0.0f, 2.0f}, 2.0f);
+    mesh.add_box({46.0f, UPPER - 1.0f, -2.0f}, {61.0f, UPPER, 2.0f}, 2.0f);
+    mesh.begin_part("landings", BOARDS, LB_GROUP_LIT);
+    for (float y : {3.0f, 9.0f})
+        mesh.add_box({-39.0f, y - 0.3f, -2.0f}, {-35.4f, y, 2.0f}, 2.0f);
+    for (float y : {6.0f, 12.0f})
+        mesh.add_box({-44.6f, y - 0.3f, -2.0f}, {-41.0f, y, 2.0f}, 2.0f);
+    mesh.begin_part("back_wall", WALL, LB_GROUP_LIT);
+    mesh.add_box({-46.0f, -1.0f, 2.0f}, {-2.0f, 16.0f, 2.5f}, 2.0f);
+    mesh.add_box({45.0f, UPPER - 1.0f, 2.0f}, {62.0f, UPPER + 7.0f, 2.5f}, 2.0f);
+    mesh.begin_part("ladders", METAL, LB_GROUP_LIT);
+    for (float x : {-44.0f, -36.0f})
+        lb_add_ladder(mesh, x, 0.0f, 12.0f, 0.6f);
+    return mesh.write(files, mm_string(MESH_STATIONS), materials);
+}
+
+} // namespace
+
 bool lb_write_cpl_meshes(mm_file_system& files, uint32_t* count)
 {
+    if (!write_stations(files))
+        return false;
+    ++*count;
     lb_mesh_file cabin;
     cabin.begin_part("cabin", 0, LB_GROUP_LIT);
     cabin.add_box({-1.0f, -0.1f, -1.0f}, {1.0f, 0.0f, 1.0f}, 1.0f);
@@ -172,6 +210,7 @@ void lb_build_cpl(mm_context* context, c_scene& scene)
     };
     for (const auto& p : parts)
         scene.meshes.add_mesh(context, mm_string(p.file), lb_at(p.position.x, p.position.y, p.position.z));
+    scene.meshes.add_mesh(context, mm_string(MESH_STATIONS), mm_transform());
 
     c_scene_light_omni* lamp = scene.lights.add_omni(context);
     lamp->position = {CAR_X, 3.0f, 1.0f};
@@ -182,13 +221,7 @@ void lb_build_cpl(mm_context* context, c_scene& scene)
     lamp->bounds[3] = 6.0f;
     lamp->update_volume();
 
-    c_scene_light_directional& light = scene.lights.directional;
-    light.light_color = {0.9f, 0.85f, 0.8f};
-    light.light_intensity = 0.6f;
-    light.ambient_color = {0.4f, 0.4f, 0.45f};
-    light.ambient_intensity = 0.4f;
-    light.fog_color = {0.6f, 0.65f, 0.7f};
-    light.fog_intensity = 0.3f;
+    lb_set_night(scene);
 
     for (const cpl_cast& c : CAST)
         lb_add_stub(scene, c.name, c.type, {c.x, 0.0f, 0.0f}, nullptr);

@@ -55,23 +55,23 @@ const float LIFT_X = 46.0f;
 
 bool write_docks(mm_file_system& files)
 {
-    enum { CONCRETE, METAL, WOOD };
+    enum { FLOOR, METAL, BOARDS, WALL };
     lb_mesh_file mesh;
-    mesh.begin_part("quay", CONCRETE, LB_GROUP_LIT);
+    mesh.begin_part("quay", FLOOR, LB_GROUP_LIT);
     mesh.add_box({-40.0f, -1.0f, -2.0f}, {RESERVOIR_WEST, 0.0f, 2.0f}, 2.0f);
     mesh.add_box({RESERVOIR_EAST, -1.0f, -2.0f}, {62.0f, 0.0f, 2.0f}, 2.0f);
     mesh.add_box({RESERVOIR_WEST, BASIN_FLOOR - 1.0f, -2.0f}, {RESERVOIR_EAST, BASIN_FLOOR, 2.0f}, 2.0f);
+    mesh.begin_part("back_wall", WALL, LB_GROUP_LIT);
     mesh.add_quad({-40.0f, BASIN_FLOOR, 2.0f}, {0.0f, 16.0f, 0.0f}, {102.0f, 0.0f, 0.0f}, 2.0f);
-    mesh.begin_part("laboratory_floor", WOOD, LB_GROUP_LIT);
+    mesh.begin_part("laboratory_floor", BOARDS, LB_GROUP_LIT);
     mesh.add_box({47.0f, UPPER_Y - 0.2f, -2.0f}, {62.0f, UPPER_Y, 2.0f}, 2.0f);
     mesh.begin_part("beam", METAL, LB_GROUP_SHADOW_ONLY);
     mesh.add_box({-26.0f, CRANE_AT.y + 0.3f, -0.3f}, {-10.0f, CRANE_AT.y + 0.6f, 0.3f}, 1.0f);
-    mesh.begin_part("front_wall", CONCRETE, LB_GROUP_CUT);
-    mesh.add_quad({-40.0f, 0.0f, -2.0f}, {0.0f, 2.0f, 0.0f}, {102.0f, 0.0f, 0.0f}, 2.0f);
     return mesh.write(files, mm_string(MESH_DOCKS),
-                      {{LB_CONCRETE, LB_FLAT_NORMAL, nullptr},
+                      {{LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr},
                        {LB_METAL, LB_FLAT_NORMAL, nullptr},
-                       {LB_WOOD, LB_FLAT_NORMAL, nullptr}});
+                       {LB_NIGHT_BOARDS, LB_FLAT_NORMAL, nullptr},
+                       {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr}});
 }
 
 bool write_props(mm_file_system& files)
@@ -224,25 +224,25 @@ const marker_place POSITIONS[] = {
     {"cargo_connect", {CARGO_X, CARGO_MAX.y + HOOK_OVER_CARGO, 0.0f}},
     {"cargo_disconnect", {BOAT_AT.x, BOAT_AT.y + BOAT_HALF.y + CARGO_MAX.y + HOOK_OVER_CARGO, 0.0f}},
     {"lab_door_key", {55.0f, UPPER_Y + 0.5f, 0.0f}},
-    {"cp_dockside_t", {5.0f, 0.0f, 0.0f}},
+    {"cp_dockside_t", {5.5f, 0.0f, 0.0f}},
     {"cp_dockside_b", {4.5f, 0.0f, 0.0f}},
-    {"cp_basement_t", {15.5f, 0.0f, 0.0f}},
+    {"cp_basement_t", {16.0f, 0.0f, 0.0f}},
     {"cp_basement_b", {15.0f, 0.0f, 0.0f}},
-    {"cp_room1a_t", {21.5f, 0.0f, 0.0f}},
+    {"cp_room1a_t", {22.0f, 0.0f, 0.0f}},
     {"cp_room1a_b", {21.0f, 0.0f, 0.0f}},
-    {"cp_room1b_t", {25.0f, 0.0f, 0.0f}},
+    {"cp_room1b_t", {25.5f, 0.0f, 0.0f}},
     {"cp_room1b_b", {24.5f, 0.0f, 0.0f}},
-    {"cp_room2_t", {28.0f, 0.0f, 0.0f}},
+    {"cp_room2_t", {28.5f, 0.0f, 0.0f}},
     {"cp_room2_b", {27.5f, 0.0f, 0.0f}},
-    {"cp_lirenne_t", {37.0f, 0.0f, 0.0f}},
+    {"cp_lirenne_t", {37.5f, 0.0f, 0.0f}},
     {"cp_lirenne_l", {38.5f, 0.0f, 0.0f}},
     {"cp_lirenne_b", {36.5f, 0.0f, 0.0f}},
-    {"cp_toplift_t", {49.5f, UPPER_Y, 0.0f}},
+    {"cp_toplift_t", {49.0f, UPPER_Y, 0.0f}},
     {"cp_toplift_l", {50.0f, UPPER_Y, 0.0f}},
-    {"cp_toplift_b", {49.0f, UPPER_Y, 0.0f}},
+    {"cp_toplift_b", {48.0f, UPPER_Y, 0.0f}},
     {"cp_lab_t", {52.0f, UPPER_Y, 0.0f}},
     {"cp_lab_l", {53.0f, UPPER_Y, 0.0f}},
-    {"cp_lab_b", {51.5f, UPPER_Y, 0.0f}},
+    {"cp_lab_b", {51.0f, UPPER_Y, 0.0f}},
 };
 
 void add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position, c_scene_route_object* route)
@@ -314,13 +314,7 @@ void build_dsy(mm_context* context, c_scene& scene)
     for (const auto& m : meshes)
         scene.meshes.add_mesh(context, mm_string(m.file), lb_at(m.position.x, m.position.y, m.position.z));
 
-    c_scene_light_directional& sun = scene.lights.directional;
-    sun.light_color = {0.6f, 0.65f, 0.9f};
-    sun.light_intensity = 0.5f;
-    sun.ambient_color = {0.35f, 0.4f, 0.55f};
-    sun.ambient_intensity = 0.3f;
-    sun.fog_color = {0.25f, 0.3f, 0.4f};
-    sun.fog_intensity = 0.5f;
+    lb_set_night(scene);
     add_lamp(context, scene, {CRANE_AT.x, CRANE_AT.y + 1.5f, 0.0f});
     add_lamp(context, scene, {LIFT_X, 0.5f, 0.0f});
     // The alarm's lamp over its button.

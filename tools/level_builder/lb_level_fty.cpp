@@ -161,9 +161,13 @@ const marker_place POSITIONS[] = {
     {"cooling_light_2", {TOWER_X + 2.0f, 5.0f, -2.0f}},
     {"cooling_alarm_1", {TOWER_X - 2.0f, 9.0f, -2.0f}},
     {"cooling_alarm_2", {TOWER_X + 2.0f, 9.0f, -2.0f}},
-    {"flames_1", {TOWER_X - 2.0f, 6.0f, -4.0f}},
-    {"flames_2", {TOWER_X, 8.0f, -4.0f}},
-    {"flames_3", {TOWER_X + 2.0f, 6.0f, -4.0f}},
+    // The flames rise over the tower toward its fans, clear of the heads of
+    // whoever escapes at its foot: lower down, their quads (12 to 16 wide,
+    // centred here) stood between the camera and the escape path and
+    // washed the whole view out.
+    {"flames_1", {TOWER_X - 2.0f, 10.5f, -5.0f}},
+    {"flames_2", {TOWER_X, 11.5f, -5.0f}},
+    {"flames_3", {TOWER_X + 2.0f, 9.5f, -5.0f}},
     {"fire_light", {TOWER_X, 4.0f, -1.0f}},
     {"exit_left", {52.0f, GROUND, 0.0f}},
     {"exit_right", {106.0f, GROUND, 0.0f}},
@@ -268,9 +272,9 @@ const sequence_place SEQUENCES[] = {
 
 bool lb_write_fty_meshes(mm_file_system& files, uint32_t* count)
 {
-    enum { CONCRETE, METAL };
+    enum { FLOOR, METAL, WALL };
     lb_mesh_file hall;
-    hall.begin_part("floors", CONCRETE, LB_GROUP_LIT);
+    hall.begin_part("floors", FLOOR, LB_GROUP_LIT);
     hall.add_box({-22.0f, -1.0f, -2.0f}, {0.0f, GROUND, 2.0f}, 2.0f);
     hall.add_box({-2.0f, ROOF - 0.3f, -2.0f}, {30.0f, ROOF, 2.0f}, 2.0f);
     hall.add_box({29.0f, -1.0f, -2.0f}, {39.5f, GROUND, 2.0f}, 2.0f);
@@ -278,11 +282,18 @@ bool lb_write_fty_meshes(mm_file_system& files, uint32_t* count)
     hall.add_box({47.0f, -1.0f, -2.0f}, {112.0f, GROUND, 5.0f}, 2.0f);
     hall.add_box({18.0f, -1.0f, TRACK_Z - 1.5f}, {46.0f, GROUND, TRACK_Z + 1.5f}, 2.0f);
     hall.begin_part("tower", METAL, LB_GROUP_LIT);
-    hall.add_box({TOWER_X - 3.0f, GROUND, -7.0f}, {TOWER_X + 3.0f, 12.0f, -3.0f}, 2.0f);
-    hall.begin_part("front_wall", CONCRETE, LB_GROUP_CUT);
+    // Its east side stops short of the way out, whose floor it would hide.
+    hall.add_box({TOWER_X - 3.0f, GROUND, -7.0f}, {TOWER_X + 1.0f, 12.0f, -3.0f}, 2.0f);
+    // The hall's back wall stands behind the floors' back edges.
+    hall.begin_part("back_wall", WALL, LB_GROUP_LIT);
+    hall.add_box({-22.0f, TUNNEL - 1.0f, 2.0f}, {47.0f, 14.0f, 2.5f}, 2.0f);
+    hall.add_box({47.0f, -1.0f, 5.0f}, {112.0f, 14.0f, 5.5f}, 2.0f);
+    hall.begin_part("front_wall", FLOOR, LB_GROUP_CUT);
     hall.add_quad({-22.0f, GROUND, 2.0f}, {0.0f, 2.0f, 0.0f}, {134.0f, 0.0f, 0.0f}, 2.0f);
     if (!hall.write(files, mm_string(MESH_HALL),
-                    {{LB_CONCRETE, LB_FLAT_NORMAL, nullptr}, {LB_METAL, LB_FLAT_NORMAL, nullptr}}))
+                    {{LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr},
+                     {LB_METAL, LB_FLAT_NORMAL, nullptr},
+                     {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr}}))
         return false;
     ++*count;
 
@@ -368,13 +379,7 @@ void lb_build_fty(mm_context* context, c_scene& scene)
     for (const auto& m : meshes)
         scene.meshes.add_mesh(context, mm_string(m.file), lb_at(m.position.x, m.position.y, m.position.z));
 
-    c_scene_light_directional& sun = scene.lights.directional;
-    sun.light_color = {0.7f, 0.65f, 0.6f};
-    sun.light_intensity = 0.5f;
-    sun.ambient_color = {0.4f, 0.38f, 0.35f};
-    sun.ambient_intensity = 0.35f;
-    sun.fog_color = {0.25f, 0.22f, 0.2f};
-    sun.fog_intensity = 0.4f;
+    lb_set_night(scene);
     // The crane's lamp.
     mm_mat3 down;
     down.rows[1] = {0.0f, 0.0f, 1.0f};
@@ -395,6 +400,9 @@ void lb_build_fty(mm_context* context, c_scene& scene)
     add_omni(context, scene, {TOWER_X - 2.0f, 9.0f, -2.0f}, {1.0f, 0.3f, 0.1f}, 2.0f);
     add_omni(context, scene, {TOWER_X + 2.0f, 9.0f, -2.0f}, {1.0f, 0.3f, 0.1f}, 2.0f);
     add_omni(context, scene, {TOWER_X, 4.0f, -1.0f}, {1.0f, 0.6f, 0.2f}, 3.0f);
+    // The lamp over the way out at the tower's foot, apart from the named
+    // lights so that none of them is taken for it.
+    add_omni(context, scene, {TOWER_X + 4.0f, 2.5f, -1.0f}, {0.9f, 0.9f, 1.0f}, 2.0f);
 
     scene.audio.add_ambient(mm_string(ALARM_LOOP), 54.0f, 2.0f, 0.0f, 20.0f);
     scene.audio.add_ambient(mm_string(FIRE_LOOP), TOWER_X, 4.0f, 0.0f, 20.0f);

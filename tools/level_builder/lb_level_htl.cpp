@@ -249,22 +249,22 @@ void add_lift(mm_context* context, c_scene& scene)
 
 bool lb_write_htl_meshes(mm_file_system& files, uint32_t* count)
 {
-    enum { CONCRETE, BRICK, WOOD };
+    enum { FLOOR, WALL, BOARDS };
     const std::vector<lb_material> materials = {
-        {LB_CONCRETE, LB_FLAT_NORMAL, nullptr},
-        {LB_BRICK, LB_FLAT_NORMAL, nullptr},
-        {LB_WOOD, LB_FLAT_NORMAL, nullptr},
+        {LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr},
+        {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr},
+        {LB_NIGHT_BOARDS, LB_FLAT_NORMAL, nullptr},
     };
     lb_mesh_file mesh;
-    mesh.begin_part("ground", CONCRETE, LB_GROUP_LIT);
+    mesh.begin_part("ground", FLOOR, LB_GROUP_LIT);
     mesh.add_box({-4.0f, -1.0f, -2.0f}, {LIFT_X - 1.0f, 0.0f, 2.0f}, 2.0f);
-    mesh.begin_part("street", CONCRETE, LB_GROUP_LIT);
+    mesh.begin_part("street", FLOOR, LB_GROUP_LIT);
     mesh.add_box({LIFT_X + 1.0f, STREET_Y - 0.5f, -2.0f}, {114.0f, STREET_Y, 2.0f}, 2.0f);
     mesh.add_box({LIFT_X + 1.0f, 2.5f, -1.0f}, {18.5f, 3.0f, 1.0f}, 2.0f);
     mesh.add_box({-1.0f, 8.5f, -1.0f}, {LIFT_X - 1.0f, 9.0f, 1.0f}, 2.0f);
-    mesh.begin_part("facades", BRICK, LB_GROUP_LIT);
+    mesh.begin_part("facades", WALL, LB_GROUP_LIT);
     mesh.add_quad({-4.0f, 0.0f, 2.0f}, {0.0f, 16.0f, 0.0f}, {118.0f, 0.0f, 0.0f}, 4.0f);
-    mesh.begin_part("stairs", WOOD, LB_GROUP_LIT);
+    mesh.begin_part("stairs", BOARDS, LB_GROUP_LIT);
     mesh.add_box({9.0f, 0.0f, -2.0f}, {17.0f, 0.3f, -1.0f}, 1.0f);
     if (!mesh.write(files, mm_string(MESH_STREET), materials))
         return false;
@@ -281,13 +281,7 @@ void lb_build_htl(mm_context* context, c_scene& scene)
     scene.meshes.add_mesh(context, mm_string(MESH_STREET), mm_transform());
     add_lift(context, scene);
 
-    c_scene_light_directional& moon = scene.lights.directional;
-    moon.light_color = {0.6f, 0.65f, 0.9f};
-    moon.light_intensity = 0.6f;
-    moon.ambient_color = {0.35f, 0.4f, 0.5f};
-    moon.ambient_intensity = 0.35f;
-    moon.fog_color = {0.25f, 0.3f, 0.4f};
-    moon.fog_intensity = 0.5f;
+    lb_set_night(scene);
 
     for (const marker_place& m : HTL_MARKERS)
         scene.positions.add_marker(mm_string(m.name), m.x, m.path_y + MARKER_RISE, 0.0f);

@@ -25,6 +25,7 @@ const char* const WEIGHT_ICON = "icons/weight.bmp";
 const char* const MESH_PLATFORM = "props/stagelift01.mmm";
 const char* const MESH_WHEEL = "props/stageliftwheel.mmm";
 const char* const MESH_SANDBAG = "props/ophsandbag.mmm";
+const char* const MESH_OPERA = "meshes/oph/opera.mmm";
 // The test level's door leaf.
 const char* const MESH_DOOR_LEAF = "meshes/tex/door_leaf.mmm";
 const char* const PULLEY_SOUNDS[] = {"audio/misc/jh_06_pulley_start.wav", "audio/misc/jh_06_pulley_lp.wav",
@@ -117,7 +118,7 @@ const marker_place OPH_MARKERS[] = {
     {"power_switch", 1.0f, LOW},        {"cp_power_f", 2.0f, LOW},       {"cp_lifts_l", 4.0f, LOW},
     {"cp_lifts_f", 5.0f, LOW},          {"lifter_button_1", 7.0f, LOW},  {"lifter_button_2", 12.5f, MID},
     {"lifter_button_3", 21.0f, MID}, {"lifter_button_4", 21.0f, TOP}, {"sandbag_a", 26.0f, LOW},
-    {"sandbag_b", 27.5f, LOW},          {"office_obs_1", 25.0f, TOP},    {"cp_office_l", 25.5f, TOP},
+    {"sandbag_b", 27.5f, LOW},          {"office_obs_1", 25.0f, TOP},    {"cp_office_l", 25.0f, TOP},
     {"cp_office_f", 26.0f, TOP},        {"entity_exit", 27.0f, TOP},     {"cp_kovrin_l", 31.0f, TOP},
     {"cp_kovrin_f", 32.0f, TOP},        {"entity_kovrin", 34.0f, TOP},   {"entity_escape", 41.0f, TOP},
 };
@@ -282,8 +283,79 @@ bool write_weight_icon(mm_file_system& files)
 
 } // namespace
 
+namespace {
+
+struct slab {
+    float x0, x1, y;
+};
+// The walkways' floors: the street, the foyer and stage, and the floors
+// above; gaps where a platform bridges them.
+const slab STREET[] = {{-42.0f, -11.0f, LOW}};
+const slab BOARDS[] = {
+    {-11.0f, 9.0f, LOW}, {11.0f, 13.0f, LOW},  {15.0f, 30.0f, LOW},  {6.0f, 9.0f, MID},
+    {11.0f, 13.0f, MID}, {15.0f, 18.0f, MID},  {20.0f, 22.0f, MID},  {24.0f, 27.0f, MID},
+    {15.5f, 18.0f, TOP}, {20.0f, 22.0f, TOP},  {24.0f, 29.0f, TOP},
+};
+const slab ROOF[] = {{29.0f, 43.0f, TOP}};
+const float LADDER_X[] = {12.0f, 16.0f};
+// The telephone box stands behind the street's walkway at the phone's
+// point, open toward the street, its telephone on the back panel.
+const float PHONE_BOX_X = -35.0f;
+
+// The street, the opera house and its roof, their ladders and the
+// telephone box.
+bool write_opera(mm_file_system& files)
+{
+    enum { FLOOR, BOARDS_MATERIAL, WALL, METAL, BOX, PHONE };
+    const std::vector<lb_material> materials = {
+        {LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr}, {LB_NIGHT_BOARDS, LB_FLAT_NORMAL, nullptr},
+        {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr},  {LB_METAL, LB_FLAT_NORMAL, nullptr},
+        {LB_PHONE_BOX, LB_FLAT_NORMAL, nullptr},   {LB_TELEPHONE, LB_FLAT_NORMAL, nullptr},
+    };
+    lb_mesh_file mesh;
+    const struct {
+        const char* name;
+        uint32_t material;
+        const slab* slabs;
+        size_t count;
+    } floors[] = {
+        {"street", FLOOR, STREET, std::size(STREET)},
+        {"stage", BOARDS_MATERIAL, BOARDS, std::size(BOARDS)},
+        {"roof", FLOOR, ROOF, std::size(ROOF)},
+    };
+    for (const auto& f : floors) {
+        mesh.begin_part(f.name, f.material, LB_GROUP_LIT);
+        for (size_t i = 0; i < f.count; ++i) {
+            const slab& s = f.slabs[i];
+            mesh.add_box({s.x0, s.y - (s.y == LOW ? 1.0f : 0.3f), -2.0f}, {s.x1, s.y, 2.0f}, 2.0f);
+        }
+    }
+    mesh.begin_part("back_wall", WALL, LB_GROUP_LIT);
+    mesh.add_box({-42.0f, -1.0f, 2.0f}, {30.0f, 13.0f, 2.5f}, 2.0f);
+    // The stage house rises behind the roof, so that whoever stands there
+    // is seen against its wall rather than the sky.
+    mesh.add_box({30.0f, -1.0f, 2.0f}, {44.0f, 13.0f, 2.5f}, 2.0f);
+    mesh.begin_part("ladders", METAL, LB_GROUP_LIT);
+    for (float x : LADDER_X)
+        lb_add_ladder(mesh, x, LOW, MID, 0.6f);
+    mesh.begin_part("phone_box", BOX, LB_GROUP_LIT);
+    const float x = PHONE_BOX_X;
+    mesh.add_box({x - 0.7f, 0.0f, 1.4f}, {x + 0.7f, 2.4f, 1.5f}, 1.0f);
+    mesh.add_box({x - 0.7f, 0.0f, 0.5f}, {x - 0.6f, 2.4f, 1.4f}, 1.0f);
+    mesh.add_box({x + 0.6f, 0.0f, 0.5f}, {x + 0.7f, 2.4f, 1.4f}, 1.0f);
+    mesh.add_box({x - 0.75f, 2.4f, 0.45f}, {x + 0.75f, 2.6f, 1.55f}, 1.0f);
+    mesh.begin_part("telephone", PHONE, LB_GROUP_LIT);
+    mesh.add_box({x - 0.18f, 1.1f, 1.2f}, {x + 0.18f, 1.5f, 1.4f}, 0.4f);
+    return mesh.write(files, mm_string(MESH_OPERA), materials);
+}
+
+} // namespace
+
 bool lb_write_oph_meshes(mm_file_system& files, uint32_t* count)
 {
+    if (!write_opera(files))
+        return false;
+    ++*count;
     lb_mesh_file platform;
     platform.begin_part("platform", 0, LB_GROUP_LIT);
     platform.add_box({-1.0f, -0.2f, -1.0f}, {1.0f, 0.0f, 1.0f}, 1.0f);
@@ -326,14 +398,21 @@ void lb_build_oph(mm_context* context, c_scene& scene)
         link_chain(scene, w.names, w.count);
     for (float x : FREE_SANDBAG_X)
         scene.meshes.add_mesh(context, mm_string(MESH_SANDBAG), lb_at(x, LOW, -0.6f));
+    scene.meshes.add_mesh(context, mm_string(MESH_OPERA), mm_transform());
 
-    c_scene_light_directional& light = scene.lights.directional;
-    light.light_color = {0.9f, 0.8f, 0.6f};
-    light.light_intensity = 0.6f;
-    light.ambient_color = {0.45f, 0.4f, 0.35f};
-    light.ambient_intensity = 0.4f;
-    light.fog_color = {0.2f, 0.2f, 0.25f};
-    light.fog_intensity = 0.4f;
+    lb_set_night(scene);
+    // The telephone box's lamp.
+    c_scene_light_omni* lamp = scene.lights.add_omni(context);
+    lamp->position = {PHONE_BOX_X, 2.2f, 0.9f};
+    lamp->bounds[0] = PHONE_BOX_X - 3.0f;
+    lamp->bounds[1] = PHONE_BOX_X + 3.0f;
+    lamp->bounds[2] = LOW;
+    lamp->bounds[3] = LOW + 4.0f;
+    lamp->range = 3.0f;
+    lamp->color = {1.0f, 0.9f, 0.7f};
+    lamp->intensity = 1.5f;
+    lamp->volume = false;
+    lamp->update_volume();
 
     for (const marker_place& m : OPH_MARKERS)
         scene.positions.add_marker(mm_string(m.name), m.x, m.path_y + MARKER_RISE, 0.0f);

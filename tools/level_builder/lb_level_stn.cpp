@@ -47,6 +47,7 @@ bool lb_write_stn_meshes(mm_file_system& files, uint32_t* count)
     lb_mesh_file hall;
     hall.begin_part("floor", 0, LB_GROUP_LIT);
     hall.add_box({-4.0f, -1.0f, -5.0f}, {END_X + 4.0f, 0.0f, 2.0f}, 2.0f);
+    hall.begin_part("back_wall", 2, LB_GROUP_LIT);
     hall.add_quad({-4.0f, 0.0f, 2.0f}, {0.0f, 8.0f, 0.0f}, {END_X + 8.0f, 0.0f, 0.0f}, 2.0f);
     hall.begin_part("upper_floors", 1, LB_GROUP_LIT);
     hall.add_box({LIFT_X + 1.0f, FLOOR_HEIGHT - 0.2f, -2.0f}, {LIFT_X + 8.0f, FLOOR_HEIGHT, 2.0f}, 2.0f);
@@ -62,7 +63,9 @@ bool lb_write_stn_meshes(mm_file_system& files, uint32_t* count)
     underground.add_box({-5.0f, 0.0f, -1.0f}, {5.0f, 2.6f, 1.0f}, 2.0f);
 
     if (!hall.write(files, mm_string(MESH_HALL),
-                    {{LB_CONCRETE, LB_FLAT_NORMAL, nullptr}, {LB_WOOD, LB_FLAT_NORMAL, nullptr}}) ||
+                    {{LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr},
+                     {LB_NIGHT_BOARDS, LB_FLAT_NORMAL, nullptr},
+                     {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr}}) ||
         !train.write(files, mm_string(MESH_TRAIN), {{LB_METAL, LB_FLAT_NORMAL, nullptr}}) ||
         !underground.write(files, mm_string(MESH_UNDERGROUND_TRAIN), {{LB_METAL, LB_FLAT_NORMAL, nullptr}}))
         return false;
@@ -203,13 +206,7 @@ void lb_build_stn(mm_context* context, c_scene& scene)
     for (const auto& part : lift_parts)
         scene.meshes.add_mesh(context, mm_string(part.file), lb_at(part.position.x, part.position.y, part.position.z));
 
-    c_scene_light_directional& sun = scene.lights.directional;
-    sun.light_color = {0.85f, 0.85f, 0.9f};
-    sun.light_intensity = 0.7f;
-    sun.ambient_color = {0.45f, 0.45f, 0.5f};
-    sun.ambient_intensity = 0.4f;
-    sun.fog_color = {0.3f, 0.3f, 0.35f};
-    sun.fog_intensity = 0.5f;
+    lb_set_night(scene);
 }
 
 // ---- The script ----

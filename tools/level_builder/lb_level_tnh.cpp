@@ -146,44 +146,40 @@ const tnh_door DOORS[] = {
 
 bool write_rooms(mm_file_system& files)
 {
-    enum { CONCRETE, WOOD, BRICK };
+    enum { FLOOR, BOARDS, WALL, METAL };
     const std::vector<lb_material> materials = {
-        {LB_CONCRETE, LB_FLAT_NORMAL, nullptr}, {LB_WOOD, LB_FLAT_NORMAL, nullptr},
-        {LB_BRICK, LB_FLAT_NORMAL, nullptr}};
+        {LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr}, {LB_NIGHT_BOARDS, LB_FLAT_NORMAL, nullptr},
+        {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr}, {LB_METAL, LB_FLAT_NORMAL, nullptr}};
     const struct {
         const char* part;
         uint32_t material;
         mm_vec3 min, max;
     } slabs[] = {
-        {"bar_floor", WOOD, {-104.0f, -1.0f, -2.0f}, {-72.5f, 0.0f, 2.0f}},
-        {"bar_floor_east", WOOD, {-71.5f, -1.0f, -2.0f}, {-71.0f, 0.0f, 2.0f}},
-        {"hatch_landing", WOOD, {-73.0f, -2.5f, -2.0f}, {-70.5f, -2.0f, 2.0f}},
-        {"hatch_landing_east", WOOD, {-69.5f, -2.5f, -2.0f}, {-69.0f, -2.0f, 2.0f}},
-        {"upstairs", WOOD, {-93.0f, 2.5f, -2.0f}, {-76.0f, 3.0f, 2.0f}},
-        {"cellar", CONCRETE, {-73.0f, -5.0f, -2.0f}, {-51.0f, -4.0f, 2.0f}},
-        {"street", CONCRETE, {-53.0f, -1.0f, -2.0f}, {35.0f, 0.0f, 2.0f}},
-        {"tower", BRICK, {-9.0f, 5.5f, -2.0f}, {4.0f, 6.0f, 2.0f}},
-        {"sewers", CONCRETE, {-1.0f, -5.0f, -2.0f}, {28.0f, -4.0f, 2.0f}},
-        {"back_wall", BRICK, {-104.0f, -5.0f, 2.0f}, {35.0f, 14.0f, 2.5f}},
+        {"bar_floor", BOARDS, {-104.0f, -1.0f, -2.0f}, {-72.5f, 0.0f, 2.0f}},
+        {"bar_floor_east", BOARDS, {-71.5f, -1.0f, -2.0f}, {-71.0f, 0.0f, 2.0f}},
+        {"hatch_landing", BOARDS, {-73.0f, -2.5f, -2.0f}, {-70.5f, -2.0f, 2.0f}},
+        {"hatch_landing_east", BOARDS, {-69.5f, -2.5f, -2.0f}, {-69.0f, -2.0f, 2.0f}},
+        {"upstairs", BOARDS, {-93.0f, 2.5f, -2.0f}, {-76.0f, 3.0f, 2.0f}},
+        {"cellar", FLOOR, {-73.0f, -5.0f, -2.0f}, {-51.0f, -4.0f, 2.0f}},
+        {"street", FLOOR, {-53.0f, -1.0f, -2.0f}, {35.0f, 0.0f, 2.0f}},
+        {"tower", FLOOR, {-9.0f, 5.5f, -2.0f}, {4.0f, 6.0f, 2.0f}},
+        {"sewers", FLOOR, {-1.0f, -5.0f, -2.0f}, {28.0f, -4.0f, 2.0f}},
+        {"back_wall", WALL, {-104.0f, -5.0f, 2.0f}, {35.0f, 14.0f, 2.5f}},
     };
     lb_mesh_file mesh;
     for (const auto& s : slabs) {
         mesh.begin_part(s.part, s.material, LB_GROUP_LIT);
         mesh.add_box(s.min, s.max, 2.0f);
     }
-    // The hatches' ladders, against the wall behind the walkway: two rails
-    // and a rung every half unit.
+    // The ladders under the two hatches, out of the cellar and into the
+    // sewers, and the service ladders beside the lift's shaft.
     const struct {
-        const char* part;
-        float x, foot, head;
-    } ladders[] = {{"hatch_ladder_1", -72.0f, -2.0f, 0.0f}, {"hatch_ladder_2", -70.0f, -4.0f, -2.0f}};
-    for (const auto& l : ladders) {
-        mesh.begin_part(l.part, WOOD, LB_GROUP_LIT);
-        for (float side : {-0.35f, 0.3f})
-            mesh.add_box({l.x + side, l.foot, 0.4f}, {l.x + side + 0.05f, l.head + 0.9f, 0.5f}, 1.0f);
-        for (float y = l.foot + 0.25f; y < l.head + 0.9f; y += 0.5f)
-            mesh.add_box({l.x - 0.3f, y, 0.42f}, {l.x + 0.3f, y + 0.05f, 0.48f}, 1.0f);
-    }
+        float x, y0, y1;
+    } ladders[] = {{-72.0f, -2.0f, 0.0f}, {-70.0f, -4.0f, -2.0f}, {-52.0f, -4.0f, 0.0f},
+                   {4.0f, -4.0f, 0.0f},   {26.0f, 0.0f, 12.0f},   {34.0f, 0.0f, 12.0f}};
+    mesh.begin_part("ladders", METAL, LB_GROUP_LIT);
+    for (const auto& l : ladders)
+        lb_add_ladder(mesh, l.x, l.y0, l.y1, 0.6f);
     return mesh.write(files, mm_string(MESH_ROOMS), materials);
 }
 
@@ -351,13 +347,7 @@ void lb_build_tnh(mm_context* context, c_scene& scene)
         door->is_locked = d.locked;
     }
 
-    c_scene_light_directional& moon = scene.lights.directional;
-    moon.light_color = {0.6f, 0.65f, 0.9f};
-    moon.light_intensity = 0.6f;
-    moon.ambient_color = {0.35f, 0.4f, 0.5f};
-    moon.ambient_intensity = 0.4f;
-    moon.fog_color = {0.2f, 0.22f, 0.3f};
-    moon.fog_intensity = 0.5f;
+    lb_set_night(scene);
 
     scene.audio.add_ambient(mm_string(LB_TNH_TELEPHONE_LOOP), -82.0f, 3.0f, 0.0f, 4.0f);
     lb_settle_links(scene);

@@ -155,6 +155,17 @@ void lb_add_stretch(c_scene& scene, const lb_node_place* nodes, size_t count)
     }
 }
 
+void lb_add_ladder(lb_mesh_file& mesh, float x, float y0, float y1, float z)
+{
+    const float half_width = 0.3f, rail = 0.04f, rung_step = 0.35f, top = y1 + 1.0f;
+    for (float side : {-1.0f, 1.0f}) {
+        const float rx = x + side * half_width;
+        mesh.add_box({rx - rail, y0, z - rail}, {rx + rail, top, z + rail}, 1.0f);
+    }
+    for (float y = y0 + rung_step; y < top; y += rung_step)
+        mesh.add_box({x - half_width, y - 0.02f, z - 0.02f}, {x + half_width, y + 0.02f, z + 0.02f}, 1.0f);
+}
+
 void lb_add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position,
                  c_scene_route_object* route)
 {
@@ -208,6 +219,17 @@ void lb_settle_links(c_scene& scene)
         scene.paths.nodes[i]->update_links();
     for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i)
         scene.paths.nodes[i]->classify_ladders();
+}
+
+void lb_set_night(c_scene& scene)
+{
+    c_scene_light_directional& moon = scene.lights.directional;
+    moon.light_color = {0.75f, 0.8f, 1.0f};
+    moon.light_intensity = 2.2f;
+    moon.ambient_color = {0.55f, 0.6f, 0.8f};
+    moon.ambient_intensity = 0.45f;
+    moon.fog_color = {0.05f, 0.06f, 0.1f};
+    moon.fog_intensity = 1.0f;
 }
 
 bool lb_save_level(mm_context* context, c_scene& scene, const char* path)

@@ -48,6 +48,9 @@ struct lb_mesh_out {
 // Writes each mesh in order; count, when given, rises by one per file
 // written. False, with a printed line, at the first that cannot be written.
 bool lb_write_meshes(mm_file_system& files, const lb_mesh_out* meshes, size_t mesh_count, uint32_t* count);
+// A ladder's two rails and its rungs, standing behind the walkway at z
+// from y0 up to a step above y1, into the part being built.
+void lb_add_ladder(lb_mesh_file& mesh, float x, float y0, float y1, float z);
 void lb_add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position,
                  c_scene_route_object* route);
 // A door of the leaf mesh between nodes a and b, on their links.
@@ -56,6 +59,12 @@ c_scene_door_object* lb_add_door(mm_context* context, c_scene& scene, const char
 // A reader recomputes every link from the node positions; the saved links
 // are made the same way so that a saved level reads back unchanged.
 void lb_settle_links(c_scene& scene);
+// The chapter levels' night, the same in every chapter and in both
+// renderers: a cold moon strong enough to show the characters' colours on
+// the dark walls, little ambient light, and a fog so dark that the sky reads
+// as night whether the deferred renderer fills it with the fog or the
+// forward one clears it to a quarter of the fog.
+void lb_set_night(c_scene& scene);
 // c_scene::save into the content folder; false, with a printed line, when
 // nothing was written.
 bool lb_save_level(mm_context* context, c_scene& scene, const char* path);

@@ -72,7 +72,10 @@ void lb_mesh_file::add_quad(const mm_vec3& corner, const mm_vec3& u, const mm_ve
         p.min = {fminf(p.min.x, c.position.x), fminf(p.min.y, c.position.y), fminf(p.min.z, c.position.z)};
         p.max = {fmaxf(p.max.x, c.position.x), fmaxf(p.max.y, c.position.y), fmaxf(p.max.z, c.position.z)};
     }
-    const uint16_t faces[6] = {0, 1, 2, 0, 2, 3};
+    // The cameras' projections mirror x, so a face turned toward the eye
+    // reaches the rasteriser wound the other way: the triangles run against
+    // the corner order for the side that u x v points to to be drawn.
+    const uint16_t faces[6] = {0, 2, 1, 0, 3, 2};
     for (uint16_t i : faces)
         p.indices.push_back(uint16_t(base + i));
 }

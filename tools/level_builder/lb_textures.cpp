@@ -26,6 +26,11 @@ const char* const LB_MIST = "textures/smoke/mist_01.bmp";
 const char* const LB_LAMP = "textures/props/lamp_d.bmp";
 const char* const LB_METAL_POLE = "textures/metal/metalpole_d.bmp";
 const char* const LB_METAL_POLE_NORMAL = "textures/metal/metalpole_n.bmp";
+const char* const LB_NIGHT_WALL = "textures/night/wall.bmp";
+const char* const LB_NIGHT_FLOOR = "textures/night/floor.bmp";
+const char* const LB_NIGHT_BOARDS = "textures/night/boards.bmp";
+const char* const LB_PHONE_BOX = "textures/night/phone_box.bmp";
+const char* const LB_TELEPHONE = "textures/night/telephone.bmp";
 // The model reader takes a material's alpha and normal maps from its name.
 const char* const LAMP_ALPHA = "textures/props/lamp_a.bmp";
 const char* const LAMP_NORMAL = "textures/props/lamp_n.bmp";
@@ -196,6 +201,52 @@ rgba metal_pole_normal(float u, float, float)
     return {nx * 0.5f + 0.5f, 0.5f, sqrtf(1.0f - nx * nx) * 0.5f + 0.5f, 1.0f};
 }
 
+// The chapter levels' surfaces, under a moon strong enough to show the
+// characters' colours: walls nearly black, so that every figure stands out
+// from the wall behind it; floors and stairs some shades lighter, so that
+// where to walk stands out from the wall above the floor's edge.
+rgba night_wall(float u, float v, float grain)
+{
+    const float row = v * 8.0f;
+    const float shift = fmodf(floorf(row), 2.0f) * 0.5f;
+    const bool mortar = fmodf(row, 1.0f) < 0.1f || fmodf(u * 4.0f + shift, 1.0f) < 0.05f;
+    const float g = (mortar ? 0.085f : 0.06f) + 0.006f * grain;
+    return {g, g * 1.05f, g * 1.35f, 1.0f};
+}
+
+// Paving slabs with dark joints.
+rgba night_floor(float u, float v, float grain)
+{
+    const bool joint = fmodf(u * 4.0f, 1.0f) < 0.05f || fmodf(v * 4.0f, 1.0f) < 0.05f;
+    const float g = (joint ? 0.15f : 0.21f) + 0.01f * grain;
+    return {g, g, g * 1.08f, 1.0f};
+}
+
+// Floorboards and stair treads.
+rgba night_boards(float u, float v, float grain)
+{
+    const bool seam = fmodf(v * 6.0f, 1.0f) < 0.06f;
+    const float g = (seam ? 0.14f : 0.2f) + 0.01f * grain + 0.015f * sinf(u * 30.0f + v * 4.0f);
+    return {g * 1.3f, g, g * 0.75f, 1.0f};
+}
+
+// A telephone box's red paint, its window bars lighter.
+rgba phone_box(float u, float v, float grain)
+{
+    const bool bar = fmodf(u * 3.0f, 1.0f) < 0.12f || fmodf(v * 5.0f, 1.0f) < 0.12f;
+    const float g = (bar ? 0.75f : 0.55f) + 0.02f * grain;
+    return {g, g * 0.12f, g * 0.1f, 1.0f};
+}
+
+// The telephone: a pale body under a dark handset.
+rgba telephone(float, float v, float grain)
+{
+    if (v > 0.7f)
+        return {0.12f, 0.12f, 0.12f, 1.0f};
+    const float g = 0.8f + 0.03f * grain;
+    return {g, g * 0.95f, g * 0.8f, 1.0f};
+}
+
 struct texture_file {
     const char* path;
     uint8_t root;
@@ -226,6 +277,11 @@ const texture_file TEXTURES[] = {
     {"textures/particles/muzzle.bmp", mm_file_system::ROOT_CONTENT_FOLDER, 32, 32, muzzle},
     {LB_METAL_POLE, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, metal_pole},
     {LB_METAL_POLE_NORMAL, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, metal_pole_normal},
+    {LB_NIGHT_WALL, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, night_wall},
+    {LB_NIGHT_FLOOR, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, night_floor},
+    {LB_NIGHT_BOARDS, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, night_boards},
+    {LB_PHONE_BOX, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, phone_box},
+    {LB_TELEPHONE, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, telephone},
 };
 
 bool write_texture(mm_file_system& files, const texture_file& t)
