@@ -162,3 +162,40 @@ TEST(mm_heap, repair_of_tiny_heaps)
     EXPECT_EQ(&b, heap.pop());
     EXPECT_EQ(0u, heap.count());
 }
+
+// Past the pointers kept inside the heap, the block moves and doubles: every
+// queued node keeps its slot, so ties still leave in the same order.
+TEST(mm_heap, growing_past_the_inline_block_keeps_every_slot)
+{
+    const uint32_t inline_nodes = mm_heap<search_node>::INLINE_NODES;
+    std::vector<search_node> nodes(4 * inline_nodes + 1);
+    for (uint32_t i = 0; i < nodes.size(); ++i)
+        nodes[i] = {float(i % 7), float(i % 3)};
+    mm_heap<search_node> heap;
+    for (uint32_t i = 0; i < inline_nodes; ++i)
+        heap.push(&nodes[i]);
+    EXPECT_EQ(inline_nodes, heap.capacity());
+    std::vector<search_node*> before;
+    for (uint32_t k = 0; k < heap.count(); ++k)
+        before.push_back(heap[k]);
+
+    search_node last = {100, 0};
+    heap.push(&last);
+    EXPECT_EQ(2 * inline_nodes, heap.capacity());
+    ASSERT_EQ(inline_nodes + 1, heap.count());
+    for (uint32_t k = 0; k < inline_nodes; ++k)
+        ASSERT_EQ(before[k], heap[k]) << "slot " << k;
+    EXPECT_EQ(&last, heap[inline_nodes]);
+
+    for (uint32_t i = inline_nodes; i < nodes.size(); ++i)
+        heap.push(&nodes[i]);
+    EXPECT_EQ(8 * inline_nodes, heap.capacity());
+    expect_heap_order(heap);
+    float previous = -1.0f;
+    while (heap.count()) {
+        float t = total(heap.pop());
+        ASSERT_LE(previous, t);
+        previous = t;
+    }
+    EXPECT_EQ(8 * inline_nodes, heap.capacity());
+}
