@@ -1,4 +1,5 @@
 #include "engine/app/mm_input.h"
+#include "engine/app/mm_window.h"
 
 #include "engine/core/mm_swap.h"
 
@@ -157,8 +158,18 @@ void mm_input_on_char(GLFWwindow*, unsigned int code_point)
     mm_input_global.characters.add(uint8_t(code_point & 0xFF));
 }
 
-void mm_input_on_mouse_button(GLFWwindow*, int button, int action, int)
+void mm_input_on_mouse_button(GLFWwindow* window, int button, int action, int)
 {
+    // The window system drops a motion that ends on the point it last warped
+    // the cursor to (the window's centre), so a press reads the cursor where
+    // it is; otherwise a click there lands where the last reported motion
+    // ended.
+    if (window) {
+        double x = 0.0;
+        double y = 0.0;
+        mm_window_get_system()->get_cursor_pos(window, &x, &y);
+        mm_input_on_cursor_pos(window, x, y);
+    }
     mm_input_push_mouse_button_event(button, action);
 }
 

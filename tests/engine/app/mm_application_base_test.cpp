@@ -287,6 +287,23 @@ TEST_F(mm_application_base_test, a_step_that_asks_for_a_switch_is_the_last_and_n
     EXPECT_EQ(host.app.last_update_ms, fake.now_ms);
 }
 
+// A motion onto the window's centre may never be reported (the window system
+// takes it for its own warp): a press there still lands where the cursor is.
+TEST_F(mm_application_base_test, a_press_reads_the_cursor_where_no_motion_was_reported)
+{
+    start();
+    fake.cursor_x = 640.0;
+    fake.cursor_y = 360.0;
+    fake.on_poll = [] {
+        mm_input_on_cursor_pos(mm_fake_window_handle(), 352.0, 540.0);
+        mm_input_on_mouse_button(mm_fake_window_handle(), 0, 1, 0);
+        mm_input_on_mouse_button(mm_fake_window_handle(), 0, 0, 0);
+    };
+    host.dispatch_input(&host.app);
+    EXPECT_EQ(take_log(), (strings{"poll_events", "move 640 360 0 640 360", "button 0 1 640 360",
+                                   "button 0 0 640 360"}));
+}
+
 TEST_F(mm_application_base_test, input_is_delivered_in_the_fixed_order_with_the_dispatch_time_cursor)
 {
     start();
