@@ -217,23 +217,6 @@ c_scene_door_object* add_door(mm_context* context, c_scene& scene, const char* n
     return door;
 }
 
-c_scene_light_omni* add_omni(mm_context* context, c_scene& scene, const mm_vec3& position, const mm_vec3& color,
-                             float intensity)
-{
-    c_scene_light_omni* omni = scene.lights.add_omni(context);
-    omni->position = position;
-    omni->bounds[0] = position.x - 6.0f;
-    omni->bounds[1] = position.x + 6.0f;
-    omni->bounds[2] = position.y - 6.0f;
-    omni->bounds[3] = position.y + 6.0f;
-    omni->range = 6.0f;
-    omni->color = color;
-    omni->intensity = intensity;
-    omni->volume = false;
-    omni->update_volume();
-    return omni;
-}
-
 // ---- The dialogue script ----
 
 struct speaker {
@@ -394,15 +377,15 @@ void lb_build_fty(mm_context* context, c_scene& scene)
     spot->update_frustum();
     // The alarm's lamp, the tower's lights and the fire's glow, each at its
     // named position.
-    add_omni(context, scene, {54.0f, 3.0f, -1.0f}, {1.0f, 0.2f, 0.1f}, 1.7f);
-    add_omni(context, scene, {TOWER_X - 2.0f, 5.0f, -2.0f}, {0.6f, 0.7f, 1.0f}, 2.0f);
-    add_omni(context, scene, {TOWER_X + 2.0f, 5.0f, -2.0f}, {0.6f, 0.7f, 1.0f}, 2.0f);
-    add_omni(context, scene, {TOWER_X - 2.0f, 9.0f, -2.0f}, {1.0f, 0.3f, 0.1f}, 2.0f);
-    add_omni(context, scene, {TOWER_X + 2.0f, 9.0f, -2.0f}, {1.0f, 0.3f, 0.1f}, 2.0f);
-    add_omni(context, scene, {TOWER_X, 4.0f, -1.0f}, {1.0f, 0.6f, 0.2f}, 3.0f);
+    lb_add_lamp(context, scene, {54.0f, 3.0f, -1.0f}, {1.0f, 0.2f, 0.1f}, 1.7f);
+    lb_add_lamp(context, scene, {TOWER_X - 2.0f, 5.0f, -2.0f}, {0.6f, 0.7f, 1.0f}, 2.0f);
+    lb_add_lamp(context, scene, {TOWER_X + 2.0f, 5.0f, -2.0f}, {0.6f, 0.7f, 1.0f}, 2.0f);
+    lb_add_lamp(context, scene, {TOWER_X - 2.0f, 9.0f, -2.0f}, {1.0f, 0.3f, 0.1f}, 2.0f);
+    lb_add_lamp(context, scene, {TOWER_X + 2.0f, 9.0f, -2.0f}, {1.0f, 0.3f, 0.1f}, 2.0f);
+    lb_add_lamp(context, scene, {TOWER_X, 4.0f, -1.0f}, {1.0f, 0.6f, 0.2f}, 3.0f);
     // The lamp over the way out at the tower's foot, apart from the named
     // lights so that none of them is taken for it.
-    add_omni(context, scene, {TOWER_X + 4.0f, 2.5f, -1.0f}, {0.9f, 0.9f, 1.0f}, 2.0f);
+    lb_add_lamp(context, scene, {TOWER_X + 4.0f, 2.5f, -1.0f}, {0.9f, 0.9f, 1.0f}, 2.0f);
 
     scene.audio.add_ambient(mm_string(ALARM_LOOP), 54.0f, 2.0f, 0.0f, 20.0f);
     scene.audio.add_ambient(mm_string(FIRE_LOOP), TOWER_X, 4.0f, 0.0f, 20.0f);

@@ -348,6 +348,9 @@ void lb_build_tnh(mm_context* context, c_scene& scene)
     }
 
     lb_set_night(scene);
+    // The bar's lamps, under the upper floor that keeps the moon off it.
+    for (float x : {-99.0f, -91.0f, -83.0f, -77.0f})
+        lb_add_lamp(context, scene, {x, 2.0f, -1.0f}, {1.0f, 0.8f, 0.55f}, 1.6f);
 
     scene.audio.add_ambient(mm_string(LB_TNH_TELEPHONE_LOOP), -82.0f, 3.0f, 0.0f, 4.0f);
     lb_settle_links(scene);

@@ -232,6 +232,23 @@ void lb_set_night(c_scene& scene)
     moon.fog_intensity = 1.0f;
 }
 
+c_scene_light_omni* lb_add_lamp(mm_context* context, c_scene& scene, const mm_vec3& position, const mm_vec3& color,
+                                float intensity)
+{
+    c_scene_light_omni* omni = scene.lights.add_omni(context);
+    omni->position = position;
+    omni->bounds[0] = position.x - 6.0f;
+    omni->bounds[1] = position.x + 6.0f;
+    omni->bounds[2] = position.y - 6.0f;
+    omni->bounds[3] = position.y + 6.0f;
+    omni->range = 6.0f;
+    omni->color = color;
+    omni->intensity = intensity;
+    omni->volume = false;
+    omni->update_volume();
+    return omni;
+}
+
 bool lb_save_level(mm_context* context, c_scene& scene, const char* path)
 {
     const mm_string name(path);

@@ -18,6 +18,7 @@ class c_scene;
 class lb_mesh_file;
 class mm_file_system;
 class c_scene_door_object;
+class c_scene_light_omni;
 class c_scene_path_node;
 class c_scene_route_object;
 class mm_context;
@@ -65,6 +66,9 @@ void lb_settle_links(c_scene& scene);
 // as night whether the deferred renderer fills it with the fog or the
 // forward one clears it to a quarter of the fog.
 void lb_set_night(c_scene& scene);
+// A point light without a visible volume, reaching 6 units every way.
+c_scene_light_omni* lb_add_lamp(mm_context* context, c_scene& scene, const mm_vec3& position, const mm_vec3& color,
+                                float intensity);
 // c_scene::save into the content folder; false, with a printed line, when
 // nothing was written.
 bool lb_save_level(mm_context* context, c_scene& scene, const char* path);
