@@ -356,7 +356,7 @@ static rapidxml::xml_attribute<char>* mm_xml_first_attribute_named(rapidxml::xml
 // passed, so a name whose bit is not there does not come before the cursor
 // and is looked for from the cursor on; any other name is looked for from
 // the element's first attribute.
-rapidxml::xml_attribute<char>* mm_xml_archive::find_attribute(node* element, const char* name)
+inline rapidxml::xml_attribute<char>* mm_xml_archive::find_attribute(node* element, const char* name)
 {
     if (!name)
         return element->first_attribute();
@@ -384,7 +384,7 @@ rapidxml::xml_attribute<char>* mm_xml_archive::find_attribute(node* element, con
     return nullptr;
 }
 
-const char* mm_xml_archive::read_value(node* element, const char* name, uint32_t* size)
+inline const char* mm_xml_archive::read_value(node* element, const char* name, uint32_t* size)
 {
     if (!element)
         return nullptr;

@@ -147,9 +147,11 @@ private:
     template <typename T>
     void bind_integer(node* element, const char* name, T* value);
     void write_value(node* element, const char* name, const char* text);
-    const char* read_value(node* element, const char* name, uint32_t* size);
+    // Inline in the archive's own source: every value read passes through
+    // both, so each binder reads its attribute without a call.
+    inline const char* read_value(node* element, const char* name, uint32_t* size);
     // The first attribute of element named name (any, for a null name).
-    rapidxml::xml_attribute<char>* find_attribute(node* element, const char* name);
+    inline rapidxml::xml_attribute<char>* find_attribute(node* element, const char* name);
 
     rapidxml::xml_document<char> m_document;
     mm_string m_text;
