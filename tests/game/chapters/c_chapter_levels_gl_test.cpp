@@ -29,6 +29,7 @@
 #include "engine/core/mm_globals.h"
 #include "platform/system/mm_random.h"
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
+#include "tests/game/render/c_contrast.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GL/glew.h>
@@ -102,22 +103,6 @@ void PrintTo(const chapter_levels* c, std::ostream* out)
     *out << "chapter " << c->level;
 }
 
-// Relative luminance of an sRGB colour of 8-bit channels.
-float luminance_of(const uint8_t* rgb)
-{
-    float linear[3];
-    for (int i = 0; i < 3; ++i) {
-        const float c = float(rgb[i]) / 255.0f;
-        linear[i] = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-    }
-    return 0.2126f * linear[0] + 0.7152f * linear[1] + 0.0722f * linear[2];
-}
-
-float contrast_of(float a, float b)
-{
-    return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
-}
-
 // A frame read back, top row first.
 struct frame {
     int width = 0, height = 0;
@@ -141,7 +126,7 @@ float mean_luminance(const frame& f, const rect& r)
     size_t count = 0;
     for (int y = r.y0; y <= r.y1; ++y)
         for (int x = r.x0; x <= r.x1; ++x, ++count)
-            sum += luminance_of(f.at(x, y));
+            sum += float(c_relative_luminance(f.at(x, y)));
     return count ? float(sum / double(count)) : 0.0f;
 }
 
@@ -194,7 +179,7 @@ character_figures measure_character(const frame& with, const frame& without, con
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const size_t i = size_t(y) * size_t(w) + size_t(x);
-            const float l = luminance_of(with.at(area.x0 + x, area.y0 + y));
+            const float l = float(c_relative_luminance(with.at(area.x0 + x, area.y0 + y)));
             if (in[i]) {
                 silhouette += l;
                 ++out.silhouette_pixels;
@@ -207,7 +192,7 @@ character_figures measure_character(const frame& with, const frame& without, con
         out.silhouette = float(silhouette / double(out.silhouette_pixels));
     if (surround_pixels)
         out.surround = float(surround / double(surround_pixels));
-    out.contrast = contrast_of(out.silhouette, out.surround);
+    out.contrast = float(c_contrast_ratio(out.silhouette, out.surround));
     return out;
 }
 
@@ -315,7 +300,7 @@ protected:
             clipped(feet_x - STRIP_HALF_WIDTH, wall_top, feet_x + STRIP_HALF_WIDTH, wall_bottom, without);
         const float floor = mean_luminance(without, floor_strip);
         const float wall = mean_luminance(without, wall_strip);
-        const float floor_contrast = contrast_of(floor, wall);
+        const float floor_contrast = float(c_contrast_ratio(floor, wall));
         printf("chapter %d checkpoint %d %-8s %-8s at (%.1f, %.1f) character %.2f (%.3f on %.3f, %zu px)  floor %.2f (%.3f "
                "under %.3f)\n",
                chapter.level, checkpoint, name, current->name.data(), double(at.x), double(at.y),

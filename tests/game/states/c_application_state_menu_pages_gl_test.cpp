@@ -9,6 +9,7 @@
 #include "game/ui/c_ui_element_button_push_text.h"
 #include "tests/engine/app/mm_unit_context_fixture.h"
 #include "tests/engine/gpu/mm_gl_fixture.h"
+#include "tests/game/render/c_contrast.h"
 #include "engine/core/mm_globals.h"
 #include "engine/gpu/mm_texture.h"
 #include "engine/math/mm_geometry_local.h"
@@ -42,16 +43,6 @@ const int BACKDROP_FRAMES = 3;
 const int UPDATES_BETWEEN_FRAMES = 15;
 // Updates that let the pages finish sliding to the page shown.
 const int SLIDE_UPDATES = 90;
-
-// Relative luminance of an sRGB pixel.
-double luminance(const uint8_t* p)
-{
-    auto linear = [](uint8_t c) {
-        const double v = c / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(p[0]) + 0.7152 * linear(p[1]) + 0.0722 * linear(p[2]);
-}
 
 // The code points of UTF-8 text.
 std::u32string code_points(const std::string& text)
@@ -404,7 +395,7 @@ TEST_F(c_application_state_menu_pages_gl, every_control_of_every_page_stands_out
             unit.context.unbind_all();
             read_window(pixels);
             for (size_t p = 0; p < backdrop.size(); ++p)
-                backdrop[p] = std::max(backdrop[p], luminance(&pixels[p * 4]));
+                backdrop[p] = std::max(backdrop[p], c_relative_luminance(&pixels[p * 4]));
         }
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(std::string::npos, printed.find("framebuffer fail")) << printed;
@@ -447,7 +438,7 @@ TEST_F(c_application_state_menu_pages_gl, every_control_of_every_page_stands_out
                         at_x = x;
                         at_y = y;
                     }
-            const double contrast = 1.05 / (brightest + 0.05);
+            const double contrast = c_contrast_ratio(1.0, brightest);
             EXPECT_GE(contrast, MIN_CONTRAST)
                 << "control " << c << " (pixels " << x0 << ".." << x1 << " x " << y0 << ".." << y1
                 << ", from the bottom): the backdrop reaches luminance " << brightest << " at " << at_x << ", "
