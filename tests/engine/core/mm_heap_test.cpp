@@ -27,6 +27,17 @@ void expect_heap_order(const mm_heap<search_node>& heap)
         ASSERT_LE(total(heap[(i - 1) / 2]), total(heap[i])) << "node " << i;
 }
 
+// Empties the heap; each pop's total is at least the one before.
+void expect_pops_in_order(mm_heap<search_node>& heap)
+{
+    float previous = -1.0f;
+    while (heap.count()) {
+        float t = total(heap.pop());
+        ASSERT_LE(previous, t);
+        previous = t;
+    }
+}
+
 } // namespace
 
 TEST(mm_heap, a_node_sifted_between_equal_children_takes_the_right_place)
@@ -102,12 +113,7 @@ TEST(mm_heap, repair_restores_order_after_costs_were_lowered)
             heap.repair();
             expect_heap_order(heap);
         }
-        float previous = -1.0f;
-        while (heap.count()) {
-            float t = total(heap.pop());
-            ASSERT_LE(previous, t);
-            previous = t;
-        }
+        expect_pops_in_order(heap);
     }
 }
 
@@ -191,11 +197,6 @@ TEST(mm_heap, growing_past_the_inline_block_keeps_every_slot)
         heap.push(&nodes[i]);
     EXPECT_EQ(8 * inline_nodes, heap.capacity());
     expect_heap_order(heap);
-    float previous = -1.0f;
-    while (heap.count()) {
-        float t = total(heap.pop());
-        ASSERT_LE(previous, t);
-        previous = t;
-    }
+    expect_pops_in_order(heap);
     EXPECT_EQ(8 * inline_nodes, heap.capacity());
 }
