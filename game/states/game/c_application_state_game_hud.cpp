@@ -320,7 +320,9 @@ void c_application_state_game::show_message(mm_context* context, mm_material* ic
 
 void c_application_state_game::step_title_card(mm_context* context)
 {
-    if (!title_showing)
+    // The card stands still behind the pause menu, as the prologue holding
+    // it does: resuming shows it as it was when the game was paused.
+    if (!title_showing || (panel_pause && panel_pause->visible))
         return;
     ++title_ticks;
     const title_timing& timing = title_long ? TITLE_LONG : TITLE_NORMAL;

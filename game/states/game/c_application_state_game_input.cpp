@@ -195,9 +195,11 @@ void c_application_state_game::on_mouse_button(mm_context* context, c_app_data* 
     const bool hidden = action == PRESS && hud_covered();
     if (button == MOUSE_LEFT && !hidden && ui.on_mouse_button(context, action, x, y))
         return;
-    if (shown(panel_info))
+    // Behind the pause menu, a tutorial page or a talk the world takes no
+    // click; nor do in-world buttons under the black backdrop.
+    if (!shown(panel_hud))
         return;
-    if (button == MOUSE_LEFT && scene_ui.on_pointer(context, action, x, y, camera))
+    if (button == MOUSE_LEFT && !hidden && scene_ui.on_pointer(context, action, x, y, camera))
         return;
     if (after_aiming || dialogue_active || input_locked || button != MOUSE_LEFT || action != RELEASE)
         return;
