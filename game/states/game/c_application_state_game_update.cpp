@@ -607,8 +607,10 @@ void step_markers(mm_context* context, c_app_data*, game_state& g) // 11
         g.move_order->active = false;
         return;
     }
-    if (distance_sq(c->goal, c->position) > MOVE_ORDER_NEAR_SQ) {
-        g.move_order->target = c->goal;
+    // The marker stands where the walk ends on the ground, not at the point
+    // clicked (which may lie in the sky above it).
+    if (distance_sq(c->reached_point, c->position) > MOVE_ORDER_NEAR_SQ) {
+        g.move_order->target = c->reached_point;
         g.move_order->active = true;
         g.move_order->fading_out = false;
     } else {

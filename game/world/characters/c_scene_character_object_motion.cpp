@@ -76,6 +76,8 @@ bool c_scene_character_object::go_to(mm_vec3 point)
     motion = C_SCENE_CHARACTER_MOTION_GOING;
     goal = point;
     walking_pace = true;
+    // Without a route the walk ends where the character stands.
+    reached_point = position;
     if (!walker.node || !walker.find_route(point, &route_plan, &stop_fraction, &turn_pending, &reached_point))
         return false;
     if (turn_pending && speed < TURN_SPEED)
