@@ -103,14 +103,19 @@ bool c_scene_ui_element_button_bar::on_pointer_down(mm_context* context, c_scene
 bool c_scene_ui_element_button_bar::on_pointer_up(mm_context* context, c_scene_ui_resources* resources,
                                                   const mm_segment& ray, mm_list<c_scene_ui_action*>& actions)
 {
-    if (box.alpha != 255)
-        return false;
+    // A press that began on a shown button ends on it: the camera following
+    // the walker may have begun to fade the bar out meanwhile, and the
+    // release must not fall through to a move order. A bar already gone
+    // drops the press instead (a held crane arrow still stops).
     for (auto* node = buttons.head(); node; node = node->next) {
         c_scene_ui_button* button = node->payload;
-        if (button->is_available && button->is_pressed) {
+        if (!button->is_available || !button->is_pressed)
+            continue;
+        if (box.alpha == 0 && !button->is_hold)
+            button->is_pressed = false;
+        else
             button->release(context, actions);
-            return true;
-        }
+        return true;
     }
     return false;
 }

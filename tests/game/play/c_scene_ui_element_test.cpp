@@ -310,6 +310,30 @@ TEST_F(c_scene_ui_button_bar_test, the_button_nearest_the_ray_within_075_is_pres
     EXPECT_EQ(fake<c_scene_position_trigger>(3), actions.head()->payload->trigger);
 }
 
+TEST_F(c_scene_ui_button_bar_test, a_press_on_a_shown_button_ends_on_its_release_while_the_bar_fades)
+{
+    // The camera drifting away between press and release: one step of
+    // fading still posts the order; a bar faded out drops the press, and
+    // either way the release is taken (it gives no move order).
+    fill(1);
+    tick(bar, 32, camera);
+    const mm_vec3 away = {20.0f, 1.0f, -8.0f};
+    const struct {
+        int fade_ticks;
+        uint32_t posted;
+    } cases[] = {{1, 1}, {31, 1}, {32, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fade_ticks);
+        actions.delete_all();
+        tick(bar, 32, camera);
+        ASSERT_TRUE(bar.on_pointer_down(&context, &layer.resources, ray_through(0.0f, 2.5f), actions));
+        tick(bar, c.fade_ticks, away);
+        EXPECT_TRUE(bar.on_pointer_up(&context, &layer.resources, ray_through(0.0f, 2.5f), actions));
+        EXPECT_EQ(c.posted, actions.count());
+        EXPECT_FALSE(button(1)->is_pressed);
+    }
+}
+
 TEST_F(c_scene_ui_button_bar_test, a_bar_without_available_buttons_fades_out_and_takes_nothing)
 {
     fill(2);
