@@ -83,8 +83,8 @@ TEST_F(c_application_state_game_ch1_walkthrough, the_chapter_plays_from_the_prol
     enter_at(new ch1, 1, 0);
     ch1* c = chapter();
     ASSERT_TRUE(c->brask && c->tunnick);
-    ASSERT_TRUE(wait_for([this]() { return !state->input_locked && state->title_ticks >= 200; }, 3000,
-                         "the prologue to hand over"));
+    // In-world buttons take clicks once the prologue's black screen is gone.
+    ASSERT_TRUE(wait_for([c]() { return !c->prologue; }, 4000, "the prologue to end"));
 
     // The bar and the rooms upstairs.
     ASSERT_TRUE(talk_at("bartender", point(ch1::BARTENDER)));
