@@ -118,6 +118,76 @@ TEST_F(c_chapter_orders, one_click_on_a_look_button_walks_there_and_reads_it)
     EXPECT_EQ(chapter()->dialogues[ch1::JAZZROOM1], state->dialogue);
 }
 
+// Chapter 3: Tobel and Lirenne wait in the hotel lift's cabin; Brask, four
+// units to its left, presses the floor button once and walks in. The lift
+// is sent on his arrival, with no second click.
+TEST_F(c_chapter_orders, one_click_on_the_lift_floor_button_sends_the_lift_on_arrival)
+{
+    typedef c_application_state_game_ch3 ch3;
+    ch3* chapter = new ch3;
+    enter_at(chapter, 3, 0);
+    const mm_vec3 intro = chapter->get_position(mm_string("trigger_intro"));
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(wait_for(
+        [&]() {
+            if (state->dialogue_active)
+                return true;
+            if (state->current_character->motion == C_SCENE_CHARACTER_MOTION_STANDING &&
+                pixel_of({intro.x, intro.y + 1.0f, 1.0f}, &x, &y))
+                click(x, y);
+            return false;
+        },
+        WALK_TICKS, "the intro"));
+    ASSERT_TRUE(finish_dialogue());
+    const mm_vec3 base = chapter->points[ch3::P_LIFT_BASE]->position;
+    ASSERT_TRUE(select("tobel") && walk_to_point(base + mm_vec3{0.5f, 0.0f, 0.0f}, "tobel"));
+    ASSERT_TRUE(select("lirenne") && walk_to_point(base, "lirenne"));
+    ASSERT_TRUE(select("brask") && walk_to_point(base + mm_vec3{-4.0f, 0.0f, 0.0f}, "left of the cabin"));
+    ASSERT_TRUE(press(chapter->points[ch3::P_LIFT_BASE]->element,
+                      buttons_of(chapter->points[ch3::P_LIFT_BASE]->element).front(), PRESS_TICKS,
+                      [&]() { return chapter->lift->target != nullptr; }))
+        << "Brask stopped at " << chapter->brask->position.x << ", " << chapter->brask->position.y
+        << ", the button at " << base.x << ", " << base.y;
+}
+
+// Chapter 4: Brask walks past Bruneth on an earlier click; the talk button,
+// pressed once as he passes it, turns him back, and on his arrival the talk
+// is had or refused with a notice, with no second click.
+TEST_F(c_chapter_orders, one_click_on_a_talk_button_passed_while_walking_acts_on_arrival)
+{
+    typedef c_application_state_game_ch4 ch4;
+    ch4* chapter = new ch4;
+    enter_at(chapter, 4, 1);
+    ASSERT_TRUE(select("brask"));
+    c_scene_character_object* brask = chapter->brask;
+    c_scene_entity_object* bruneth = chapter->entity_bruneth;
+    auto* box = static_cast<c_scene_ui_element_multibox*>(bruneth->element);
+    const mm_vec3 button = box->button_bar.transform.position;
+    const float way = brask->position.x < button.x ? 1.0f : -1.0f;
+    ASSERT_TRUE(walk_to_point(button + mm_vec3{-6.0f * way, 0.0f, 0.0f}, "six units before Bruneth"));
+    c_scene_ui_element_status& status = brask->overhead_element->status;
+    ASSERT_TRUE(wait_for([&]() { return status.timer == 0; }, 600, "no notice over Brask"));
+
+    // The earlier click: the ground well past Bruneth.
+    int x = 0;
+    int y = 0;
+    const mm_vec3 past = button + mm_vec3{10.0f * way, 0.0f, 0.0f};
+    ASSERT_TRUE(pixel_of({past.x, past.y + 1.0f, 1.0f}, &x, &y));
+    click(x, y);
+    ASSERT_TRUE(wait_for([&]() { return (brask->position.x - button.x) * way > 3.0f; }, WALK_TICKS,
+                         "Brask to pass the button"));
+    ASSERT_TRUE(brask->moving);
+    ASSERT_EQ(255, box->button_bar.box.alpha);
+    ASSERT_TRUE(button_pixel(bruneth->element, &x, &y));
+    click(x, y);
+    ASSERT_TRUE(state->scene_ui.actions.count() > 0 || state->pending_active) << "the click pressed nothing";
+    EXPECT_TRUE(wait_for([&]() { return state->dialogue_active || status.timer > 0; }, PRESS_TICKS,
+                         "the talk or its refusal"))
+        << "Brask stopped at " << brask->position.x << ", " << brask->position.y << ", the talk at "
+        << state->pending_target.x << ", " << state->pending_target.y;
+}
+
 // A talk or action that waits for others says so over the current
 // character, in the player's language, when the one who came alone presses
 // it; the talk does not start.
