@@ -129,10 +129,7 @@ void c_scene_character_object::update_motion(mm_context* context, c_scene_audio*
                                         privilege);
             if (blocked) {
                 turn_pending = true;
-            } else if (arrived && !turn_pending) {
-                // A turn still pending follows the plan made for after
-                // it: its arrival is no arrival, the walk goes on to the
-                // turn and plans again.
+            } else if (arrived) {
                 motion = C_SCENE_CHARACTER_MOTION_STANDING;
                 moving = false;
             }
