@@ -3,6 +3,9 @@
 #include "engine/files/mm_graphics_settings.h"
 #include "engine/gpu/mm_texture.h"
 #include "engine/app/mm_window.h"
+#include "platform/system/mm_stop_signal.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -28,6 +31,12 @@ bool c_program_run_loop(c_program_host* host, c_program_frame_hook frame_hook, v
     if (!host->init())
         return false;
     while (host->frame()) {
+        // A stop signal ends the run as a closed window does: the caller's
+        // exit sequence still runs.
+        if (const int signal_number = mm_stop_signal_requested()) {
+            printf("c_program: signal %d, ending the run\n", signal_number);
+            break;
+        }
         if (frame_hook && !frame_hook(host, hook_user))
             break;
     }

@@ -11,7 +11,9 @@
 //
 // c_program_run_loop is the part both programs share: the window and the
 // first state, then the main loop; false, with no pass run, when the window
-// cannot be opened.
+// cannot be opened. A stop signal (mm_stop_signal_requested) ends the loop
+// after the pass in which it is seen, as a window close does, with the line
+// "c_program: signal <number>, ending the run".
 //
 // frame_hook, when given, runs after every pass of the main loop that asks
 // to go on; returning false ends the loop as a window close would. Tests use

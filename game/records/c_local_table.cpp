@@ -5,7 +5,7 @@
 static const char* const g_language_codes[] = {"ar", "br", "en", "fr", "de", "it", "ja",
                                                "kr", "ru", "cn", "tw", "es", "tr"};
 static const uint32_t g_language_count = sizeof g_language_codes / sizeof g_language_codes[0];
-static_assert(g_language_count == 13, "c_local_table: one code per language index 0..12");
+static_assert(g_language_count == c_local_table::LANGUAGE_COUNT, "c_local_table: one code per language index");
 
 mm_string c_local_table::get_language_code(uint32_t index)
 {

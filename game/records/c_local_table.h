@@ -17,6 +17,9 @@
 
 class c_local_table {
 public:
+    // Language indices run from 0 to LANGUAGE_COUNT - 1.
+    static const uint32_t LANGUAGE_COUNT = 13;
+
     // The two-letter code of a language index 0..12; any other index gives
     // the empty string.
     static mm_string get_language_code(uint32_t index);

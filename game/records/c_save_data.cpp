@@ -1,8 +1,11 @@
 #include "game/records/c_save_data.h"
 
+#include "game/records/c_local_table.h"
+
 #include "platform/system/mm_clock.h"
 #include "engine/app/mm_context.h"
 #include "engine/core/mm_globals.h"
+#include "engine/files/mm_file_system.h"
 #include "platform/system/mm_platform_program.h"
 #include "platform/system/mm_random.h"
 
@@ -59,15 +62,37 @@ void c_save_data::reset()
 static const int32_t c_save_data_format_version = 1;
 static const uint32_t c_save_data_level_first = 1;
 static const uint32_t c_save_data_level_last = 7;
+// The name an unusable data.xml is kept under, beside it.
+static const char* const c_save_data_kept_suffix = ".bad";
 
 void c_save_data::load(mm_context* context)
 {
     reset();
+    m_unused_file_on_disk = false;
     uint8_t root = 0;
     mm_string path;
-    if (get_file_path(&root, &path))
-        mm_xml_load(&context->file_system, root, path, this, "data");
+    bool file_read = false;
+    bool has_data = false;
+    if (get_file_path(&root, &path)) {
+        // Read once as bytes first: a file that is there but unusable is
+        // told apart from no file at all.
+        mm_byte_buffer bytes;
+        file_read = context->file_system.read(root, path, bytes);
+        mm_xml_archive archive(false);
+        archive.load(&context->file_system, root, path);
+        if (mm_xml_archive::node* element = archive.bind_root("data")) {
+            bind(archive, element);
+            has_data = true;
+        }
+    }
+    if (file_read && !has_data) {
+        printf("c_save_data: %s cannot be read; starting from the new-install values\n", path.data());
+        m_unused_file_on_disk = true;
+    }
     if (format_version != c_save_data_format_version) {
+        printf("c_save_data: %s has format version %d, not %d; starting from the new-install values\n", path.data(),
+               format_version, c_save_data_format_version);
+        m_unused_file_on_disk = true;
         reset();
     } else {
         // As unsigned, so that a negative level ends up at the last chapter.
@@ -78,7 +103,29 @@ void c_save_data::load(mm_context* context)
             level = c_save_data_level_last;
         current_level = int32_t(level);
     }
+    // The language indexes the text and font tables: one outside them would
+    // leave every label empty with no way back to the flags.
+    if (uint32_t(lang) >= c_local_table::LANGUAGE_COUNT) {
+        printf("c_save_data: lang %d is not a language; the language is chosen again\n", lang);
+        lang = 2;
+        is_lang_set = false;
+    }
     right_to_left = lang == 0;
+}
+
+bool c_save_data::keep_unused_file(mm_file_system* file_system, uint8_t root, const mm_string& path)
+{
+    mm_byte_buffer bytes;
+    if (!file_system->read(root, path, bytes))
+        return true;
+    mm_string kept = path;
+    kept.append(c_save_data_kept_suffix);
+    if (!file_system->write(root, kept, bytes)) {
+        printf("c_save_data: cannot keep %s as %s; it is not replaced\n", path.data(), kept.data());
+        return false;
+    }
+    printf("c_save_data: kept the old %s as %s before replacing it\n", path.data(), kept.data());
+    return true;
 }
 
 void c_save_data::save(mm_context* context)
@@ -89,6 +136,11 @@ void c_save_data::save(mm_context* context)
     if (!get_file_path(&root, &path))
         return;
     context->file_system.create_directories(root, path);
+    if (m_unused_file_on_disk) {
+        if (!keep_unused_file(&context->file_system, root, path))
+            return;
+        m_unused_file_on_disk = false;
+    }
     mm_xml_save(&context->file_system, root, path, this, "data");
 }
 

@@ -12,7 +12,13 @@
 // 64 bits. Upgrade levels read from a file are never below 0. The file lies
 // in the user folder (mm_user_folder_path) as "data.xml", reached through the
 // file system's absolute root; without a user folder load keeps the
-// new-install values and save writes nothing. Main thread only.
+// new-install values and save writes nothing.
+//
+// A data.xml that is there but cannot be used (not a document, no "data"
+// element, another format_version) is never lost: the first save after such
+// a load first copies it, byte for byte, to "data.xml.bad" beside it (one
+// copy, the latest), and leaves it in place when the copy cannot be written.
+// Main thread only.
 #pragma once
 
 #include "game/records/c_checkpoint_character.h"
@@ -43,10 +49,13 @@ public:
     // reset, then data.xml. A file of another format_version gives the
     // new-install values again (what its lists held stays); otherwise
     // current_level is brought into 1..7, compared as unsigned (a negative
-    // level becomes 7). right_to_left follows lang == 0 in every case.
+    // level becomes 7). A lang that is no language index reads as no
+    // language chosen: lang 2 and is_lang_set false, so the flags come
+    // first. right_to_left follows lang == 0 in every case.
     void load(mm_context* context);
-    // Stamps save_time with now, creates the user folder when needed and
-    // writes data.xml; a failed write keeps the previous file.
+    // Stamps save_time with now, creates the user folder when needed, keeps
+    // an unusable data.xml the last load met (above) and writes data.xml; a
+    // failed write keeps the previous file.
     void save(mm_context* context);
     // Back to the chapter start: checkpoint 0, the three lists emptied.
     void clear_checkpoint();
@@ -95,4 +104,12 @@ public:
     mm_array<bool> checkpoint_shroud_data;
     mm_array<c_checkpoint_character> checkpoint_character_data;
     mm_array<int32_t> checkpoint_lift_data;
+
+private:
+    // Copies the file at path to path + ".bad"; false, with a log line, when
+    // the copy cannot be written. A file gone since the load needs no copy.
+    static bool keep_unused_file(mm_file_system* file_system, uint8_t root, const mm_string& path);
+
+    // The last load met a data.xml it could not use, and no save has kept it yet.
+    bool m_unused_file_on_disk = false;
 };

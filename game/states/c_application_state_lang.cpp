@@ -95,4 +95,6 @@ void c_application_state_lang::on_ui_event(mm_context* context, c_app_data* app_
     app_data->next_state_id = MENU_STATE_ID;
     app_data->change_state = true;
     right_to_left = save.lang == 0;
+    // Written now, so that a run ended early still remembers the choice.
+    save.save(context);
 }

@@ -1,7 +1,7 @@
 // c_application_state_lang: the language choice shown at the first start:
 // thirteen flag buttons, one per language of the localisation tables, in
-// their index order. A click stores the language in the saved record and
-// asks for the main menu; data.xml is written by the next save.
+// their index order. A click stores the language in the saved record,
+// writes data.xml and asks for the main menu.
 //
 // The flags stand on a grid of four columns from (-0.9, -0.6), 0.6 apart
 // across and 0.4 up, with English and Turkish swapped so that English
@@ -24,7 +24,7 @@ class mm_ui_element_composite;
 
 class c_application_state_lang : public mm_application_state<c_app_data> {
 public:
-    static const int LANGUAGE_COUNT = 13;
+    static const int LANGUAGE_COUNT = int(c_local_table::LANGUAGE_COUNT);
     // The flag image of each language index, below the content root.
     static const char* const flag_files[LANGUAGE_COUNT];
 

@@ -118,6 +118,14 @@ TEST_F(c_application_test, the_first_state_follows_data_xml)
          is<c_application_state_menu>},
         {"language chosen in an old format", "<data format_version=\"0\" is_lang_set=\"true\"/>",
          is<c_application_state_lang>},
+        // A language index past the tables asks again rather than start a
+        // menu without texts.
+        {"language 99", "<data format_version=\"1\" lang=\"99\" is_lang_set=\"true\"/>",
+         is<c_application_state_lang>},
+        {"language -1", "<data format_version=\"1\" lang=\"-1\" is_lang_set=\"true\"/>",
+         is<c_application_state_lang>},
+        {"the last language", "<data format_version=\"1\" lang=\"12\" is_lang_set=\"true\"/>",
+         is<c_application_state_menu>},
     };
     for (const first_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,16 +3,25 @@
 #include "tests/game/app/c_collector_fixture.h"
 #include "tests/engine/files/mm_work_folder_fixture.h"
 #include "platform/system/mm_clock.h"
+#include "tests/engine/files/mm_temp_folder_fixture.h"
 #include "tests/engine/gpu/mm_gl_fixture.h"
 #include "platform/net/mm_socket.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -114,5 +123,126 @@ TEST_F(c_program_gl, without_a_collector_the_exit_ends_in_time_and_keeps_the_end
     EXPECT_NE(std::string::npos, saved.find("<param name=\"event_id\" value=\"2\"/>")) << saved;
     EXPECT_EQ(std::string::npos, saved.find("<param name=\"event_id\" value=\"1\"/>")) << saved;
 }
+
+// The built program as it ships, a child process under the test's display
+// with its own user folder, ended by a signal in the middle of a chapter.
+class c_program_signal : public ::testing::TestWithParam<int> {
+protected:
+    // Starts the program in the run folder with XDG_DATA_HOME set to
+    // data_home and its output in log_path. In the sanitizer build the leak
+    // check stays off in the child: the GL driver it unloads at the window's
+    // end leaves blocks no suppression can name once the library is gone
+    // (in-process runs pin the driver, and check the program's own leaks).
+    pid_t start_program(const std::string& data_home, const std::string& log_path)
+    {
+        std::vector<std::string> env_texts;
+        std::string asan_options = "ASAN_OPTIONS=";
+        for (char** e = environ; *e; ++e) {
+            const std::string text = *e;
+            if (text.rfind("ASAN_OPTIONS=", 0) == 0)
+                asan_options = text + ":";
+            else if (text.rfind("XDG_DATA_HOME=", 0) != 0)
+                env_texts.push_back(text);
+        }
+        env_texts.push_back(asan_options + "detect_leaks=0");
+        env_texts.push_back("XDG_DATA_HOME=" + data_home);
+        std::vector<char*> env;
+        for (std::string& text : env_texts)
+            env.push_back(&text[0]);
+        env.push_back(nullptr);
+        char* const argv[] = {const_cast<char*>(MM_APPLICATION_FILE), nullptr};
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // Only calls that are safe between fork and exec.
+            const int log = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (log < 0 || dup2(log, 1) < 0 || dup2(log, 2) < 0 || chdir(MM_RUN_FOLDER) != 0)
+                _exit(126);
+            execve(MM_APPLICATION_FILE, argv, env.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    // Whether the process has a handler of its own for signal_number.
+    static bool catches(pid_t pid, int signal_number)
+    {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("SigCgt:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (signal_number - 1)) & 1u;
+        }
+        return false;
+    }
+
+    // Waits up to limit for the child to end; its wait status, or -1 when it
+    // had to be killed.
+    static int wait_for_exit(pid_t pid, std::chrono::seconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                return status;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+    }
+};
+
+TEST_P(c_program_signal, a_stop_signal_in_a_chapter_ends_the_run_as_closing_the_window_does)
+{
+    if (!mm_gl_require_display())
+        return;
+    const int signal_number = GetParam();
+    mm_temp_folder data_home;
+    const std::string user_folder = data_home.path() + "/VanteelOsketh/";
+    ASSERT_EQ(0, mkdir(user_folder.c_str(), 0755));
+    const std::string graphics = "<data fullscreen=\"false\" aniso=\"false\"/>";
+    mm_temp_folder::write(user_folder + "graphics.xml", graphics.data(), graphics.size());
+    // French chosen, and a start straight into chapter 3 at its checkpoint 2,
+    // with the lift's floor of that checkpoint.
+    const std::string seeded = "<data format_version=\"1\" lang=\"3\" is_lang_set=\"true\" current_level=\"1\""
+                               " jump_to_game=\"true\" jump_level=\"3\" jump_checkpoint=\"2\">"
+                               "<checkpoint_lift_data><lift value=\"1\"/></checkpoint_lift_data></data>";
+    mm_temp_folder::write(user_folder + "data.xml", seeded.data(), seeded.size());
+
+    const std::string log_path = data_home.path() + "/printed.txt";
+    const pid_t pid = start_program(data_home.path(), log_path);
+    ASSERT_GT(pid, 0);
+    // Once its handler is in place, give the chapter time to load and run.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!catches(pid, signal_number) && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(catches(pid, signal_number));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_EQ(0, kill(pid, signal_number));
+    const int status = wait_for_exit(pid, std::chrono::seconds(30));
+
+    std::ifstream printed_file(log_path);
+    std::stringstream printed;
+    printed << printed_file.rdbuf();
+    ASSERT_NE(-1, status) << "still running 30 s after the signal\n" << printed.str();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << printed.str();
+    EXPECT_EQ(0, WEXITSTATUS(status)) << printed.str();
+    EXPECT_NE(std::string::npos,
+              printed.str().find("c_program: signal " + std::to_string(signal_number) + ", ending the run\n"))
+        << printed.str();
+
+    std::ifstream saved_file(user_folder + "data.xml");
+    std::stringstream saved;
+    saved << saved_file.rdbuf();
+    for (const char* value : {" current_level=\"3\" ", " current_checkpoint=\"2\" ", " lang=\"3\" ",
+                              " is_lang_set=\"true\" ", "<lift value=\"1\"/>"})
+        EXPECT_NE(std::string::npos, saved.str().find(value)) << value << "\n" << saved.str();
+    EXPECT_EQ(std::string::npos, saved.str().find(" save_time=\"0\" ")) << saved.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(stop_signals, c_program_signal, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == SIGTERM ? "terminate" : info.param == SIGINT ? "interrupt" : "hang_up";
+                         });
 
 } // namespace

@@ -314,6 +314,153 @@ TEST_F(c_save_data_test, load_gives_new_install_values_for_bad_files_and_clamps_
     right_to_left = false;
 }
 
+TEST_F(c_save_data_test, a_lang_outside_the_languages_reads_as_none_chosen)
+{
+    ASSERT_EQ(0, mkdir(user_folder.c_str(), 0755));
+    const struct {
+        const char* lang;
+        int32_t read_lang;
+        bool read_set;
+    } cases[] = {
+        {"99", 2, false}, {"-1", 2, false}, {"13", 2, false}, {"2147483647", 2, false},
+        {"12", 12, true}, {"0", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        write_file(user_folder + "data.xml", std::string("<data format_version=\"1\" lang=\"") + c.lang +
+                                                  "\" is_lang_set=\"true\" current_level=\"3\"/>");
+        quiet_context q;
+        c_save_data save;
+        testing::internal::CaptureStdout();
+        save.load(&q.context);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.read_lang, save.lang);
+        EXPECT_EQ(c.read_set, save.is_lang_set);
+        EXPECT_EQ(c.read_lang == 0, right_to_left);
+        EXPECT_EQ(3, save.current_level); // the rest of the file still counts
+        const std::string line = std::string("c_save_data: lang ") + c.lang + " is not a language";
+        EXPECT_EQ(!c.read_set, printed.find(line) != std::string::npos) << printed;
+    }
+    right_to_left = false;
+}
+
+// What the user folder held before a start, and what a start that could not
+// use it must leave beside the new data.xml.
+struct kept_case {
+    const char* name;
+    std::string bytes;
+};
+
+std::string random_bytes()
+{
+    std::string bytes;
+    uint32_t state = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes.push_back(char(state >> 24));
+    }
+    // Line ends and a NUL that a text read would change or stop at.
+    return bytes + std::string("\r\n\0<data", 8);
+}
+
+TEST_F(c_save_data_test, an_unusable_data_xml_is_kept_byte_for_byte_before_the_first_save)
+{
+    ASSERT_EQ(0, mkdir(user_folder.c_str(), 0755));
+    const std::string data_xml = user_folder + "data.xml";
+    const std::string kept_xml = data_xml + ".bad";
+    const std::string whole = "<data format_version=\"1\" lang=\"4\" is_lang_set=\"true\" current_level=\"5\"/>\n";
+    const kept_case cases[] = {
+        {"random bytes", random_bytes()},
+        {"cut short", whole.substr(0, whole.size() / 2)},
+        {"empty", ""},
+        {"version 2", "<data format_version=\"2\" lang=\"4\" is_lang_set=\"true\" current_level=\"5\""
+                      " future_field=\"x\">\r\n  <checkpoint_lift_data/>\r\n</data>\r\n"},
+        {"no version", "<data lang=\"4\" is_lang_set=\"true\"/>"},
+        {"no data element", "<save format_version=\"1\" lang=\"4\"/>"},
+    };
+    for (const kept_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An older copy is replaced: one copy, the latest.
+        write_file(kept_xml, "an older copy");
+        write_file(data_xml, c.bytes);
+        quiet_context q;
+        c_save_data save;
+        testing::internal::CaptureStdout();
+        save.load(&q.context);
+        const std::string loaded = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(2, save.lang); // the new-install values
+        EXPECT_FALSE(save.is_lang_set);
+        EXPECT_EQ(c.bytes, read_file(data_xml)) << "loading alone changes nothing";
+        EXPECT_NE(std::string::npos, loaded.find("c_save_data: " + data_xml)) << loaded;
+
+        testing::internal::CaptureStdout();
+        save.save(&q.context);
+        const std::string saved = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.bytes, read_file(kept_xml));
+        EXPECT_NE(std::string::npos,
+                  saved.find("c_save_data: kept the old " + data_xml + " as " + kept_xml + " before replacing it\n"))
+            << saved;
+        EXPECT_EQ(0u, read_file(data_xml).find("<?xml")) << "the new data.xml is written";
+
+        // The new file is used; later saves keep nothing more.
+        write_file(kept_xml, "kept");
+        c_save_data again;
+        testing::internal::CaptureStdout();
+        again.load(&q.context);
+        again.save(&q.context);
+        save.save(&q.context);
+        EXPECT_EQ("", testing::internal::GetCapturedStdout());
+        EXPECT_EQ("kept", read_file(kept_xml));
+    }
+}
+
+TEST_F(c_save_data_test, a_usable_or_missing_data_xml_leaves_no_copy)
+{
+    ASSERT_EQ(0, mkdir(user_folder.c_str(), 0755));
+    const std::string data_xml = user_folder + "data.xml";
+    for (const char* file : {"<data format_version=\"1\" lang=\"99\" current_level=\"0\"/>", (const char*)nullptr}) {
+        SCOPED_TRACE(file ? file : "no file");
+        remove(data_xml.c_str());
+        if (file)
+            write_file(data_xml, file);
+        quiet_context q;
+        c_save_data save;
+        testing::internal::CaptureStdout();
+        save.load(&q.context);
+        save.save(&q.context);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ("<missing>", read_file(data_xml + ".bad"));
+    }
+}
+
+TEST_F(c_save_data_test, an_unusable_data_xml_that_cannot_be_kept_is_not_replaced)
+{
+    ASSERT_EQ(0, mkdir(user_folder.c_str(), 0755));
+    const std::string data_xml = user_folder + "data.xml";
+    const std::string newer = "<data format_version=\"2\" lang=\"4\"/>";
+    write_file(data_xml, newer);
+    // A folder where the copy would go: the copy cannot be renamed into place.
+    ASSERT_EQ(0, mkdir((data_xml + ".bad").c_str(), 0755));
+    quiet_context q;
+    c_save_data save;
+    testing::internal::CaptureStdout();
+    save.load(&q.context);
+    save.save(&q.context);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(newer, read_file(data_xml));
+    EXPECT_NE(std::string::npos, printed.find("c_save_data: cannot keep " + data_xml + " as " + data_xml +
+                                              ".bad; it is not replaced\n"))
+        << printed;
+
+    // Once the way is clear, the next save keeps it and writes.
+    ASSERT_EQ(0, rmdir((data_xml + ".bad").c_str()));
+    testing::internal::CaptureStdout();
+    save.save(&q.context);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(newer, read_file(data_xml + ".bad"));
+    EXPECT_EQ(0u, read_file(data_xml).find("<?xml"));
+}
+
 TEST_F(c_save_data_test, each_load_without_a_file_makes_a_new_identifier)
 {
     quiet_context q;

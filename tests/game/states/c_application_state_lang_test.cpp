@@ -9,11 +9,14 @@
 #include "engine/gpu/mm_texture.h"
 
 #include "platform/system/mm_clock.h"
+#include "platform/system/mm_user_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -53,6 +56,8 @@ class c_application_state_lang_test : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        user_folder = unit.folder.path() + "/user/";
+        mm_user_folder_set_override(user_folder.c_str());
         mm_context& context = unit.context;
         context.window_width = context.framebuffer_width = WINDOW_WIDTH;
         context.window_height = context.framebuffer_height = WINDOW_HEIGHT;
@@ -66,6 +71,7 @@ protected:
     }
     void TearDown() override
     {
+        mm_user_folder_set_override(nullptr);
         right_to_left = false;
         mm_clock_set_source(nullptr);
     }
@@ -78,9 +84,25 @@ protected:
     }
 
     mm_unit_context unit;
+    std::string user_folder;
     c_app_data app_data;
     c_application_state_lang state;
 };
+
+// The whole file, or "<missing>".
+std::string read_file(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return "<missing>";
+    std::string bytes;
+    char block[4096];
+    size_t n;
+    while ((n = fread(block, 1, sizeof block, f)) > 0)
+        bytes.append(block, n);
+    fclose(f);
+    return bytes;
+}
 
 } // namespace
 
@@ -100,6 +122,7 @@ TEST_F(c_application_state_lang_test, a_flag_event_chooses_its_language_and_asks
         app_data.change_state = false;
         app_data.next_state_id = 5;
         right_to_left = true;
+        remove((user_folder + "data.xml").c_str());
         state.on_ui_event(&unit.context, &app_data, c.event);
         const bool chosen = c.lang >= 0;
         EXPECT_EQ(chosen ? c.lang : 7, app_data.save_data.lang);
@@ -107,6 +130,14 @@ TEST_F(c_application_state_lang_test, a_flag_event_chooses_its_language_and_asks
         EXPECT_EQ(chosen, app_data.change_state);
         EXPECT_EQ(chosen ? 1 : 5, app_data.next_state_id);
         EXPECT_EQ(c.right_to_left, right_to_left);
+        // The choice is on disk at once, not first at the exit.
+        const std::string saved = read_file(user_folder + "data.xml");
+        if (chosen) {
+            EXPECT_NE(std::string::npos, saved.find(" lang=\"" + std::to_string(c.lang) + "\" is_lang_set=\"true\" "))
+                << saved;
+        } else {
+            EXPECT_EQ("<missing>", saved);
+        }
     }
 }
 
