@@ -1,12 +1,14 @@
 // Every chapter at each checkpoint it resumes: every button of every bar in
 // the in-world layer draws with one of the layer's own materials (by
-// address) or an icon the game state owns, and the cranes' arrows, the
+// address) or an icon the game state or its chapter owns, and the cranes' arrows, the
 // lifts' floors and the chapters' named buttons (alarms, the boat, the
 // valves) carry the icons their tables name.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include "game/chapters/ch2/c_application_state_game_ch2.h"
+#include "game/chapters/ch4/c_application_state_game_ch4.h"
 #include "game/chapters/ch5/c_application_state_game_ch5.h"
+#include "game/chapters/ch6/c_application_state_game_ch6.h"
 #include "game/play/c_scene_ui_button_call_lift.h"
 #include "game/play/c_scene_ui_button_crane_control.h"
 #include "game/play/c_scene_ui_button_trigger.h"
@@ -74,6 +76,16 @@ mm_material_basic_color_texture c_application_state_game::* const STATE_ICONS[] 
     &c_application_state_game::material_dropper,   &c_application_state_game::material_checkpoint,
 };
 
+// The chapters' own icons: chapter 4's tickets, chapter 6's weight.
+const mm_material* chapter_icon(int32_t level, c_application_state_game* state)
+{
+    if (level == 4)
+        return &static_cast<c_application_state_game_ch4*>(state)->material_tickets;
+    if (level == 6)
+        return &static_cast<c_application_state_game_ch6*>(state)->material_weight;
+    return nullptr;
+}
+
 c_scene_ui_element_button_bar* bar_in(c_scene_ui_element* element)
 {
     if (auto* box = dynamic_cast<c_scene_ui_element_multibox*>(element))
@@ -109,6 +121,8 @@ protected:
             allowed.insert(r.material(i));
         for (auto icon : STATE_ICONS)
             allowed.insert(&(state.get()->*icon));
+        if (const mm_material* own = chapter_icon(level, state.get()))
+            allowed.insert(own);
 
         int index = 0;
         for (auto* n = state->scene_ui.elements.head(); n; n = n->next, ++index) {
