@@ -19,7 +19,7 @@ c_scene_ui_button_chat* c_scene_ui_button_chat::create(mm_context* context, c_sc
                                                        c_dialogue_sequence* dialogue)
 {
     c_scene_ui_button_chat* button =
-        new c_scene_ui_button_chat(context, &resources->materials[c_scene_ui_resources::ICON_CHAT]);
+        new c_scene_ui_button_chat(context, resources->material(c_scene_ui_resources::ICON_CHAT));
     button->position = character_position;
     button->character = character;
     button->dialogue = dialogue;

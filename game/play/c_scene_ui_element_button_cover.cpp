@@ -8,7 +8,7 @@
 
 void c_scene_ui_element_button_cover::attach(mm_context* context, c_scene_ui_resources* resources)
 {
-    mm_ui_init_rect(context, quad, &resources->materials[c_scene_ui_resources::ICON_COVER], 0.0f, 0.0f,
+    mm_ui_init_rect(context, quad, resources->material(c_scene_ui_resources::ICON_COVER), 0.0f, 0.0f,
                     c_scene_ui_button::COLOR_WHITE);
 }
 

@@ -6,7 +6,7 @@
 void c_scene_ui_element_emoticon::attach(mm_context* context, c_scene_ui_resources* resources)
 {
     box.init(context, &resources->color_material);
-    mm_ui_init_rect(context, icon, &resources->materials[c_scene_ui_resources::ICON_QUESTION], 0.8f, 0.8f,
+    mm_ui_init_rect(context, icon, resources->material(c_scene_ui_resources::ICON_QUESTION), 0.8f, 0.8f,
                     0xffffffffu);
 }
 

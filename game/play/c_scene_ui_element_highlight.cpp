@@ -5,7 +5,7 @@
 
 void c_scene_ui_element_highlight::attach(mm_context* context, c_scene_ui_resources* resources)
 {
-    mm_ui_init_rect(context, quad, &resources->materials[c_scene_ui_resources::ICON_GLOW], 1.6f, 1.6f, 0xffffffffu);
+    mm_ui_init_rect(context, quad, resources->material(c_scene_ui_resources::ICON_GLOW), 1.6f, 1.6f, 0xffffffffu);
     button = nullptr;
     cover = nullptr;
 }

@@ -8,7 +8,7 @@
 void c_scene_ui_element_warning_bar::attach(mm_context* context, c_scene_ui_resources* resources)
 {
     mm_ui_init_rect(context, background, &resources->color_material, 0.8f, 0.1f, 0xff000000u);
-    mm_ui_init_rect(context, bar, &resources->materials[c_scene_ui_resources::ICON_WARNING_BAR], 0.8f, 0.1f,
+    mm_ui_init_rect(context, bar, resources->material(c_scene_ui_resources::ICON_WARNING_BAR), 0.8f, 0.1f,
                     0xffffffffu);
 }
 

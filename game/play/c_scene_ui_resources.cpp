@@ -63,9 +63,9 @@ void c_scene_ui_resources::init(mm_context* context, c_font_local* regular, c_fo
     color_material.program = program_color;
     color_material.program_color = program_color;
     for (uint32_t i = 0; i < MATERIAL_COUNT; ++i) {
-        materials[i].program = program_color_texture;
-        materials[i].program_color_texture = program_color_texture;
-        materials[i].texture = context->get_texture(mm_file_system::ROOT_CONTENT, mm_string(material_files[i]));
+        m_materials[i].program = program_color_texture;
+        m_materials[i].program_color_texture = program_color_texture;
+        m_materials[i].texture = context->get_texture(mm_file_system::ROOT_CONTENT, mm_string(material_files[i]));
     }
     regular_font = regular;
     bold_font = bold;

@@ -13,6 +13,7 @@
 #include "engine/gpu/mm_material_basic_color.h"
 #include "engine/gpu/mm_material_basic_color_texture.h"
 
+#include <cassert>
 #include <cstdint>
 
 class c_font_local;
@@ -22,7 +23,7 @@ class mm_shader_program_color_texture;
 
 class c_scene_ui_resources {
 public:
-    // Places in materials: the icons, then the portraits (a dialogue line's
+    // Places in the materials: the icons, then the portraits (a dialogue line's
     // portrait index p is PORTRAIT_FIRST + p).
     enum : uint32_t {
         ICON_QUESTION = 0,
@@ -68,10 +69,26 @@ public:
     // The texture file of each place of materials.
     static const char* const material_files[MATERIAL_COUNT];
 
+    // The icon or portrait at place (one of the places above). Take each
+    // one through here: the array holds the textured type, so a base
+    // material pointer to its start steps by the wrong size.
+    mm_material_basic_color_texture* material(uint32_t place)
+    {
+        assert(place < MATERIAL_COUNT && "c_scene_ui_resources::material: place past MATERIAL_COUNT");
+        return &m_materials[place];
+    }
+    const mm_material_basic_color_texture* material(uint32_t place) const
+    {
+        assert(place < MATERIAL_COUNT && "c_scene_ui_resources::material: place past MATERIAL_COUNT");
+        return &m_materials[place];
+    }
+
     mm_shader_program_color* program_color = nullptr;
     mm_shader_program_color_texture* program_color_texture = nullptr;
     mm_material_basic_color color_material;
-    mm_material_basic_color_texture materials[MATERIAL_COUNT];
     c_font_local* regular_font = nullptr;
     c_font_local* bold_font = nullptr;
+
+private:
+    mm_material_basic_color_texture m_materials[MATERIAL_COUNT];
 };

@@ -116,7 +116,7 @@ void c_application_state_game_ch1::setup_level(mm_context* context, c_app_data* 
     for (int i = 0; i < DIALOGUE_COUNT; ++i)
         dialogues[i] = script.find_sequence(DIALOGUE_NAMES[i]);
 
-    mm_material* examine = &scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE];
+    mm_material* examine = scene_ui.resources.material(c_scene_ui_resources::ICON_EXAMINE);
     for (const examine_place& e : EXAMINES)
         if (points[e.point] && dialogues[e.dialogue])
             c_scene_ui_button_chat::create_for_entity(context, points[e.point], dialogues[e.dialogue], examine,
@@ -134,7 +134,7 @@ void c_application_state_game_ch1::setup_level(mm_context* context, c_app_data* 
                     mm_string("lift2"), false);
     for (uint32_t i = 0; i < LIFT_FLOOR_COUNT; ++i)
         add_lift_floor(context, lift, mm_string(LIFT_FLOOR_NODES[i]),
-                       &scene_ui.resources.materials[c_scene_ui_resources::ICON_FLOOR_0 + i]);
+                       scene_ui.resources.material(c_scene_ui_resources::ICON_FLOOR_0 + i));
     if (lift)
         lift->set_floor(context, &scene.paths, LIFT_START_FLOOR);
 

@@ -81,7 +81,7 @@ void chat_on(mm_context* context, ch1* chapter, ch1::point_id point, ch1::dialog
 {
     if (chapter->points[point] && chapter->dialogues[dialogue])
         c_scene_ui_button_chat::create_for_entity(context, chapter->points[point], chapter->dialogues[dialogue],
-                                                  &chapter->scene_ui.resources.materials[icon], reach);
+                                                  chapter->scene_ui.resources.material(icon), reach);
 }
 
 void chat_with_tunnick(mm_context* context, ch1* chapter)

@@ -104,7 +104,7 @@ void c_application_state_game_ch2::show_title(mm_context* context, c_app_data* a
 
 void c_application_state_game_ch2::setup_level(mm_context* context, c_app_data* app_data)
 {
-    mm_material* const icons = scene_ui.resources.materials;
+    c_scene_ui_resources& icons = scene_ui.resources;
 
     // 1. The cast; Brask and Tobel lead.
     brask = scene.characters.find(mm_string("brask"), true);
@@ -144,8 +144,8 @@ void c_application_state_game_ch2::setup_level(mm_context* context, c_app_data* 
                     mm_string("props/liftcounterweight.mmm"), mm_string("props/liftpulleywheel.mmm"),
                     mm_string("props/liftenginewheel.mmm"), mm_string("lift0"), mm_string("lift1"),
                     mm_string("lift2"), true);
-    add_lift_floor(context, lift, mm_string("floor0"), &icons[c_scene_ui_resources::ICON_FLOOR_0]);
-    add_lift_floor(context, lift, mm_string("floor1"), &icons[c_scene_ui_resources::ICON_FLOOR_0 + 1]);
+    add_lift_floor(context, lift, mm_string("floor0"), icons.material(c_scene_ui_resources::ICON_FLOOR_0));
+    add_lift_floor(context, lift, mm_string("floor1"), icons.material(c_scene_ui_resources::ICON_FLOOR_0 + 1));
     if (lift)
         lift->set_floor(context, &scene.paths, 0);
 
@@ -162,7 +162,7 @@ void c_application_state_game_ch2::setup_level(mm_context* context, c_app_data* 
     if (crane && control && control->element) {
         c_scene_ui_element_button_bar& bar = static_cast<c_scene_ui_element_multibox*>(control->element)->button_bar;
         for (const auto& arrow : CRANE_ARROWS) {
-            auto* button = new c_scene_ui_button_crane_control(context, &icons[arrow.icon]);
+            auto* button = new c_scene_ui_button_crane_control(context, icons.material(arrow.icon));
             button->crane = crane;
             button->control = arrow.control;
             button->position = control->position;
@@ -228,8 +228,8 @@ void c_application_state_game_ch2::setup_level(mm_context* context, c_app_data* 
 
     // 13. The fire alarm's button.
     if (points[FIRE_ALARM])
-        alarm_button = add_entity_trigger(context, points[FIRE_ALARM], &icons[c_scene_ui_resources::ICON_ALARM],
-                                          BUTTON_REACH);
+        alarm_button = add_entity_trigger(context, points[FIRE_ALARM],
+                                          icons.material(c_scene_ui_resources::ICON_ALARM), BUTTON_REACH);
 
     // 14. The checkpoint being resumed.
     setup_checkpoint(context, app_data, app_data->save_data.current_checkpoint);
@@ -278,7 +278,7 @@ c_scene_ui_button_chat* c_application_state_game_ch2::examine_button(mm_context*
     if (!points[point] || !points[point]->element || !dialogues[dialogue])
         return nullptr;
     return c_scene_ui_button_chat::create_for_entity(context, points[point], dialogues[dialogue],
-                                              &scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE],
+                                              scene_ui.resources.material(c_scene_ui_resources::ICON_EXAMINE),
                                               BUTTON_REACH);
 }
 

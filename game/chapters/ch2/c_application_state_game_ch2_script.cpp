@@ -124,7 +124,7 @@ void c_application_state_game_ch2::on_dialogue_end(mm_context* context, c_app_da
 {
     if (!dialogue)
         return;
-    mm_material* const icons = scene_ui.resources.materials;
+    c_scene_ui_resources& icons = scene_ui.resources;
     auto objective_at = [&](c_scene_entity_object* point, const char* key) {
         c_chapter_helpers::show_objective(this, context, app_data, point, key);
     };
@@ -167,12 +167,12 @@ void c_application_state_game_ch2::on_dialogue_end(mm_context* context, c_app_da
     } else if (dialogue == dialogues[LIRENNEDIST3]) {
         objective_at(points[BOAT], "LOC_INSTRUCTION_CH2_ESCAPE");
         if (points[BOAT])
-            boat_button = add_entity_trigger(context, points[BOAT], &icons[c_scene_ui_resources::ICON_EXAMINE],
-                                             BUTTON_REACH);
+            boat_button = add_entity_trigger(context, points[BOAT],
+                                             icons.material(c_scene_ui_resources::ICON_EXAMINE), BUTTON_REACH);
         attachable = true;
         if (points[RES_VALVE])
-            valve_button = add_entity_trigger(context, points[RES_VALVE], &icons[c_scene_ui_resources::ICON_VALVE],
-                                              BUTTON_REACH);
+            valve_button = add_entity_trigger(context, points[RES_VALVE],
+                                              icons.material(c_scene_ui_resources::ICON_VALVE), BUTTON_REACH);
     } else if (dialogue == dialogues[DIALOGUE12]) {
         chapter_complete = true;
         complete_ticks = OUTRO_START_TICKS;
@@ -274,7 +274,7 @@ void c_application_state_game_ch2::reset_alarm(mm_context* context)
         alarm_light->intensity = ALARM_LIGHT_REST;
     if (points[FIRE_ALARM])
         alarm_button = add_entity_trigger(context, points[FIRE_ALARM],
-                                          &scene_ui.resources.materials[c_scene_ui_resources::ICON_ALARM],
+                                          scene_ui.resources.material(c_scene_ui_resources::ICON_ALARM),
                                           BUTTON_REACH);
     if (alarm_loop)
         alarm_loop->muted = true;

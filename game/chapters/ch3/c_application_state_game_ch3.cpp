@@ -149,7 +149,7 @@ void c_application_state_game_ch3::setup_level(mm_context* context, c_app_data* 
     if (points[P_HOTELROOM] && dialogues[D_HOTELROOM]) {
         c_scene_ui_button_chat* button = c_scene_ui_button_chat::create_for_entity(
             context, points[P_HOTELROOM], dialogues[D_HOTELROOM],
-            &scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE], BUTTON_REACH);
+            scene_ui.resources.material(c_scene_ui_resources::ICON_EXAMINE), BUTTON_REACH);
         button->is_bound = true;
         button->character_type = BRASK_TYPE;
     }
@@ -165,7 +165,7 @@ void c_application_state_game_ch3::setup_level(mm_context* context, c_app_data* 
                     mm_string(LIFT_NODES[1]), mm_string(LIFT_NODES[2]), false);
     for (uint32_t i = 0; i < sizeof LIFT_FLOORS / sizeof LIFT_FLOORS[0]; ++i)
         add_lift_floor(context, lift, mm_string(LIFT_FLOORS[i]),
-                       &scene_ui.resources.materials[c_scene_ui_resources::ICON_FLOOR_0 + i]);
+                       scene_ui.resources.material(c_scene_ui_resources::ICON_FLOOR_0 + i));
     if (lift)
         lift->set_floor(context, &scene.paths, 0);
 
@@ -249,7 +249,7 @@ void c_application_state_game_ch3::examine_button(mm_context* context, point_id 
     if (!points[point] || !points[point]->element || !dialogues[dialogue])
         return;
     c_scene_ui_button_chat::create_for_entity(context, points[point], dialogues[dialogue],
-                                              &scene_ui.resources.materials[icon], BUTTON_REACH);
+                                              scene_ui.resources.material(icon), BUTTON_REACH);
 }
 
 void c_application_state_game_ch3::chat_button(mm_context* context, c_scene_character_object* character,

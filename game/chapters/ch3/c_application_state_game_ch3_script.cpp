@@ -207,7 +207,7 @@ void c_application_state_game_ch3::on_dialogue_end(mm_context* context, c_app_da
             lift->cabin_element->button_bar.is_suppressed = true;
         if (points[P_LIFT_BASE] && points[P_LIFT_BASE]->element)
             lift_trigger = add_entity_trigger(context, points[P_LIFT_BASE],
-                                              &scene_ui.resources.materials[c_scene_ui_resources::ICON_FLOOR_0 + 3],
+                                              scene_ui.resources.material(c_scene_ui_resources::ICON_FLOOR_0 + 3),
                                               LIFT_BUTTON_REACH);
         break;
     case D_DIALOGUE2:

@@ -98,7 +98,7 @@ void c_application_state_game_ch4::setup_level(mm_context* context, c_app_data* 
     find_dialogues();
     make_points_of_interest(context);
 
-    mm_material* examine = &scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE];
+    mm_material* examine = scene_ui.resources.material(c_scene_ui_resources::ICON_EXAMINE);
     const struct {
         c_scene_entity_object* entity;
         c_dialogue_sequence* dialogue;
@@ -180,7 +180,7 @@ void c_application_state_game_ch4::make_lift(mm_context* context)
     const char* const floors[] = {"liftfloor0", "liftfloor1", "liftfloor2"};
     for (uint32_t i = 0; i < 3; ++i)
         add_lift_floor(context, lift, mm_string(floors[i]),
-                       &scene_ui.resources.materials[c_scene_ui_resources::ICON_FLOOR_0 + i]);
+                       scene_ui.resources.material(c_scene_ui_resources::ICON_FLOOR_0 + i));
     lift->set_floor(context, &scene.paths, 0);
 }
 

@@ -159,8 +159,8 @@ bool c_application_state_game_ch4::can_start_dialogue(mm_context* context, c_app
 void c_application_state_game_ch4::on_dialogue_end(mm_context* context, c_app_data* app_data,
                                                    c_dialogue_sequence* dialogue)
 {
-    mm_material* chat = &scene_ui.resources.materials[c_scene_ui_resources::ICON_CHAT];
-    mm_material* examine = &scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE];
+    mm_material* chat = scene_ui.resources.material(c_scene_ui_resources::ICON_CHAT);
+    mm_material* examine = scene_ui.resources.material(c_scene_ui_resources::ICON_EXAMINE);
     auto button = [&](c_scene_entity_object* entity, c_dialogue_sequence* next, mm_material* icon) {
         if (entity && next)
             c_scene_ui_button_chat::create_for_entity(context, entity, next, icon, BUTTON_REACH);
@@ -339,7 +339,7 @@ void c_application_state_game_ch4::step_ticket_search_end(mm_context* context, c
     c_chapter_helpers::show_objective(this, context, app_data, entity_platform, REACH_PLATFORM);
     if (entity_platform && dialogue6)
         c_scene_ui_button_chat::create_for_entity(context, entity_platform, dialogue6,
-                                                  &scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE],
+                                                  scene_ui.resources.material(c_scene_ui_resources::ICON_EXAMINE),
                                                   BUTTON_REACH);
     join_party(brask);
     join_party(kovrin);

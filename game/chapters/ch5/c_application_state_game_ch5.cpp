@@ -356,7 +356,7 @@ void c_application_state_game_ch5::examine_button(mm_context* context, int point
     if (!points[point] || !points[point]->element || !dialogues[dialogue])
         return;
     c_scene_ui_button_chat::create_for_entity(context, points[point], dialogues[dialogue],
-                                              &scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE],
+                                              scene_ui.resources.material(c_scene_ui_resources::ICON_EXAMINE),
                                               BUTTON_REACH);
 }
 

@@ -55,7 +55,7 @@ void c_application_state_game_ch5::offer_alarm(mm_context* context)
     if (!alarm || !alarm->element)
         return;
     trigger_fire_alarm = add_entity_trigger(context, alarm,
-                                            &scene_ui.resources.materials[c_scene_ui_resources::ICON_ALARM],
+                                            scene_ui.resources.material(c_scene_ui_resources::ICON_ALARM),
                                             BUTTON_REACH);
     trigger_fire_alarm->centre = ALARM_TRIGGER_CENTRE;
 }

@@ -128,9 +128,9 @@ void c_application_state_game_ch5::setup_crane(mm_context* context)
     c_scene_ui_element_button_bar* bar = bar_of(control);
     if (!bar || !crane)
         return;
-    mm_material* const icons = scene_ui.resources.materials;
+    c_scene_ui_resources& icons = scene_ui.resources;
     for (const crane_arrow& arrow : CRANE_ARROWS) {
-        auto* button = new c_scene_ui_button_crane_control(context, &icons[arrow.icon]);
+        auto* button = new c_scene_ui_button_crane_control(context, icons.material(arrow.icon));
         button->crane = crane;
         button->control = arrow.control;
         button->position = control->position;
@@ -248,7 +248,7 @@ void c_application_state_game_ch5::step_zinc_line(mm_context* context)
     trigger_crucible = add_dummy_trigger(CRUCIBLE_TRIGGER_CENTRE);
     if (c_scene_entity_object* control = points[POI_CRUCIBLE_CONTROL])
         c_chapter_helpers::add_bound_trigger_button(
-            context, control->element, &scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE],
+            context, control->element, scene_ui.resources.material(c_scene_ui_resources::ICON_EXAMINE),
             trigger_crucible, control->position, BUTTON_REACH, TOBEL_TYPE);
 }
 
@@ -307,6 +307,6 @@ void c_application_state_game_ch5::step_cargo_drop(mm_context* context)
     trigger_roller = add_dummy_trigger(ROLLER_TRIGGER_CENTRE);
     if (c_scene_entity_object* control = points[POI_ROLLER_CONTROL])
         c_chapter_helpers::add_bound_trigger_button(
-            context, control->element, &scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE],
+            context, control->element, scene_ui.resources.material(c_scene_ui_resources::ICON_EXAMINE),
             trigger_roller, control->position, BUTTON_REACH, TOBEL_TYPE);
 }

@@ -37,13 +37,13 @@ c_scene_ui_element_button_bar* bar_of(c_scene_ui_element* element)
 
 void c_application_state_game_ch5::setup_lift(mm_context* context)
 {
-    mm_material* const icons = scene_ui.resources.materials;
+    c_scene_ui_resources& icons = scene_ui.resources;
     lift = add_lift(context, mm_string("props/factorylift.mmm"), mm_string("props/liftroofwheel.mmm"),
                     mm_string("props/liftcounterweight.mmm"), mm_string("props/liftpulleywheel.mmm"),
                     mm_string("props/liftenginewheel.mmm"), mm_string("lift0"), mm_string("lift1"),
                     mm_string("lift2"), false);
-    add_lift_floor(context, lift, mm_string("liftfloor0"), &icons[c_scene_ui_resources::ICON_FLOOR_0]);
-    add_lift_floor(context, lift, mm_string("liftfloor1"), &icons[c_scene_ui_resources::ICON_FLOOR_0 + 1]);
+    add_lift_floor(context, lift, mm_string("liftfloor0"), icons.material(c_scene_ui_resources::ICON_FLOOR_0));
+    add_lift_floor(context, lift, mm_string("liftfloor1"), icons.material(c_scene_ui_resources::ICON_FLOOR_0 + 1));
     if (lift)
         lift->set_floor(context, &scene.paths, 0);
 }
@@ -77,7 +77,7 @@ void c_application_state_game_ch5::end_oszlan2(mm_context* context, c_app_data* 
     bar->is_suppressed = false;
     bar->buttons.delete_all();
     bar->add_button(new c_scene_ui_button_trigger(
-        context, &scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE], trigger_trapdoor,
+        context, scene_ui.resources.material(c_scene_ui_resources::ICON_EXAMINE), trigger_trapdoor,
         cell_trapdoor->transform.position, BUTTON_REACH));
 }
 

@@ -179,7 +179,7 @@ void c_application_state_game_ch5::end_machinerydestruct3(mm_context* context, c
     trigger_valve_wheels = add_dummy_trigger(VALVE_WHEELS_TRIGGER_CENTRE);
     if (c_scene_entity_object* wheels = points[POI_VALVE_WHEELS])
         c_chapter_helpers::add_bound_trigger_button(context, wheels->element,
-                                                    &scene_ui.resources.materials[c_scene_ui_resources::ICON_VALVE],
+                                                    scene_ui.resources.material(c_scene_ui_resources::ICON_VALVE),
                                                     trigger_valve_wheels, wheels->position, VALVE_WHEELS_REACH,
                                                     TOBEL_TYPE);
     if (scene.audio.active_mood != VALVE_MOOD)
@@ -198,7 +198,7 @@ void c_application_state_game_ch5::press_valve_wheels(mm_context* context, c_app
         // no later trigger can share it.
         trigger_valves[i] = add_dummy_trigger(VALVE_TRIGGER_CENTRE);
         c_chapter_helpers::add_bound_trigger_button(context, valves[i]->marker,
-                                                    &scene_ui.resources.materials[c_scene_ui_resources::ICON_NOVALVE],
+                                                    scene_ui.resources.material(c_scene_ui_resources::ICON_NOVALVE),
                                                     trigger_valves[i], valves[i]->position, VALVE_REACH, TOBEL_TYPE);
     }
 }
@@ -218,7 +218,7 @@ void c_application_state_game_ch5::press_valve(mm_context* context, c_app_data* 
         if (v->marker)
             v->marker->button_bar.buttons.delete_all();
         const int icon = v->closed ? c_scene_ui_resources::ICON_VALVE : c_scene_ui_resources::ICON_NOVALVE;
-        c_chapter_helpers::add_bound_trigger_button(context, v->marker, &scene_ui.resources.materials[icon],
+        c_chapter_helpers::add_bound_trigger_button(context, v->marker, scene_ui.resources.material(icon),
                                                     trigger_valves[index], v->position, VALVE_REACH, TOBEL_TYPE);
         show(v->light_open, !v->closed);
         show(v->light_closed, v->closed);

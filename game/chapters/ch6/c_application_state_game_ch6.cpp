@@ -82,7 +82,7 @@ void c_application_state_game_ch6::setup_level(mm_context* context, c_app_data* 
         dialogues[i] = script.find_sequence(DIALOGUE_NAMES[i]);
     for (int i = 0; i < POINT_COUNT; ++i)
         points[i] = add_entity_at(context, mm_string(POINT_NAMES[i]));
-    mm_material* examine = &scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE];
+    mm_material* examine = scene_ui.resources.material(c_scene_ui_resources::ICON_EXAMINE);
     for (const examine_place& e : EXAMINES)
         if (points[e.point] && dialogues[e.dialogue])
             c_scene_ui_button_chat::create_for_entity(context, points[e.point], dialogues[e.dialogue], examine,

@@ -87,7 +87,7 @@ void c_application_state_game_ch6::setup_checkpoint(mm_context* context, c_app_d
         remove_from_party(context, app_data, fennick, false);
         helpers::show_objective(this, context, app_data, points[PHONE_BOX], "LOC_INSTRUCTION_CH6_USE_PHONE");
         add_chat(context, points[PHONE_BOX], dialogues[PHONE1],
-                 &scene_ui.resources.materials[c_scene_ui_resources::ICON_CHAT]);
+                 scene_ui.resources.material(c_scene_ui_resources::ICON_CHAT));
         return;
     }
     for (const checkpoint_place& c : CHECKPOINTS) {
@@ -169,9 +169,9 @@ void c_application_state_game_ch6::on_dialogue_end(mm_context* context, c_app_da
 {
     if (!dialogue)
         return;
-    mm_material* const chat = &scene_ui.resources.materials[c_scene_ui_resources::ICON_CHAT];
-    mm_material* const examine = &scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE];
-    mm_material* const door_closed = &scene_ui.resources.materials[c_scene_ui_resources::ICON_DOOR_CLOSED];
+    mm_material* const chat = scene_ui.resources.material(c_scene_ui_resources::ICON_CHAT);
+    mm_material* const examine = scene_ui.resources.material(c_scene_ui_resources::ICON_EXAMINE);
+    mm_material* const door_closed = scene_ui.resources.material(c_scene_ui_resources::ICON_DOOR_CLOSED);
 
     if (dialogue == dialogues[PHONE1]) {
         helpers::show_objective(this, context, app_data, points[FENNICK], "LOC_CHARACTER_NAME_FENNICK");
@@ -250,7 +250,7 @@ void c_application_state_game_ch6::on_trigger(mm_context* context, c_app_data* a
         refresh_sandbag_buttons(context);
         helpers::show_objective(this, context, app_data, points[EXIT], "LOC_INSTRUCTION_CH6_ACCESS_ROOF");
         add_chat(context, points[EXIT], dialogues[DIALOGUE4],
-                 &scene_ui.resources.materials[c_scene_ui_resources::ICON_DOOR_CLOSED]);
+                 scene_ui.resources.material(c_scene_ui_resources::ICON_DOOR_CLOSED));
         if (app_data->save_data.current_checkpoint < 3)
             save_checkpoint(context, app_data, 3);
         return;

@@ -111,7 +111,7 @@ void c_application_state_game_ch7::setup_level(mm_context* context, c_app_data* 
 
     for (int i = 0; i < POINT_COUNT; ++i)
         points[i] = add_entity_at(context, mm_string(POINT_NAMES[i]));
-    mm_material* examine = &scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE];
+    mm_material* examine = scene_ui.resources.material(c_scene_ui_resources::ICON_EXAMINE);
     for (const examine_place& e : EXAMINES)
         if (points[e.point] && dialogues[e.dialogue])
             c_scene_ui_button_chat::create_for_entity(context, points[e.point], dialogues[e.dialogue], examine,
@@ -128,7 +128,7 @@ void c_application_state_game_ch7::setup_level(mm_context* context, c_app_data* 
                     mm_string("lift2"), false);
     for (int32_t i = 0; i < LIFT_FLOOR_COUNT; ++i)
         add_lift_floor(context, lift, mm_string(LIFT_FLOOR_NODES[i]),
-                       &scene_ui.resources.materials[c_scene_ui_resources::ICON_FLOOR_0 + i]);
+                       scene_ui.resources.material(c_scene_ui_resources::ICON_FLOOR_0 + i));
     if (lift)
         lift->set_floor(context, &scene.paths, LIFT_START_FLOOR);
 
@@ -185,7 +185,7 @@ void c_application_state_game_ch7::update_level(mm_context* context, c_app_data*
             scene.positions.triggers.add(trigger_final);
             if (oszlan->overhead_element)
                 oszlan->overhead_element->button_bar.add_button(new c_scene_ui_button_trigger(
-                    context, &scene_ui.resources.materials[c_scene_ui_resources::ICON_CHAT], trigger_final,
+                    context, scene_ui.resources.material(c_scene_ui_resources::ICON_CHAT), trigger_final,
                     oszlan->position, BUTTON_REACH));
             oszlan_to_platform = false;
             oszlan->cancel_action();

@@ -108,7 +108,7 @@ void c_application_state_game_ch7::on_dialogue_end(mm_context* context, c_app_da
 {
     if (!dialogue)
         return;
-    mm_material* examine = &scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE];
+    mm_material* examine = scene_ui.resources.material(c_scene_ui_resources::ICON_EXAMINE);
     const struct {
         dialogue_id ended;
         point_id point;

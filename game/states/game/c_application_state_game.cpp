@@ -267,7 +267,7 @@ void c_application_state_game::start_world(mm_context* context, c_app_data* app_
 
 void c_application_state_game::add_character_markers(mm_context* context)
 {
-    mm_material* melee = &scene_ui.resources.materials[c_scene_ui_resources::ICON_MELEE];
+    mm_material* melee = scene_ui.resources.material(c_scene_ui_resources::ICON_MELEE);
     for (mm_list<c_scene_character_object*>::node* n = scene.characters.objects.head(); n; n = n->next) {
         c_scene_character_object* character = n->payload;
         character->overhead_element = scene_ui.add_multibox(context, character->position);
@@ -299,7 +299,7 @@ void c_application_state_game::add_door_markers(mm_context* context)
 
 void c_application_state_game::add_coin_markers(mm_context* context)
 {
-    mm_material* icon = &scene_ui.resources.materials[c_scene_ui_resources::ICON_COINS];
+    mm_material* icon = scene_ui.resources.material(c_scene_ui_resources::ICON_COINS);
     for (uint32_t i = 0; i < scene.coins.count(); ++i) {
         c_scene_coin* coin = &scene.coins[i];
         if (coin->element)
@@ -400,23 +400,23 @@ void c_application_state_game::build_door_buttons(mm_context* context, c_scene_d
         return button;
     };
     if (door->is_locked) {
-        add(DOOR_SLOT_UNLOCK, new c_scene_ui_button_unlock_door(
-                                  context, &icons.materials[c_scene_ui_resources::ICON_LOCK], door, approach, DOOR_REACH));
+        mm_material* const lock = icons.material(c_scene_ui_resources::ICON_LOCK);
+        mm_material* const lockpick = icons.material(c_scene_ui_resources::ICON_LOCKPICK);
+        add(DOOR_SLOT_UNLOCK, new c_scene_ui_button_unlock_door(context, lock, door, approach, DOOR_REACH));
         c_scene_ui_button* pick = add(DOOR_SLOT_PICK_LOCK,
-                                      new c_scene_ui_button_pick_lock(context, &icons.materials[c_scene_ui_resources::ICON_LOCKPICK],
-                                                                      door, approach, DOOR_REACH));
+                                      new c_scene_ui_button_pick_lock(context, lockpick, door, approach, DOOR_REACH));
         pick->is_bound = true;
         pick->character_type = LOCKSMITH_TYPE;
     } else if (door->is_open) {
         add(DOOR_SLOT_OPEN_WHILE_OPEN,
-            new c_scene_ui_button_open_door(context, &icons.materials[open_icon], door, approach, DOOR_REACH));
+            new c_scene_ui_button_open_door(context, icons.material(open_icon), door, approach, DOOR_REACH));
     } else {
         add(DOOR_SLOT_OPEN_WHILE_CLOSED,
-            new c_scene_ui_button_open_door(context, &icons.materials[closed_icon], door, approach, DOOR_REACH));
+            new c_scene_ui_button_open_door(context, icons.material(closed_icon), door, approach, DOOR_REACH));
     }
     if (is_shown(door->shroud_0) || is_shown(door->shroud_1)) {
         c_scene_ui_button* peek = add(DOOR_SLOT_PEEK, new c_scene_ui_button_peak_door(
-                                                          context, &icons.materials[c_scene_ui_resources::ICON_PEEK],
+                                                          context, icons.material(c_scene_ui_resources::ICON_PEEK),
                                                           door, approach, DOOR_REACH));
         peek->is_bound = true;
         peek->character_type = LOCKSMITH_TYPE;

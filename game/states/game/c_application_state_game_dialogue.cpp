@@ -110,7 +110,7 @@ void c_application_state_game::show_line(mm_context* context, c_app_data* app_da
             tint(context, portrait_right, PORTRAIT_LIT);
             if (portrait_right) {
                 portrait_right->quad.material =
-                    &scene_ui.resources.materials[c_scene_ui_resources::PORTRAIT_FIRST + uint32_t(line->portrait)];
+                    scene_ui.resources.material(c_scene_ui_resources::PORTRAIT_FIRST + uint32_t(line->portrait));
                 portrait_right->visible = true;
             }
         }

@@ -159,7 +159,7 @@ void c_application_state_game::build_hud(mm_context* context, c_app_data* app_da
                                                                        EVENT_TORCH_ON, EVENT_TORCH_OFF));
     button_cycle = add(panel_hud, new c_ui_element_button_push_image(
                                       0.0f, TOOLBAR_Y, BUTTON_SIZE, BUTTON_SIZE, context,
-                                      &icons.materials[c_scene_ui_resources::ICON_CYCLE], EVENT_NEXT_CHARACTER));
+                                      icons.material(c_scene_ui_resources::ICON_CYCLE), EVENT_NEXT_CHARACTER));
     // With a gamepad, X works the torch and Y the next character: their
     // buttons show it above them.
     mm_ui_element* torch_hint = nullptr;
@@ -175,7 +175,7 @@ void c_application_state_game::build_hud(mm_context* context, c_app_data* app_da
 
     card = add(panel_hud, new_composite(0.0f, CARD_HIDDEN_Y, PANEL_SIZE, PANEL_SIZE));
     card_portrait = add_graphic(context, card, 0.0f, -0.2f, 0.4f, 0.4f,
-                                &icons.materials[c_scene_ui_resources::PORTRAIT_FIRST]);
+                                icons.material(c_scene_ui_resources::PORTRAIT_FIRST));
     card_text = add_rich_text(context, card, -0.2f, -0.4f, 0.35f, CARD_TEXT_SCALE, regular, bold, italic);
 
     notice = add(panel_hud, new_composite(0.0f, NOTICE_HIDDEN_Y, PANEL_SIZE, PANEL_SIZE));
@@ -211,9 +211,9 @@ void c_application_state_game::build_hud(mm_context* context, c_app_data* app_da
     // Chapters 5 and 6 are told from Lirenne's side.
     const int32_t level = app_data->save_data.current_level;
     const uint32_t left_portrait = c_scene_ui_resources::PORTRAIT_FIRST + (level == 5 || level == 6 ? 1 : 0);
-    portrait_left = add_graphic(context, panel_dialogue, -1.0833f, 0.75f, 0.5f, 0.5f, &icons.materials[left_portrait]);
+    portrait_left = add_graphic(context, panel_dialogue, -1.0833f, 0.75f, 0.5f, 0.5f, icons.material(left_portrait));
     portrait_right = add_graphic(context, panel_dialogue, 1.0833f, 0.75f, 0.5f, 0.5f,
-                                 &icons.materials[c_scene_ui_resources::PORTRAIT_FIRST]);
+                                 icons.material(c_scene_ui_resources::PORTRAIT_FIRST));
     crop_portrait(context, portrait_left);
     crop_portrait(context, portrait_right);
     dialogue_printer = add(panel_dialogue, new c_ui_element_vidi_printer(-0.09f, 0.92f, 1.4f, 0.5f, context, regular,

@@ -70,7 +70,7 @@ void c_application_state_game::next_party_member(mm_context* context, c_app_data
         character->overhead_element->status.set_text(context, name);
         if (card_portrait)
             card_portrait->quad.material =
-                &scene_ui.resources.materials[c_scene_ui_resources::PORTRAIT_FIRST + card->portrait];
+                scene_ui.resources.material(c_scene_ui_resources::PORTRAIT_FIRST + card->portrait);
         if (card_text) {
             mm_string text = name;
             text.append("<1>\n");

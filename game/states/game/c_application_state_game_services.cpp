@@ -58,7 +58,7 @@ void c_application_state_game::add_key(mm_context* context, const mm_string& pos
         scene_ui.add_multibox(context, {at.x, at.y - KEY_BUBBLE_DROP, at.z});
     entity->element = bubble;
     bubble->button_bar.add_button(new c_scene_ui_button_add_key(
-        context, &scene_ui.resources.materials[c_scene_ui_resources::ICON_KEY], entity, key_name, at));
+        context, scene_ui.resources.material(c_scene_ui_resources::ICON_KEY), entity, key_name, at));
 }
 
 c_scene_position_trigger* c_application_state_game::add_entity_trigger(mm_context* context,

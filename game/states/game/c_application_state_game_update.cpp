@@ -439,7 +439,7 @@ void remove_shoot_button(const c_application_state_game::shoot_button& entry)
 
 void add_shoot_buttons(mm_context* context, game_state& g)
 {
-    mm_material* melee = &g.scene_ui.resources.materials[c_scene_ui_resources::ICON_MELEE];
+    mm_material* melee = g.scene_ui.resources.material(c_scene_ui_resources::ICON_MELEE);
     for (auto* n = g.scene.characters.objects.head(); n; n = n->next) {
         c_scene_character_object* c = n->payload;
         if (c->type != SHOOT_TARGET_TYPE || !c->overhead_element)

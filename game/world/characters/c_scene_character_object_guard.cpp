@@ -85,7 +85,7 @@ void show_alert_icon(c_scene_character_object* guard)
         return;
     }
     if (element->resources)
-        element->emoticon.icon.material = &element->resources->materials[icon];
+        element->emoticon.icon.material = element->resources->material(icon);
     element->is_emoticon_shown = true;
     element->emoticon_timer = ICON_FRAMES;
 }

@@ -1,5 +1,12 @@
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
+#include "game/chapters/ch1/c_application_state_game_ch1.h"
+#include "game/chapters/ch2/c_application_state_game_ch2.h"
+#include "game/chapters/ch3/c_application_state_game_ch3.h"
+#include "game/chapters/ch4/c_application_state_game_ch4.h"
+#include "game/chapters/ch5/c_application_state_game_ch5.h"
+#include "game/chapters/ch6/c_application_state_game_ch6.h"
+#include "game/chapters/ch7/c_application_state_game_ch7.h"
 #include "game/records/c_save_data.h"
 #include "game/play/c_scene_ui_button.h"
 #include "game/play/c_scene_ui_button_crane_control.h"
@@ -35,7 +42,36 @@ float distance(const mm_vec3& a, const mm_vec3& b)
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
+template <typename S>
+c_application_state_game* make_state()
+{
+    return new S;
+}
+
+// Chapters 1 to 7: the state and the last checkpoint it resumes at.
+const struct {
+    c_application_state_game* (*make)();
+    int32_t last_checkpoint;
+} CHAPTERS[] = {
+    {make_state<c_application_state_game_ch1>, 5}, {make_state<c_application_state_game_ch2>, 8},
+    {make_state<c_application_state_game_ch3>, 6}, {make_state<c_application_state_game_ch4>, 5},
+    {make_state<c_application_state_game_ch5>, 6}, {make_state<c_application_state_game_ch6>, 5},
+    {make_state<c_application_state_game_ch7>, 2},
+};
+static_assert(sizeof CHAPTERS / sizeof CHAPTERS[0] == c_chapter_driver_test::CHAPTER_COUNT,
+              "c_chapter_driver_test: one row per chapter");
+
 } // namespace
+
+int32_t c_chapter_driver_test::last_checkpoint(int32_t level)
+{
+    return CHAPTERS[level - 1].last_checkpoint;
+}
+
+c_application_state_game* c_chapter_driver_test::make_chapter(int32_t level)
+{
+    return CHAPTERS[level - 1].make();
+}
 
 void c_chapter_driver_test::enter_at(c_application_state_game* entered, int32_t level, int32_t checkpoint)
 {

@@ -24,6 +24,10 @@ class c_scene_ui_button;
 class c_scene_ui_element;
 
 class c_chapter_driver_test : public c_application_state_game_fixture {
+public:
+    // The chapters the program plays, 1 to 7.
+    static const int32_t CHAPTER_COUNT = 7;
+
 protected:
     // The budgets a call gets unless it is given one.
     static const int WALK_TICKS = 3000;
@@ -33,6 +37,11 @@ protected:
     // Sets the saved level and checkpoint as data.xml would hold them, then
     // enters state.
     void enter_at(c_application_state_game* state, int32_t level, int32_t checkpoint);
+
+    // The last checkpoint chapter level resumes at.
+    static int32_t last_checkpoint(int32_t level);
+    // A new state of chapter level, as the program makes it.
+    static c_application_state_game* make_chapter(int32_t level);
 
     // One step: update, the queues loaded, a death checked, data.xml read
     // back when it changed.

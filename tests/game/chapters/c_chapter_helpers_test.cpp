@@ -102,7 +102,7 @@ TEST_F(c_chapter_helpers_test, the_objective_is_raised_above_things_and_skipped_
 TEST_F(c_chapter_helpers_test, clearing_deletes_every_button_of_the_marker)
 {
     c_dialogue_sequence talk;
-    mm_material* icon = &game.scene_ui.resources.materials[c_scene_ui_resources::ICON_CHAT];
+    mm_material* icon = game.scene_ui.resources.material(c_scene_ui_resources::ICON_CHAT);
     c_scene_ui_button_chat::create_for_entity(&unit.context, entity, &talk, icon, 2.0f);
     c_scene_ui_button_chat::create_for_entity(&unit.context, entity, &talk, icon, 2.0f);
     c_scene_ui_button_chat::create(&unit.context, &tobel->overhead_element->button_bar, &game.scene_ui.resources,

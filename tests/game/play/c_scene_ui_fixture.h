@@ -27,7 +27,7 @@ protected:
         layer.resources.init(&context, &regular, &bold);
     }
 
-    mm_material* icon(uint32_t place) { return &layer.resources.materials[place]; }
+    mm_material* icon(uint32_t place) { return layer.resources.material(place); }
 
     // A world object that is only ever pointed to.
     template <typename T>

@@ -72,7 +72,7 @@ TEST_F(c_scene_ui_layer_gl, a_near_bar_draws_its_bubble_and_icons_over_the_scene
     const uint32_t icons[2] = {c_scene_ui_resources::ICON_KEY, c_scene_ui_resources::ICON_COINS};
     for (uint32_t place : icons) {
         box->button_bar.add_button(
-            new c_scene_ui_button_trigger(&context, &layer.resources.materials[place], nullptr, {}, 2.0f));
+            new c_scene_ui_button_trigger(&context, layer.resources.material(place), nullptr, {}, 2.0f));
     }
     c_scene_ui_element_warning_bar* alert = layer.add_warning_bar(&context, {0.0f, -3.5f, 0.0f});
 

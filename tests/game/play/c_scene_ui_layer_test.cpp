@@ -157,7 +157,7 @@ TEST_F(c_scene_ui_layer_test, the_resources_hold_the_shared_materials_in_their_o
                  {46, "characters/portraits/wanted01_d.bmp"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const mm_material_basic_color_texture& m = r.materials[c.place];
+        const mm_material_basic_color_texture& m = *r.material(c.place);
         EXPECT_EQ(static_cast<mm_shader_program*>(r.program_color_texture), m.program);
         ASSERT_NE(nullptr, m.texture);
         EXPECT_STREQ(c.file, m.texture->file_name.data());

@@ -173,7 +173,7 @@ TEST_F(c_application_state_game_dialogue, the_speaker_lights_the_chapters_portra
         if (!c.left_lit) {
             EXPECT_TRUE(state->portrait_right->visible);
             EXPECT_EQ(0xffffffffu, colour_of(state->portrait_right));
-            EXPECT_EQ(&state->scene_ui.resources.materials[LIRENNE], state->portrait_right->quad.material);
+            EXPECT_EQ(state->scene_ui.resources.material(LIRENNE), state->portrait_right->quad.material);
         }
 
         // No fifteenth portrait: nobody lit, one line naming it.

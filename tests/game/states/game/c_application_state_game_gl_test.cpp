@@ -115,7 +115,7 @@ protected:
     }
 
     c_scene_door_object* door(const char* name) const { return state->scene.doors.find(name); }
-    mm_material* icon(uint32_t place) const { return &state->scene_ui.resources.materials[place]; }
+    mm_material* icon(uint32_t place) const { return state->scene_ui.resources.material(place); }
     fake_sound_log log; // outlives the context, which owns the fake engine once a test installs it
 
     static c_scene_ui_element_multibox* box_of(c_scene_door_object* d)

@@ -360,7 +360,7 @@ TEST_F(c_application_state_game_hud_test, the_in_world_buttons_are_drawn_while_p
     const std::string magenta = std::string("\xff\x00\xff", 3);
     const std::string row = magenta + magenta + std::string("\0\0", 2); // padded to 4 bytes
     write_level("test_icons/magenta.bmp", test_bmp::bmp_file(2, 2, 24, row + row));
-    mm_material_basic_color_texture* chat = &state->scene_ui.resources.materials[c_scene_ui_resources::ICON_CHAT];
+    mm_material_basic_color_texture* chat = state->scene_ui.resources.material(c_scene_ui_resources::ICON_CHAT);
     chat->texture = context()->get_texture(mm_file_system::ROOT_CONTENT, mm_string("test_icons/magenta.bmp"));
     load_queued();
 

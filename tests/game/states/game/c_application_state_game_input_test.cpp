@@ -63,7 +63,7 @@ protected:
     c_scene_ui_button* add_button_at(float x)
     {
         c_scene_ui_element_multibox* box = game.scene_ui.add_multibox(&unit.context, {x, -1.0f, 0.0f});
-        mm_material* icon = &game.scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE];
+        mm_material* icon = game.scene_ui.resources.material(c_scene_ui_resources::ICON_EXAMINE);
         return box->button_bar.add_button(
             new c_scene_ui_button_trigger(&unit.context, icon, &trigger_id, {x, 0.0f, 0.0f}, 2.0f));
     }
@@ -153,7 +153,7 @@ TEST_F(c_application_state_game_input, a_click_on_an_in_world_button_presses_it_
     c_scene_door_object* door =
         game.scene.doors.add_door(&unit.context, "cellar", "doors/leaf.mmm", 13.0f, 0.0f, 0.0f);
     c_scene_ui_element_multibox* box = game.scene_ui.add_multibox(&unit.context, {5.0f, 0.5f, 0.0f});
-    mm_material* icon = &game.scene_ui.resources.materials[c_scene_ui_resources::ICON_DOOR_CLOSED];
+    mm_material* icon = game.scene_ui.resources.material(c_scene_ui_resources::ICON_DOOR_CLOSED);
     box->button_bar.add_button(new c_scene_ui_button_open_door(&unit.context, icon, door, brask->position, 2.0f));
     step(40); // the bar fades in
     ASSERT_EQ(255, box->button_bar.box.alpha);
@@ -178,7 +178,7 @@ TEST_F(c_application_state_game_input, buttons_and_ground_are_picked_in_window_p
     c_scene_door_object* door =
         game.scene.doors.add_door(&unit.context, "cellar", "doors/leaf.mmm", 13.0f, 0.0f, 0.0f);
     c_scene_ui_element_multibox* box = game.scene_ui.add_multibox(&unit.context, {5.0f, 0.5f, 0.0f});
-    mm_material* icon = &game.scene_ui.resources.materials[c_scene_ui_resources::ICON_DOOR_CLOSED];
+    mm_material* icon = game.scene_ui.resources.material(c_scene_ui_resources::ICON_DOOR_CLOSED);
     box->button_bar.add_button(new c_scene_ui_button_open_door(&unit.context, icon, door, brask->position, 2.0f));
     step(40);
     ASSERT_EQ(255, box->button_bar.box.alpha);

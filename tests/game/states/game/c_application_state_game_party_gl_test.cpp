@@ -64,7 +64,10 @@ protected:
         return lines;
     }
 
-    mm_material* portrait(uint32_t index) { return &state->scene_ui.resources.materials[c_scene_ui_resources::PORTRAIT_FIRST + index]; }
+    mm_material* portrait(uint32_t index)
+    {
+        return state->scene_ui.resources.material(c_scene_ui_resources::PORTRAIT_FIRST + index);
+    }
 
     fake_sound_log sound_log;
 };

@@ -89,7 +89,7 @@ TEST_F(c_application_state_game_services_test, a_key_locks_every_open_door_of_it
     EXPECT_STREQ("cellar", pick_up->key_name.data());
     EXPECT_EQ(key, pick_up->entity);
     EXPECT_EQ(3.0f, pick_up->position.y);
-    EXPECT_EQ(&state->scene_ui.resources.materials[c_scene_ui_resources::ICON_KEY], pick_up->quad.material);
+    EXPECT_EQ(state->scene_ui.resources.material(c_scene_ui_resources::ICON_KEY), pick_up->quad.material);
 
     // Nothing left to lock: no second key, and no word about it.
     const struct {
@@ -114,7 +114,7 @@ TEST_F(c_application_state_game_services_test, chat_and_trigger_buttons_join_the
 {
     c_scene_entity_object* boat = add_entity("boat", {2.0f, 1.0f, 0.0f});
     const uint32_t triggers_before = state->scene.positions.triggers.count();
-    mm_material* examine = &state->scene_ui.resources.materials[c_scene_ui_resources::ICON_EXAMINE];
+    mm_material* examine = state->scene_ui.resources.material(c_scene_ui_resources::ICON_EXAMINE);
 
     c_scene_ui_button_chat* chat = c_scene_ui_button_chat::create_for_entity(context(), boat, nullptr, examine, 0.75f);
     c_scene_position_trigger* trigger = state->add_entity_trigger(context(), boat, examine, 1.5f);

@@ -171,8 +171,8 @@ void add_markers(mm_context* context, c_application_state_game* game)
 {
     c_scene& scene = game->scene;
     c_scene_ui_layer& layer = game->scene_ui;
-    mm_material* melee = &layer.resources.materials[c_scene_ui_resources::ICON_MELEE];
-    mm_material* door_icon = &layer.resources.materials[c_scene_ui_resources::ICON_DOOR_CLOSED];
+    mm_material* melee = layer.resources.material(c_scene_ui_resources::ICON_MELEE);
+    mm_material* door_icon = layer.resources.material(c_scene_ui_resources::ICON_DOOR_CLOSED);
     for (auto* n = scene.characters.objects.head(); n; n = n->next) {
         c_scene_character_object* c = n->payload;
         c->overhead_element = layer.add_multibox(context, c->position);

@@ -97,7 +97,7 @@ protected:
         if (!marker.is_emoticon_shown)
             return ICON_HIDDEN;
         for (int i = 0; i < int(c_scene_ui_resources::MATERIAL_COUNT); ++i) {
-            if (marker.emoticon.icon.material == &resources.materials[i])
+            if (marker.emoticon.icon.material == resources.material(i))
                 return i;
         }
         return -2;
