@@ -3,9 +3,10 @@
 // mm_application_base<D>, with a non-virtual render(mm_context*)).
 //
 // The context is built first and destroyed last. The entry loads the
-// graphics settings into context.graphics_settings, calls init, then frame
-// until it returns false; after that (only when init succeeded) it ends the
-// current state, calls mm_window_terminate and destroys the host.
+// graphics settings into context.graphics_settings, calls init with the
+// program's name, then frame until it returns false; after that (only when
+// init succeeded) it ends the current state, calls mm_window_terminate and
+// destroys the host.
 //
 // One pass (frame) is either busy — the resource queues hold loads or
 // releases: up to 50 ms of queue work and a loading frame, no input and no
@@ -31,11 +32,11 @@ public:
     mm_application_host(const mm_application_host&) = delete;
     mm_application_host& operator=(const mm_application_host&) = delete;
 
-    // Opens the window, shows one black frame and enters the first state.
-    // False when the window cannot be opened.
-    bool init()
+    // Opens the window under the program's name, shows one black frame and
+    // enters the first state. False when the window cannot be opened.
+    bool init(const char* window_name)
     {
-        if (!context.open_window())
+        if (!context.open_window(window_name))
             return false;
         context.reset_input_cursor(&context.input);
         context.update_window_size();

@@ -44,10 +44,11 @@ public:
     // Window and input (mm_context_window.cpp).
 
     // Opens the window (1280 x 720, or fullscreen at the primary monitor's
-    // mode when graphics_settings.fullscreen), loads GL, installs the input
-    // callbacks and sets the fixed GL state. False, with a printed line,
-    // when the window system, the window or GL cannot be started.
-    bool open_window();
+    // mode when graphics_settings.fullscreen), titled name and with name as
+    // its X11 class and instance, loads GL, installs the input callbacks and
+    // sets the fixed GL state. False, with a printed line, when the window
+    // system, the window or GL cannot be started.
+    bool open_window(const char* name);
     // Cursor position from the window, deltas 0.
     void reset_input_cursor(mm_input* frame_input);
     // Polls window events and gamepad 0, then swaps the global queues into

@@ -16,7 +16,7 @@ const int k_gamepad = 0; // joystick 0 of the window system
 
 } // namespace
 
-bool mm_context::open_window()
+bool mm_context::open_window(const char* name)
 {
     const mm_window_system* system = mm_window_get_system();
     if (!system->init()) {
@@ -35,7 +35,11 @@ bool mm_context::open_window()
             }
         }
     }
-    window = system->create_window(width, height, "application", monitor, nullptr);
+    // A desktop's task bar and window list name the window by its X11 class
+    // and instance as well as by its title; other window systems ignore them.
+    system->window_hint_string(GLFW_X11_CLASS_NAME, name);
+    system->window_hint_string(GLFW_X11_INSTANCE_NAME, name);
+    window = system->create_window(width, height, name, monitor, nullptr);
     if (!window) {
         printf("glfwOpenWindow() failed\n");
         system->terminate();

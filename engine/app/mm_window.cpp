@@ -93,6 +93,7 @@ const mm_window_system mm_window_system_glfw = {
     glfwTerminate,
     glfwGetPrimaryMonitor,
     glfwGetVideoMode,
+    glfwWindowHintString,
     glfwCreateWindow,
     glfwMakeContextCurrent,
     glfw_install_callbacks,

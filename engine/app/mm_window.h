@@ -25,6 +25,8 @@ struct mm_window_system {
     void (*terminate)();
     GLFWmonitor* (*get_primary_monitor)();
     const GLFWvidmode* (*get_video_mode)(GLFWmonitor* monitor);
+    // A text hint for the next create_window (GLFW_X11_CLASS_NAME, ...).
+    void (*window_hint_string)(int hint, const char* value);
     GLFWwindow* (*create_window)(int width, int height, const char* title, GLFWmonitor* monitor,
                                  GLFWwindow* share);
     void (*make_context_current)(GLFWwindow* window);

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The game's name, shown by a desktop's task bar and window list.
+const char* const WINDOW_NAME = "Vanteel Osketh";
+
 void run_exit_sequence(c_program_host* host)
 {
     mm_context* context = &host->context;
@@ -28,7 +31,7 @@ void run_exit_sequence(c_program_host* host)
 
 bool c_program_run_loop(c_program_host* host, c_program_frame_hook frame_hook, void* hook_user)
 {
-    if (!host->init())
+    if (!host->init(WINDOW_NAME))
         return false;
     while (host->frame()) {
         // A stop signal ends the run as a closed window does: the caller's

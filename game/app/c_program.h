@@ -2,10 +2,11 @@
 // to its destruction; the program's main calls it and returns its result.
 //
 // In order: the host (context, then the application, whose editor_maker is
-// set from the argument), graphics.xml, the window and the first state; the
-// main loop; then, only when the window opened, the exit sequence: the
-// current state's exit, mm_window_terminate, the end event, a flush of each
-// analytics queue (each ends within about 2 s) and the writing of data.xml.
+// set from the argument), graphics.xml, the window (titled, and classed for
+// the desktop, "Vanteel Osketh") and the first state; the main loop; then,
+// only when the window opened, the exit sequence: the current state's exit,
+// mm_window_terminate, the end event, a flush of each analytics queue (each
+// ends within about 2 s) and the writing of data.xml.
 // The host is destroyed in every case. When the window cannot be opened,
 // data.xml is neither read nor written and no message is queued.
 //

@@ -50,6 +50,9 @@ const uint32_t COLOR_BLACK = 0xff000000u;
 const uint32_t COLOR_LOCKED = 0xc4b4b4b4u;
 
 const float LABEL_SCALE = 0.0012f;
+// An act's heading stands a little above its chapters' labels in size: its
+// capital letters are some 11 pixels high in a 720-pixel-high window.
+const float ACT_HEADING_SCALE = LABEL_SCALE * 1.1f;
 const float CREDIT_GAP = 0.05f; // from the page's centre to the role and to the names
 const float CAMERA_Z = -16.0f;
 const float CAMERA_NEAR = 14.0f;
@@ -533,7 +536,7 @@ void c_application_state_menu::build_saved_controls(mm_context* context, c_app_d
     for (int i = 0; i < 3; ++i) {
         mm_ui_element_text* act
             = new mm_ui_element_text(0.8f * float(i) - 0.8f, 0.5f, 10.0f, 10.0f, context, bold, "");
-        act->text.slots[0].scale = LABEL_SCALE * 0.8f;
+        act->text.slots[0].scale = ACT_HEADING_SCALE;
         act->set_text(context, table.get_text(act_keys[i]));
         page_chapters->add_child(act);
     }

@@ -4,6 +4,16 @@
 #include "engine/ui/mm_ui_widget.h"
 #include "engine/math/mm_vec3.h"
 
+#include <algorithm>
+
+namespace {
+
+const float LABEL_SCALE = 0.0012f;
+// How far a long label's underline reaches past each of its ends.
+const float UNDERLINE_OVERHANG = 0.01f;
+
+} // namespace
+
 c_ui_element_button_push_text::c_ui_element_button_push_text(float x, float y, float width, float height,
                                                              mm_context* context, mm_material* underline_material,
                                                              mm_font* font, const mm_string& label_text,
@@ -14,12 +24,15 @@ c_ui_element_button_push_text::c_ui_element_button_push_text(float x, float y, f
     this->y = y;
     this->width = width;
     this->height = height;
-    const mm_vec3 left = {-width / 5.2f, -0.05f, 0.0f};
-    const mm_vec3 right = {width / 5.2f, -0.05f, 0.0f};
-    mm_ui_init_line(context, quad, underline_material, 0.0038f, left, right, normal_color);
-    label.add_slot(font, 0xffffffffu, 0.0012f);
+    label.add_slot(font, 0xffffffffu, LABEL_SCALE);
     label.anchor = 4;
     label.set_text(context, label_text);
+    // The underline keeps its short length under a short label and reaches
+    // past the ends of a longer one, within the button.
+    const float half = std::min(width / 2.0f, std::max(width / 5.2f, label.width / 2.0f + UNDERLINE_OVERHANG));
+    const mm_vec3 left = {-half, -0.05f, 0.0f};
+    const mm_vec3 right = {half, -0.05f, 0.0f};
+    mm_ui_init_line(context, quad, underline_material, 0.0038f, left, right, normal_color);
 }
 
 void c_ui_element_button_push_text::draw(mm_context* context, mm_transform& transform)

@@ -1,5 +1,6 @@
-// c_ui_element_button_push_text: a menu entry: a text label with a short
-// underline below it.
+// c_ui_element_button_push_text: a menu entry: a text label with an
+// underline below it, some two fifths of the button wide or, under a longer
+// label, a little wider than the label (never wider than the button).
 //
 // It behaves as a push button (mm_ui_element_button_push): the underline
 // turns pressed_color while pressed, a press posts press_event and the

@@ -3,10 +3,12 @@
 #include "engine/gpu/mm_camera_perspective.h"
 #include "engine/math/mm_clip_ray_to_rect.h"
 #include "engine/app/mm_context.h"
+#include "engine/ui/mm_font.h"
 #include "engine/math/mm_transform.h"
 #include "engine/ui/mm_ui_widget.h"
 #include "engine/math/mm_vec2.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,9 +20,25 @@ const float MARGIN = 0.1f;
 const float EDGE = 0.001f;
 // The label's glyphs are drawn this much larger than its line height.
 const float LABEL_GROWTH = 1.6f;
-// The box reaches this far past the label on either side in all.
+// The box reaches this far past the label's glyphs on either side in all.
 const float BOX_PADDING = 0.02f;
-const float BOX_HEIGHT_SHARE = 0.9f;
+
+// How far the font's glyphs reach from a line's top: up to `above` pixels
+// over it and down to `below` pixels under it (at least the line's height).
+void font_reach(const mm_font& font, int* above, int* below)
+{
+    int top = 0;
+    int bottom = font.line_height;
+    for (uint32_t i = 0; i < font.glyph_records.count(); ++i) {
+        const mm_font::glyph* g = font.glyph_records[i];
+        if (g->width <= 0 || g->height <= 0)
+            continue;
+        top = std::min(top, int(g->yoffset));
+        bottom = std::max(bottom, g->yoffset + g->height);
+    }
+    *above = -top;
+    *below = bottom;
+}
 
 // Moves the centre so that a span of the given half size around it lies
 // within -limit..limit; a span wider than that is centred.
@@ -49,12 +67,29 @@ c_ui_element_objective::c_ui_element_objective(mm_context* context, mm_material*
     label.set_text(context, "");
     // Larger glyphs at the regular line height.
     label.slots[0].scale *= LABEL_GROWTH;
+    if (font) {
+        int above = 0;
+        int below = 0;
+        font_reach(*font, &above, &below);
+        reach_above = float(above) * label.slots[0].scale;
+        reach_below = float(below) * label.slots[0].scale;
+    }
 }
 
 void c_ui_element_objective::set_text(mm_context* context, const mm_string& text)
 {
     label.set_text(context, text);
-    mm_ui_set_rect(context, box, label.width + BOX_PADDING, label.height * BOX_HEIGHT_SHARE, 0xff000000u);
+    // The lines are laid out at the regular line height, centred; their
+    // glyphs are larger and reach from the first line's top as high as the
+    // font's tallest glyph and from the last line's top as deep as its
+    // deepest. The box holds all of that, and the label moves so that its
+    // glyphs sit in the middle of the box.
+    const float top = label.height / 2.0f + reach_above;
+    const float last_line_top = label.line_height - label.height / 2.0f;
+    const float bottom = last_line_top - reach_below;
+    box_height = top - bottom + BOX_PADDING;
+    label_shift = -(top + bottom) / 2.0f;
+    mm_ui_set_rect(context, box, label.width + BOX_PADDING, box_height, 0xff000000u);
 }
 
 void c_ui_element_objective::update_position(mm_context* context, const mm_camera_perspective& camera)
@@ -112,9 +147,8 @@ void c_ui_element_objective::update_position(mm_context* context, const mm_camer
 
 void c_ui_element_objective::keep_label_on_screen(float aspect)
 {
-    // The glyphs stand taller than the box: the taller of the two counts.
     const float half_width = (label.width + BOX_PADDING) / 2.0f;
-    const float half_height = fmaxf(label.height * BOX_HEIGHT_SHARE, label.height * LABEL_GROWTH) / 2.0f;
+    const float half_height = box_height / 2.0f;
     label_offset.x = keep_within(x + label_offset.x, half_width, aspect) - x;
     label_offset.y = keep_within(y + label_offset.y, half_height, 1.0f) - y;
 }
@@ -130,7 +164,7 @@ void c_ui_element_objective::draw(mm_context* context, mm_transform& transform)
         mm_transform beside = transform;
         beside.position = transform.position + label_offset;
         box.draw(context, beside);
-        beside.position.y -= 0.005f;
+        beside.position.y += label_shift;
         label.draw(context, beside);
     }
 }

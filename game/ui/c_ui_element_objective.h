@@ -11,9 +11,11 @@
 // tenth of the way each step and its size pulses. A goal that projects to no finite point
 // (one in the camera's own plane) leaves the marker where it was.
 //
-// The label is one font slot at scale 0.00192 on a black box; the box is
-// drawn only once the label has text. Buffers belong to the context's
-// resource queue, materials and font to the owner. Main thread only.
+// The label is one font slot at scale 0.00192 on a black box that holds
+// its lines from the top of the font's tallest glyph to the foot of its
+// deepest, whatever the script; the box is drawn only once the label has
+// text. Buffers belong to the context's resource queue, materials and font
+// to the owner. Main thread only.
 #pragma once
 
 #include "engine/gpu/mm_quad.h"
@@ -47,4 +49,13 @@ public:
     bool active = false;
     int pulse_count = 0;
     mm_vec3 label_offset;
+    // Set with the text: the box's height, and how far the label is drawn
+    // above the box's centre.
+    float box_height = 0.0f;
+    float label_shift = 0.0f;
+
+private:
+    // UI units the font's glyphs reach above a line's top and below it.
+    float reach_above = 0.0f;
+    float reach_below = 0.0f;
 };

@@ -54,7 +54,7 @@ void c_editor_fixture::SetUp()
     testing::internal::CaptureStdout();
     context = std::make_unique<mm_context>();
     context->graphics_settings.fullscreen = false;
-    const bool opened = context->open_window();
+    const bool opened = context->open_window("editor test");
     if (opened) {
         mm_gl_keep_driver_loaded();
         context->update_window_size();

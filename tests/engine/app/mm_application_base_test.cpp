@@ -146,7 +146,7 @@ protected:
 
     void start()
     {
-        ASSERT_TRUE(host.init());
+        ASSERT_TRUE(host.init("application test"));
         fake.calls.clear();
     }
 
@@ -175,7 +175,7 @@ using strings = std::vector<std::string>;
 
 TEST_F(mm_application_base_test, init_shows_a_black_frame_and_enters_the_first_state)
 {
-    ASSERT_TRUE(host.init());
+    ASSERT_TRUE(host.init("application test"));
     EXPECT_EQ(take_log(), (strings{"init", "create_window", "make_context_current", "init_gl", "install_callbacks",
                                    "set_fixed_gl_state", "set_clear_colour_black", "clear_colour_and_depth",
                                    "swap_buffers", "set_clear_colour_black", "new 1", "enter 1"}));
@@ -187,7 +187,7 @@ TEST_F(mm_application_base_test, init_fails_without_a_window_and_builds_no_state
 {
     fake.create_fails = true;
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(host.init());
+    EXPECT_FALSE(host.init("application test"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "glfwOpenWindow() failed\n");
     EXPECT_EQ(host.app.current_state.get(), nullptr);
 }

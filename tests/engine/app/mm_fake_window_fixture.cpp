@@ -42,6 +42,11 @@ const GLFWvidmode* fake_video_mode(GLFWmonitor*)
     return fake().mode;
 }
 
+void fake_window_hint_string(int hint, const char* value)
+{
+    fake().string_hints.push_back({hint, value});
+}
+
 GLFWwindow* fake_create_window(int width, int height, const char* title, GLFWmonitor* monitor, GLFWwindow*)
 {
     record("create_window");
@@ -155,6 +160,7 @@ const mm_window_system k_fake_system = {
     fake_terminate,
     fake_primary_monitor,
     fake_video_mode,
+    fake_window_hint_string,
     fake_create_window,
     fake_make_context_current,
     fake_install_callbacks,

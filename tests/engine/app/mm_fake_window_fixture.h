@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct mm_fake_window {
@@ -40,6 +41,7 @@ struct mm_fake_window {
     int created_height = 0;
     GLFWmonitor* created_monitor = nullptr;
     std::string created_title;
+    std::vector<std::pair<int, std::string>> string_hints; // every text hint given, in order
     int swap_interval = 0; // the last one set
     std::vector<std::string> calls; // one name per call, in order
 

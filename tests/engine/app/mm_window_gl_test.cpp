@@ -102,7 +102,7 @@ TEST_F(mm_window_gl, opens_1280_by_720_when_graphics_xml_says_not_fullscreen)
     testing::internal::GetCapturedStdout();
     ASSERT_FALSE(context.graphics_settings.fullscreen);
 
-    ASSERT_TRUE(context.open_window());
+    ASSERT_TRUE(context.open_window("window test"));
     mm_gl_keep_driver_loaded();
     EXPECT_EQ(glfwGetWindowMonitor(context.window), nullptr);
     EXPECT_TRUE(context.update_window_size());
@@ -139,7 +139,7 @@ TEST_F(mm_window_gl, frames_leave_no_gl_error_and_a_switch_to_none_ends_the_loop
         mm_application_host<gl_app> host;
         testing::internal::CaptureStdout();
         mm_graphics_settings::load(&host.context.graphics_settings, &host.context.file_system);
-        ASSERT_TRUE(host.init());
+        ASSERT_TRUE(host.init("window test"));
         mm_gl_keep_driver_loaded();
         auto* state = static_cast<drawing_state*>(host.app.current_state.get());
 

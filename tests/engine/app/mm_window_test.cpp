@@ -22,7 +22,7 @@ protected:
     bool open(std::string* printed)
     {
         testing::internal::CaptureStdout();
-        bool opened = context.open_window();
+        bool opened = context.open_window("Test Window");
         *printed = testing::internal::GetCapturedStdout();
         return opened;
     }
@@ -67,7 +67,11 @@ TEST_F(mm_window_test, window_size_follows_the_fullscreen_choice_and_the_monitor
         EXPECT_EQ(fake.created_width, c.width);
         EXPECT_EQ(fake.created_height, c.height);
         EXPECT_EQ(fake.created_monitor, c.created_on);
-        EXPECT_EQ(fake.created_title, "application");
+        EXPECT_EQ(fake.created_title, "Test Window");
+        const std::vector<std::pair<int, std::string>> named = {{GLFW_X11_CLASS_NAME, "Test Window"},
+                                                                {GLFW_X11_INSTANCE_NAME, "Test Window"}};
+        EXPECT_EQ(fake.string_hints, named) << "the desktop's class and instance name the window as its title does";
+        fake.string_hints.clear();
         EXPECT_EQ(context.window, mm_fake_window_handle());
         EXPECT_EQ(fake.swap_interval, 1) << "buffers swap in step with the display";
         fake.swap_interval = 0;

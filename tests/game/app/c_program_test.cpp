@@ -6,6 +6,8 @@
 #include "tests/engine/files/mm_temp_folder_fixture.h"
 #include "platform/system/mm_user_folder.h"
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +15,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -75,6 +79,18 @@ TEST_F(c_program_test, a_window_that_cannot_open_ends_the_run_without_touching_d
     EXPECT_EQ(saved, read_whole(user_folder + "data.xml"));
     mm_socket_set_redirect(C_COLLECTOR_LOOPBACK, 80, 0);
     EXPECT_TRUE(collectors.requests().empty());
+}
+
+TEST_F(c_program_test, the_window_is_asked_for_under_the_game_s_name)
+{
+    fake.create_fails = true;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, c_program_run(nullptr, note_hook, nullptr));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ("Vanteel Osketh", fake.created_title);
+    const std::vector<std::pair<int, std::string>> named = {{GLFW_X11_CLASS_NAME, "Vanteel Osketh"},
+                                                            {GLFW_X11_INSTANCE_NAME, "Vanteel Osketh"}};
+    EXPECT_EQ(named, fake.string_hints);
 }
 
 TEST(c_program, the_built_program_without_a_display_prints_the_failure_and_exits_0)

@@ -4,11 +4,17 @@
 // it (in English); its layout settings are then given each language's fonts
 // of the same styles and the rows it shows are broken into lines as the
 // control breaks them. Every line fits the control's width, in no more
-// lines than the control has room for.
+// lines than the control has room for. The menu's underlined buttons, built
+// with each language's fonts, draw an underline under the whole of their
+// label, and the chapter page's act headings stand at least 10 pixels tall
+// in a 720-pixel-high window.
 #include "game/states/c_application_state_menu.h"
 #include "game/ui/c_ui_element_button_push_text.h"
 #include "game/ui/c_ui_element_vidi_printer.h"
 #include "tests/game/states/game/c_application_state_game_fixture.h"
+#include "engine/gpu/mm_quad.h"
+#include "engine/gpu/mm_render_buffer.h"
+#include "engine/math/mm_geometry_local.h"
 #include "engine/ui/mm_font.h"
 #include "engine/ui/mm_ui_element_button_push.h"
 #include "engine/ui/mm_ui_element_composite.h"
@@ -91,6 +97,42 @@ std::vector<float> line_widths(const mm_string& text, const mm_render_text::slot
     return widths;
 }
 
+// An underlined menu button's size and label font, and the texts it shows.
+struct underlined {
+    std::string name;
+    float width, height;
+    style label_style;
+    std::vector<std::string> keys;
+};
+
+// The least and greatest x of a buffer's vertices.
+void x_extent(mm_render_buffer* buffer, uint32_t vertex_count, float* low, float* high)
+{
+    *low = 1e9f;
+    *high = -1e9f;
+    for (uint32_t v = 0; buffer && v < vertex_count; ++v) {
+        const float x = mm_vertex_get_vec3(buffer->vertices, v, MM_ATTRIBUTE_POSITION).x;
+        *low = std::min(*low, x);
+        *high = std::max(*high, x);
+    }
+}
+
+// The height in window pixels that the text's tallest glyph stands above the
+// baseline: a capital letter's height where the script has capitals.
+float height_above_baseline(const mm_string& text, const mm_render_text::slot& slot, int window_height)
+{
+    mm_array<mm_render_text::item, 256> items;
+    mm_array<mm_render_text::line, 256> lines;
+    int glyph_counts[mm_render_text::SLOT_COUNT] = {};
+    mm_render_text::break_lines(text, &slot, glyph_counts, 1, 100.0f, 100, &items, &lines);
+    int tallest = 0;
+    for (uint32_t i = 0; i < items.count(); ++i)
+        if (items[i].glyph && items[i].glyph->height > 0)
+            tallest = std::max(tallest, slot.font->base - items[i].glyph->yoffset);
+    // The window's height spans 2 units.
+    return float(tallest) * slot.scale * float(window_height) / 2.0f;
+}
+
 class c_local_table_fit : public c_application_state_game_fixture {};
 
 } // namespace
@@ -100,6 +142,10 @@ TEST_F(c_local_table_fit, the_longest_row_of_each_fixed_width_control_fits_its_b
     if (!window)
         GTEST_SKIP() << "no GL context";
     std::vector<control> controls;
+    std::vector<underlined> underlined_buttons;
+    mm_render_text::slot act_heading; // its style's font filled in per language
+    style act_heading_style = BOLD;
+    const std::vector<std::string> act_keys = {"LOC_TITLE_ACT1", "LOC_TITLE_ACT2", "LOC_TITLE_ACT3"};
 
     // The menu, built as a fresh install in English sees it.
     {
@@ -123,6 +169,20 @@ TEST_F(c_local_table_fit, the_longest_row_of_each_fixed_width_control_fits_its_b
         for (int n = 1; n <= 7; ++n)
             chapter_keys.push_back("LOC_TITLE_CHAPTER" + std::to_string(n));
         controls.push_back(control_of("chapter buttons", chapter->label, fonts, chapter->width, 1, chapter_keys));
+        underlined_buttons.push_back({"home and reset buttons", cancel->width, cancel->height,
+                                      style_of(cancel->label.slots[0].font, fonts), controls[0].keys});
+        underlined_buttons.push_back({"chapter buttons", chapter->width, chapter->height,
+                                      style_of(chapter->label.slots[0].font, fonts), chapter_keys});
+        // The act headings stand over the chapter columns, as wide as the
+        // chapters' buttons at most.
+        std::vector<const mm_ui_element_text*> headings;
+        for (auto* n = menu->page_chapters->children.head(); n; n = n->next)
+            if (auto* heading = dynamic_cast<const mm_ui_element_text*>(n->payload))
+                headings.push_back(heading);
+        ASSERT_EQ(3u, headings.size());
+        controls.push_back(control_of("act headings", headings[0]->text, fonts, chapter->width, 1, act_keys));
+        act_heading_style = style_of(headings[0]->text.slots[0].font, fonts);
+        act_heading.scale = headings[0]->text.slots[0].scale;
         // The reset question stands above its two buttons with room for two
         // lines.
         const mm_ui_element_text* question = nullptr;
@@ -210,6 +270,28 @@ TEST_F(c_local_table_fit, the_longest_row_of_each_fixed_width_control_fits_its_b
                 EXPECT_LE(int(widths.size()), c.max_lines)
                     << c.name << ": " << key << " takes " << widths.size() << " lines: \"" << text.data() << "\"";
             }
+        }
+
+        for (const underlined& u : underlined_buttons) {
+            for (const std::string& key : u.keys) {
+                const mm_string text = table.get_text(key.c_str());
+                c_ui_element_button_push_text button(0.0f, 0.0f, u.width, u.height, context(), nullptr,
+                                                     &fonts[size_t(u.label_style)], text, 0, 0);
+                mm_render_text::slot& slot = button.label.slots[0];
+                float label_left = 0.0f, label_right = 0.0f, line_left = 0.0f, line_right = 0.0f;
+                x_extent(slot.batch.buffer, uint32_t(4 * slot.batch.count), &label_left, &label_right);
+                x_extent(button.quad.buffer, mm_quad::LINE_VERTEX_COUNT, &line_left, &line_right);
+                EXPECT_LE(line_left, label_left) << u.name << ": " << key << " \"" << text.data() << "\"";
+                EXPECT_GE(line_right, label_right) << u.name << ": " << key << " \"" << text.data() << "\"";
+                EXPECT_LE(line_right - line_left, u.width + 0.01f) << u.name << ": " << key;
+            }
+        }
+
+        act_heading.font = &fonts[size_t(act_heading_style)];
+        for (const std::string& key : act_keys) {
+            const mm_string text = table.get_text(key.c_str());
+            EXPECT_GE(height_above_baseline(text, act_heading, WINDOW_HEIGHT), 10.0f)
+                << key << " \"" << text.data() << "\"";
         }
     }
 }

@@ -66,7 +66,7 @@ bench_world* world()
 
     mm_context* context = &w->unit.context;
     context->graphics_settings.fullscreen = false;
-    if (!context->open_window())
+    if (!context->open_window("renderer frame bench"))
         return nullptr;
     context->update_window_size();
     c_renderer_lit_scene_size size;

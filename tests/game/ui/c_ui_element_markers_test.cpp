@@ -127,7 +127,7 @@ TEST_F(c_ui_element_objective_test, a_long_label_stays_whole_on_screen_wherever_
         const float cx = objective.x + objective.label_offset.x;
         const float cy = objective.y + objective.label_offset.y;
         const float half_width = quad_width(objective.box) / 2.0f;
-        const float half_height = objective.label.height * 1.6f / 2.0f;
+        const float half_height = objective.box_height / 2.0f;
         EXPECT_GE(cx - half_width, -aspect - 1e-5f);
         EXPECT_LE(cx + half_width, aspect + 1e-5f);
         EXPECT_GE(cy - half_height, -1.0f - 1e-5f);
