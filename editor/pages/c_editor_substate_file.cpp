@@ -16,6 +16,8 @@
 namespace {
 
 const int NOTE_ROW = 3;
+// The note starts this far in from the panel's left edge, off the tabs.
+const float NOTE_INSET = 0.02f;
 const int ANCHOR_TOP_LEFT = 0;
 // The level file inside a level's folder.
 const char* const LEVEL_FILE = "scene.xml";
@@ -39,8 +41,8 @@ void c_editor_substate_file::activate(mm_context* context, c_app_data* app_data)
     load_button = add_push(context, COLUMN_1, 2, "load", EVENT_LOAD);
     // The note hangs from the top of its row across the three columns, so a
     // long name wraps downwards, away from the buttons.
-    note = c_editor_conventions::add_text(context, view, panel, 0.0f, row_y(NOTE_ROW) + CELL_HEIGHT / 2.0f,
-                                          3.0f * CELL_WIDTH, CELL_HEIGHT, "");
+    note = c_editor_conventions::add_text(context, view, panel, NOTE_INSET, row_y(NOTE_ROW) + CELL_HEIGHT / 2.0f,
+                                          3.0f * CELL_WIDTH - NOTE_INSET, CELL_HEIGHT, "");
     note->text.anchor = ANCHOR_TOP_LEFT;
     hide_panel();
 }

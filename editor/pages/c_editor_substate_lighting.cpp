@@ -149,8 +149,9 @@ void c_editor_substate_lighting::activate(mm_context* context, c_app_data* app_d
     }
     c_editor_conventions::add_text(context, view, panel, WIDE_X, DEPTH_OF_FIELD_TEXT_Y, WIDE_WIDTH, SLIDER_ROW,
                                    "depth of field");
-    depth_of_field = new mm_ui_element_slider(WIDE_X, DEPTH_OF_FIELD_Y, WIDE_WIDTH, SLIDER_ROW, context,
-                                              &view->material_dot, EVENT_DEPTH_OF_FIELD);
+    // As long as the colour sliders above it.
+    depth_of_field = new mm_ui_element_slider(WIDE_X, DEPTH_OF_FIELD_Y, mm_ui_element_slider_color::SLIDER_WIDTH,
+                                              SLIDER_ROW, context, &view->material_dot, EVENT_DEPTH_OF_FIELD);
     panel->add_child(depth_of_field);
     duplicate = c_editor_conventions::add_push(context, view, panel, COLUMN_A, DUPLICATE_Y, CELL_WIDTH,
                                                &view->material_ui_2, "duplicate", EVENT_DUPLICATE, 0);
