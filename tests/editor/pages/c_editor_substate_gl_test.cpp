@@ -66,6 +66,7 @@ struct page_layout {
     std::vector<rect> controls;
     std::vector<std::pair<rect, size_t>> labels; // a button's label and the button's index
     std::vector<rect> texts;
+    std::vector<const mm_ui_element_text*> text_elements; // as texts
     std::vector<const mm_render_text*> drawn; // every label and text, for its size
 };
 
@@ -89,9 +90,11 @@ protected:
                 layout.controls.push_back(element_rect(e, x, y, "slider"));
             } else if (const auto* text = dynamic_cast<const mm_ui_element_text*>(e)) {
                 layout.drawn.push_back(&text->text);
-                if (text->text.width > 0.0f)
+                if (text->text.width > 0.0f) {
                     layout.texts.push_back(text_rect(text->text, x, y, "text of " + std::to_string(text->char_count)
                                                                            + " characters"));
+                    layout.text_elements.push_back(text);
+                }
             }
         });
         return layout;
@@ -123,7 +126,7 @@ TEST_F(c_editor_substate_gl, capitals_of_every_label_stand_at_least_ten_pixels_h
 }
 
 // The file page's note is shown too, holding a long name that loaded
-// nothing.
+// nothing: it wraps below the buttons.
 TEST_F(c_editor_substate_gl, no_text_of_a_page_crosses_a_control_or_leaves_the_window)
 {
     if (skipped)
@@ -155,6 +158,13 @@ TEST_F(c_editor_substate_gl, no_text_of_a_page_crosses_a_control_or_leaves_the_w
                     EXPECT_FALSE(text.first.crosses(layout.controls[c])) << text.first << " over " << layout.controls[c];
                 }
             }
+        }
+        // Headings and notes stand on one line; only the file page's note
+        // wraps a name too long for it, downwards.
+        for (size_t i = 0; i < layout.texts.size(); ++i) {
+            const mm_render_text& text = layout.text_elements[i]->text;
+            if (layout.text_elements[i] != editor->file_page.note)
+                EXPECT_FLOAT_EQ(text.line_height, text.height) << layout.texts[i];
         }
         for (size_t i = 0; i < layout.texts.size(); ++i) {
             for (size_t j = i + 1; j < layout.texts.size(); ++j)
