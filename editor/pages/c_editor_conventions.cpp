@@ -81,7 +81,9 @@ mm_ui_element_text* c_editor_conventions::add_text(mm_context* context, c_editor
                                                    mm_ui_element_composite* panel, float x, float y, float width,
                                                    float height, const char* text)
 {
-    mm_ui_element_text* label = new mm_ui_element_text(x, y, width, height, context, &view->font, mm_string(text));
+    mm_ui_element_text* label = new mm_ui_element_text(x, y, width, height, context, &view->font, mm_string());
+    c_editor_set_label_scale(&label->text);
+    label->set_text(context, mm_string(text));
     panel->add_child(label);
     return label;
 }

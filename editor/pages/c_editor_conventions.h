@@ -55,7 +55,9 @@ public:
     static mm_vec2 ground_delta(mm_context* context, const c_editor_view* view, int x, int y, int dx, int dy);
 
     // Controls centred at (x, y) on panel, CONTROL_HEIGHT high, with the
-    // view's font; 0 for an event posts nothing any page handles.
+    // view's font; 0 for an event posts nothing any page handles. Texts are
+    // made at the editor's label scale; the editor puts every button label
+    // at it once the pages are built.
     static mm_ui_element_button_push* add_push(mm_context* context, c_editor_view* view,
                                                mm_ui_element_composite* panel, float x, float y, float width,
                                                mm_material* material, const char* label, int press_event,

@@ -1,5 +1,6 @@
 #include "editor/pages/c_editor_substate.h"
 
+#include "editor/pages/c_editor_conventions.h"
 #include "editor/state/c_editor_view.h"
 #include "engine/core/mm_string.h"
 #include "engine/ui/mm_ui_element_button_push.h"
@@ -13,21 +14,9 @@
 namespace {
 
 const int ANCHOR_TOP_LEFT = 0;
-const float FIRST_ROW_Y = -0.04f;
-const float FIRST_COLUMN_X = 0.08f;
 const float PANEL_SIZE = 2.0f;
 
 } // namespace
-
-float c_editor_substate::row_y(int row)
-{
-    return FIRST_ROW_Y - CELL_HEIGHT * float(row);
-}
-
-float c_editor_substate::column_x(int column)
-{
-    return FIRST_COLUMN_X + CELL_WIDTH * float(column);
-}
 
 void c_editor_substate::create_panel()
 {
@@ -79,21 +68,16 @@ mm_ui_element_editbox* c_editor_substate::add_editbox(mm_context* context, int c
 
 mm_ui_element_text* c_editor_substate::add_text(mm_context* context, int column, int row, const char* text)
 {
-    mm_ui_element_text* label
-        = new mm_ui_element_text(column_x(column), row_y(row), CELL_WIDTH, CELL_HEIGHT, context, &view->font,
-                                 mm_string(text));
-    panel->add_child(label);
-    return label;
+    return c_editor_conventions::add_text(context, view, panel, column_x(column), row_y(row), CELL_WIDTH, CELL_HEIGHT,
+                                          text);
 }
 
 void c_editor_substate::add_step_buttons(mm_context* context, int row, int down_event, int up_event,
                                          mm_ui_element_button_push** down, mm_ui_element_button_push** up)
 {
-    const float left_x = NARROW_WIDTH * 0.5f;
-    const float right_x = NARROW_WIDTH * 1.5f;
-    *down = new mm_ui_element_button_push(left_x, row_y(row), NARROW_WIDTH, CELL_HEIGHT, context,
+    *down = new mm_ui_element_button_push(NARROW_LEFT_X, row_y(row), NARROW_WIDTH, CELL_HEIGHT, context,
                                           &view->material_ui_1, &view->font, mm_string("-"), 0, down_event);
-    *up = new mm_ui_element_button_push(right_x, row_y(row), NARROW_WIDTH, CELL_HEIGHT, context,
+    *up = new mm_ui_element_button_push(NARROW_RIGHT_X, row_y(row), NARROW_WIDTH, CELL_HEIGHT, context,
                                         &view->material_ui_1, &view->font, mm_string("+"), 0, up_event);
     panel->add_child(*down);
     panel->add_child(*up);

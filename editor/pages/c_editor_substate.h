@@ -12,8 +12,11 @@
 // The UI root owns the panel and every control; a page holds plain pointers
 // to them and owns only its own arrays. Pages live by value in the editor
 // state and are destroyed before the view bundle. The helpers place
-// controls on the panel grid: rows at y = -0.04 - 0.08 k, columns at x 0.08,
-// 0.24, 0.40, measured from the panel's top-left corner. Main thread only.
+// controls on the panel grid, measured from the panel's top-left corner:
+// rows CELL_HEIGHT apart from y = -CELL_HEIGHT / 2, three columns
+// CELL_WIDTH apart from x = CELL_WIDTH / 2; a pair of narrow buttons halves
+// the first column's cell. The tab column is one cell wide and the panel
+// starts right of it. Main thread only.
 #pragma once
 
 #include "engine/core/mm_paged_array.h"
@@ -34,10 +37,17 @@ public:
         COLUMN_2 = 1,
         COLUMN_3 = 2,
     };
-    static constexpr float PANEL_X = 0.16f; // just right of the tab column
-    static constexpr float CELL_WIDTH = 0.16f;
+    // A cell holds the longest label ("remove point (J)", 0.32 wide) at the
+    // editor's label scale with a little room; the tab column and three
+    // columns of cells (1.48) stay left of the view's centre in a 16:9 or
+    // 16:10 window (1.78 and 1.6 from its left edge).
+    static constexpr float CELL_WIDTH = 0.37f;
     static constexpr float CELL_HEIGHT = 0.08f;
-    static constexpr float NARROW_WIDTH = 0.08f;
+    static constexpr float NARROW_WIDTH = CELL_WIDTH / 2.0f;
+    static constexpr float NARROW_LEFT_X = NARROW_WIDTH * 0.5f;
+    static constexpr float NARROW_RIGHT_X = NARROW_WIDTH * 1.5f;
+    static constexpr float TAB_WIDTH = CELL_WIDTH;
+    static constexpr float PANEL_X = TAB_WIDTH; // just right of the tab column
 
     explicit c_editor_substate(c_editor_view* editor_view) : view(editor_view) {}
     c_editor_substate(const c_editor_substate&) = delete;
@@ -57,8 +67,8 @@ public:
     virtual void on_scene_cleared(mm_context* context) {}
 
     // Row k's y and column c's x on the panel grid.
-    static float row_y(int row);
-    static float column_x(int column);
+    static constexpr float row_y(int row) { return -CELL_HEIGHT / 2.0f - CELL_HEIGHT * float(row); }
+    static constexpr float column_x(int column) { return CELL_WIDTH / 2.0f + CELL_WIDTH * float(column); }
 
     c_editor_view* const view;
     mm_ui_element_composite* panel = nullptr;

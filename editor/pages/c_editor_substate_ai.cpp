@@ -20,10 +20,6 @@ const char* const TYPE_NAMES[] = {
 static_assert(sizeof(TYPE_NAMES) / sizeof(TYPE_NAMES[0]) == C_SCENE_CHARACTER_TYPE_COUNT,
               "one name for every character type");
 
-// The narrow type buttons share the first column's cell.
-const float NARROW_LEFT_X = 0.04f;
-const float NARROW_RIGHT_X = 0.12f;
-
 struct toggle_row {
     mm_ui_element_button_toggle* c_editor_substate_ai::*member;
     const char* label;

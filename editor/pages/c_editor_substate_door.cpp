@@ -15,11 +15,10 @@
 
 namespace {
 
-const float CAPTION_X = 0.4f;
-const float BOX_X = 0.16f;
-const float BOX_WIDTH = 0.32f;
-const float NARROW_LEFT_X = 0.04f;
-const float NARROW_RIGHT_X = 0.12f;
+// Each box spans the first two columns; its caption stands in the third.
+const float CAPTION_X = c_editor_substate::column_x(c_editor_substate::COLUMN_3);
+const float BOX_X = c_editor_substate::CELL_WIDTH;
+const float BOX_WIDTH = 2.0f * c_editor_substate::CELL_WIDTH;
 
 struct toggle_row {
     mm_ui_element_button_toggle* c_editor_substate_door::*member;

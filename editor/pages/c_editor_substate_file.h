@@ -1,14 +1,18 @@
 // c_editor_substate_file: the editor's file page: a name box, "save" and
-// "load". The name is a level file's path as typed ("tnh/scene.xml").
+// "load", and a note under them. The name is a level file's path as typed
+// ("tnh/scene.xml").
 //
 // Save writes the scene into the content folder (root 3), even for a level
 // that came from the archive. Load reads the file (root 1: the archive, then
-// the content folder) before anything else: only a file that can be read
-// clears the scene and fills it again; a name that cannot be read prints
-// "c_editor_substate_file: cannot read %s" and keeps the scene. After a load
-// the doors get their leaves and passable links, and the ambient emitters
-// restart from the camera. The editor state tells the pages about the
-// cleared scene (loaded).
+// the content folder) before anything else; a name that reads as no level
+// but names a level's folder ("tnh") loads the folder's "scene.xml". Only a
+// file that can be read clears the scene and fills it again; a name that
+// cannot be read prints "c_editor_substate_file: cannot read %s", keeps the
+// scene and says on the page that nothing was loaded, with the name tried.
+// A load that works clears the note. After a load the doors get their
+// leaves and passable links, and the ambient emitters restart from the
+// camera. The editor state tells the pages about the cleared scene
+// (loaded).
 //
 // The controls belong to the UI root. Main thread only.
 #pragma once
@@ -28,13 +32,17 @@ public:
     void activate(mm_context* context, c_app_data* app_data) override;
     void on_ui_event(mm_context* context, c_app_data* app_data, int event_id) override;
 
-    // Loads the level at path into the scene as the load button does; false,
-    // with the scene kept, when the file cannot be read.
+    // Loads the level at path (or in the folder path) into the scene as the
+    // load button does; false, with the scene kept and the note written,
+    // when neither can be read.
     bool load(mm_context* context, const mm_string& path);
 
     mm_ui_element_editbox* name_box = nullptr;
     mm_ui_element_button_push* save_button = nullptr;
     mm_ui_element_button_push* load_button = nullptr;
+    // Empty until a load fails: nothing loaded: cannot read "<name>".
+    mm_ui_element_text* note = nullptr;
+    mm_string note_text; // what note shows
     // Set by a load that replaced the scene; the editor state reads and
     // clears it after the event, to tell every page.
     bool loaded = false;

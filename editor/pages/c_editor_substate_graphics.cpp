@@ -37,9 +37,9 @@ const uint32_t BAR_LOWER = 0xff0000ffu;
 const uint32_t BAR_UPPER = 0xffff00ffu;
 const float RAND_SCALE = 32767.0f;
 
-const float NARROW_LEFT_X = 0.04f;
-const float NARROW_RIGHT_X = 0.12f;
-const float NAME_WIDTH = 0.32f;
+// The selected mesh's name lines span the first two columns.
+const float NAME_X = c_editor_substate::CELL_WIDTH;
+const float NAME_WIDTH = 2.0f * c_editor_substate::CELL_WIDTH;
 
 mm_vec3 place(const mm_vec3& point, const mm_transform& transform)
 {
@@ -93,8 +93,8 @@ void c_editor_substate_graphics::activate(mm_context* context, c_app_data* app_d
     reset_xform = on_press(context, x, 11, CELL_WIDTH, &view->material_ui_1, "reset xform", EVENT_RESET_XFORM);
     clone = on_press(context, x, 12, CELL_WIDTH, &view->material_ui_1, "clone", EVENT_CLONE);
     remove = on_press(context, x, 13, CELL_WIDTH, &view->material_ui_1, "remove", EVENT_REMOVE);
-    selected_name_text = c_editor_conventions::add_text(context, view, panel, x, row_y(14), NAME_WIDTH, CELL_HEIGHT, "");
-    selected_extra_text = c_editor_conventions::add_text(context, view, panel, x, row_y(16), NAME_WIDTH, CELL_HEIGHT, "");
+    selected_name_text = c_editor_conventions::add_text(context, view, panel, NAME_X, row_y(14), NAME_WIDTH, CELL_HEIGHT, "");
+    selected_extra_text = c_editor_conventions::add_text(context, view, panel, NAME_X, row_y(16), NAME_WIDTH, CELL_HEIGHT, "");
     set_step(context, 1.0f);
     hide_panel();
 }

@@ -24,10 +24,11 @@ namespace {
 const float NEW_SPOT_TILT = 1.5707964f;
 const uint32_t STAR_COLOUR = 0xffffffffu;
 
-const float COLUMN_A = 0.08f;
-const float COLUMN_B = 0.24f;
-const float WIDE_X = 0.16f;
-const float WIDE_WIDTH = 0.32f;
+const float COLUMN_A = c_editor_substate::column_x(c_editor_substate::COLUMN_1);
+const float COLUMN_B = c_editor_substate::column_x(c_editor_substate::COLUMN_2);
+// The colour sliders and their captions span the first two columns.
+const float WIDE_X = c_editor_substate::CELL_WIDTH;
+const float WIDE_WIDTH = 2.0f * c_editor_substate::CELL_WIDTH;
 const float SLIDER_ROW = 0.04f;
 
 struct toggle_row {
@@ -63,19 +64,24 @@ struct colour_row {
 };
 
 const colour_row COLOUR_ROWS[] = {
-    {&c_editor_substate_lighting::selected_light_sliders, "selected light", -0.91f,
+    {&c_editor_substate_lighting::selected_light_sliders, "selected light", -0.92f,
      c_editor_substate_lighting::EVENT_SELECTED_LIGHT},
-    {&c_editor_substate_lighting::directional_sliders, "directional light", -1.11f,
+    {&c_editor_substate_lighting::directional_sliders, "directional light", -1.14f,
      c_editor_substate_lighting::EVENT_DIRECTIONAL},
-    {&c_editor_substate_lighting::ambient_sliders, "ambient", -1.31f, c_editor_substate_lighting::EVENT_AMBIENT},
-    {&c_editor_substate_lighting::fog_sliders, "fog", -1.51f, c_editor_substate_lighting::EVENT_FOG},
+    {&c_editor_substate_lighting::ambient_sliders, "ambient", -1.36f, c_editor_substate_lighting::EVENT_AMBIENT},
+    {&c_editor_substate_lighting::fog_sliders, "fog", -1.58f, c_editor_substate_lighting::EVENT_FOG},
 };
 
+// A caption stands this far above its group's first slider.
+const float CAPTION_GAP = 0.005f;
+// A group of colour sliders, caption to intensity, is 0.21 high at the
+// editor's label scale: the groups and the rows under them keep a little
+// room between their texts and the controls next to them.
 const float REMOVE_Y = -0.76f;
-const float DEPTH_OF_FIELD_TEXT_Y = -1.63f;
-const float DEPTH_OF_FIELD_Y = -1.67f;
-const float DUPLICATE_Y = -1.75f;
-const float VOLUME_Y = -1.84f;
+const float DEPTH_OF_FIELD_TEXT_Y = -1.71f;
+const float DEPTH_OF_FIELD_Y = -1.76f;
+const float DUPLICATE_Y = -1.83f;
+const float VOLUME_Y = -1.92f;
 
 float clamp(float v, float low, float high)
 {
@@ -129,13 +135,23 @@ void c_editor_substate_lighting::activate(mm_context* context, c_app_data* app_d
         auto* sliders = new mm_ui_element_slider_color(WIDE_X, row.y, WIDE_WIDTH, SLIDER_ROW, SLIDER_ROW, context,
                                                        &view->font, mm_string(row.caption), &view->material_dot,
                                                        row.event);
+        // The caption stands on one line over both columns, at the editor's
+        // label scale, clear of the first slider (whose top lies 1.5 rows
+        // above the group's centre).
+        mm_ui_element_text* caption = sliders->label;
+        caption->width = WIDE_WIDTH;
+        caption->text.max_width = WIDE_WIDTH;
+        c_editor_set_label_scale(&caption->text);
+        caption->set_text(context, mm_string(row.caption));
+        caption->y = 1.5f * SLIDER_ROW + CAPTION_GAP + caption->text.height / 2.0f;
         panel->add_child(sliders);
         this->*row.member = sliders;
     }
     c_editor_conventions::add_text(context, view, panel, WIDE_X, DEPTH_OF_FIELD_TEXT_Y, WIDE_WIDTH, SLIDER_ROW,
                                    "depth of field");
-    depth_of_field = new mm_ui_element_slider(WIDE_X, DEPTH_OF_FIELD_Y, WIDE_WIDTH, SLIDER_ROW, context,
-                                              &view->material_dot, EVENT_DEPTH_OF_FIELD);
+    // As long as the colour sliders above it.
+    depth_of_field = new mm_ui_element_slider(WIDE_X, DEPTH_OF_FIELD_Y, mm_ui_element_slider_color::SLIDER_WIDTH,
+                                              SLIDER_ROW, context, &view->material_dot, EVENT_DEPTH_OF_FIELD);
     panel->add_child(depth_of_field);
     duplicate = c_editor_conventions::add_push(context, view, panel, COLUMN_A, DUPLICATE_Y, CELL_WIDTH,
                                                &view->material_ui_2, "duplicate", EVENT_DUPLICATE, 0);

@@ -24,8 +24,11 @@ const char* const MATERIAL_NAMES[c_editor_substate_paths::MATERIAL_COUNT] = {
 // "unsnap y" lifts a node this far per pixel of upward motion.
 const float UNSNAP_PER_PIXEL = 0.01f;
 const uint32_t MARKER_COLOUR = 0xff0000ffu;
-const float SELECTION_LABEL_X = 0.64f;
-const float SELECTION_LABEL_WIDTH = 0.8f;
+// The selection's line ("cover x: -12.000000 y: ..." at the longest) spans
+// the three columns under the last row of controls.
+const int SELECTION_LABEL_ROW = 17;
+const float SELECTION_LABEL_WIDTH = 3.0f * c_editor_substate::CELL_WIDTH;
+const float SELECTION_LABEL_X = SELECTION_LABEL_WIDTH / 2.0f;
 
 float snap(float v, float unit)
 {
@@ -65,7 +68,7 @@ void c_editor_substate_paths::activate(mm_context* context, c_app_data* app_data
     name_box = add_editbox(context, COLUMN_1, 6, "");
     add_push(context, COLUMN_1, 7, "rename", EVENT_RENAME);
     add_push(context, COLUMN_1, 8, "remove", EVENT_REMOVE);
-    selection_label = c_editor_conventions::add_text(context, view, panel, SELECTION_LABEL_X, row_y(0),
+    selection_label = c_editor_conventions::add_text(context, view, panel, SELECTION_LABEL_X, row_y(SELECTION_LABEL_ROW),
                                                      SELECTION_LABEL_WIDTH, CELL_HEIGHT, "");
     add_push(context, COLUMN_1, 10, "create cover", EVENT_CREATE_COVER);
     cover_type_label = add_text(context, COLUMN_1, 11, "");

@@ -26,10 +26,11 @@ const float PHYSICS_SUBSTEP = 1.0f / 180.0f;
 
 const float CAMERA_NEAR = 1.0f;
 
-const float TAB_X = 0.08f;
-const float TAB_WIDTH = 0.16f;
-const float TAB_HEIGHT = 0.08f;
-const float TAB_FIRST_Y = -0.04f;
+// The tabs are cells of the pages' grid: the column left of every panel.
+const float TAB_WIDTH = c_editor_substate::TAB_WIDTH;
+const float TAB_X = TAB_WIDTH / 2.0f;
+const float TAB_HEIGHT = c_editor_substate::CELL_HEIGHT;
+const float TAB_FIRST_Y = -TAB_HEIGHT / 2.0f;
 const int ANCHOR_TOP_LEFT = 0;
 
 const float AXIS_LENGTH = 100.0f;
@@ -105,7 +106,7 @@ void c_application_state_editor::enter(mm_context* context, c_app_data* app_data
     build_tab_bar(context);
     for (int i = 0; i < PAGE_COUNT; ++i)
         page(i)->activate(context, app_data);
-    c_editor_fit_labels(context, &view.ui);
+    c_editor_scale_labels(context, &view.ui);
 }
 
 void c_application_state_editor::build_tab_bar(mm_context* context)

@@ -177,36 +177,24 @@ void visit_elements(mm_ui_element_composite* composite, const Visit& visit)
     }
 }
 
-void set_scale(mm_render_text& text, float scale)
-{
-    text.slots[0].scale = scale;
-    if (const mm_font* font = text.slots[0].font)
-        text.line_height = float(font->line_height) * scale;
-}
-
 } // namespace
 
-float c_editor_fit_labels(mm_context* context, mm_ui_element_composite* root)
+void c_editor_set_label_scale(mm_render_text* text)
 {
-    const float control_scale = 0.0012f;
-    float scale = control_scale;
-    visit_elements(root, [&](mm_ui_element* element) {
-        auto* button = dynamic_cast<mm_ui_element_button_push*>(element);
-        if (!button || button->label.width <= 0.0f || button->label.slots[0].scale <= 0.0f)
-            return;
-        // Widths grow with the scale in proportion.
-        const float fit = button->label.slots[0].scale * C_EDITOR_LABEL_FILL * button->width / button->label.width;
-        if (fit < scale)
-            scale = fit;
-    });
+    text->slots[0].scale = C_EDITOR_LABEL_SCALE;
+    if (const mm_font* font = text->slots[0].font)
+        text->line_height = float(font->line_height) * C_EDITOR_LABEL_SCALE;
+}
+
+void c_editor_scale_labels(mm_context* context, mm_ui_element_composite* root)
+{
     visit_elements(root, [&](mm_ui_element* element) {
         if (auto* button = dynamic_cast<mm_ui_element_button_push*>(element)) {
-            set_scale(button->label, scale);
+            c_editor_set_label_scale(&button->label);
             button->label.set_text(context, button->text);
         } else if (auto* box = dynamic_cast<mm_ui_element_editbox*>(element)) {
-            set_scale(box->label, scale);
+            c_editor_set_label_scale(&box->label);
             box->set_text(context, box->value);
         }
     });
-    return scale;
 }

@@ -15,6 +15,7 @@
 
 struct c_editor_view;
 class mm_context;
+class mm_render_text;
 class mm_ui_element_composite;
 
 // Camera motion, in radians per pixel for turning and units for moving.
@@ -75,12 +76,18 @@ mm_vec3 c_editor_step_change(const mm_vec3& d, float step, int counts[3]);
 bool c_editor_step_down(float* step);
 bool c_editor_step_up(float* step);
 
-// One text scale for every button label and edit box under root, the
-// largest (at most the controls' own 0.0012) at which each button's label
-// fits within C_EDITOR_LABEL_FILL of its button's width; the labels are laid
-// out again at it and nothing else moves. Returns the scale.
-float c_editor_fit_labels(mm_context* context, mm_ui_element_composite* root);
-const float C_EDITOR_LABEL_FILL = 0.9f;
+// Every text of the editor (tab and page labels, edit boxes, headings and
+// notes) is drawn at this scale: capitals of the shipped font (23 pixels of
+// ink) stand a little over 10 window pixels high at 1280 x 720, where a UI
+// unit is 360 pixels. The panel's cells are sized for it.
+const float C_EDITOR_LABEL_SCALE = 0.00125f;
+// Puts text's first font slot at C_EDITOR_LABEL_SCALE; the next set_text
+// lays it out at that size.
+void c_editor_set_label_scale(mm_render_text* text);
+// Every button label and edit box under root at C_EDITOR_LABEL_SCALE, laid
+// out again; nothing moves. Text elements keep their text nowhere to lay out
+// again, so the pages make them at the scale (c_editor_set_label_scale).
+void c_editor_scale_labels(mm_context* context, mm_ui_element_composite* root);
 
 // The four diagonals of a cube of half size 1 around point.
 void c_editor_draw_marker(mm_context* context, const mm_vec3& point, uint32_t colour);

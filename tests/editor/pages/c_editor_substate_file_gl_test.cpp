@@ -1,11 +1,13 @@
 // The file page driven by typing and clicks: a level loaded, edited on the
-// physics page and saved twice over, a name that cannot be read, the doors'
-// links after a load and a selection that outlives its box.
+// physics page and saved twice over, a name that cannot be read and one of
+// a level's folder, the doors' links after a load and a selection that
+// outlives its box.
 #include "tests/editor/state/c_editor_fixture.h"
 
 #include "game/world/c_scene_path_link.h"
 #include "game/world/c_scene_physics_box.h"
 #include "tests/engine/app/mm_unit_context_fixture.h"
+#include "engine/ui/mm_ui_element_text.h"
 #include "tests/game/world/c_scene_level_fixture.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +96,9 @@ TEST_F(c_editor_substate_file_gl, a_level_loaded_edited_and_saved_twice_over_giv
     EXPECT_EQ(2u, scene().doors.doors.count());
 }
 
-TEST_F(c_editor_substate_file_gl, a_name_that_cannot_be_read_keeps_the_scene)
+// The scene stays and the page says what was tried; a load that works
+// takes the note away.
+TEST_F(c_editor_substate_file_gl, a_name_that_cannot_be_read_keeps_the_scene_and_says_so)
 {
     if (skipped)
         return;
@@ -102,9 +106,12 @@ TEST_F(c_editor_substate_file_gl, a_name_that_cannot_be_read_keeps_the_scene)
     load_level("tex/scene.xml");
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(2u, scene().physics.boxes.count());
+    const c_editor_substate_file& page = editor->file_page;
+    EXPECT_STREQ("", page.note_text.data());
 
     mm_unit_context::write_content("broken.xml", "<scene><physics>");
-    for (const char* name : {"tex/missing.xml", "", "broken.xml"}) {
+    mm_unit_context::write_content("broken/scene.xml", "<physics/>");
+    for (const char* name : {"tex/missing.xml", "", "broken.xml", "tex/scene.xml/", "broken", "no_folder/"}) {
         SCOPED_TRACE(name);
         testing::internal::CaptureStdout();
         load_level(name);
@@ -113,6 +120,41 @@ TEST_F(c_editor_substate_file_gl, a_name_that_cannot_be_read_keeps_the_scene)
             << printed;
         EXPECT_EQ(2u, scene().physics.boxes.count());
         EXPECT_EQ(2u, scene().doors.doors.count());
+        const std::string note = std::string("nothing loaded: cannot read \"") + name + "\"";
+        EXPECT_EQ(note, page.note_text.data());
+        EXPECT_EQ(int(note.size()), page.note->char_count);
+    }
+
+    testing::internal::CaptureStdout();
+    load_level("tex/scene.xml");
+    testing::internal::GetCapturedStdout();
+    EXPECT_STREQ("", page.note_text.data());
+    EXPECT_EQ(0, page.note->char_count);
+}
+
+// "cpl" names the folder of "cpl/scene.xml": typed with or without the
+// closing slash, it loads that level. A name that reads as a level file,
+// with or without an extension, is taken as it stands.
+TEST_F(c_editor_substate_file_gl, a_level_folder_loads_its_scene_file)
+{
+    if (skipped)
+        return;
+    mm_unit_context::write_content("cpl/scene.xml", c_scene_full_level);
+    mm_unit_context::write_content(
+        "one_box", "<scene><physics><boxes><box mass=\"0\"><half_size x=\"1\" y=\"1\" z=\"1\"/></box></boxes></physics></scene>");
+    const struct {
+        const char* name;
+        uint32_t boxes;
+    } cases[] = {{"cpl", 2}, {"cpl/", 2}, {"one_box", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        load_level("");
+        load_level(c.name);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.boxes, scene().physics.boxes.count());
+        EXPECT_STREQ("", editor->file_page.note_text.data());
+        EXPECT_EQ(std::string::npos, printed.find(std::string("cannot read ") + c.name + "\n")) << printed;
     }
 }
 

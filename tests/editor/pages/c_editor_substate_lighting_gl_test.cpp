@@ -50,7 +50,7 @@ protected:
             if (up)
                 drag(900, 650, 900, 50);
             else
-                drag(300, 400, 1250, 400);
+                drag(560, 400, 1250, 400);
         }
         key(tool_key, RELEASE);
         step();

@@ -105,7 +105,7 @@ TEST_F(c_editor_substate_position_gl, the_pick_prefers_markers_on_a_tie_and_the_
     EXPECT_EQ(1u, positions().markers.count());
     EXPECT_EQ(positions().markers[0], page->selected_marker);
     click_with({KEY_CREATE_LINEAR}, {4.0f, 3.0f, 0.0f});
-    click_with({KEY_CREATE_LINEAR}, {-4.0f, 3.0f, 0.0f});
+    click_with({KEY_CREATE_LINEAR}, {7.0f, 3.0f, 0.0f});
     EXPECT_EQ(3u, positions().linear_areas.count());
     EXPECT_STREQ("gate", positions().linear_areas[2]->name.data());
     // An empty name makes nothing.

@@ -14,7 +14,6 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unistd.h>
@@ -312,18 +311,12 @@ TEST_F(c_application_state_editor_gl, a_focused_name_box_takes_space_alt_and_m)
 // The editor with the font the program ships.
 class c_application_state_editor_font_gl : public c_application_state_editor_gl {
 protected:
-    void add_content() override
-    {
-        for (const char* file : {"arial.xml", "arial_0.bmp"}) {
-            const std::string from = std::string(MM_RUN_FOLDER) + "/data/system/" + file;
-            ASSERT_EQ(0, symlink(from.c_str(), (std::string("data/system/") + file).c_str())) << from;
-        }
-    }
+    void add_content() override { link_shipped_font(); }
 };
 
-// At 1280 x 720 every button label fits within its button, all at one text
-// scale, the largest that lets the longest label fit; the buttons keep
-// their places and sizes.
+// At 1280 x 720 every button label of every page, hidden or shown, is laid
+// out at the editor's one label scale and fits within its button's width;
+// the tabs are cells of the pages' grid.
 TEST_F(c_application_state_editor_font_gl, every_label_fits_its_button_at_one_scale)
 {
     if (skipped)
@@ -331,19 +324,16 @@ TEST_F(c_application_state_editor_font_gl, every_label_fits_its_button_at_one_sc
     std::vector<mm_ui_element_button_push*> buttons;
     collect_buttons(&editor->view.ui, &buttons);
     ASSERT_GT(buttons.size(), 12u);
-    const float scale = buttons[0]->label.slots[0].scale;
-    float fullest = 0.0f;
     for (const mm_ui_element_button_push* button : buttons) {
         SCOPED_TRACE(button->text.data());
-        EXPECT_FLOAT_EQ(scale, button->label.slots[0].scale);
-        EXPECT_LE(button->label.width, C_EDITOR_LABEL_FILL * button->width * 1.0001f);
-        fullest = std::max(fullest, button->label.width / button->width);
+        EXPECT_FLOAT_EQ(C_EDITOR_LABEL_SCALE, button->label.slots[0].scale);
+        EXPECT_GT(button->label.width, 0.0f);
+        EXPECT_LT(button->label.width, button->width);
     }
-    EXPECT_NEAR(C_EDITOR_LABEL_FILL, fullest, 1e-4f) << "no smaller than the longest label needs";
     const mm_ui_element_button_push* graphics = dynamic_cast<mm_ui_element_button_push*>(find_control("graphics"));
     ASSERT_NE(nullptr, graphics);
-    EXPECT_FLOAT_EQ(0.16f, graphics->width);
-    EXPECT_FLOAT_EQ(0.08f, graphics->x);
+    EXPECT_FLOAT_EQ(c_editor_substate::TAB_WIDTH, graphics->width);
+    EXPECT_FLOAT_EQ(c_editor_substate::TAB_WIDTH / 2.0f, graphics->x);
 }
 
 // A level name longer than the file page's box runs to the right from the

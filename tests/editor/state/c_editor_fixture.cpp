@@ -162,6 +162,22 @@ void c_editor_fixture::drag(int x0, int y0, int x1, int y1)
     button(BUTTON_LEFT, RELEASE);
 }
 
+void c_editor_fixture::link_shipped_font()
+{
+    for (const char* file : {"arial.xml", "arial_0.bmp"}) {
+        const std::string from = std::string(MM_RUN_FOLDER) + "/data/system/" + file;
+        ASSERT_EQ(0, symlink(from.c_str(), (std::string("data/system/") + file).c_str())) << from;
+    }
+}
+
+void c_editor_fixture::each_shown(const std::function<void(const mm_ui_element*, float, float)>& visit) const
+{
+    walk(&editor->view.ui, 0.0f, 0.0f, [&](const mm_ui_element* element, float x, float y) {
+        visit(element, x, y);
+        return false;
+    });
+}
+
 mm_ui_element* c_editor_fixture::find_control(const std::string& text) const
 {
     const mm_ui_element* found = nullptr;

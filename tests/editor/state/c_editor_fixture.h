@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,8 @@ protected:
     // Called in the working folder before the editor is entered, for content
     // of a test's own; nothing by default.
     virtual void add_content() {}
+    // For add_content: the font the program ships, in place of none.
+    static void link_shipped_font();
 
     // One fixed update step (the UI events queued so far reach the editor).
     void step();
@@ -73,6 +76,9 @@ protected:
     bool element_point(const mm_ui_element* element, int* x, int* y) const;
     // The visible push button or toggle labelled text, or null.
     mm_ui_element* find_control(const std::string& text) const;
+    // Every shown element under the UI root, parents first, with its centre
+    // in UI units (the window's centre at 0, y up).
+    void each_shown(const std::function<void(const mm_ui_element* element, float x, float y)>& visit) const;
     // Where a world point shows in the window, in pixels (y down); false
     // when it lies behind the camera.
     bool window_point(const mm_vec3& point, int* x, int* y) const;
