@@ -31,7 +31,7 @@ const char* const TRAIN_SOUND = "audio/misc/jh_04_train_depart.wav";
 const float END_X = 124.0f;
 const float NODE_SPACING = 4.0f;
 const float LIFT_X = 50.0f;
-const float CABIN_NODE_SPACING = 0.7f;
+const float CABIN_NODE_SPACING = 0.75f;
 const float FLOOR_HEIGHT = 3.0f;
 // The two trains stand behind the walkway, on tracks of their own.
 const float TRACK_Z = -3.0f;

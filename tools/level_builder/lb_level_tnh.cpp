@@ -81,7 +81,7 @@ const tnh_node NODES[] = {
     // 50-52: the street east to the lift.
     {"", 8.0f, 0.0f}, {"", 16.0f, 0.0f}, {"", 24.0f, 0.0f},
     // 53-57: the lift's cabin nodes and floor 0 to its left.
-    {"lift0", 29.3f, 0.0f}, {"lift1", 30.0f, 0.0f}, {"lift2", 30.7f, 0.0f}, {"floor0", 28.5f, 0.0f},
+    {"lift0", 29.25f, 0.0f}, {"lift1", 30.0f, 0.0f}, {"lift2", 30.75f, 0.0f}, {"floor0", 28.5f, 0.0f},
     {"floor1", 31.2f, 3.0f},
     // 58-60: floors 2 to 4, alternating sides.
     {"floor2", 28.5f, 6.0f}, {"floor3", 31.2f, 9.0f}, {"floor4", 28.5f, 12.0f},

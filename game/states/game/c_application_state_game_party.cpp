@@ -29,14 +29,17 @@ const float ENTITY_DROP = 2.0f;
 
 // Standing apart: two characters closer than MIN_APART in x (on one floor:
 // within FLOOR_SPAN in height and depth) stand inside one another. Who
-// gives way walks to the nearest spot of the network on its floor, tried
-// SPOT_STEP apart up to SPOT_REACH either way, that lies at least FREE_APART
-// from every other standing character and outside every closed leaf (which
-// takes LEAF_HALF_WIDTH either side of its door).
+// gives way walks to the nearest free node of the network on its floor
+// within NODE_REACH (a lift cabin's three nodes hold three riders), else to
+// the nearest free spot of it, tried SPOT_STEP apart up to SPOT_REACH either
+// way. Free: at least FREE_APART from every other character standing or
+// bound there, and outside every closed leaf (which takes LEAF_HALF_WIDTH
+// either side of its door).
 const float MIN_APART = 0.6f;
-const float FREE_APART = 0.65f;
+const float FREE_APART = 0.62f;
 const float SPOT_STEP = 0.05f;
 const float SPOT_REACH = 2.5f;
+const float NODE_REACH = 1.0f;
 const float FLOOR_SPAN = 1.0f;
 const float LEAF_HALF_WIDTH = 0.35f;
 // A spot is on the network when its nearest network point lies this close.
@@ -80,6 +83,44 @@ const c_scene_character_object* crowding(c_scene& scene, const c_scene_character
         if (std::fabs(other->position.x - point.x) < apart && on_one_floor(other->position, point))
             return other;
     }
+    return nullptr;
+}
+
+// Whether point lies a step from every other living character, standing or
+// bound for a goal of its walk, and outside every closed leaf.
+bool free_spot(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point)
+{
+    if (leaf_at(scene, point) || crowding(scene, self, point, FREE_APART))
+        return false;
+    for (auto* n = scene.characters.objects.head(); n; n = n->next) {
+        const c_scene_character_object* other = n->payload;
+        if (other != self && !other->dead && other->moving && other->motion == C_SCENE_CHARACTER_MOTION_GOING &&
+            std::fabs(other->goal.x - point.x) < FREE_APART && on_one_floor(other->goal, point))
+            return false;
+    }
+    return true;
+}
+
+struct character_card {
+    int32_t type;
+    const char* name_key;
+    const char* description_key;
+    uint32_t portrait; // dialogue portrait order
+};
+
+const character_card CARDS[] = {
+    {1, "LOC_CHARACTER_NAME_LIRENNE", "LOC_CHARACTER_DESCRIPTION_LIRENNE", 1},
+    {2, "LOC_CHARACTER_NAME_BRASK", "LOC_CHARACTER_DESCRIPTION_BRASK", 0},
+    {3, "LOC_CHARACTER_NAME_TUNNICK", "LOC_CHARACTER_DESCRIPTION_TUNNICK", 3},
+    {4, "LOC_CHARACTER_NAME_TOBEL", "LOC_CHARACTER_DESCRIPTION_TOBEL", 5},
+    {6, "LOC_CHARACTER_NAME_KOVRIN", "LOC_CHARACTER_DESCRIPTION_KOVRIN", 4},
+};
+
+const character_card* card_of(int32_t type)
+{
+    for (const character_card& card : CARDS)
+        if (card.type == type)
+            return &card;
     return nullptr;
 }
 
@@ -178,8 +219,31 @@ void c_application_state_game::keep_party_apart()
             if (!other || !yields_to(member, other))
                 continue;
         }
-        // Nearest first; on a tie, the way the member has its back to.
+        // A free node of the network on this floor first (a lift cabin's
+        // three stand a step apart), else the nearest free spot; nearest
+        // first, and on a tie the way the member has its back to.
         const float back = member->walker.facing ? -1.0f : 1.0f;
+        auto go = [member](const mm_vec3& spot) {
+            member->walk_to(spot);
+            if (member->moving)
+                return true;
+            member->cancel_action();
+            return false;
+        };
+        const c_scene_path_node* node = nullptr;
+        float node_distance = NODE_REACH;
+        for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i) {
+            const c_scene_path_node* candidate = scene.paths.nodes[i];
+            const float d = std::fabs(candidate->position.x - at.x);
+            if (d < node_distance && std::fabs(candidate->position.y - at.y) < ON_NETWORK &&
+                std::fabs(candidate->position.z - at.z) < ON_NETWORK && candidate->links.count() > 0 &&
+                free_spot(scene, member, candidate->position)) {
+                node = candidate;
+                node_distance = d;
+            }
+        }
+        if (node && go(node->position))
+            continue;
         const int steps = int(SPOT_REACH / SPOT_STEP + 0.5f);
         bool moved = false;
         for (int k = 1; k <= steps && !moved; ++k) {
@@ -189,14 +253,10 @@ void c_application_state_game::keep_party_apart()
                 float fraction = 0.0f;
                 mm_vec3 spot = wanted;
                 scene.paths.find_nearest_link_point(wanted.x, wanted.y, wanted.z, &link, &fraction, &spot);
-                if (!link || (spot - wanted).length() > ON_NETWORK || leaf_at(scene, spot) ||
-                    crowding(scene, member, spot, FREE_APART))
-                    continue;
-                member->walk_to(spot);
-                moved = member->moving;
-                if (moved)
+                if (link && (spot - wanted).length() <= ON_NETWORK && free_spot(scene, member, spot) && go(spot)) {
+                    moved = true;
                     break;
-                member->cancel_action();
+                }
             }
         }
     }

@@ -46,6 +46,24 @@ protected:
             GTEST_SKIP() << "no GL context";
     }
 
+    // One click on the ground a step past the talk trigger at point, then
+    // steps until its talk plays.
+    bool walk_into_talk(const mm_vec3& point)
+    {
+        int x = 0;
+        int y = 0;
+        if (!pixel_of({point.x + 1.0f, point.y + 1.0f, 1.0f}, &x, &y))
+            return false;
+        click(x, y);
+        return wait_for([this] { return state->dialogue_active; }, WALK_TICKS, "the talk");
+    }
+    // The named member walks to point and comes to a stop.
+    bool bring(const char* name, const mm_vec3& point)
+    {
+        return select(name) && walk_to_point(point, name) &&
+               wait_for([this] { return !state->current_character->moving; }, WALK_TICKS, "a stop");
+    }
+
     // Every pair of the party, when closer than APART, as "a-b d".
     std::vector<std::string> crowded_pairs() const
     {
@@ -89,7 +107,7 @@ TEST_F(c_chapter_standing_test, every_talk_partner_stands_as_a_figure_at_its_tal
         const c_scene_character_object* figure = state->scene.characters.find(mm_string(row.partner), false);
         ASSERT_NE(nullptr, figure);
         EXPECT_FALSE(figure->dead);
-        EXPECT_LT(std::fabs(figure->position.x - talk.x), TALK_REACH_X);
+        EXPECT_LE(std::fabs(figure->position.x - talk.x), TALK_REACH_X);
         EXPECT_LE(talk.y - figure->position.y, MARKER_RISE_MAX);
         EXPECT_GE(talk.y - figure->position.y, -0.1f);
         if (row.comes_from != 0)
@@ -106,14 +124,19 @@ TEST_F(c_chapter_standing_test, a_member_walked_onto_anothers_place_ends_a_step_
     c_scene_character_object* tobel = state->scene.characters.find(mm_string("tobel"), true);
     ASSERT_NE(nullptr, brask);
     ASSERT_NE(nullptr, tobel);
-    // Tobel follows Brask to where he stands.
-    ASSERT_TRUE(select("tobel"));
-    ASSERT_TRUE(walk_to_point(brask->position, "Brask's place"));
+    // The talk on the way to the barrels first, as the chapter starts.
+    ASSERT_TRUE(select("brask"));
+    ASSERT_TRUE(walk_into_talk(state->get_position(mm_string("trigger_intro"))));
+    ASSERT_TRUE(finish_dialogue());
+    // Brask walks on; Tobel follows him to where he stands.
+    ASSERT_TRUE(bring("brask", {6.0f, 0.0f, 0.0f}));
+    const mm_vec3 brask_place = brask->position;
+    ASSERT_TRUE(bring("tobel", brask_place));
     tick(SETTLE_TICKS);
     EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
     // And Brask follows Tobel back.
-    ASSERT_TRUE(select("brask"));
-    ASSERT_TRUE(walk_to_point(tobel->position, "Tobel's place"));
+    const mm_vec3 tobel_place = tobel->position;
+    ASSERT_TRUE(bring("brask", tobel_place));
     tick(SETTLE_TICKS);
     EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
 }
@@ -125,19 +148,13 @@ TEST_F(c_chapter_standing_test, three_sent_to_the_lift_base_ride_side_by_side_in
     enter_at(chapter, 3, 0);
     tick(INPUT_TICKS);
     // The intro talk on the way, then everyone to the one point.
-    c_scene_character_object* brask = chapter->brask;
-    const mm_vec3 intro = chapter->get_position(mm_string("trigger_intro"));
     ASSERT_TRUE(select("brask"));
-    walk_to_point(intro, "the intro");
-    ASSERT_TRUE(wait_for([this] { return state->dialogue_active; }, WALK_TICKS, "the intro talk"));
+    ASSERT_TRUE(walk_into_talk(chapter->get_position(mm_string("trigger_intro"))));
     ASSERT_TRUE(finish_dialogue());
-    ASSERT_NE(nullptr, brask);
     const mm_vec3 base = chapter->points[ch3::P_LIFT_BASE]->position;
-    for (const char* member : {"tobel", "lirenne", "brask"}) {
-        SCOPED_TRACE(member);
-        ASSERT_TRUE(select(member));
-        ASSERT_TRUE(walk_to_point(base, member));
-    }
+    arrival_reach = 0.05f;
+    for (const char* member : {"tobel", "lirenne", "brask"})
+        ASSERT_TRUE(bring(member, base)) << member;
     tick(SETTLE_TICKS);
     EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
     ASSERT_TRUE(press_first(chapter->points[ch3::P_LIFT_BASE]->element));

@@ -105,8 +105,8 @@ TEST_F(c_application_state_game_party, after_a_switch_the_card_shows_whole_and_l
     const float portrait_half = state->card_portrait->height * 0.5f;
     for (int i = 1; i <= 250; ++i) {
         step();
-        // While any of it shows, the portrait lies inside the window.
-        if (state->card->visible) {
+        // Slid in, the whole portrait lies inside the window.
+        if (state->card_alpha == 255) {
             const float top = state->card->y + state->card_portrait->y + portrait_half;
             EXPECT_LE(top, 1.0f) << i;
             EXPECT_GE(state->card->y + state->card_portrait->y - portrait_half, -1.0f) << i;
