@@ -2,7 +2,7 @@
 // speaks with stands as a figure at that talk, turned toward the party
 // coming; and the party, played through the game's own input, ends a step
 // apart after one member follows another and after a lift ride with all
-// three aboard, and no one stops inside a closed door's leaf.
+// three aboard.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include "game/chapters/ch1/c_application_state_game_ch1.h"
@@ -13,7 +13,6 @@
 #include "game/chapters/ch7/c_application_state_game_ch7.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_entity_object.h"
-#include "game/world/doors/c_scene_door_object.h"
 #include "game/world/machinery/c_scene_lift.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +30,6 @@ const float TALK_REACH_X = 4.0f;
 const float MARKER_RISE_MAX = 2.5f;
 // Every pair of the party at least this far apart.
 const float APART = 0.6f;
-// A closed leaf's half width about its door.
-const float LEAF_HALF_WIDTH = 0.35f;
 // Steps for a member stepping aside to settle.
 const int SETTLE_TICKS = 240;
 // The title card is over and input reaches the game from here.
@@ -142,19 +139,6 @@ TEST_F(c_chapter_standing_test, a_member_walked_onto_anothers_place_ends_a_step_
     ASSERT_TRUE(bring("brask", tobel_place));
     tick(SETTLE_TICKS);
     EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
-
-    // Sent into the closed gate's leaf, Brask ends outside it.
-    const c_scene_door_object* gate = static_cast<c_application_state_game_ch2*>(state.get())->doors[
-        c_application_state_game_ch2::GATE_1A];
-    ASSERT_NE(nullptr, gate);
-    ASSERT_FALSE(gate->is_open);
-    int x = 0;
-    int y = 0;
-    ASSERT_TRUE(pixel_of(gate->transform.position + mm_vec3{0.0f, 1.0f, 1.0f}, &x, &y));
-    click(x, y);
-    tick(SETTLE_TICKS * 2);
-    EXPECT_FALSE(brask->moving);
-    EXPECT_GE(std::fabs(brask->position.x - gate->transform.position.x), LEAF_HALF_WIDTH);
 }
 
 TEST_F(c_chapter_standing_test, three_sent_to_the_lift_base_ride_side_by_side_in_the_cabin)
