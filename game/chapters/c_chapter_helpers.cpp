@@ -76,6 +76,14 @@ void c_chapter_helpers::clear_buttons(c_scene_entity_object* entity)
         clear_bar(entity->element);
 }
 
+c_scene_character_object* c_chapter_helpers::face_toward(c_application_state_game* game, const char* name, float x)
+{
+    c_scene_character_object* character = game->scene.characters.find(mm_string(name), true);
+    if (character && (x > character->position.x) != character->walker.facing)
+        character->turn_around();
+    return character;
+}
+
 void c_chapter_helpers::clear_buttons(c_scene_character_object* character)
 {
     if (character)

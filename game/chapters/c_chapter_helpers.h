@@ -52,6 +52,11 @@ public:
     static void show_objective(c_application_state_game* game, mm_context* context, c_app_data* app_data,
                                c_scene_character_object* character, const char* key);
 
+    // Turns the named character of the game's scene, when there is one, to
+    // look along x toward x (someone waiting to be talked to faces the way
+    // the party comes); returns it.
+    static c_scene_character_object* face_toward(c_application_state_game* game, const char* name, float x);
+
     // Deletes every button of the entity's or character's marker.
     static void clear_buttons(c_scene_entity_object* entity);
     static void clear_buttons(c_scene_character_object* character);

@@ -55,7 +55,7 @@ const cpl_node NODES[] = {
     // 10-14: the upper station.
     {"cc_exit", 47.5f, UPPER}, {"", 50.0f, UPPER}, {"", 53.0f, UPPER}, {"", 56.0f, UPPER}, {"", 59.0f, UPPER},
     // 15-22: the lift's cabin nodes, its floors, alternating sides.
-    {"lift0", -40.5f, 0.0f}, {"lift1", -40.0f, 0.0f}, {"lift2", -39.5f, 0.0f}, {"floor0", -41.5f, 0.0f},
+    {"lift0", -40.75f, 0.0f}, {"lift1", -40.0f, 0.0f}, {"lift2", -39.25f, 0.0f}, {"floor0", -41.5f, 0.0f},
     {"floor1", -38.8f, 3.0f}, {"floor2", -41.5f, 6.0f}, {"floor3", -38.8f, 9.0f}, {"floor4", -41.5f, 12.0f},
     // 23-27: the ladder east of the shaft; 28-32 the one west of it.
     {"", -36.0f, 0.0f}, {"", -36.0f, 3.0f}, {"", -36.0f, 6.0f}, {"", -36.0f, 9.0f}, {"", -36.0f, 12.0f},

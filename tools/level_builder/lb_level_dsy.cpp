@@ -131,8 +131,8 @@ const node_place QUAY[] = {
     {"room1", {25.5f, 0.0f, 0.0f}},        {"room2", {28.5f, 0.0f, 0.0f}},
     {"room3", {31.5f, 0.0f, 0.0f}},        {"gate_2_west", {33.0f, 0.0f, 0.0f}},
     {"gate_2_east", {35.0f, 0.0f, 0.0f}},  {"lirenne_hall", {37.5f, 0.0f, 0.0f}},
-    {"floor0", {LIFT_X - 1.5f, 0.0f, 0.0f}}, {"lift0", {LIFT_X - 0.5f, 0.0f, 0.0f}},
-    {"lift1", {LIFT_X, 0.0f, 0.0f}},       {"lift2", {LIFT_X + 0.5f, 0.0f, 0.0f}},
+    {"floor0", {LIFT_X - 1.5f, 0.0f, 0.0f}}, {"lift0", {LIFT_X - 0.75f, 0.0f, 0.0f}},
+    {"lift1", {LIFT_X, 0.0f, 0.0f}},       {"lift2", {LIFT_X + 0.75f, 0.0f, 0.0f}},
 };
 // Lirenne's room behind its door, past the guard's stretch of the west
 // bank.

@@ -69,8 +69,8 @@ const node_place START_AREA[] = {
     {"start_tobel", {-16.5f, GROUND, 0.0f}}, {"start_1a", {-14.0f, GROUND, 0.0f}},
     {"start_1b", {-12.0f, GROUND, 0.0f}},    {"wp_lift_node", {-7.0f, GROUND, 0.0f}},
     {"liftfloor0", {LIFT_X - 1.5f, GROUND, LIFT_Z}},
-    {"lift0", {LIFT_X - 0.5f, GROUND, LIFT_Z}}, {"lift1", {LIFT_X, GROUND, LIFT_Z}},
-    {"lift2", {LIFT_X + 0.5f, GROUND, LIFT_Z}},
+    {"lift0", {LIFT_X - 0.75f, GROUND, LIFT_Z}}, {"lift1", {LIFT_X, GROUND, LIFT_Z}},
+    {"lift2", {LIFT_X + 0.75f, GROUND, LIFT_Z}},
 };
 const node_place ROOF_WALK[] = {
     {"liftfloor1", {LIFT_X + 1.2f, ROOF, LIFT_Z}}, {"roof_0", {LIFT_X + 4.0f, ROOF, 0.0f}},

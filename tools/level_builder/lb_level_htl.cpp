@@ -93,9 +93,9 @@ const char* const HTL_LINKS[][2] = {
 
 // The lift's cabin nodes (standing at the ground) and its four floors.
 const node_place LIFT_NODES[] = {
-    {"lift0", {LIFT_X - 0.5f, 0.0f, 0.0f}},
+    {"lift0", {LIFT_X - 0.75f, 0.0f, 0.0f}},
     {"lift1", {LIFT_X, 0.0f, 0.0f}},
-    {"lift2", {LIFT_X + 0.5f, 0.0f, 0.0f}},
+    {"lift2", {LIFT_X + 0.75f, 0.0f, 0.0f}},
     {"floor0", {LIFT_X - 1.5f, 0.0f, 0.0f}},
     {"floor1", {LIFT_X + 1.5f, 3.0f, 0.0f}},
     {"floor2", {LIFT_X + 1.5f, STREET_Y, 0.0f}},

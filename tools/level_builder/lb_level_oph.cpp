@@ -127,9 +127,12 @@ struct cast_place {
     const char* name;
     int32_t type;
     float x;
+    float path_y;
 };
-// Fennick is a faction-2 type with a card until he joins.
-const cast_place OPH_CAST[] = {{"lirenne", 1, -38.0f}, {"fennick", 6, -28.0f}};
+// Fennick is a faction-2 type with a card until he joins. Kovrin waits on
+// the top floor a step past his talk point, for the party coming from the
+// west.
+const cast_place OPH_CAST[] = {{"lirenne", 1, -38.0f, LOW}, {"fennick", 6, -28.0f, LOW}, {"kovrin", 6, 35.0f, TOP}};
 
 c_scene_path_node* find_node(c_scene& scene, const char* name)
 {
@@ -417,7 +420,7 @@ void lb_build_oph(mm_context* context, c_scene& scene)
     for (const marker_place& m : OPH_MARKERS)
         scene.positions.add_marker(mm_string(m.name), m.x, m.path_y + MARKER_RISE, 0.0f);
     for (const cast_place& c : OPH_CAST) {
-        c_scene_character_stub* stub = scene.characters.add_stub(c.x, LOW, 0.0f);
+        c_scene_character_stub* stub = scene.characters.add_stub(c.x, c.path_y, 0.0f);
         stub->name.assign(c.name);
         stub->type = c.type;
     }

@@ -31,7 +31,7 @@ const char* const TRAIN_SOUND = "audio/misc/jh_04_train_depart.wav";
 const float END_X = 124.0f;
 const float NODE_SPACING = 4.0f;
 const float LIFT_X = 50.0f;
-const float CABIN_NODE_SPACING = 0.5f;
+const float CABIN_NODE_SPACING = 0.75f;
 const float FLOOR_HEIGHT = 3.0f;
 // The two trains stand behind the walkway, on tracks of their own.
 const float TRACK_Z = -3.0f;
@@ -118,12 +118,15 @@ struct stub_place {
     float x;
 };
 
-// Kovrin and Vimsel wait on the way to Bruneth, turned toward the arrivals.
+// Kovrin and Vimsel wait on the way to Bruneth, turned toward the arrivals;
+// Bruneth (drawn with the workers' figure) stands at his print shop, just
+// past his talk point: who comes to talk stops beside him.
 const stub_place STUBS[] = {
     {"brask", 2, 1.0f},
     {"lirenne", 1, 2.5f},
     {"kovrin", 6, 13.0f},
     {"vimsel", 9, 14.0f},
+    {"bruneth", 12, 22.8f},
 };
 
 c_scene_path_node* add_node(c_scene& scene, const char* name, const mm_vec3& p)

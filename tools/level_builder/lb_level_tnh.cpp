@@ -29,6 +29,9 @@ const char* const MESH_HATCH_LEAF = "meshes/tex/hatch_leaf.mmm";
 const char* const SCRIPT_PATH = "script/ch1.xml";
 const int32_t TYPE_BRASK = 2;
 const int32_t TYPE_TUNNICK = 3;
+const int32_t TYPE_LIRENNE = 1;
+// The bartender is drawn with the hotel staff's figure.
+const int32_t TYPE_BARTENDER = 5;
 // Hatches turn about a horizontal axis; doors about a vertical one.
 const int32_t PIVOT_DOOR = 0;
 const int32_t PIVOT_HATCH = 2;
@@ -78,7 +81,7 @@ const tnh_node NODES[] = {
     // 50-52: the street east to the lift.
     {"", 8.0f, 0.0f}, {"", 16.0f, 0.0f}, {"", 24.0f, 0.0f},
     // 53-57: the lift's cabin nodes and floor 0 to its left.
-    {"lift0", 29.5f, 0.0f}, {"lift1", 30.0f, 0.0f}, {"lift2", 30.5f, 0.0f}, {"floor0", 28.5f, 0.0f},
+    {"lift0", 29.25f, 0.0f}, {"lift1", 30.0f, 0.0f}, {"lift2", 30.75f, 0.0f}, {"floor0", 28.5f, 0.0f},
     {"floor1", 31.2f, 3.0f},
     // 58-60: floors 2 to 4, alternating sides.
     {"floor2", 28.5f, 6.0f}, {"floor3", 31.2f, 9.0f}, {"floor4", 28.5f, 12.0f},
@@ -110,7 +113,7 @@ struct tnh_marker {
 const tnh_marker POINTS[] = {
     {"policenotice", -98.0f, 0.0f}, {"newspaper", -94.0f, 0.0f}, {"bartender", -88.0f, 0.0f},
     {"brask01", -90.0f, 0.0f},      {"brask02", -84.0f, 0.0f},   {"phone", -82.0f, 3.0f},
-    {"lirenne", -92.0f, 3.0f},      {"brask03", -60.0f, -4.0f},  {"brask04", -44.0f, 0.0f},
+    {"lirenne", -91.0f, 3.0f},      {"brask03", -60.0f, -4.0f},  {"brask04", -44.0f, 0.0f},
     {"federaldocuments", -18.0f, 0.0f}, {"clock_tower", -2.0f, 6.0f}, {"key03", 2.0f, 6.0f},
     // The telephone box's button reaches only 0.75: its point lies half a
     // unit below the feet.
@@ -331,6 +334,11 @@ void lb_build_tnh(mm_context* context, c_scene& scene)
 
     lb_add_stub(scene, "brask", TYPE_BRASK, {-95.0f, 0.0f, 0.0f}, nullptr);
     lb_add_stub(scene, "tunnick", TYPE_TUNNICK, {-32.0f, 0.0f, 0.0f}, nullptr);
+    // Who Brask talks to stand a step past their talk points, so that he
+    // stops beside them: the bartender east of his (Brask comes from the
+    // west), Lirenne at the far end of her room (he comes in from the east).
+    lb_add_stub(scene, "bartender", TYPE_BARTENDER, {-87.0f, 0.0f, 0.0f}, nullptr);
+    lb_add_stub(scene, "lirenne", TYPE_LIRENNE, {-92.0f, 3.0f, 0.0f}, nullptr);
 
     for (const tnh_marker& m : POINTS)
         scene.positions.add_marker(mm_string(m.name), m.x, m.y + POINT_RAISE, 0.0f);

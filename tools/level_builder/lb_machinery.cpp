@@ -22,8 +22,9 @@ const char* const LB_WINCH_HOOK = "props/cranehook.mmm";
 namespace {
 
 const float LIFT_X = 15.0f;
-// The cabin's side nodes stand half a unit either side of its middle one.
-const float CABIN_NODE_SPACING = 0.5f;
+// The cabin's side nodes stand 0.75 either side of its middle one: three
+// riders stand a step apart inside its 1.8 width.
+const float CABIN_NODE_SPACING = 0.75f;
 const float UPPER_FLOOR_Y = 3.0f;
 const mm_vec3 WINCH_AT = {18.0f, 4.7f, 0.0f};
 

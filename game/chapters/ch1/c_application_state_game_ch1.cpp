@@ -113,6 +113,9 @@ void c_application_state_game_ch1::setup_level(mm_context* context, c_app_data* 
         points[i] = add_entity_at(context, mm_string(POINT_NAMES[i]));
     brask = scene.characters.find(mm_string("brask"), true);
     tunnick = scene.characters.find(mm_string("tunnick"), true);
+    // The bartender looks toward the bar's door, Lirenne toward hers.
+    c_chapter_helpers::face_toward(this, "bartender", brask ? brask->position.x : 0.0f);
+    c_chapter_helpers::face_toward(this, "lirenne", doors[LIRENNE_DOOR] ? doors[LIRENNE_DOOR]->transform.position.x : 0.0f);
     for (int i = 0; i < DIALOGUE_COUNT; ++i)
         dialogues[i] = script.find_sequence(DIALOGUE_NAMES[i]);
 

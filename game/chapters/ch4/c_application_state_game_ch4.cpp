@@ -3,6 +3,7 @@
 #include "game/chapters/ch4/c_application_state_game_ch4.h"
 
 #include "game/app/c_app_data.h"
+#include "game/chapters/c_chapter_helpers.h"
 #include "engine/gpu/mm_shader_program_color_texture.h"
 #include "game/play/c_scene_ui_button_chat.h"
 #include "game/play/c_scene_ui_element_multibox.h"
@@ -88,6 +89,8 @@ void c_application_state_game_ch4::setup_level(mm_context* context, c_app_data* 
     train_base_x = train_offset = train_speed = 0.0f;
     underground_base_x = underground_offset = 0.0f;
     ending_ticks = 0;
+    // Bruneth looks toward the station's entrance, where the party comes in.
+    c_chapter_helpers::face_toward(this, "bruneth", 0.0f);
 
     material_tickets.program = program_color_texture;
     material_tickets.program_color_texture = program_color_texture;

@@ -4,6 +4,7 @@
 #include "game/chapters/ch6/c_application_state_game_ch6.h"
 
 #include "game/app/c_app_data.h"
+#include "game/chapters/c_chapter_helpers.h"
 #include "game/play/c_scene_ui_button_chat.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/world/characters/c_scene_character_object.h"
@@ -69,6 +70,8 @@ void c_application_state_game_ch6::setup_level(mm_context* context, c_app_data* 
 
     lirenne = scene.characters.find(mm_string("lirenne"), true);
     fennick = scene.characters.find(mm_string("fennick"), true);
+    // Kovrin looks west, the way the party comes along the top floor.
+    c_chapter_helpers::face_toward(this, "kovrin", 0.0f);
     for (c_scene_character_object* member : {lirenne, fennick}) {
         if (!member)
             continue;

@@ -206,6 +206,8 @@ public:
     void show_tutorial(mm_context* context, mm_material* frame_a, mm_material* frame_b, const mm_string& text);
     // The bottom notice with icon and (localised) text for NOTICE_TICKS.
     void show_message(mm_context* context, mm_material* icon, const mm_string& text);
+    // Sizes the character card's dark backing to its text.
+    void fit_card_backing(mm_context* context);
     // Places the shown toolbar buttons side by side, centred at the bottom.
     void layout_toolbar();
 
@@ -256,6 +258,10 @@ public:
     void remove_from_party(mm_context* context, c_app_data* app_data, c_scene_character_object* character,
                            bool speak);
     void step_character_card();
+    // A party member come to a stop closer than a step to another standing
+    // character, or inside a closed door's leaf, walks to the nearest free
+    // spot a step aside on the same floor. Once per world step.
+    void keep_party_apart();
 
     mm_camera_perspective camera;
     mm_ui ui;
@@ -356,6 +362,7 @@ public:
     // The character card.
     mm_ui_element_composite* card = nullptr;
     mm_ui_element_graphic* card_portrait = nullptr;
+    mm_ui_element_graphic* card_backing = nullptr; // under the text, so it reads over any scenery
     mm_ui_element_text* card_text = nullptr;
     int card_ticks = 0;
     int card_alpha = 0; // 0..255

@@ -36,7 +36,11 @@ const float TOOLBAR_Y = -0.9f;
 const float COMPANION_Y = -0.7f; // a toolbar button's gamepad hint sits above it
 const float INFO_TEXT_SCALE = 0.0011f;
 const float CARD_TEXT_SCALE = 0.00096f;
-const float CARD_HIDDEN_Y = 1.4f; // above the top edge
+const float CARD_HIDDEN_Y = 2.2f; // the whole card above the top edge
+const float CARD_TEXT_X = -0.2f;
+const float CARD_TEXT_Y = -0.4f;
+const float CARD_BACKING_MARGIN = 0.02f;
+const uint32_t CARD_BACKING = 0xe6000000u; // text over it keeps 3:1 whatever lies behind
 const float NOTICE_HIDDEN_Y = -1.8f; // below the bottom edge; alpha 255 lifts it by 1
 const float REPLY_SPACING = 0.8989f;
 const float REPLY_Y = -0.75f;
@@ -174,9 +178,11 @@ void c_application_state_game::build_hud(mm_context* context, c_app_data* app_da
     *hud_slots.add() = {button_cycle, cycle_hint};
 
     card = add(panel_hud, new_composite(0.0f, CARD_HIDDEN_Y, PANEL_SIZE, PANEL_SIZE));
+    card->visible = false;
     card_portrait = add_graphic(context, card, 0.0f, -0.2f, 0.4f, 0.4f,
                                 icons.material(c_scene_ui_resources::PORTRAIT_FIRST));
-    card_text = add_rich_text(context, card, -0.2f, -0.4f, 0.35f, CARD_TEXT_SCALE, regular, bold, italic);
+    card_backing = add_graphic(context, card, CARD_TEXT_X, CARD_TEXT_Y, 0.0f, 0.0f, &material_color, CARD_BACKING);
+    card_text = add_rich_text(context, card, CARD_TEXT_X, CARD_TEXT_Y, 0.35f, CARD_TEXT_SCALE, regular, bold, italic);
 
     notice = add(panel_hud, new_composite(0.0f, NOTICE_HIDDEN_Y, PANEL_SIZE, PANEL_SIZE));
     notice_icon = add_graphic(context, notice, 0.0f, 0.4f, BUTTON_SIZE, BUTTON_SIZE, &material_checkpoint);
@@ -316,6 +322,18 @@ void c_application_state_game::show_message(mm_context* context, mm_material* ic
     notice_icon->quad.material = icon;
     notice_text->set_text(context, text);
     mm_ui_set_rect(context, notice_box->quad, notice_text->text.width + 0.02f, notice_text->text.height * 0.9f, BLACK);
+}
+
+void c_application_state_game::fit_card_backing(mm_context* context)
+{
+    if (!card_backing || !card_text)
+        return;
+    // The text hangs from its top left corner; the backing is centred.
+    const float width = card_text->text.width + 2.0f * CARD_BACKING_MARGIN;
+    const float height = card_text->text.height + 2.0f * CARD_BACKING_MARGIN;
+    card_backing->x = CARD_TEXT_X - CARD_BACKING_MARGIN + width * 0.5f;
+    card_backing->y = CARD_TEXT_Y + CARD_BACKING_MARGIN - height * 0.5f;
+    mm_ui_set_rect(context, card_backing->quad, width, height, CARD_BACKING);
 }
 
 void c_application_state_game::step_title_card(mm_context* context)

@@ -7,20 +7,99 @@
 #include "game/ui/c_ui_element_button_toggle_image.h"
 #include "game/ui/c_ui_element_objective.h"
 #include "game/world/characters/c_scene_character_type.h"
+#include "game/world/doors/c_scene_door_object.h"
 #include "engine/app/mm_context.h"
 #include "engine/ui/mm_ui_element_composite.h"
 #include "engine/ui/mm_ui_element_graphic.h"
 #include "engine/ui/mm_ui_element_text.h"
 
+#include <cmath>
+
 namespace {
 
-// The card: above the top edge when hidden, its alpha rising or falling by
-// CARD_ALPHA_STEP a step, so it slides in or out in 32 steps.
+// The card: wholly above the top edge (portrait and the text under it) and
+// not drawn when hidden, a little inside it when shown; its alpha rising or
+// falling by CARD_ALPHA_STEP a step, so it slides in or out in 32 steps.
+// The steps are the update's fixed ones, whatever the frame rate.
 const int CARD_TICKS = 150;
 const int CARD_ALPHA_STEP = 8;
-const float CARD_HIDDEN_Y = 1.4f;
-const float CARD_SLIDE = 0.4f;
+const float CARD_HIDDEN_Y = 2.2f;
+const float CARD_SHOWN_Y = 0.97f;
 const float ENTITY_DROP = 2.0f;
+
+// Standing apart: two characters closer than MIN_APART in x (on one floor:
+// within FLOOR_SPAN in height and depth) stand inside one another. Who
+// gives way walks to the nearest free node of the network on its floor
+// within NODE_REACH (a lift cabin's three nodes hold three riders), else to
+// the nearest free spot of it, tried SPOT_STEP apart up to SPOT_REACH either
+// way. Free: at least FREE_APART from every other character standing or
+// bound there, and outside every closed leaf (which takes LEAF_HALF_WIDTH
+// either side of its door).
+const float MIN_APART = 0.6f;
+const float FREE_APART = 0.62f;
+const float SPOT_STEP = 0.05f;
+const float SPOT_REACH = 2.5f;
+const float NODE_REACH = 1.0f;
+const float FLOOR_SPAN = 1.0f;
+const float LEAF_HALF_WIDTH = 0.35f;
+// A spot is on the network when its nearest network point lies this close.
+const float ON_NETWORK = 0.02f;
+const float STILL_SPEED = 0.001f;
+
+bool standing_still(const c_scene_character_object* c)
+{
+    return !c->dead && !c->moving && c->motion == C_SCENE_CHARACTER_MOTION_STANDING &&
+           c->action == C_SCENE_CHARACTER_ACTION_NONE && c->speed < STILL_SPEED;
+}
+
+bool on_one_floor(const mm_vec3& a, const mm_vec3& b)
+{
+    return std::fabs(a.y - b.y) < FLOOR_SPAN && std::fabs(a.z - b.z) < FLOOR_SPAN;
+}
+
+// The closed door whose leaf holds point, or null.
+const c_scene_door_object* leaf_at(c_scene& scene, const mm_vec3& point)
+{
+    for (uint32_t i = 0; i < scene.doors.doors.count(); ++i) {
+        const c_scene_door_object* door = scene.doors.doors[i];
+        // Hatches lie in a floor: nobody stands in their leaf.
+        if (door->is_open || door->hatch_buttons)
+            continue;
+        const mm_vec3& at = door->transform.position;
+        if (std::fabs(point.x - at.x) < LEAF_HALF_WIDTH && on_one_floor(point, at))
+            return door;
+    }
+    return nullptr;
+}
+
+// Another living character standing closer than apart to point, or null.
+const c_scene_character_object* crowding(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point,
+                                         float apart)
+{
+    for (auto* n = scene.characters.objects.head(); n; n = n->next) {
+        const c_scene_character_object* other = n->payload;
+        if (other == self || !standing_still(other))
+            continue;
+        if (std::fabs(other->position.x - point.x) < apart && on_one_floor(other->position, point))
+            return other;
+    }
+    return nullptr;
+}
+
+// Whether point lies a step from every other living character, standing or
+// bound for a goal of its walk, and outside every closed leaf.
+bool free_spot(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point)
+{
+    if (leaf_at(scene, point) || crowding(scene, self, point, FREE_APART))
+        return false;
+    for (auto* n = scene.characters.objects.head(); n; n = n->next) {
+        const c_scene_character_object* other = n->payload;
+        if (other != self && !other->dead && other->moving && other->motion == C_SCENE_CHARACTER_MOTION_GOING &&
+            std::fabs(other->goal.x - point.x) < FREE_APART && on_one_floor(other->goal, point))
+            return false;
+    }
+    return true;
+}
 
 struct character_card {
     int32_t type;
@@ -76,6 +155,7 @@ void c_application_state_game::next_party_member(mm_context* context, c_app_data
             text.append("<1>\n");
             text += app_data->local_table.get_text(card->description_key);
             card_text->set_text(context, text);
+            fit_card_backing(context);
         }
     }
     if (speak)
@@ -106,8 +186,80 @@ void c_application_state_game::step_character_card()
     } else {
         card_alpha = card_alpha > CARD_ALPHA_STEP ? card_alpha - CARD_ALPHA_STEP : 0;
     }
-    if (card)
-        card->y = CARD_HIDDEN_Y - CARD_SLIDE * float(card_alpha) / 255.0f;
+    if (card) {
+        card->y = CARD_HIDDEN_Y - (CARD_HIDDEN_Y - CARD_SHOWN_Y) * float(card_alpha) / 255.0f;
+        card->visible = card_alpha > 0;
+    }
+}
+
+void c_application_state_game::keep_party_apart()
+{
+    // Who gives way: a member to anyone outside the party, to the current
+    // character, and else to the members before it.
+    auto yields_to = [this](const c_scene_character_object* member, const c_scene_character_object* other) {
+        if (other == current_character || !other->playable)
+            return true;
+        if (member == current_character)
+            return false;
+        for (auto* n = party.head(); n; n = n->next) {
+            if (n->payload == other)
+                return true;
+            if (n->payload == member)
+                return false;
+        }
+        return true;
+    };
+    for (auto* n = party.head(); n; n = n->next) {
+        c_scene_character_object* member = n->payload;
+        if (!standing_still(member) || (pending_active && pending_performer == member))
+            continue;
+        const mm_vec3 at = member->position;
+        if (!leaf_at(scene, at)) {
+            const c_scene_character_object* other = crowding(scene, member, at, MIN_APART);
+            if (!other || !yields_to(member, other))
+                continue;
+        }
+        // A free node of the network on this floor first (a lift cabin's
+        // three stand a step apart), else the nearest free spot; nearest
+        // first, and on a tie the way the member has its back to.
+        const float back = member->walker.facing ? -1.0f : 1.0f;
+        auto go = [member](const mm_vec3& spot) {
+            member->walk_to(spot);
+            if (member->moving)
+                return true;
+            member->cancel_action();
+            return false;
+        };
+        const c_scene_path_node* node = nullptr;
+        float node_distance = NODE_REACH;
+        for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i) {
+            const c_scene_path_node* candidate = scene.paths.nodes[i];
+            const float d = std::fabs(candidate->position.x - at.x);
+            if (d < node_distance && std::fabs(candidate->position.y - at.y) < ON_NETWORK &&
+                std::fabs(candidate->position.z - at.z) < ON_NETWORK && candidate->links.count() > 0 &&
+                free_spot(scene, member, candidate->position)) {
+                node = candidate;
+                node_distance = d;
+            }
+        }
+        if (node && go(node->position))
+            continue;
+        const int steps = int(SPOT_REACH / SPOT_STEP + 0.5f);
+        bool moved = false;
+        for (int k = 1; k <= steps && !moved; ++k) {
+            for (float way : {back, -back}) {
+                const mm_vec3 wanted = {at.x + way * SPOT_STEP * float(k), at.y, at.z};
+                c_scene_path_link* link = nullptr;
+                float fraction = 0.0f;
+                mm_vec3 spot = wanted;
+                scene.paths.find_nearest_link_point(wanted.x, wanted.y, wanted.z, &link, &fraction, &spot);
+                if (link && (spot - wanted).length() <= ON_NETWORK && free_spot(scene, member, spot) && go(spot)) {
+                    moved = true;
+                    break;
+                }
+            }
+        }
+    }
 }
 
 c_scene_entity_object* c_application_state_game::add_entity_at(mm_context* context, mm_string position_name)

@@ -515,6 +515,7 @@ void step_world(mm_context* context, c_app_data* app_data, game_state& g) // 5
     if (!runs_world(g))
         return;
     g.scene.update(context, app_data, !g.title_showing);
+    g.keep_party_apart();
     ++g.world_ticks;
 }
 

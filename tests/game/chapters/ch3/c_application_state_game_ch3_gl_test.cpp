@@ -80,7 +80,7 @@ protected:
     void stand_on_lift_base(ch3* chapter, c_scene_character_object* left_out)
     {
         const mm_vec3 base = chapter->points[ch3::P_LIFT_BASE]->position;
-        const float offsets[3] = {-0.5f, 0.0f, 0.5f};
+        const float offsets[3] = {-0.75f, 0.0f, 0.75f};
         c_scene_character_object* const all[3] = {chapter->brask, chapter->tobel, chapter->lirenne};
         for (int i = 0; i < 3; ++i)
             chapter->place_character(all[i], all[i] == left_out ? base + mm_vec3{-5.0f, 0.0f, 0.0f}

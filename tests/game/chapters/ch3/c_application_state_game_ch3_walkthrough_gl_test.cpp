@@ -120,9 +120,9 @@ TEST_F(c_application_state_game_ch3_walkthrough, plays_from_the_street_to_the_lo
     // All three on the lift base; the floor-3 button sends them up and the
     // lift breaks at floor 2.
     const mm_vec3 base = chapter->points[ch3::P_LIFT_BASE]->position;
-    ASSERT_TRUE(bring("tobel", base + mm_vec3{0.5f, 0.0f, 0.0f}));
+    ASSERT_TRUE(bring("tobel", base + mm_vec3{0.75f, 0.0f, 0.0f}));
     ASSERT_TRUE(bring("lirenne", base));
-    ASSERT_TRUE(bring("brask", base + mm_vec3{-0.5f, 0.0f, 0.0f}));
+    ASSERT_TRUE(bring("brask", base + mm_vec3{-0.75f, 0.0f, 0.0f}));
     ASSERT_TRUE(press_first(chapter->points[ch3::P_LIFT_BASE]->element));
     ASSERT_TRUE(wait_for([&] { return state->dialogue_active; }, 3000, "the lift to break"));
     EXPECT_EQ(state->dialogue, chapter->dialogues[ch3::D_DIALOGUE2]);

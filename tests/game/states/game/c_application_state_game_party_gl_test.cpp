@@ -5,11 +5,17 @@
 #include "game/ui/c_ui_element_button_toggle_image.h"
 #include "game/ui/c_ui_element_objective.h"
 #include "tests/engine/audio/fake_sound_engine_fixture.h"
+#include "tests/game/render/c_contrast.h"
+#include "game/render/c_renderer_base.h"
 #include "engine/ui/mm_ui_element_composite.h"
 #include "engine/ui/mm_ui_element_graphic.h"
+#include "engine/ui/mm_ui_element_text.h"
+
+#include <GL/glew.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,10 +75,84 @@ protected:
         return state->scene_ui.resources.material(c_scene_ui_resources::PORTRAIT_FIRST + index);
     }
 
+    // The HUD alone over a window cleared to one grey, as RGB rows from the
+    // bottom.
+    std::vector<uint8_t> hud_frame_over(float grey)
+    {
+        if (state->renderer)
+            render();
+        delete state->renderer;
+        state->renderer = nullptr;
+        state->title_backdrop->visible = false;
+        state->title_text->visible = false;
+        glClearColor(grey, grey, grey, 1.0f);
+        render();
+        std::vector<uint8_t> pixels(size_t(WINDOW_WIDTH) * WINDOW_HEIGHT * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
     fake_sound_log sound_log;
 };
 
+const int NEXT_CHARACTER_EVENT = 10;
+
 } // namespace
+
+TEST_F(c_application_state_game_party, after_a_switch_the_card_shows_whole_and_legible_then_leaves_the_screen)
+{
+    enter_party({"Brask", "Lirenne"});
+    state->title_showing = false;
+    state->on_ui_event(context(), &app_data, NEXT_CHARACTER_EVENT);
+    const float portrait_half = state->card_portrait->height * 0.5f;
+    for (int i = 1; i <= 250; ++i) {
+        step();
+        // Slid in, the whole portrait lies inside the window.
+        if (state->card_alpha == 255) {
+            const float top = state->card->y + state->card_portrait->y + portrait_half;
+            EXPECT_LE(top, 1.0f) << i;
+            EXPECT_GE(state->card->y + state->card_portrait->y - portrait_half, -1.0f) << i;
+        }
+        if (i != 60)
+            continue;
+        // Shown: over a light ground and over a dark one, the text's glyphs
+        // stand 3:1 against the backing they are drawn on.
+        ASSERT_TRUE(state->card->visible);
+        const float text_x = state->card->x + state->card_text->x;
+        const float text_y = state->card->y + state->card_text->y;
+        const int half_width = WINDOW_WIDTH / 2, half_height = WINDOW_HEIGHT / 2;
+        const float aspect = float(WINDOW_WIDTH) / float(WINDOW_HEIGHT);
+        const int x0 = half_width + int(text_x / aspect * float(half_height));
+        const int x1 = half_width + int((text_x + state->card_text->text.width) / aspect * float(half_height));
+        const int y1 = half_height + int(text_y * float(half_height));
+        const int y0 = half_height + int((text_y - state->card_text->text.height) * float(half_height));
+        ASSERT_LT(x0 + 4, x1);
+        ASSERT_LT(y0 + 4, y1);
+        for (float grey : {1.0f, 0.6f, 0.0f}) {
+            SCOPED_TRACE(grey);
+            const std::vector<uint8_t> frame = hud_frame_over(grey);
+            double lightest = 0.0, darkest = 1.0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const double l = c_relative_luminance(&frame[(size_t(y) * WINDOW_WIDTH + size_t(x)) * 3]);
+                    lightest = std::max(lightest, l);
+                    darkest = std::min(darkest, l);
+                }
+            EXPECT_GE(c_contrast_ratio(lightest, darkest), 3.0);
+            // The backing, not the ground, lies behind the text.
+            EXPECT_LT(darkest, 0.05);
+        }
+    }
+    // Fully out: not drawn, and wholly above the top edge.
+    EXPECT_EQ(0, state->card_alpha);
+    EXPECT_FALSE(state->card->visible);
+    EXPECT_GE(state->card->y + state->card_text->y - state->card_text->text.height, 1.0f);
+    const std::vector<uint8_t> frame = hud_frame_over(1.0f);
+    for (int y = WINDOW_HEIGHT - 120; y < WINDOW_HEIGHT; ++y)
+        for (int x = WINDOW_WIDTH / 2 - 200; x < WINDOW_WIDTH / 2 + 200; ++x)
+            ASSERT_EQ(255, frame[(size_t(y) * WINDOW_WIDTH + size_t(x)) * 3]) << x << "," << y;
+}
 
 TEST_F(c_application_state_game_party, the_next_member_after_the_last_is_the_first_and_brings_its_card_and_line)
 {
@@ -147,13 +227,17 @@ TEST_F(c_application_state_game_party, leaving_the_party_moves_the_lead_on_only_
 TEST_F(c_application_state_game_party, the_card_slides_down_in_32_steps_stays_and_slides_back_up)
 {
     enter_party({"Brask", "Lirenne"});
+    EXPECT_FALSE(state->card->visible);
     state->next_party_member(context(), &app_data, false);
+    // Hidden at 2.2, the portrait and the text under it above the top edge;
+    // shown at 0.97, the portrait's top a little inside it.
+    auto y_at = [](int alpha) { return 2.2f - (2.2f - 0.97f) * float(alpha) / 255.0f; };
     const struct {
         int step;
         int alpha;
-        float y;
-    } rows[] = {{1, 8, 1.4f - 0.4f * 8.0f / 255.0f}, {31, 248, 1.4f - 0.4f * 248.0f / 255.0f}, {32, 255, 1.0f},
-                {150, 255, 1.0f}, {151, 247, 1.4f - 0.4f * 247.0f / 255.0f}, {182, 0, 1.4f}, {200, 0, 1.4f}};
+        bool visible;
+    } rows[] = {{1, 8, true},     {31, 248, true},  {32, 255, true}, {150, 255, true},
+                {151, 247, true}, {182, 0, false}, {250, 0, false}};
     int step = 0;
     for (const auto& row : rows) {
         while (step < row.step) {
@@ -162,7 +246,8 @@ TEST_F(c_application_state_game_party, the_card_slides_down_in_32_steps_stays_an
         }
         SCOPED_TRACE(step);
         EXPECT_EQ(row.alpha, state->card_alpha);
-        EXPECT_NEAR(row.y, state->card->y, 1e-6f);
+        EXPECT_NEAR(y_at(row.alpha), state->card->y, 1e-6f);
+        EXPECT_EQ(row.visible, state->card->visible);
     }
 }
 

@@ -1,0 +1,167 @@
+// Where the chapters' people stand: everyone a talk button or talk trigger
+// speaks with stands as a figure at that talk, turned toward the party
+// coming; and the party, played through the game's own input, ends a step
+// apart after one member follows another and after a lift ride with all
+// three aboard.
+#include "tests/game/chapters/c_chapter_driver_fixture.h"
+
+#include "game/chapters/ch1/c_application_state_game_ch1.h"
+#include "game/chapters/ch2/c_application_state_game_ch2.h"
+#include "game/chapters/ch3/c_application_state_game_ch3.h"
+#include "game/chapters/ch4/c_application_state_game_ch4.h"
+#include "game/chapters/ch6/c_application_state_game_ch6.h"
+#include "game/chapters/ch7/c_application_state_game_ch7.h"
+#include "game/world/characters/c_scene_character_object.h"
+#include "game/world/characters/c_scene_entity_object.h"
+#include "game/world/machinery/c_scene_lift.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A talk partner stands this close in x to where its talk is started, and
+// on that floor (the markers stand up to 2 above the feet).
+const float TALK_REACH_X = 4.0f;
+const float MARKER_RISE_MAX = 2.5f;
+// Every pair of the party at least this far apart.
+const float APART = 0.6f;
+// Steps for a member stepping aside to settle.
+const int SETTLE_TICKS = 240;
+// The title card is over and input reaches the game from here.
+const int INPUT_TICKS = 250;
+
+} // namespace
+
+class c_chapter_standing_test : public c_chapter_driver_test {
+protected:
+    void SetUp() override
+    {
+        c_chapter_driver_test::SetUp();
+        if (!window)
+            GTEST_SKIP() << "no GL context";
+    }
+
+    // One click on the ground a step past the talk trigger at point, then
+    // steps until its talk plays.
+    bool walk_into_talk(const mm_vec3& point)
+    {
+        int x = 0;
+        int y = 0;
+        if (!pixel_of({point.x + 1.0f, point.y + 1.0f, 1.0f}, &x, &y))
+            return false;
+        click(x, y);
+        return wait_for([this] { return state->dialogue_active; }, WALK_TICKS, "the talk");
+    }
+    // The named member walks to point and comes to a stop.
+    bool bring(const char* name, const mm_vec3& point)
+    {
+        return select(name) && walk_to_point(point, name) &&
+               wait_for([this] { return !state->current_character->moving; }, WALK_TICKS, "a stop");
+    }
+
+    // Every pair of the party, when closer than APART, as "a-b d".
+    std::vector<std::string> crowded_pairs() const
+    {
+        std::vector<std::string> crowded;
+        for (auto* a = state->party.head(); a; a = a->next)
+            for (auto* b = a->next; b; b = b->next) {
+                const mm_vec3 d = a->payload->position - b->payload->position;
+                const float apart = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+                if (apart < APART)
+                    crowded.push_back(std::string(a->payload->name.data()) + "-" + b->payload->name.data() + " " +
+                                      std::to_string(apart));
+            }
+        return crowded;
+    }
+};
+
+TEST_F(c_chapter_standing_test, every_talk_partner_stands_as_a_figure_at_its_talk_facing_the_party)
+{
+    // Where each talk is started (a marker of the level), with whom, and
+    // the way the party comes from (-1 west, 1 east, 0 either).
+    const struct {
+        int32_t level;
+        std::function<c_application_state_game*()> make;
+        const char* marker;
+        const char* partner;
+        int comes_from;
+    } rows[] = {
+        {1, [] { return new c_application_state_game_ch1; }, "bartender", "bartender", -1},
+        {1, [] { return new c_application_state_game_ch1; }, "lirenne", "lirenne", 1},
+        {4, [] { return new c_application_state_game_ch4; }, "trigger_intro", "kovrin", 0},
+        {4, [] { return new c_application_state_game_ch4; }, "trigger_intro", "vimsel", 0},
+        {4, [] { return new c_application_state_game_ch4; }, "entity_bruneth", "bruneth", -1},
+        {6, [] { return new c_application_state_game_ch6; }, "entity_fennick", "fennick", 0},
+        {6, [] { return new c_application_state_game_ch6; }, "entity_kovrin", "kovrin", -1},
+        {7, [] { return new c_application_state_game_ch7; }, "entity_oszlan", "oszlan", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.marker) + " / " + row.partner);
+        enter_at(row.make(), row.level, 0);
+        const mm_vec3 talk = state->get_position(mm_string(row.marker));
+        const c_scene_character_object* figure = state->scene.characters.find(mm_string(row.partner), false);
+        ASSERT_NE(nullptr, figure);
+        EXPECT_FALSE(figure->dead);
+        EXPECT_LE(std::fabs(figure->position.x - talk.x), TALK_REACH_X);
+        EXPECT_LE(talk.y - figure->position.y, MARKER_RISE_MAX);
+        EXPECT_GE(talk.y - figure->position.y, -0.1f);
+        if (row.comes_from != 0)
+            EXPECT_EQ(row.comes_from > 0, figure->walker.facing);
+        leave();
+    }
+}
+
+TEST_F(c_chapter_standing_test, a_member_walked_onto_anothers_place_ends_a_step_from_it)
+{
+    enter_at(new c_application_state_game_ch2, 2, 0);
+    tick(INPUT_TICKS);
+    c_scene_character_object* brask = state->scene.characters.find(mm_string("brask"), true);
+    c_scene_character_object* tobel = state->scene.characters.find(mm_string("tobel"), true);
+    ASSERT_NE(nullptr, brask);
+    ASSERT_NE(nullptr, tobel);
+    // The talk on the way to the barrels first, as the chapter starts.
+    ASSERT_TRUE(select("brask"));
+    ASSERT_TRUE(walk_into_talk(state->get_position(mm_string("trigger_intro"))));
+    ASSERT_TRUE(finish_dialogue());
+    // Brask walks on; Tobel follows him to where he stands.
+    ASSERT_TRUE(bring("brask", {6.0f, 0.0f, 0.0f}));
+    const mm_vec3 brask_place = brask->position;
+    ASSERT_TRUE(bring("tobel", brask_place));
+    tick(SETTLE_TICKS);
+    EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
+    // And Brask follows Tobel back.
+    const mm_vec3 tobel_place = tobel->position;
+    ASSERT_TRUE(bring("brask", tobel_place));
+    tick(SETTLE_TICKS);
+    EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
+}
+
+TEST_F(c_chapter_standing_test, three_sent_to_the_lift_base_ride_side_by_side_in_the_cabin)
+{
+    using ch3 = c_application_state_game_ch3;
+    ch3* chapter = new ch3;
+    enter_at(chapter, 3, 0);
+    tick(INPUT_TICKS);
+    // The intro talk on the way, then everyone to the one point.
+    ASSERT_TRUE(select("brask"));
+    ASSERT_TRUE(walk_into_talk(chapter->get_position(mm_string("trigger_intro"))));
+    ASSERT_TRUE(finish_dialogue());
+    const mm_vec3 base = chapter->points[ch3::P_LIFT_BASE]->position;
+    arrival_reach = 0.05f;
+    for (const char* member : {"tobel", "lirenne", "brask"})
+        ASSERT_TRUE(bring(member, base)) << member;
+    tick(SETTLE_TICKS);
+    EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
+    ASSERT_TRUE(press_first(chapter->points[ch3::P_LIFT_BASE]->element));
+    ASSERT_TRUE(wait_for([this] { return state->dialogue_active; }, 3000, "the lift to break"));
+    EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
+    // All three rode: they stand on the cabin's floor.
+    for (auto* n = state->party.head(); n; n = n->next)
+        EXPECT_NEAR(chapter->lift->reference_node->position.y, n->payload->position.y, 0.05f)
+            << n->payload->name.data();
+}
