@@ -171,6 +171,9 @@ public:
     mm_array<c_scene_path_link*> route_plan; // last element taken first
     float stop_fraction = 0.0f;
     bool turn_pending = false;
+    // Set while a new goal waits for the turn: the route is planned from
+    // the far side of the turn, so the walker brakes along its link meanwhile.
+    bool turn_before_route = false;
     bool moving = false;
     bool walking_pace = false;
     int32_t crouch_timer = 0; // frames

@@ -78,10 +78,12 @@ bool c_scene_character_object::go_to(mm_vec3 point)
     walking_pace = true;
     // Without a route the walk ends where the character stands.
     reached_point = position;
+    turn_before_route = false;
     if (!walker.node || !walker.find_route(point, &route_plan, &stop_fraction, &turn_pending, &reached_point))
         return false;
     if (turn_pending && speed < TURN_SPEED)
         turn_around();
+    turn_before_route = turn_pending;
     moving = true;
     return true;
 }
@@ -99,6 +101,7 @@ void c_scene_character_object::turn_around()
         rotation.rows[2] = row0 * s + row2 * c;
     }
     turn_pending = false;
+    turn_before_route = false;
 }
 
 void c_scene_character_object::update_motion(mm_context* context, c_scene_audio* audio)
@@ -122,7 +125,7 @@ void c_scene_character_object::update_motion(mm_context* context, c_scene_audio*
 
     if (speed > MOVE_SPEED && walker.node) {
         const bool privilege = c_scene_character_has_door_privilege(type);
-        if (moving || !turn_pending) {
+        if ((moving || !turn_pending) && !turn_before_route) {
             bool arrived = false;
             bool blocked = false;
             speed = walker.follow_route(context, audio, &route_plan, speed, stop_fraction, &arrived, &blocked,

@@ -465,3 +465,48 @@ TEST_F(c_scene_character_object_test, the_pistol_is_drawn_and_holstered_over_41_
     EXPECT_TRUE(holder->visual.draw_done);
     EXPECT_EQ(83, holder->frames_since_shot);
 }
+
+TEST_F(c_scene_character_object_test, a_walker_sent_back_behind_it_brakes_turns_and_walks_to_the_new_goal)
+{
+    // A line 0 - 10 - 20 - 30; the walker heads for 30 and is sent back once
+    // it has passed a given x. Sent back on its own link to a point that lies
+    // closer to the far end than it has come (f + t > 1), or across the node
+    // it is about to pass, it must still turn and stop at the new goal.
+    struct back_case {
+        const char* what;
+        float sent_at;
+        float goal;
+    } cases[] = {
+        {"same link, f + t < 1", 16.0f, 12.0f},
+        {"same link, f + t > 1", 16.0f, 15.0f},
+        {"same link, just behind", 18.0f, 17.5f},
+    };
+    std::vector<back_case> all(std::begin(cases), std::end(cases));
+    // Sent back on each of the last steps before the walker crosses 20, to a
+    // point on the link before: the crossing falls at every offset.
+    const float crossings[] = {19.80f, 19.84f, 19.88f, 19.90f, 19.92f, 19.94f, 19.96f, 19.98f, 19.99f};
+    for (float x : crossings)
+        all.push_back({"other link, sent back just before the node", x, 5.0f});
+    for (const back_case& c : all) {
+        SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.sent_at));
+        scene.clear(context());
+        c_scene_path_node* a = node(0.0f, 0.0f);
+        c_scene_path_node* b = node(10.0f, 0.0f);
+        c_scene_path_node* d = node(20.0f, 0.0f);
+        c_scene_path_node* e = node(30.0f, 0.0f);
+        link(a, b);
+        link(b, d);
+        link(d, e);
+        c_scene_character_object* walker = character(a, C_SCENE_CHARACTER_BRASK);
+        walker->playable = true;
+        walker->walk_to({30, 0, 0});
+        const int sent = step_until([&] { return walker->position.x >= c.sent_at; });
+        ASSERT_LT(sent, 5000);
+        walker->walk_to({c.goal, 0, 0});
+        step_until([&] { return walker->motion == C_SCENE_CHARACTER_MOTION_STANDING && walker->speed == 0.0f; });
+        EXPECT_EQ(C_SCENE_CHARACTER_MOTION_STANDING, walker->motion);
+        EXPECT_FALSE(walker->walker.facing);
+        // The walk ends at the goal and the walker brakes to a stop just past it.
+        EXPECT_NEAR(c.goal, walker->position.x, 0.25f);
+    }
+}
