@@ -11,7 +11,5 @@ void c_scene_ui_button_call_lift::activate(mm_context* context, mm_list<c_scene_
     action->position = position;
     action->lift = lift;
     action->value = floor;
-    // The whole cabin floor: its riders stand side by side, a step apart,
-    // out to 0.75 from its middle.
-    action->reach = 0.8f;
+    action->reach = 0.5f;
 }

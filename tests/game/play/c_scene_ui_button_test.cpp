@@ -108,7 +108,7 @@ TEST_F(c_scene_ui_button_test, each_button_appends_its_action_with_the_fields_it
              b->position = at;
              return b;
          },
-         [&](c_scene_ui_action& a) { a.type = 9, a.position = at, a.lift = lift, a.value = 3, a.reach = 0.8f; }},
+         [&](c_scene_ui_action& a) { a.type = 9, a.position = at, a.lift = lift, a.value = 3, a.reach = 0.5f; }},
         {"trigger", [&] { return new c_scene_ui_button_trigger(ctx, m, trigger, at, 0.75f); },
          [&](c_scene_ui_action& a) { a.type = 10, a.position = at, a.trigger = trigger, a.reach = 0.75f; }},
         {"crane release after a press",
