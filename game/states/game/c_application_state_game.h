@@ -366,6 +366,8 @@ public:
     mm_ui_element_text* card_text = nullptr;
     int card_ticks = 0;
     int card_alpha = 0; // 0..255
+    // The card's height when hidden: wholly above the top edge.
+    static constexpr float CARD_HIDDEN_Y = 2.2f;
 
     // panel_dialogue.
     mm_ui_element_graphic* dialogue_backdrop = nullptr;

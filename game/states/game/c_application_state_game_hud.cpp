@@ -36,7 +36,6 @@ const float TOOLBAR_Y = -0.9f;
 const float COMPANION_Y = -0.7f; // a toolbar button's gamepad hint sits above it
 const float INFO_TEXT_SCALE = 0.0011f;
 const float CARD_TEXT_SCALE = 0.00096f;
-const float CARD_HIDDEN_Y = 2.2f; // the whole card above the top edge
 const float CARD_TEXT_X = -0.2f;
 const float CARD_TEXT_Y = -0.4f;
 const float CARD_BACKING_MARGIN = 0.02f;

@@ -23,7 +23,6 @@ namespace {
 // The steps are the update's fixed ones, whatever the frame rate.
 const int CARD_TICKS = 150;
 const int CARD_ALPHA_STEP = 8;
-const float CARD_HIDDEN_Y = 2.2f;
 const float CARD_SHOWN_Y = 0.97f;
 const float ENTITY_DROP = 2.0f;
 

@@ -38,6 +38,21 @@ public:
 
     const std::string& path() const { return m_path; }
 
+    // The whole file, or "<missing>" when it cannot be opened.
+    static std::string read(const std::string& path)
+    {
+        FILE* f = fopen(path.c_str(), "rb");
+        if (!f)
+            return "<missing>";
+        std::string bytes;
+        char block[4096];
+        size_t n;
+        while ((n = fread(block, 1, sizeof block, f)) > 0)
+            bytes.append(block, n);
+        fclose(f);
+        return bytes;
+    }
+
     // Writes bytes to a path relative to the folder.
     static void write(const std::string& path, const void* bytes, size_t size)
     {

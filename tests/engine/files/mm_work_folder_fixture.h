@@ -37,19 +37,7 @@ protected:
     }
 
     // The whole file, or "<missing>" when it cannot be opened.
-    static std::string read_file(const std::string& path)
-    {
-        FILE* f = fopen(path.c_str(), "rb");
-        if (!f)
-            return "<missing>";
-        std::string bytes;
-        char block[4096];
-        size_t n;
-        while ((n = fread(block, 1, sizeof block, f)) > 0)
-            bytes.append(block, n);
-        fclose(f);
-        return bytes;
-    }
+    static std::string read_file(const std::string& path) { return mm_temp_folder::read(path); }
 
     mm_silent_sound silent_sound; // contexts made by tests stay off the audio device
     std::string folder;

@@ -3,6 +3,7 @@
 #include "game/states/c_application_state_lang.h"
 
 #include "game/ui/c_ui_element_button_push_image.h"
+#include "tests/engine/files/mm_temp_folder_fixture.h"
 #include "tests/engine/ui/mm_ui_widget_fixture.h"
 #include "engine/app/mm_application_base.h"
 #include "engine/core/mm_globals.h"
@@ -90,19 +91,7 @@ protected:
 };
 
 // The whole file, or "<missing>".
-std::string read_file(const std::string& path)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return "<missing>";
-    std::string bytes;
-    char block[4096];
-    size_t n;
-    while ((n = fread(block, 1, sizeof block, f)) > 0)
-        bytes.append(block, n);
-    fclose(f);
-    return bytes;
-}
+std::string read_file(const std::string& path) { return mm_temp_folder::read(path); }
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "game/ui/c_ui_element_button_push_image.h"
 #include "game/ui/c_ui_element_button_push_text.h"
 #include "tests/game/world/c_world_fixture.h"
+#include "tests/engine/files/mm_temp_folder_fixture.h"
 #include "tests/engine/ui/mm_ui_widget_fixture.h"
 #include "engine/core/mm_globals.h"
 #include "engine/files/mm_graphics_settings.h"
@@ -48,19 +49,7 @@ const char* const table_rows[][2] = {
     {"LOC_MESSAGE_RESET", "Reset"},
 };
 
-std::string read_file(const std::string& path)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return "<missing>";
-    std::string bytes;
-    char block[4096];
-    size_t n;
-    while ((n = fread(block, 1, sizeof block, f)) > 0)
-        bytes.append(block, n);
-    fclose(f);
-    return bytes;
-}
+std::string read_file(const std::string& path) { return mm_temp_folder::read(path); }
 
 class c_application_state_menu_test : public ::testing::Test {
 protected:
