@@ -349,7 +349,10 @@ void c_renderer_deferred::render(mm_context* context, c_scene* scene, mm_camera*
     main_light.set_mat4(c_material_deferred_main_light::UNIFORM_MAT_PROJ_INV, proj_inverse);
     gl.draw_triangles(int(screen_quad->indices.count()));
 
-    gl.enable(GL_DEPTH_TEST);
+    // An omni's box is drawn without the depth test: a surface in front of
+    // the box (nearer than z 0, where the box is cut, or lying on its face)
+    // is within the light's range all the same, and the shader's fall-off
+    // to the range, not the box, decides what the light reaches.
     make_camera_current(context, camera);
     gl.enable(GL_BLEND);
     gl.blend_func(GL_ONE, GL_ONE);
@@ -369,7 +372,6 @@ void c_renderer_deferred::render(mm_context* context, c_scene* scene, mm_camera*
         if (light->volume_buffer)
             gl.draw_triangles(int(light->volume_buffer->indices.count()));
     }
-    gl.disable(GL_DEPTH_TEST);
     for (uint32_t i = 0; i < spots.count(); ++i) {
         c_scene_light_spot* light = spots[i];
         context->bind_material(&spot);

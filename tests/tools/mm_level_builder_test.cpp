@@ -142,6 +142,24 @@ TEST(mm_level_builder, both_levels_load_with_the_items_the_builder_places)
     }
 }
 
+// The cable car's lamp hangs in the open air between the stations: its
+// rectangle holds its whole reach on every side, so its light fades out at
+// the range rather than ending at a straight edge on the wall or in the sky.
+TEST(mm_level_builder, the_cable_car_lamp_fades_out_at_its_range_on_every_side)
+{
+    mm_run_content run;
+    c_scene scene;
+    load_quietly(run, scene, "cpl/scene.xml");
+    ASSERT_EQ(1u, count_list(scene.lights.omnis));
+    const c_scene_light_omni* lamp = scene.lights.omnis.head()->payload;
+    const mm_vec3& at = lamp->position;
+    EXPECT_LE(lamp->bounds[0], at.x - lamp->range);
+    EXPECT_GE(lamp->bounds[1], at.x + lamp->range);
+    EXPECT_LE(lamp->bounds[2], at.y - lamp->range);
+    EXPECT_GE(lamp->bounds[3], at.y + lamp->range);
+    scene.clear(&run.context);
+}
+
 TEST(mm_level_builder, the_test_level_holds_what_the_test_state_and_the_world_look_for)
 {
     mm_run_content run;

@@ -212,13 +212,17 @@ void lb_build_cpl(mm_context* context, c_scene& scene)
         scene.meshes.add_mesh(context, mm_string(p.file), lb_at(p.position.x, p.position.y, p.position.z));
     scene.meshes.add_mesh(context, mm_string(MESH_STATIONS), mm_transform());
 
+    // The car's lamp hangs in the open, with no wall or floor to stop its
+    // light: its rectangle holds the whole reach, so the light fades to
+    // nothing at its range and no edge of the rectangle shows on the
+    // station's wall or in the air the car rides through.
     c_scene_light_omni* lamp = scene.lights.add_omni(context);
     lamp->position = {CAR_X, 3.0f, 1.0f};
     lamp->range = 6.0f;
-    lamp->bounds[0] = CAR_X - 5.0f;
-    lamp->bounds[1] = CAR_X + 5.0f;
-    lamp->bounds[2] = -2.0f;
-    lamp->bounds[3] = 6.0f;
+    lamp->bounds[0] = lamp->position.x - lamp->range;
+    lamp->bounds[1] = lamp->position.x + lamp->range;
+    lamp->bounds[2] = lamp->position.y - lamp->range;
+    lamp->bounds[3] = lamp->position.y + lamp->range;
     lamp->update_volume();
 
     lb_set_night(scene);

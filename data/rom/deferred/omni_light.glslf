@@ -1,6 +1,7 @@
 // One omni light, drawn as its box: its light on the surfaces inside its
 // range, fading to nothing at the range, and with is_volume a faint glow in
-// the air around it. rand_offset dithers the glow against banding.
+// the air around it, also gone at the range. rand_offset dithers the glow
+// against banding.
 
 uniform sampler2D texture_depth;
 uniform sampler2D texture_color;
@@ -79,7 +80,9 @@ void main()
         float miss = length(light_view_pos - ray * along);
         float dither = fract(sin(dot(screen + rand_offset, vec2(12.9898, 78.233))) * 43758.5453) / 255.0;
         float glow = clamp(1.0 - miss / light_range, 0.0, 1.0);
-        lit += light_color * (glow * glow * glow * glow * 0.08 + dither);
+        // The dither fades with the glow: where the glow has run out, at the
+        // range and beyond it, the box adds nothing, so its edges never show.
+        lit += light_color * (glow * glow * glow * glow * 0.08 + dither * glow);
     }
     gl_FragColor = vec4(lit, 1.0);
 }

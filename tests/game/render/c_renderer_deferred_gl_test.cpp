@@ -14,6 +14,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
@@ -226,4 +227,116 @@ TEST_F(c_renderer_deferred_gl_test, a_spot_cone_is_a_glow_that_grows_with_the_li
     // Here the glow itself carries the light's colour times its intensity.
     EXPECT_GT(figures.on_8 - figures.off_8, 2.0f * (figures.on_1 - figures.off_1))
         << "the cone's own glow grows with the light";
+}
+
+namespace {
+
+int channel_sum(const mm_rgba& c)
+{
+    return int(c.r) + int(c.g) + int(c.b);
+}
+
+} // namespace
+
+// A floor seen from above (+z up the window) and an omni 2 above it at z 1,
+// whose box is cut at z 0: the floor in front of the cut (z -1) is as far
+// from the light as the floor at z 3 behind it, and the light brightens the
+// two alike. No edge of the box shows where the floor passes through it.
+TEST_F(c_renderer_deferred_gl_test, an_omni_lights_a_floor_in_front_of_its_box_as_behind_it)
+{
+    c_renderer_write_lit_scene_files(); // the kit's textures
+    c_renderer_write_forward_box("test/floor.mmm", "kit/stone_d.bmp", "kit/stone_n.bmp", "",
+                                 {-10.0f, -1.0f, -10.0f}, {10.0f, 0.0f, 10.0f});
+    scene.meshes.add_mesh(&unit.context, mm_string("test/floor.mmm"), mm_transform());
+    camera.position = {0.0f, 12.0f, 1.0f};
+    camera.rotation.rows[0] = {1.0f, 0.0f, 0.0f};
+    camera.rotation.rows[1] = {0.0f, 0.0f, 1.0f};
+    camera.rotation.rows[2] = {0.0f, -1.0f, 0.0f};
+    camera.near = 0.5f;
+    camera.far = 100.0f;
+    // The floor's rows at z -1 and z 3: 12 below a camera with a field of
+    // view of 1 radian, a unit of the floor is SIZE / (24 tan 0.5) pixels.
+    const float per_unit = float(SIZE) / (24.0f * std::tan(0.5f));
+    const int front_row = int(float(SIZE) / 2.0f - 2.0f * per_unit);
+    const int back_row = int(float(SIZE) / 2.0f + 2.0f * per_unit);
+
+    int front[2] = {0, 0}, back[2] = {0, 0};
+    for (int with_omni = 0; with_omni < 2; ++with_omni) {
+        if (with_omni) {
+            c_scene_light_omni* omni = scene.lights.add_omni(&unit.context);
+            omni->position = {0.0f, 2.0f, 1.0f};
+            omni->range = 6.0f;
+            omni->intensity = 2.0f;
+            const float bounds[4] = {-6.0f, 6.0f, -4.0f, 8.0f};
+            for (int k = 0; k < 4; ++k)
+                omni->bounds[k] = bounds[k];
+            omni->update_volume();
+            ASSERT_NE(nullptr, omni->volume_buffer);
+        }
+        testing::internal::CaptureStdout();
+        load_queued();
+        std::string printed = testing::internal::GetCapturedStdout();
+        mm_srand(1);
+        printed += frame();
+        EXPECT_EQ(std::string::npos, printed.find("Failed to")) << printed;
+        EXPECT_EQ(GLenum(GL_NO_ERROR), mm_gl_take_error());
+        for (int x = SIZE / 2 - 1; x <= SIZE / 2 + 1; ++x) {
+            front[with_omni] += channel_sum(read_pixel(x, front_row));
+            back[with_omni] += channel_sum(read_pixel(x, back_row));
+        }
+    }
+    const int front_gain = front[1] - front[0], back_gain = back[1] - back[0];
+    EXPECT_GT(back_gain, 3 * 60) << "behind the cut " << back[0] << " -> " << back[1];
+    EXPECT_GT(front_gain, back_gain * 3 / 4) << "in front of the cut " << front[0] << " -> " << front[1]
+                                             << ", behind it " << back[0] << " -> " << back[1];
+}
+
+// An omni with its glow (the volume flag) against the empty sky: the glow
+// fades to nothing at the range, so the sky just inside the box's outline,
+// beyond the range from the light, matches the sky outside it, and only the
+// glow near the light stands out.
+TEST_F(c_renderer_deferred_gl_test, an_omni_glow_ends_at_its_range_not_at_its_box)
+{
+    c_scene_light_directional& sun = scene.lights.directional;
+    sun.fog_color = {0.1f, 0.1f, 0.15f};
+    sun.fog_intensity = 1.0f;
+    // The box runs from z 2 to 8, its front face 12 in front of the camera
+    // at (0, 0, -10): its outline reaches 3 / (12 tan 0.5) of the half
+    // window from the centre, the glow 3 / (15 tan 0.5) only.
+    c_scene_light_omni* omni = scene.lights.add_omni(&unit.context);
+    omni->position = {0.0f, 0.0f, 5.0f};
+    omni->range = 3.0f;
+    omni->intensity = 40.0f;
+    const float bounds[4] = {-3.0f, 3.0f, -3.0f, 3.0f};
+    for (int k = 0; k < 4; ++k)
+        omni->bounds[k] = bounds[k];
+    omni->volume = true;
+    omni->update_volume();
+    testing::internal::CaptureStdout();
+    load_queued();
+    std::string printed = testing::internal::GetCapturedStdout();
+    mm_srand(1);
+    printed += frame();
+    EXPECT_EQ(std::string::npos, printed.find("Failed to")) << printed;
+    EXPECT_EQ(GLenum(GL_NO_ERROR), mm_gl_take_error());
+
+    const float half = float(SIZE) / 2.0f;
+    const int box_edge = int(half * 3.0f / (12.0f * std::tan(0.5f)));
+    const int glow_edge = int(half * 3.0f / (15.0f * std::tan(0.5f))) + 1;
+    ASSERT_GT(box_edge, glow_edge);
+    // A column of the sky between the glow and the box's outline, and one
+    // outside the outline, on both sides, summed over a few rows.
+    int inside = 0, outside = 0;
+    for (int side = -1; side <= 1; side += 2) {
+        const int in_x = SIZE / 2 + side * (glow_edge + box_edge) / 2;
+        const int out_x = SIZE / 2 + side * (box_edge + 4);
+        for (int y = SIZE / 2 - 2; y <= SIZE / 2 + 2; ++y) {
+            inside += channel_sum(read_pixel(in_x, y));
+            outside += channel_sum(read_pixel(out_x, y));
+        }
+    }
+    const int centre = channel_sum(read_pixel(SIZE / 2, SIZE / 2));
+    // 10 pixels of 3 channels, each within the post pass's noise.
+    EXPECT_LE(std::abs(inside - outside), 10 * 3 * 2) << "inside the outline " << inside << ", outside " << outside;
+    EXPECT_GT(centre * 10, outside + 10 * 3 * 40) << "the glow at the light " << centre;
 }
