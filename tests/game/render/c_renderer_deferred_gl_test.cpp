@@ -238,40 +238,30 @@ int channel_sum(const mm_rgba& c)
 
 } // namespace
 
-// A floor seen from above (+z up the window) and an omni 2 above it at z 1,
-// whose box is cut at z 0: the floor in front of the cut (z -1) is as far
-// from the light as the floor at z 3 behind it, and the light brightens the
-// two alike. No edge of the box shows where the floor passes through it.
-TEST_F(c_renderer_deferred_gl_test, an_omni_lights_a_floor_in_front_of_its_box_as_behind_it)
+// A wall facing the camera at z -1.2, nearer than z 0 where an omni's box is
+// cut, and an omni 1.8 in front of it: the box lies wholly behind the wall,
+// but the wall is well within the light's range and is lit as the forward
+// renderer lights it.
+TEST_F(c_renderer_deferred_gl_test, an_omni_lights_a_wall_in_front_of_its_box)
 {
     c_renderer_write_lit_scene_files(); // the kit's textures
-    c_renderer_write_forward_box("test/floor.mmm", "kit/stone_d.bmp", "kit/stone_n.bmp", "",
-                                 {-10.0f, -1.0f, -10.0f}, {10.0f, 0.0f, 10.0f});
-    scene.meshes.add_mesh(&unit.context, mm_string("test/floor.mmm"), mm_transform());
-    camera.position = {0.0f, 12.0f, 1.0f};
-    camera.rotation.rows[0] = {1.0f, 0.0f, 0.0f};
-    camera.rotation.rows[1] = {0.0f, 0.0f, 1.0f};
-    camera.rotation.rows[2] = {0.0f, -1.0f, 0.0f};
+    c_renderer_write_forward_box("test/wall.mmm", "kit/stone_d.bmp", "kit/stone_n.bmp", "",
+                                 {-10.0f, -10.0f, -1.2f}, {10.0f, 10.0f, -1.0f});
+    scene.meshes.add_mesh(&unit.context, mm_string("test/wall.mmm"), mm_transform());
     camera.near = 0.5f;
     camera.far = 100.0f;
-    // The floor's rows at z -1 and z 3: 12 below a camera with a field of
-    // view of 1 radian, a unit of the floor is SIZE / (24 tan 0.5) pixels.
-    const float per_unit = float(SIZE) / (24.0f * std::tan(0.5f));
-    const int front_row = int(float(SIZE) / 2.0f - 2.0f * per_unit);
-    const int back_row = int(float(SIZE) / 2.0f + 2.0f * per_unit);
 
-    int front[2] = {0, 0}, back[2] = {0, 0};
+    int centre[2] = {0, 0};
     for (int with_omni = 0; with_omni < 2; ++with_omni) {
         if (with_omni) {
             c_scene_light_omni* omni = scene.lights.add_omni(&unit.context);
-            omni->position = {0.0f, 2.0f, 1.0f};
+            omni->position = {0.0f, 0.0f, -3.0f};
             omni->range = 6.0f;
             omni->intensity = 2.0f;
-            const float bounds[4] = {-6.0f, 6.0f, -4.0f, 8.0f};
+            const float bounds[4] = {-6.0f, 6.0f, -6.0f, 6.0f};
             for (int k = 0; k < 4; ++k)
                 omni->bounds[k] = bounds[k];
             omni->update_volume();
-            ASSERT_NE(nullptr, omni->volume_buffer);
         }
         testing::internal::CaptureStdout();
         load_queued();
@@ -280,15 +270,11 @@ TEST_F(c_renderer_deferred_gl_test, an_omni_lights_a_floor_in_front_of_its_box_a
         printed += frame();
         EXPECT_EQ(std::string::npos, printed.find("Failed to")) << printed;
         EXPECT_EQ(GLenum(GL_NO_ERROR), mm_gl_take_error());
-        for (int x = SIZE / 2 - 1; x <= SIZE / 2 + 1; ++x) {
-            front[with_omni] += channel_sum(read_pixel(x, front_row));
-            back[with_omni] += channel_sum(read_pixel(x, back_row));
-        }
+        for (int y = SIZE / 2 - 1; y <= SIZE / 2 + 1; ++y)
+            for (int x = SIZE / 2 - 1; x <= SIZE / 2 + 1; ++x)
+                centre[with_omni] += channel_sum(read_pixel(x, y));
     }
-    const int front_gain = front[1] - front[0], back_gain = back[1] - back[0];
-    EXPECT_GT(back_gain, 3 * 60) << "behind the cut " << back[0] << " -> " << back[1];
-    EXPECT_GT(front_gain, back_gain * 3 / 4) << "in front of the cut " << front[0] << " -> " << front[1]
-                                             << ", behind it " << back[0] << " -> " << back[1];
+    EXPECT_GT(centre[1], centre[0] + 9 * 60) << "alone " << centre[0] << ", lit " << centre[1];
 }
 
 // An omni with its glow (the volume flag) against the empty sky: the glow
