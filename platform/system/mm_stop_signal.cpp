@@ -1,28 +1,44 @@
 #include "platform/system/mm_stop_signal.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <errno.h>
 
-// Written only by the handler (and by clear, outside any handler).
-static volatile sig_atomic_t g_stop_signal = 0;
+namespace {
 
-static void mm_stop_signal_handler(int signal_number)
+const int STOP_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
+
+// Written by the handler, read by the main loop and any other thread; a
+// lock-free atomic is both safe in a handler and seen across threads.
+std::atomic<int> g_stop_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the stop flag is written inside a signal handler");
+
+void mm_stop_signal_handler(int signal_number)
 {
-    g_stop_signal = signal_number;
+    g_stop_signal.store(signal_number);
+    // The run now ends by itself within its bounded exit; a second request
+    // means the user will not wait for it, so the next stop signal, of any
+    // of the three, ends the program at once. signal is safe in a handler.
+    for (int stop_signal : STOP_SIGNALS)
+        signal(stop_signal, SIG_DFL);
 }
+
+} // namespace
 
 bool mm_stop_signal_install()
 {
-    static const int stop_signals[] = {SIGTERM, SIGHUP, SIGINT};
     struct sigaction action;
     memset(&action, 0, sizeof action);
     action.sa_handler = mm_stop_signal_handler;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
+    // No second stop signal runs the handler while the first one does.
+    for (int signal_number : STOP_SIGNALS)
+        sigaddset(&action.sa_mask, signal_number);
     bool installed = true;
-    for (int signal_number : stop_signals) {
+    for (int signal_number : STOP_SIGNALS) {
         if (sigaction(signal_number, &action, nullptr) != 0) {
             printf("mm_stop_signal: cannot handle signal %d: %s\n", signal_number, strerror(errno));
             installed = false;
@@ -33,10 +49,10 @@ bool mm_stop_signal_install()
 
 int mm_stop_signal_requested()
 {
-    return g_stop_signal;
+    return g_stop_signal.load();
 }
 
 void mm_stop_signal_clear()
 {
-    g_stop_signal = 0;
+    g_stop_signal.store(0);
 }

@@ -4,11 +4,13 @@
 // closed, rather than dying where it stands.
 //
 // mm_stop_signal_install sets one handler for SIGTERM, SIGHUP and SIGINT
-// that does nothing but record the signal's number, so it is safe wherever
-// it interrupts the program, on any thread; interrupted system calls are
+// that does nothing but record the signal's number and give all three their
+// default action back, so it is safe wherever it interrupts the program, on
+// any thread, and a second stop signal, while the exit sequence delivers the
+// last messages, ends the program at once. Interrupted system calls are
 // restarted. It returns false, with a log line, when the system refuses a
 // signal (the others stay handled). The program's entry calls it once,
-// before it builds anything.
+// before it builds anything; a test calls it again to handle a next signal.
 // mm_stop_signal_requested is the number of the last such signal received,
 // 0 while none has come. The main loop reads it after every pass.
 // mm_stop_signal_clear forgets a request (tests).

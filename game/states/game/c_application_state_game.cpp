@@ -180,6 +180,7 @@ void c_application_state_game::reset_run_state()
     voice_name = nullptr;
     left_held = false;
     right_held = false;
+    left_press_in_world = false;
     both_held_ticks = 0;
     aim_ticks = 0;
     pending_active = false;

@@ -393,6 +393,9 @@ public:
     // Mouse state.
     bool left_held = false;
     bool right_held = false;
+    // The in-world layer took the left button's press: its release goes
+    // there whatever shows by then.
+    bool left_press_in_world = false;
     unsigned both_held_ticks = 0;
     unsigned aim_ticks = 0;
 

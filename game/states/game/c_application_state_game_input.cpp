@@ -186,9 +186,22 @@ void c_application_state_game::on_mouse_button(mm_context* context, c_app_data* 
     if (button == MOUSE_LEFT && action == RELEASE) {
         after_aiming = aim_ticks > AIM_START_TICKS;
         aim_ticks = 0;
+        // A release ends an in-world press on the button it began on,
+        // whatever shows by now: a crane arrow held when the pause menu
+        // came stops when the button is let go behind the menu, not at the
+        // next click after it.
+        if (left_press_in_world) {
+            left_press_in_world = false;
+            if (scene_ui.on_pointer(context, action, x, y, camera))
+                return;
+        }
     }
 
-    if (title_ticks < INPUT_START_TICKS || chapter_complete)
+    // The title card stands still behind the pause menu, so its wait would
+    // never end there: the menu's buttons answer at once. Once resumed, the
+    // young card still keeps clicks out of the world.
+    const bool paused = shown(panel_pause);
+    if ((title_ticks < INPUT_START_TICKS && !paused) || chapter_complete)
         return;
     // The HUD's controls under the black backdrop cannot be seen; a release
     // still ends a press made before the backdrop came.
@@ -199,8 +212,10 @@ void c_application_state_game::on_mouse_button(mm_context* context, c_app_data* 
     // click; nor do in-world buttons under the black backdrop.
     if (!shown(panel_hud))
         return;
-    if (button == MOUSE_LEFT && !hidden && scene_ui.on_pointer(context, action, x, y, camera))
+    if (button == MOUSE_LEFT && !hidden && scene_ui.on_pointer(context, action, x, y, camera)) {
+        left_press_in_world = action == PRESS;
         return;
+    }
     if (after_aiming || dialogue_active || input_locked || button != MOUSE_LEFT || action != RELEASE)
         return;
 

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,17 @@ protected:
         render();
     }
 
+    // A left click, as the window gives it, at the window pixel over the
+    // centre of a UI element that sits directly in a panel.
+    void click_on(const mm_ui_element* element)
+    {
+        const mm_ui& ui = state->ui;
+        const int x = int(lroundf((element->x / ui.width + 0.5f) * float(WINDOW_WIDTH)));
+        const int y = int(lroundf((0.5f - element->y / ui.height) * float(WINDOW_HEIGHT)));
+        state->on_mouse_button(context(), &app_data, 0, 1, x, y);
+        state->on_mouse_button(context(), &app_data, 0, 0, x, y);
+    }
+
     fake_sound_log sound_log; // outlives the engine the context drops
 };
 
@@ -169,6 +181,54 @@ TEST_F(c_application_state_game_hud_test, the_hud_events_reach_the_character_the
     EXPECT_EQ(std::vector<mm_ui_element_composite*>{state->panel_hud}, shown_panels());
     EXPECT_TRUE(state->level_running);
     EXPECT_EQ(0, plays_of(PAUSE_CUE));
+}
+
+// Escape before the first step: the title card stands still behind the
+// pause menu, whose buttons still answer; resumed, the young card keeps its
+// wait for the HUD and the world.
+TEST_F(c_application_state_game_hud_test, the_pause_menu_opened_at_the_chapters_start_answers_its_buttons)
+{
+    const int ESCAPE = 256;
+    const struct {
+        c_ui_element_button_push_image* c_application_state_game::*button;
+        bool change_state;
+        int32_t next_state_id;
+    } rows[] = {
+        {&c_application_state_game::button_resume, false, 3},
+        {&c_application_state_game::button_restart, true, 3},
+        {&c_application_state_game::button_menu, true, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.next_state_id);
+        SCOPED_TRACE(row.change_state);
+        enter_bare();
+        app_data.change_state = false;
+        app_data.next_state_id = 3;
+        state->on_key(context(), &app_data, ESCAPE, 1);
+        state->on_key(context(), &app_data, ESCAPE, 0);
+        step(300);
+        render(); // the UI root takes its size from the drawn frame
+        ASSERT_EQ(std::vector<mm_ui_element_composite*>{state->panel_pause}, shown_panels());
+        EXPECT_EQ(0, state->title_ticks);
+
+        click_on((*state).*row.button);
+        step();
+        // Resume shows the HUD; the other two leave the chapter.
+        EXPECT_EQ(row.change_state, state->panel_pause->visible);
+        EXPECT_EQ(row.change_state, app_data.change_state);
+        EXPECT_EQ(row.next_state_id, app_data.next_state_id);
+        EXPECT_EQ(1, plays_of(PAUSE_CUE));
+
+        if (!row.change_state) {
+            // The card is young again and takes no click: not even the
+            // HUD's own pause button.
+            EXPECT_LT(state->title_ticks, 200);
+            click_on(state->button_pause);
+            step();
+            EXPECT_EQ(std::vector<mm_ui_element_composite*>{state->panel_hud}, shown_panels());
+        }
+        leave();
+    }
 }
 
 TEST_F(c_application_state_game_hud_test, run_and_walk_set_the_current_characters_pace)

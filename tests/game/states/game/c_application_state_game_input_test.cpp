@@ -2,14 +2,19 @@
 // GLFW key and button codes, the remapped gamepad codes and stick axes.
 #include "tests/game/states/game/c_application_state_game_step_fixture.h"
 
+#include "game/play/c_scene_ui_button_crane_control.h"
 #include "game/play/c_scene_ui_button_open_door.h"
 #include "game/play/c_scene_ui_button_trigger.h"
 #include "game/ui/c_ui_element_button_push_image.h"
 #include "game/world/doors/c_scene_door_object.h"
+#include "game/world/machinery/c_scene_crane.h"
+#include "game/world/c_scene_physics_box.h"
 #include "engine/app/mm_context.h"
 #include "engine/app/mm_input.h"
 #include "engine/gpu/mm_material.h"
 #include "engine/ui/mm_ui_element_highlight.h"
+
+#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 
@@ -69,6 +74,7 @@ protected:
     }
 
     c_scene_position_trigger trigger_id;
+    c_scene_machinery_builder machinery; // outlives the scene's machinery: TearDown clears the scene
 };
 
 TEST_F(c_application_state_game_input, escape_opens_and_closes_the_pause_menu_but_not_over_the_information_panel)
@@ -167,6 +173,56 @@ TEST_F(c_application_state_game_input, a_click_on_an_in_world_button_presses_it_
 
     step();
     EXPECT_TRUE(door->is_open);
+}
+
+// The pause menu drops presses only: an arrow held when it came stops when
+// the button is let go behind it, and the next click after it walks.
+TEST_F(c_application_state_game_input, a_crane_arrow_let_go_behind_the_pause_menu_stops_the_crane_there)
+{
+    const int ESCAPE = 256;
+    c_scene_crane* crane = machinery.add_crane(&unit.context, &game.scene, {6.0f, 5.0f, 0.0f}, false);
+    c_scene_ui_element_multibox* box = game.scene_ui.add_multibox(&unit.context, {5.0f, 0.5f, 0.0f});
+    mm_material* icon = game.scene_ui.resources.material(c_scene_ui_resources::ICON_EXAMINE);
+    auto* arrow = new c_scene_ui_button_crane_control(&unit.context, icon);
+    arrow->crane = crane;
+    arrow->control = c_scene_crane::CONTROL_MOVE_RIGHT;
+    arrow->position = brask->position; // in reach: no walk to the controls
+    box->button_bar.add_button(arrow);
+    step(40);
+    ASSERT_EQ(255, box->button_bar.box.alpha);
+    auto carriage_x = [&] { return crane->crane_body->body->getWorldTransform().getOrigin().x(); };
+
+    mm_vec3 at = box->button_bar.button_position(0);
+    at.y += 0.5f; // the icon's centre
+    int x = 0;
+    int y = 0;
+    pixel_of(at, &x, &y);
+    game.on_mouse_button(&unit.context, &app_data, LEFT, PRESS, x, y);
+    step(20);
+    ASSERT_TRUE(crane->move_right);
+    const float held_x = carriage_x();
+
+    game.on_key(&unit.context, &app_data, ESCAPE, PRESS);
+    ASSERT_TRUE(game.panel_pause->visible);
+    game.on_mouse_button(&unit.context, &app_data, LEFT, RELEASE, 640, 360);
+    step();
+    EXPECT_FALSE(crane->move_right) << "stopped at the release";
+    EXPECT_FALSE(arrow->is_pressed);
+
+    // A press behind the menu reaches no button.
+    click(x, y);
+    step();
+    EXPECT_FALSE(arrow->is_pressed);
+    EXPECT_FALSE(crane->move_right);
+
+    game.on_key(&unit.context, &app_data, ESCAPE, PRESS);
+    ASSERT_TRUE(game.panel_hud->visible);
+    step(30);
+    EXPECT_FALSE(crane->move_right);
+    EXPECT_NEAR(held_x, carriage_x(), 0.05f) << "the carriage stays where it was let go";
+
+    click(900, 400);
+    EXPECT_EQ(C_SCENE_CHARACTER_ACTION_WALK_TO, brask->action) << "the next click is a move order";
 }
 
 // A frame buffer twice the window's size (a high-density screen): the
