@@ -50,9 +50,25 @@ void c_editor_substate_file::activate(mm_context* context, c_app_data* app_data)
 void c_editor_substate_file::on_ui_event(mm_context* context, c_app_data* app_data, int event_id)
 {
     if (event_id == EVENT_SAVE)
-        view->scene.save(context, name_box->value);
+        save(context, name_box->value);
     else if (event_id == EVENT_LOAD)
         load(context, name_box->value);
+}
+
+bool c_editor_substate_file::save(mm_context* context, const mm_string& path)
+{
+    const char* name = path.length() ? path.data() : "";
+    const bool written = view->scene.save(context, path);
+    if (written) {
+        note_text.assign("saved \"");
+    } else {
+        printf("c_editor_substate_file: cannot write %s\n", name);
+        note_text.assign("nothing saved: cannot write \"");
+    }
+    note_text.append(name);
+    note_text.append("\"");
+    note->set_text(context, note_text);
+    return written;
 }
 
 bool c_editor_substate_file::load(mm_context* context, const mm_string& path)

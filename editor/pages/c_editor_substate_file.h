@@ -9,10 +9,13 @@
 // file that can be read clears the scene and fills it again; a name that
 // cannot be read prints "c_editor_substate_file: cannot read %s", keeps the
 // scene and says on the page that nothing was loaded, with the name tried.
-// A load that works clears the note. After a load the doors get their
-// leaves and passable links, and the ambient emitters restart from the
-// camera. The editor state tells the pages about the cleared scene
-// (loaded).
+// A load that works clears the note. A save says on the note whether it
+// wrote, with the name: saved "<name>", or, when the file cannot be written
+// (a name that is a folder, such as "cpl", or none at all), prints
+// "c_editor_substate_file: cannot write %s" and says nothing saved: cannot
+// write "<name>". After a load the doors get their leaves and passable
+// links, and the ambient emitters restart from the camera. The editor state
+// tells the pages about the cleared scene (loaded).
 //
 // The controls belong to the UI root. Main thread only.
 #pragma once
@@ -32,6 +35,9 @@ public:
     void activate(mm_context* context, c_app_data* app_data) override;
     void on_ui_event(mm_context* context, c_app_data* app_data, int event_id) override;
 
+    // Writes the scene at path as the save button does, and says so on the
+    // note; false when the file could not be written.
+    bool save(mm_context* context, const mm_string& path);
     // Loads the level at path (or in the folder path) into the scene as the
     // load button does; false, with the scene kept and the note written,
     // when neither can be read.
@@ -40,7 +46,9 @@ public:
     mm_ui_element_editbox* name_box = nullptr;
     mm_ui_element_button_push* save_button = nullptr;
     mm_ui_element_button_push* load_button = nullptr;
-    // Empty until a load fails: nothing loaded: cannot read "<name>".
+    // What the last save or failed load did, in one line: saved "<name>",
+    // nothing saved: cannot write "<name>" or nothing loaded: cannot read
+    // "<name>"; empty at first and after a load that worked.
     mm_ui_element_text* note = nullptr;
     mm_string note_text; // what note shows
     // Set by a load that replaced the scene; the editor state reads and

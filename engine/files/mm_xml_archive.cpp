@@ -302,12 +302,14 @@ void mm_xml_archive::print(mm_string& out) const
     rapidxml::print(mm_xml_string_output(&out), m_document);
 }
 
-void mm_xml_archive::save(mm_file_system* file_system, uint8_t root, const mm_string& path)
+bool mm_xml_archive::save(mm_file_system* file_system, uint8_t root, const mm_string& path)
 {
     mm_string text;
     print(text);
-    if (!file_system->write(root, path, text))
-        printf("mm_xml_archive: unable to write %s\n", path.data());
+    if (file_system->write(root, path, text))
+        return true;
+    printf("mm_xml_archive: unable to write %s\n", path.data());
+    return false;
 }
 
 void mm_xml_archive::write_value(node* element, const char* name, const char* text)

@@ -67,9 +67,9 @@ public:
     // Replaces the document with the file's; a missing file leaves it empty
     // without a message.
     void load(mm_file_system* file_system, uint8_t root, const mm_string& path);
-    // Prints the document (one node per line, tab indents) and writes it; a
-    // failed write prints a line and is not reported further.
-    void save(mm_file_system* file_system, uint8_t root, const mm_string& path);
+    // Prints the document (one node per line, tab indents) and writes it;
+    // false, with a printed line, when the file could not be written.
+    bool save(mm_file_system* file_system, uint8_t root, const mm_string& path);
 
     // Value binders. A null name takes the element's first attribute or child.
     void bind_u16(node* element, const char* name, uint16_t* value);

@@ -1,7 +1,10 @@
 #include "engine/ui/mm_ui_element_editbox.h"
 
+#include "engine/core/mm_globals.h"
 #include "engine/math/mm_transform.h"
 #include "engine/ui/mm_ui_widget.h"
+
+#include <vector>
 
 namespace {
 
@@ -11,6 +14,9 @@ enum : int {
     KEY_BACKSPACE = 259,
     KEY_DELETE = 261,
 };
+
+// The label keeps this far in from either side of the box.
+const float LABEL_MARGIN = 0.004f;
 
 } // namespace
 
@@ -37,7 +43,40 @@ void mm_ui_element_editbox::set_text(mm_context* context, const mm_string& text)
 void mm_ui_element_editbox::layout(mm_context* context)
 {
     label.set_text(context, value);
-    label_x = label.width > width ? (label.width - width) / 2.0f : 0.0f;
+    label_x = 0.0f;
+    shown_from = 0;
+    const float room = width - 2.0f * LABEL_MARGIN;
+    if (label.width <= room)
+        return;
+    // Too wide: the end of the value shows, as many whole characters as fit,
+    // against the side where typing goes on (the right, or the left while
+    // text runs right to left). The tail's width falls as characters drop
+    // from its front, so the first that fits is found by halving.
+    std::vector<uint32_t> starts; // of the characters after the first
+    for (uint32_t i = 1; i < value.length(); ++i)
+        if ((uint8_t(value.data()[i]) & 0xc0u) != 0x80u)
+            starts.push_back(i);
+    if (starts.empty())
+        return;
+    auto lay_tail = [&](uint32_t from) {
+        mm_string tail;
+        tail.append(value.data() + from, value.length() - from);
+        label.set_text(context, tail);
+    };
+    size_t low = 0; // the last character is shown even when it alone is too wide
+    size_t high = starts.size() - 1;
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        lay_tail(starts[middle]);
+        if (label.width <= room)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    shown_from = starts[low];
+    lay_tail(shown_from);
+    const float shift = (room - label.width) / 2.0f;
+    label_x = right_to_left ? -shift : shift;
 }
 
 void mm_ui_element_editbox::draw(mm_context* context, mm_transform& transform)

@@ -5,8 +5,10 @@
 // While focused, typed characters are appended one byte each, Backspace or
 // Delete removes the last byte, Enter appends a line feed, and every key
 // pressed is consumed. The label shows value, white at scale 0.0012,
-// centred when it fits the box; a wider one starts at the box's left edge
-// and runs on to the right, never over what lies left of the box.
+// centred when it fits the box; of a wider one it shows the end, as many
+// whole characters as fit, against the box's right side (left while text
+// runs right to left), so the label never leaves the box and what is typed
+// stays in view.
 //
 // value is the box's own string; buffers belong to the context's resource
 // queue, material and font to the owner. Main thread only.
@@ -44,6 +46,8 @@ public:
     bool focused = false;
     // Where the label's centre is drawn, from the box's centre.
     float label_x = 0.0f;
+    // The byte of value the label starts at (0 unless value is too wide).
+    uint32_t shown_from = 0;
 
 private:
     void layout(mm_context* context);

@@ -92,11 +92,11 @@ void c_scene::load(mm_context* context, const mm_string& path)
     bind_level_root(context, archive, this);
 }
 
-void c_scene::save(mm_context* context, const mm_string& path)
+bool c_scene::save(mm_context* context, const mm_string& path)
 {
     mm_xml_archive archive(true);
     bind_level_root(context, archive, this);
-    archive.save(&context->file_system, 3, path);
+    return archive.save(&context->file_system, 3, path);
 }
 
 void c_scene::serialize(mm_context* context, mm_xml_archive& archive, mm_xml_archive::node* element)

@@ -60,8 +60,9 @@ public:
     // Reads the level file at path from the content archive, then the
     // content folder (root 1).
     void load(mm_context* context, const mm_string& path);
-    // Writes the level file at path into the content folder (root 3).
-    void save(mm_context* context, const mm_string& path);
+    // Writes the level file at path into the content folder (root 3); false
+    // when it could not be written (the archive prints why).
+    bool save(mm_context* context, const mm_string& path);
     // The eleven sections in file order, with the fix-ups: stub routes and
     // door nodes become indices before writing and come back after reading.
     void serialize(mm_context* context, mm_xml_archive& archive, mm_xml_archive::node* element);

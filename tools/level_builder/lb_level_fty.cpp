@@ -225,7 +225,7 @@ struct speaker {
 };
 const speaker LIRENNE = {"LOC_CHARACTER_NAME_LIRENNE", 1};
 const speaker TOBEL = {"LOC_CHARACTER_NAME_TOBEL", 5};
-const speaker OSZLAN = {"LOC_CHARACTER_NAME_OSZLAN", 4};
+const speaker OSZLAN = {"LOC_CHARACTER_NAME_OSZLAN", 11};
 
 struct sequence_place {
     const char* name;

@@ -213,9 +213,12 @@ bool write_script(mm_file_system& files)
     const char* const LIRENNE = "LOC_CHARACTER_NAME_LIRENNE";
     const char* const FENNICK = "LOC_CHARACTER_NAME_FENNICK";
     const char* const KOVRIN = "LOC_CHARACTER_NAME_KOVRIN";
+    // Fennick has no portrait of his own: he speaks with the one his card
+    // shows, that of the type the level gives him (OPH_CAST), whose figure
+    // he wears too.
     const int32_t LIRENNE_PORTRAIT = 1;
-    const int32_t FENNICK_PORTRAIT = 9;
     const int32_t KOVRIN_PORTRAIT = 4;
+    const int32_t FENNICK_PORTRAIT = KOVRIN_PORTRAIT;
     const struct {
         const char* name;
         std::vector<line> lines;

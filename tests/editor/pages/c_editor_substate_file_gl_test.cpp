@@ -132,6 +132,52 @@ TEST_F(c_editor_substate_file_gl, a_name_that_cannot_be_read_keeps_the_scene_and
     EXPECT_EQ(0, page.note->char_count);
 }
 
+// A save says in one line on the page whether it wrote and under what name,
+// whatever the note held before: a name that is a folder or none at all
+// writes nothing, and a save that works replaces the note of a failed load.
+TEST_F(c_editor_substate_file_gl, a_save_says_whether_it_wrote_and_under_what_name)
+{
+    if (skipped)
+        return;
+    testing::internal::CaptureStdout();
+    load_level("tex/scene.xml");
+    testing::internal::GetCapturedStdout();
+    mm_unit_context::write_content("cpl/scene.xml", c_scene_full_level);
+    const c_editor_substate_file& page = editor->file_page;
+    const struct {
+        const char* load_first; // or null
+        const char* name;
+        bool written;
+    } cases[] = {
+        {nullptr, "cpl", false},
+        {nullptr, "", false},
+        {"tex/missing.xml", "saved.xml", true},
+        {nullptr, "cpl/", false},
+        {"tex/missing.xml", "cpl/scene.xml", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        if (c.load_first) {
+            load_level(c.load_first);
+            ASSERT_EQ(0u, std::string(page.note_text.data()).find("nothing loaded"));
+        }
+        save_level(c.name);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string note = std::string(c.written ? "saved \"" : "nothing saved: cannot write \"") + c.name + "\"";
+        EXPECT_EQ(note, page.note_text.data());
+        EXPECT_EQ(int(note.size()), page.note->char_count);
+        EXPECT_FLOAT_EQ(page.note->text.line_height, page.note->text.height) << "one line";
+        const bool logged = printed.find(std::string("c_editor_substate_file: cannot write ") + c.name + "\n") !=
+                            std::string::npos;
+        EXPECT_EQ(!c.written, logged) << printed;
+        if (c.written) {
+            EXPECT_NE(std::string::npos, read_file(std::string("data/rom/") + c.name).find("<scene"));
+        }
+    }
+    EXPECT_EQ(2u, scene().physics.boxes.count()) << "a save changes nothing in the scene";
+}
+
 // "cpl" names the folder of "cpl/scene.xml": typed with or without the
 // closing slash, it loads that level. A name that reads as a level file,
 // with or without an extension, is taken as it stands.

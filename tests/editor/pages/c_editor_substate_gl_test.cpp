@@ -125,6 +125,44 @@ TEST_F(c_editor_substate_gl, capitals_of_every_label_stand_at_least_ten_pixels_h
     }
 }
 
+// Every edit box of every page, typed into far past its width, keeps its
+// label inside it, showing the end of what was typed.
+TEST_F(c_editor_substate_gl, a_long_value_stays_inside_its_edit_box_on_every_page)
+{
+    if (skipped)
+        return;
+    const std::string long_value = "levels/a_value_that_runs_on_well_past_its_box/scene_09.xml";
+    int boxes = 0;
+    for (const char* tab : TABS) {
+        SCOPED_TRACE(tab);
+        ASSERT_TRUE(click_control(tab));
+        std::vector<std::pair<mm_ui_element_editbox*, rect>> shown;
+        each_shown([&](const mm_ui_element* e, float x, float y) {
+            if (const auto* box = dynamic_cast<const mm_ui_element_editbox*>(e))
+                shown.push_back({const_cast<mm_ui_element_editbox*>(box), element_rect(e, x, y, "edit box")});
+        });
+        for (const auto& s : shown) {
+            mm_ui_element_editbox* box = s.first;
+            // A click on a box takes the focus from the box before it first.
+            for (int i = 0; i < 2 && !box->focused; ++i) {
+                ASSERT_TRUE(click_element(box));
+            }
+            ASSERT_TRUE(box->focused);
+            type(long_value);
+            ++boxes;
+            const float x = (s.second.left + s.second.right) / 2.0f + box->label_x;
+            const float y = (s.second.bottom + s.second.top) / 2.0f;
+            const rect label = text_rect(box->label, x, y, box->value.data());
+            EXPECT_TRUE(label.inside(s.second)) << label << " in " << s.second;
+            ASSERT_GE(box->value.length(), long_value.size());
+            EXPECT_GT(box->shown_from, 0u);
+            EXPECT_LT(label.right, 0.0f) << "clear of the view's centre";
+        }
+        ASSERT_TRUE(click_control(tab)); // the last box loses its focus
+    }
+    EXPECT_GE(boxes, 10);
+}
+
 // The file page's note is shown too, holding a long name that loaded
 // nothing: it wraps below the buttons.
 TEST_F(c_editor_substate_gl, no_text_of_a_page_crosses_a_control_or_leaves_the_window)

@@ -336,14 +336,16 @@ TEST_F(c_application_state_editor_font_gl, every_label_fits_its_button_at_one_sc
     EXPECT_FLOAT_EQ(c_editor_substate::TAB_WIDTH / 2.0f, graphics->x);
 }
 
-// A level name longer than the file page's box runs to the right from the
-// box's left edge, clear of the tab column.
-TEST_F(c_application_state_editor_font_gl, a_long_level_name_keeps_clear_of_the_tabs)
+// A level name longer than the file page's box shows its end inside the
+// box, clear of the tab column and of the view.
+TEST_F(c_application_state_editor_font_gl, a_long_level_name_keeps_inside_its_box)
 {
     if (skipped)
         return;
     enter_name("tnh/scene_with_a_long_name.xml");
     const mm_ui_element_editbox* box = editor->file_page.name_box;
-    ASSERT_GT(box->label.width, box->width);
-    EXPECT_NEAR(-box->width / 2.0f, box->label_x - box->label.width / 2.0f, 1e-5f);
+    EXPECT_GT(box->shown_from, 0u);
+    const float left = box->label_x - box->label.width / 2.0f;
+    EXPECT_GT(left, -box->width / 2.0f);
+    EXPECT_LT(left + box->label.width, box->width / 2.0f);
 }

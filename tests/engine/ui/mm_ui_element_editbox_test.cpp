@@ -92,25 +92,57 @@ TEST_F(mm_ui_element_editbox_test, the_label_follows_the_value)
     EXPECT_FLOAT_EQ(2 * 10 * 0.0012f, box.label.height) << "a line feed makes a second line";
 }
 
-// A value too wide for the box starts at the box's left edge and runs on to
-// the right, so it never covers what lies left of the box.
-TEST_F(mm_ui_element_editbox_test, a_wide_value_starts_at_the_left_edge)
+// A value too wide for the box shows its end, as many whole characters as
+// fit, against the right side (the left while text runs right to left): the
+// label stays inside the box and what is typed stays in view. Glyphs of the
+// fixture's font advance 4 pixels, 0.0048 at the label's scale; the box is
+// 0.05 wide and keeps its label 0.004 in from either side.
+TEST_F(mm_ui_element_editbox_test, a_wide_value_shows_its_end_inside_the_box)
 {
     const float box_width = 0.05f;
+    const float margin = 0.004f;
+    const float advance = 4 * 0.0012f;
     const struct {
         const char* value;
+        bool from_right;
+        uint32_t shown_from;
+        uint32_t glyphs;
         float left; // of the drawn label, from the box's centre
     } cases[] = {
-        {"ab", -2 * 4 * 0.0012f / 2.0f},
-        {"abcdefghij", -10 * 4 * 0.0012f / 2.0f},
-        {"abcdefghijk", -box_width / 2.0f},
-        {"abcdefghijklmnopqrst", -box_width / 2.0f},
-        {"", 0.0f},
+        {"ab", false, 0, 2, -advance},
+        {"abcdefgh", false, 0, 8, -4 * advance},
+        {"abcdefghi", false, 1, 8, box_width / 2.0f - margin - 8 * advance},
+        {"abcdefghijklmnopqrst", false, 12, 8, box_width / 2.0f - margin - 8 * advance},
+        // Two-byte characters drop whole (the font shows its 'X' for them).
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9abcdefg", false, 8, 8, box_width / 2.0f - margin - 8 * advance},
+        {"abcdefghijklmnopqrst", true, 12, 8, -box_width / 2.0f + margin},
+        {"", false, 0, 0, 0.0f},
     };
-    mm_ui_element_editbox box(0.0f, 0.0f, box_width, 0.2f, &context, &material, &font.font, "");
+    const bool saved = right_to_left;
+    testing::internal::CaptureStdout(); // the missing glyphs
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
+        right_to_left = c.from_right;
+        mm_ui_element_editbox box(0.0f, 0.0f, box_width, 0.2f, &context, &material, &font.font, "");
         box.set_text(&context, c.value);
-        EXPECT_NEAR(c.left, box.label_x - box.label.width / 2.0f, 1e-6f);
+        EXPECT_STREQ(c.value, box.value.data());
+        EXPECT_EQ(c.shown_from, box.shown_from);
+        EXPECT_EQ(int(c.glyphs), box.label.slots[0].batch.count);
+        const float left = box.label_x - box.label.width / 2.0f;
+        EXPECT_NEAR(c.left, left, 1e-6f);
+        EXPECT_GE(left, -box_width / 2.0f);
+        EXPECT_LE(left + box.label.width, box_width / 2.0f);
     }
+    right_to_left = saved;
+    testing::internal::GetCapturedStdout();
+
+    // Typing on keeps the last character typed in view; Backspace brings
+    // the front back.
+    mm_ui_element_editbox box(0.0f, 0.0f, box_width, 0.2f, &context, &material, &font.font, "abcdefgh");
+    box.on_mouse_press(&context, &events, 0.0f, 0.0f);
+    box.on_char(&context, &events, 'z');
+    EXPECT_EQ(1u, box.shown_from);
+    box.on_key(&context, &events, KEY_BACKSPACE, 1);
+    EXPECT_EQ(0u, box.shown_from);
+    EXPECT_FLOAT_EQ(0.0f, box.label_x);
 }
