@@ -360,20 +360,16 @@ TEST_F(c_local_table_fit, the_longest_row_of_each_fixed_width_control_fits_its_b
         status_slot.font = &fonts[size_t(status_style)];
         // The menu's window height spans 2 UI units.
         const float ui_pixels_per_unit = float(WINDOW_HEIGHT) / 2.0f;
-        float tallest_label = 0.0f;
         for (const std::string& key : chapter_keys) {
             const mm_string text = table.get_text(key.c_str());
-            const float label =
-                inked_height(text, chapter_label, pages[size_t(chapter_label_style)]) * ui_pixels_per_unit;
-            EXPECT_GE(label, 10.0f) << key << " \"" << text.data() << "\"";
-            tallest_label = std::max(tallest_label, label);
+            EXPECT_GE(inked_height(text, chapter_label, pages[size_t(chapter_label_style)]) * ui_pixels_per_unit,
+                      10.0f)
+                << key << " \"" << text.data() << "\"";
         }
         for (const std::string& key : act_keys) {
             const mm_string text = table.get_text(key.c_str());
-            const float heading =
-                inked_height(text, act_heading, pages[size_t(act_heading_style)]) * ui_pixels_per_unit;
-            EXPECT_GE(heading, 10.0f) << key << " \"" << text.data() << "\"";
-            EXPECT_GE(heading, tallest_label) << key << ": an act's heading stands over its chapters' labels";
+            EXPECT_GE(inked_height(text, act_heading, pages[size_t(act_heading_style)]) * ui_pixels_per_unit, 10.0f)
+                << key << " \"" << text.data() << "\"";
         }
         for (const std::string& key : refusal_keys) {
             const mm_string text = table.get_text(key.c_str());

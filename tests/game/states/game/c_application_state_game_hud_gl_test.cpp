@@ -473,7 +473,7 @@ TEST_F(c_application_state_game_hud_test, no_button_or_objective_marker_covers_a
         door->button_bar.add_button(new c_scene_ui_button_chat(context(), chat));
     for (int i = 0; i < 40; ++i) {
         own->set_position(0.0f, 0.0f, 0.0f); // as a character does every tick
-        if (i == 20)
+        if (i == 0)
             own->status.set_text(context(),
                                  app_data.local_table.get_text("LOC_INSTRUCTION_GAME_ALL_CHARACTERS_MUST_BE_NEAR"));
         state->scene_ui.update(context(), state->camera.position, false, 0);
