@@ -5,9 +5,10 @@
 // transform's position is the element's anchor (its rotation stays the
 // identity). The layer calls attach once when the element joins it, update
 // once per tick, render and then render_words once per drawn frame, and
-// offers pointer rays to the elements in list order. An owner ends an element by setting is_finished:
-// the layer runs its update once more and then deletes it (is_done), so the
-// owner clears its own pointer at the same time.
+// offers pointer rays to the elements in list order. An owner ends an
+// element by setting is_finished: the layer runs its update once more and
+// then deletes it (is_done), so the owner clears its own pointer at the same
+// time.
 //
 // Fading elements move their alpha by 8 a tick (fade_in, fade_out): 0 to 255
 // in 32 ticks. Owned by the layer (or by a multibox, for its parts). Main

@@ -53,10 +53,9 @@ void c_scene_ui_layer::update(mm_context* context, const mm_vec3& camera_positio
 
 void c_scene_ui_layer::render(mm_context* context)
 {
+    render_markers(context);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    for (auto* node = elements.head(); node; node = node->next)
-        node->payload->render(context, &resources);
     render_words(context);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);

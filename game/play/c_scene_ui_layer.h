@@ -5,9 +5,9 @@
 //
 // update runs once per tick and deletes the elements whose owners ended
 // them, after their last update; render draws them after the scene with
-// depth testing and writing off, their text bubbles last; on_pointer turns a pointer press or release
-// into a picking ray and offers it to the elements in order until one takes
-// it.
+// depth testing and writing off, their text bubbles last; on_pointer turns
+// a pointer press or release into a picking ray and offers it to the
+// elements in order until one takes it.
 //
 // Owned by the game state by value; owns its elements and the actions still
 // queued. Only render makes GL calls. Main thread only.
