@@ -4,10 +4,11 @@
 //
 // transform's position is the element's anchor (its rotation stays the
 // identity). The layer calls attach once when the element joins it, update
-// once per tick, render once per drawn frame, and offers pointer rays to the
-// elements in list order. An owner ends an element by setting is_finished:
-// the layer runs its update once more and then deletes it (is_done), so the
-// owner clears its own pointer at the same time.
+// once per tick, render and then render_words once per drawn frame, and
+// offers pointer rays to the elements in list order. An owner ends an
+// element by setting is_finished: the layer runs its update once more and
+// then deletes it (is_done), so the owner clears its own pointer at the same
+// time.
 //
 // Fading elements move their alpha by 8 a tick (fade_in, fade_out): 0 to 255
 // in 32 ticks. Owned by the layer (or by a multibox, for its parts). Main
@@ -41,6 +42,9 @@ public:
     virtual void update(mm_context* context, c_scene_ui_resources* resources, const mm_vec3& camera_position,
                         bool hide_all, int character_type) = 0;
     virtual void render(mm_context* context, c_scene_ui_resources* resources) = 0;
+    // Text bubbles: drawn after every element's render (and after the HUD's
+    // objective marker), so that no button, icon or marker covers words.
+    virtual void render_words(mm_context* context, c_scene_ui_resources* resources) {}
     // True when the element took the pointer; ray runs from the near plane
     // to the far plane.
     virtual bool on_pointer_down(mm_context* context, c_scene_ui_resources* resources, const mm_segment& ray,

@@ -39,6 +39,10 @@ void c_scene_ui_element_multibox::render(mm_context* context, c_scene_ui_resourc
 {
     emoticon.render(context, shared);
     button_bar.render(context, shared);
+}
+
+void c_scene_ui_element_multibox::render_words(mm_context* context, c_scene_ui_resources* shared)
+{
     status.render(context, shared);
 }
 

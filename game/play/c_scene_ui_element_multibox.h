@@ -22,7 +22,9 @@ public:
     void attach(mm_context* context, c_scene_ui_resources* resources) override;
     void update(mm_context* context, c_scene_ui_resources* resources, const mm_vec3& camera_position, bool hide_all,
                 int character_type) override;
+    // The icon and the bar; the status is drawn with the words.
     void render(mm_context* context, c_scene_ui_resources* resources) override;
+    void render_words(mm_context* context, c_scene_ui_resources* resources) override;
     bool on_pointer_down(mm_context* context, c_scene_ui_resources* resources, const mm_segment& ray,
                          mm_list<c_scene_ui_action*>& actions) override;
     bool on_pointer_up(mm_context* context, c_scene_ui_resources* resources, const mm_segment& ray,

@@ -5,6 +5,18 @@
 
 #include <cassert>
 
+namespace {
+
+// World units per font pixel: a capital letter of the game's bold font
+// (some 24 pixels) stands about 11.6 pixels high in a 720-pixel-high window
+// over a character 17 units from the camera.
+const float TEXT_SCALE = 0.0125f;
+// Lines break at this width in world units: as many words to a line as at
+// the bubble's first size.
+const float MAX_WIDTH = 11.0f;
+
+} // namespace
+
 void c_scene_ui_element_status::attach(mm_context* context, c_scene_ui_resources* resources)
 {
     assert(resources->bold_font && resources->regular_font &&
@@ -14,11 +26,11 @@ void c_scene_ui_element_status::attach(mm_context* context, c_scene_ui_resources
     box.init(context, &resources->color_material);
     mm_font* bold = &resources->bold_font->font;
     mm_font* regular = &resources->regular_font->font;
-    text.add_slot(bold, 0xffffffffu, 0.01f);
-    text.add_slot(regular, 0xffffffffu, 0.01f);
-    text.add_slot(bold, 0xfffce07eu, 0.01f);
+    text.add_slot(bold, 0xffffffffu, TEXT_SCALE);
+    text.add_slot(regular, 0xffffffffu, TEXT_SCALE);
+    text.add_slot(bold, 0xfffce07eu, TEXT_SCALE);
     text.anchor = 4;
-    text.max_width = 8.8f;
+    text.max_width = MAX_WIDTH;
     timer = 0;
 }
 
@@ -33,8 +45,9 @@ void c_scene_ui_element_status::update(mm_context* context, c_scene_ui_resources
 void c_scene_ui_element_status::render(mm_context* context, c_scene_ui_resources* resources)
 {
     box.draw(context, transform);
+    // The lines stand centred in the box, whatever their number.
     if (box.alpha == 255)
-        text.draw(context, raised(0.0f, 0.37f));
+        text.draw(context, raised(0.0f, box.height * 0.5f));
 }
 
 void c_scene_ui_element_status::set_text(mm_context* context, mm_string new_text)

@@ -1,7 +1,9 @@
 // c_scene_ui_element_status: a text bubble, part of a multibox. A non-empty
 // text shows for 120 ticks and then fades out; an empty text hides it.
 // Markup "<1>" and "<2>" in the text switch to the regular font and to the
-// light-blue bold font; the text starts in the bold font, white.
+// light-blue bold font; the text starts in the bold font, white. Its
+// capitals stand some 11 pixels high at the chapters' camera distance, and
+// the lines are centred in the box.
 //
 // The text's fonts belong to the game state (through the layer's resources),
 // its batches and the box's buffer to the context's resource queue. Main

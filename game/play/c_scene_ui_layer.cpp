@@ -53,12 +53,28 @@ void c_scene_ui_layer::update(mm_context* context, const mm_vec3& camera_positio
 
 void c_scene_ui_layer::render(mm_context* context)
 {
+    render_markers(context);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    render_words(context);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+void c_scene_ui_layer::render_markers(mm_context* context)
+{
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     for (auto* node = elements.head(); node; node = node->next)
         node->payload->render(context, &resources);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
+}
+
+void c_scene_ui_layer::render_words(mm_context* context)
+{
+    for (auto* node = elements.head(); node; node = node->next)
+        node->payload->render_words(context, &resources);
 }
 
 bool c_scene_ui_layer::on_pointer(mm_context* context, int press, int x, int y, const mm_camera& camera)

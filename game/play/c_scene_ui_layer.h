@@ -5,9 +5,9 @@
 //
 // update runs once per tick and deletes the elements whose owners ended
 // them, after their last update; render draws them after the scene with
-// depth testing and writing off; on_pointer turns a pointer press or release
-// into a picking ray and offers it to the elements in order until one takes
-// it.
+// depth testing and writing off, their text bubbles last; on_pointer turns
+// a pointer press or release into a picking ray and offers it to the
+// elements in order until one takes it.
 //
 // Owned by the game state by value; owns its elements and the actions still
 // queued. Only render makes GL calls. Main thread only.
@@ -45,7 +45,14 @@ public:
     // hide_all is set while a dialogue runs; character_type is the current
     // character's type, 0 when there is none.
     void update(mm_context* context, const mm_vec3& camera_position, bool hide_all, int character_type);
+    // The markers, then the words over all of them.
     void render(mm_context* context);
+    // The two passes of render apart, so that a screen marker can be drawn
+    // between them: render_markers switches depth testing and writing off
+    // and on again as render does; render_words draws with the depth state
+    // the caller left (off over the scene).
+    void render_markers(mm_context* context);
+    void render_words(mm_context* context);
     // press 1 (button down) or 0 (button up) at window pixel (x, y), over
     // the window's size even when the frame buffer is larger; any
     // other press value is refused. True when an element took it.

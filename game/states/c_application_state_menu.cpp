@@ -50,9 +50,11 @@ const uint32_t COLOR_BLACK = 0xff000000u;
 const uint32_t COLOR_LOCKED = 0xc4b4b4b4u;
 
 const float LABEL_SCALE = 0.0012f;
-// An act's heading stands a little above its chapters' labels in size: its
-// capital letters are some 11 pixels high in a 720-pixel-high window.
-const float ACT_HEADING_SCALE = LABEL_SCALE * 1.1f;
+// The chapter page's labels are larger than the other pages' so that their
+// capitals stand some 12 pixels high in a 720-pixel-high window in every
+// language; an act's heading stands a little above its chapters' labels.
+const float CHAPTER_LABEL_SCALE = LABEL_SCALE * 1.2f;
+const float ACT_HEADING_SCALE = CHAPTER_LABEL_SCALE * 1.1f;
 const float CREDIT_GAP = 0.05f; // from the page's centre to the role and to the names
 const float CAMERA_Z = -16.0f;
 const float CAMERA_NEAR = 14.0f;
@@ -544,7 +546,8 @@ void c_application_state_menu::build_saved_controls(mm_context* context, c_app_d
     for (int n = 0; n < CHAPTER_COUNT; ++n) {
         c_ui_element_button_push_text* button
             = new c_ui_element_button_push_text(chapter_places[n].x, chapter_places[n].y, 0.5f, 0.2f, context,
-                                                &material_dot, bold, table.get_text(chapter_keys[n]), 0, 4 + n);
+                                                &material_dot, bold, table.get_text(chapter_keys[n]), 0, 4 + n,
+                                                CHAPTER_LABEL_SCALE);
         chapter_buttons[n] = button;
         page_chapters->add_child(button);
         const int chapter = n + 1;

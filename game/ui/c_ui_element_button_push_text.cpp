@@ -8,7 +8,6 @@
 
 namespace {
 
-const float LABEL_SCALE = 0.0012f;
 // How far a long label's underline reaches past each of its ends.
 const float UNDERLINE_OVERHANG = 0.01f;
 
@@ -17,14 +16,14 @@ const float UNDERLINE_OVERHANG = 0.01f;
 c_ui_element_button_push_text::c_ui_element_button_push_text(float x, float y, float width, float height,
                                                              mm_context* context, mm_material* underline_material,
                                                              mm_font* font, const mm_string& label_text,
-                                                             int press_event, int click_event)
+                                                             int press_event, int click_event, float label_scale)
     : press_event(press_event), click_event(click_event)
 {
     this->x = x;
     this->y = y;
     this->width = width;
     this->height = height;
-    label.add_slot(font, 0xffffffffu, LABEL_SCALE);
+    label.add_slot(font, 0xffffffffu, label_scale);
     label.anchor = 4;
     label.set_text(context, label_text);
     // The underline keeps its short length under a short label and reaches

@@ -22,9 +22,12 @@ class mm_font;
 
 class c_ui_element_button_push_text : public mm_ui_element {
 public:
+    // UI units per font pixel of a label, unless the owner gives another.
+    static constexpr float LABEL_SCALE = 0.0012f;
+
     c_ui_element_button_push_text(float x, float y, float width, float height, mm_context* context,
                                   mm_material* underline_material, mm_font* font, const mm_string& label_text,
-                                  int press_event, int click_event);
+                                  int press_event, int click_event, float label_scale = LABEL_SCALE);
     ~c_ui_element_button_push_text() override = default;
 
     void draw(mm_context* context, mm_transform& transform) override;

@@ -3,6 +3,7 @@
 // drawing order.
 #include "game/states/game/c_application_state_game.h"
 
+#include "game/play/c_ui_element_scene_words.h"
 #include "game/render/c_renderer_base.h"
 #include "game/ui/c_ui_element_blinking_image.h"
 #include "game/ui/c_ui_element_button_push_image.h"
@@ -150,6 +151,9 @@ void c_application_state_game::build_hud(mm_context* context, c_app_data* app_da
 
     // The HUD panel, back to front.
     objective = add(panel_hud, new c_ui_element_objective(context, &material_dropper, &material_color, regular));
+    // The in-world text bubbles: over the in-world buttons and the
+    // objective's marker, under the rest of the HUD.
+    add(panel_hud, new c_ui_element_scene_words(&scene_ui, &camera));
     move_order = add(panel_hud, new c_ui_element_move_order(context, &material_dropper));
     button_pause = add(panel_hud, new c_ui_element_button_push_image(0.1f - context->aspect, TOOLBAR_Y, BUTTON_SIZE,
                                                                      BUTTON_SIZE, context, &material_menu02,
@@ -437,8 +441,9 @@ void c_application_state_game::render(mm_context* context, c_app_data* app_data)
     }
     if (renderer)
         renderer->render(context, &scene, &camera, true);
-    // While paused the in-world buttons are not drawn.
+    // While paused the in-world buttons are not drawn; their text bubbles
+    // come with the HUD (c_ui_element_scene_words).
     if (panel_hud && panel_hud->visible)
-        scene_ui.render(context);
+        scene_ui.render_markers(context);
     ui.draw(context);
 }

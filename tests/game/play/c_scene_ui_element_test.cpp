@@ -69,7 +69,7 @@ TEST_F(c_scene_ui_element_test, a_status_shows_its_text_for_120_ticks)
     c_scene_ui_element_status status;
     status.attach(&context, &layer.resources);
     EXPECT_FLOAT_EQ(12.0f, status.box.width);
-    EXPECT_FLOAT_EQ(0.1f, status.text.line_height) << "the bold font's line height x 0.01";
+    EXPECT_FLOAT_EQ(0.125f, status.text.line_height) << "the bold font's line height x 0.0125";
 
     status.set_text(&context, mm_string("<1>Who <2>goes there?"));
     EXPECT_EQ(120, status.timer);

@@ -6,14 +6,18 @@
 // control breaks them. Every line fits the control's width, in no more
 // lines than the control has room for. The menu's underlined buttons, built
 // with each language's fonts, draw an underline under the whole of their
-// label, and the chapter page's act headings stand at least 10 pixels tall
-// in a 720-pixel-high window.
+// label, and the chapter page's act headings and chapter labels stand at
+// least 10 pixels tall in a 720-pixel-high window, counting the pixels their
+// glyphs ink (not the blank rim of a glyph's cell). Each underlined label
+// lies inside its button.
+#include "game/play/c_scene_ui_element_status.h"
 #include "game/states/c_application_state_menu.h"
 #include "game/ui/c_ui_element_button_push_text.h"
 #include "game/ui/c_ui_element_vidi_printer.h"
 #include "tests/game/states/game/c_application_state_game_fixture.h"
 #include "engine/gpu/mm_quad.h"
 #include "engine/gpu/mm_render_buffer.h"
+#include "engine/files/mm_image.h"
 #include "engine/math/mm_geometry_local.h"
 #include "engine/ui/mm_font.h"
 #include "engine/ui/mm_ui_element_button_push.h"
@@ -25,6 +29,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,40 +102,62 @@ std::vector<float> line_widths(const mm_string& text, const mm_render_text::slot
     return widths;
 }
 
-// An underlined menu button's size and label font, and the texts it shows.
+// An underlined menu button's size, label font and scale, and the texts it
+// shows.
 struct underlined {
     std::string name;
     float width, height;
     style label_style;
+    float label_scale;
     std::vector<std::string> keys;
 };
 
-// The least and greatest x of a buffer's vertices.
-void x_extent(mm_render_buffer* buffer, uint32_t vertex_count, float* low, float* high)
+// The least and greatest coordinate (0 x, 1 y) of a buffer's vertices.
+void extent(mm_render_buffer* buffer, uint32_t vertex_count, int axis, float* low, float* high)
 {
     *low = 1e9f;
     *high = -1e9f;
     for (uint32_t v = 0; buffer && v < vertex_count; ++v) {
-        const float x = mm_vertex_get_vec3(buffer->vertices, v, MM_ATTRIBUTE_POSITION).x;
-        *low = std::min(*low, x);
-        *high = std::max(*high, x);
+        const mm_vec3 p = mm_vertex_get_vec3(buffer->vertices, v, MM_ATTRIBUTE_POSITION);
+        const float value = axis == 0 ? p.x : p.y;
+        *low = std::min(*low, value);
+        *high = std::max(*high, value);
     }
 }
 
-// The height in window pixels that the text's tallest glyph stands above the
-// baseline: a capital letter's height where the script has capitals.
-float height_above_baseline(const mm_string& text, const mm_render_text::slot& slot, int window_height)
+// The first row (from the cell's top) in which the glyph's cell on the font's
+// page holds a pixel at least half covered; the cell's height when none does.
+int first_inked_row(const mm_font& font, const mm_image& page, const mm_font::glyph& g)
+{
+    const int left = int(g.u_left * float(font.scale_w) + 0.5f);
+    const int top = int((1.0f - g.v_top) * float(font.scale_h) + 0.5f); // rows from the page's top
+    for (int r = 0; r < g.height; ++r) {
+        const int row = int(page.height) - 1 - (top + r); // the image keeps the bottom row first
+        if (row < 0 || row >= int(page.height))
+            continue;
+        for (int c = 0; c < g.width && left + c < int(page.width); ++c)
+            if (page.pixels.data()[size_t(row) * page.stride + size_t(left + c) * 4 + 3] >= 128)
+                return r;
+    }
+    return g.height;
+}
+
+// The height in the slot's units (font pixels times its scale) that the
+// text's tallest glyph inks above the baseline: a capital letter's height
+// where the script has capitals.
+float inked_height(const mm_string& text, const mm_render_text::slot& slot, const mm_image& page)
 {
     mm_array<mm_render_text::item, 256> items;
     mm_array<mm_render_text::line, 256> lines;
     int glyph_counts[mm_render_text::SLOT_COUNT] = {};
     mm_render_text::break_lines(text, &slot, glyph_counts, 1, 100.0f, 100, &items, &lines);
     int tallest = 0;
-    for (uint32_t i = 0; i < items.count(); ++i)
-        if (items[i].glyph && items[i].glyph->height > 0)
-            tallest = std::max(tallest, slot.font->base - items[i].glyph->yoffset);
-    // The window's height spans 2 units.
-    return float(tallest) * slot.scale * float(window_height) / 2.0f;
+    for (uint32_t i = 0; i < items.count(); ++i) {
+        const mm_font::glyph* g = items[i].glyph;
+        if (g && g->height > 0)
+            tallest = std::max(tallest, slot.font->base - g->yoffset - first_inked_row(*slot.font, page, *g));
+    }
+    return float(tallest) * slot.scale;
 }
 
 class c_local_table_fit : public c_application_state_game_fixture {};
@@ -146,6 +173,17 @@ TEST_F(c_local_table_fit, the_longest_row_of_each_fixed_width_control_fits_its_b
     mm_render_text::slot act_heading; // its style's font filled in per language
     style act_heading_style = BOLD;
     const std::vector<std::string> act_keys = {"LOC_TITLE_ACT1", "LOC_TITLE_ACT2", "LOC_TITLE_ACT3"};
+    mm_render_text::slot chapter_label; // as the act heading
+    style chapter_label_style = BOLD;
+    std::vector<std::string> chapter_keys;
+    // The status bubble over a character: its refusals, and the window
+    // pixels a world unit spans at the chapters' camera distance.
+    mm_render_text::slot status_slot;
+    style status_style = BOLD;
+    float status_pixels_per_unit = 0.0f;
+    const std::vector<std::string> refusal_keys = {
+        "LOC_INSTRUCTION_GAME_BOTH_CHARACTERS_MUST_BE_NEAR", "LOC_INSTRUCTION_GAME_ALL_CHARACTERS_MUST_BE_NEAR",
+        "LOC_INSTRUCTION_GAME_MUST_UNLOCK_DOOR", "LOC_INSTRUCTION_GAME_MUST_FIND_KEY"};
 
     // The menu, built as a fresh install in English sees it.
     {
@@ -165,14 +203,17 @@ TEST_F(c_local_table_fit, the_longest_row_of_each_fixed_width_control_fits_its_b
                                        "LOC_BUTTON_PROGRESS", "LOC_BUTTON_DELETE", "LOC_BUTTON_CANCEL"}));
         const c_ui_element_button_push_text* chapter = menu->chapter_buttons[0];
         ASSERT_NE(nullptr, chapter);
-        std::vector<std::string> chapter_keys;
         for (int n = 1; n <= 7; ++n)
             chapter_keys.push_back("LOC_TITLE_CHAPTER" + std::to_string(n));
         controls.push_back(control_of("chapter buttons", chapter->label, fonts, chapter->width, 1, chapter_keys));
         underlined_buttons.push_back({"home and reset buttons", cancel->width, cancel->height,
-                                      style_of(cancel->label.slots[0].font, fonts), controls[0].keys});
+                                      style_of(cancel->label.slots[0].font, fonts), cancel->label.slots[0].scale,
+                                      controls[0].keys});
         underlined_buttons.push_back({"chapter buttons", chapter->width, chapter->height,
-                                      style_of(chapter->label.slots[0].font, fonts), chapter_keys});
+                                      style_of(chapter->label.slots[0].font, fonts), chapter->label.slots[0].scale,
+                                      chapter_keys});
+        chapter_label_style = style_of(chapter->label.slots[0].font, fonts);
+        chapter_label.scale = chapter->label.slots[0].scale;
         // The act headings stand over the chapter columns, as wide as the
         // chapters' buttons at most.
         std::vector<const mm_ui_element_text*> headings;
@@ -239,6 +280,16 @@ TEST_F(c_local_table_fit, the_longest_row_of_each_fixed_width_control_fits_its_b
         controls.push_back(control_of("dialogue panel", printer_line, fonts, printer_line.max_width,
                                       c_ui_element_vidi_printer::LINE_COUNT, dialogue_keys,
                                       "LOC_CHARACTER_NAME_BRASK"));
+        // The camera as the chapters place it, over characters in the plane
+        // z = 0.
+        step();
+        c_scene_ui_element_status status;
+        status.attach(context(), &state->scene_ui.resources);
+        status_style = style_of(status.text.slots[0].font, fonts);
+        status_slot.scale = status.text.slots[0].scale;
+        const float distance = std::fabs(state->camera.position.z);
+        ASSERT_GT(distance, 10.0f);
+        status_pixels_per_unit = float(WINDOW_HEIGHT) / (2.0f * distance * std::tan(state->camera.fov / 2.0f));
     }
 
     for (uint32_t language = 0; c_local_table::get_language_code(language).length(); ++language) {
@@ -276,22 +327,54 @@ TEST_F(c_local_table_fit, the_longest_row_of_each_fixed_width_control_fits_its_b
             for (const std::string& key : u.keys) {
                 const mm_string text = table.get_text(key.c_str());
                 c_ui_element_button_push_text button(0.0f, 0.0f, u.width, u.height, context(), nullptr,
-                                                     &fonts[size_t(u.label_style)], text, 0, 0);
+                                                     &fonts[size_t(u.label_style)], text, 0, 0, u.label_scale);
                 mm_render_text::slot& slot = button.label.slots[0];
                 float label_left = 0.0f, label_right = 0.0f, line_left = 0.0f, line_right = 0.0f;
-                x_extent(slot.batch.buffer, uint32_t(4 * slot.batch.count), &label_left, &label_right);
-                x_extent(button.quad.buffer, mm_quad::LINE_VERTEX_COUNT, &line_left, &line_right);
+                float label_bottom = 0.0f, label_top = 0.0f;
+                extent(slot.batch.buffer, uint32_t(4 * slot.batch.count), 0, &label_left, &label_right);
+                extent(slot.batch.buffer, uint32_t(4 * slot.batch.count), 1, &label_bottom, &label_top);
+                extent(button.quad.buffer, mm_quad::LINE_VERTEX_COUNT, 0, &line_left, &line_right);
                 EXPECT_LE(line_left, label_left) << u.name << ": " << key << " \"" << text.data() << "\"";
                 EXPECT_GE(line_right, label_right) << u.name << ": " << key << " \"" << text.data() << "\"";
                 EXPECT_LE(line_right - line_left, u.width + 0.01f) << u.name << ": " << key;
+                // The label's glyphs stand inside the button's box.
+                EXPECT_GE(label_left, -u.width / 2.0f) << u.name << ": " << key;
+                EXPECT_LE(label_right, u.width / 2.0f) << u.name << ": " << key;
+                EXPECT_GE(label_bottom, -u.height / 2.0f) << u.name << ": " << key;
+                EXPECT_LE(label_top, u.height / 2.0f) << u.name << ": " << key;
             }
         }
 
+        // The chapter page's headings and labels, by the pixels their glyphs
+        // ink on the font's page.
+        std::array<mm_image, STYLE_COUNT> pages;
+        for (style s : {act_heading_style, chapter_label_style, status_style}) {
+            if (pages[size_t(s)].pixels.size() != 0)
+                continue;
+            ASSERT_TRUE(pages[size_t(s)].load_bmp(context()->file_system, mm_file_system::ROOT_CONTENT,
+                                                  fonts[size_t(s)].pages[0]));
+            ASSERT_EQ(mm_image::KIND_RGBA8, pages[size_t(s)].kind) << "the glyphs' cover in the alpha channel";
+        }
         act_heading.font = &fonts[size_t(act_heading_style)];
+        chapter_label.font = &fonts[size_t(chapter_label_style)];
+        status_slot.font = &fonts[size_t(status_style)];
+        // The menu's window height spans 2 UI units.
+        const float ui_pixels_per_unit = float(WINDOW_HEIGHT) / 2.0f;
+        for (const std::string& key : chapter_keys) {
+            const mm_string text = table.get_text(key.c_str());
+            EXPECT_GE(inked_height(text, chapter_label, pages[size_t(chapter_label_style)]) * ui_pixels_per_unit,
+                      10.0f)
+                << key << " \"" << text.data() << "\"";
+        }
         for (const std::string& key : act_keys) {
             const mm_string text = table.get_text(key.c_str());
-            EXPECT_GE(height_above_baseline(text, act_heading, WINDOW_HEIGHT), 10.0f)
+            EXPECT_GE(inked_height(text, act_heading, pages[size_t(act_heading_style)]) * ui_pixels_per_unit, 10.0f)
                 << key << " \"" << text.data() << "\"";
+        }
+        for (const std::string& key : refusal_keys) {
+            const mm_string text = table.get_text(key.c_str());
+            EXPECT_GE(inked_height(text, status_slot, pages[size_t(status_style)]) * status_pixels_per_unit, 10.0f)
+                << "status bubble: " << key << " \"" << text.data() << "\"";
         }
     }
 }

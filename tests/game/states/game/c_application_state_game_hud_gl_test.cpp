@@ -506,3 +506,67 @@ TEST_F(c_application_state_game_hud_test, a_new_objective_draws_its_own_text_not
     EXPECT_GT(lit, 100) << "the text's glyphs are drawn";
     EXPECT_EQ(0, differing) << "the label shows the new text";
 }
+
+// A refusal in the current character's bubble, with its own bar shown, a
+// door's bar behind the words and the objective's marker on them: every
+// pixel of the words shows as the words alone draw it.
+TEST_F(c_application_state_game_hud_test, no_button_or_objective_marker_covers_a_characters_status)
+{
+    enter_bare();
+    // The buttons and the marker in a colour the words never have.
+    const std::string magenta = std::string("\xff\x00\xff", 3);
+    const std::string row = magenta + magenta + std::string("\0\0", 2); // padded to 4 bytes
+    write_level("test_icons/magenta.bmp", test_bmp::bmp_file(2, 2, 24, row + row));
+    mm_texture* magenta_texture =
+        context()->get_texture(mm_file_system::ROOT_CONTENT, mm_string("test_icons/magenta.bmp"));
+    mm_material_basic_color_texture* chat = state->scene_ui.resources.material(c_scene_ui_resources::ICON_CHAT);
+    chat->texture = magenta_texture;
+    state->material_dropper.texture = magenta_texture;
+    load_queued();
+
+    state->camera.position = {0.0f, 3.5f, -17.0f};
+    c_scene_ui_element_multibox* own = state->scene_ui.add_multibox(context(), {0.0f, 0.0f, 0.0f});
+    own->button_bar.add_button(new c_scene_ui_button_chat(context(), chat));
+    // A door's bar one unit higher: its row of buttons at the words' height.
+    c_scene_ui_element_multibox* door = state->scene_ui.add_multibox(context(), {0.0f, 1.0f, 0.0f});
+    for (int i = 0; i < 5; ++i)
+        door->button_bar.add_button(new c_scene_ui_button_chat(context(), chat));
+    for (int i = 0; i < 40; ++i) {
+        own->set_position(0.0f, 0.0f, 0.0f); // as a character does every tick
+        if (i == 0)
+            own->status.set_text(context(),
+                                 app_data.local_table.get_text("LOC_INSTRUCTION_GAME_ALL_CHARACTERS_MUST_BE_NEAR"));
+        state->scene_ui.update(context(), state->camera.position, false, 0);
+    }
+    ASSERT_EQ(255, own->button_bar.box.alpha);
+    ASSERT_EQ(255, door->button_bar.box.alpha);
+    ASSERT_EQ(255, own->status.box.alpha);
+    const float words_y = own->status.transform.position.y + own->status.box.height * 0.5f;
+    EXPECT_GE(own->status.transform.position.y, own->button_bar.transform.position.y + 1.2f)
+        << "the words stand above their own shown bar";
+    state->show_objective(context(), {0.0f, words_y, 0.0f}, mm_string("Go"));
+    state->objective->update_position(context(), state->camera);
+    load_queued();
+
+    render_over(0.0f, 0.0f, 0.0f);
+    const std::vector<uint8_t> frame = read_frame();
+    own->button_bar.box.alpha = 0;
+    door->button_bar.box.alpha = 0;
+    state->objective->active = false;
+    render_over(0.0f, 0.0f, 0.0f);
+    const std::vector<uint8_t> words = read_frame();
+
+    int word_pixels = 0;
+    int covered = 0;
+    int magenta_pixels = 0;
+    for (size_t i = 0; i + 2 < frame.size(); i += 3) {
+        magenta_pixels += frame[i] > 200 && frame[i + 1] < 60 && frame[i + 2] > 200 ? 1 : 0;
+        if (words[i] < 230 || words[i + 1] < 230 || words[i + 2] < 230)
+            continue;
+        ++word_pixels;
+        covered += frame[i] < 200 || frame[i + 1] < 200 || frame[i + 2] < 200 ? 1 : 0;
+    }
+    EXPECT_GT(magenta_pixels, 500) << "the buttons and the marker are drawn";
+    EXPECT_GT(word_pixels, 200) << "the words are drawn";
+    EXPECT_EQ(0, covered) << "of " << word_pixels << " pixels of the words";
+}
