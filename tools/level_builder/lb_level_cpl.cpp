@@ -118,6 +118,17 @@ struct cpl_sequence {
 
 namespace {
 
+// The lift's landings beside its shaft, east at floors 1 and 3 and west at
+// 2 and 4, drawn and boxed alike.
+const struct {
+    mm_vec3 min, max;
+} LANDINGS[] = {
+    {{-39.0f, 2.7f, -2.0f}, {-35.4f, 3.0f, 2.0f}},
+    {{-44.6f, 5.7f, -2.0f}, {-41.0f, 6.0f, 2.0f}},
+    {{-39.0f, 8.7f, -2.0f}, {-35.4f, 9.0f, 2.0f}},
+    {{-44.6f, 11.7f, -2.0f}, {-41.0f, 12.0f, 2.0f}},
+};
+
 // The ground from the arrival to the lower station, the lift's landings
 // beside its shaft, the upper station's floor, the buildings behind them
 // and the two ladders; the sky between the stations stays open.
@@ -135,10 +146,8 @@ bool write_stations(mm_file_system& files)
     mesh.add_box({-46.0f, -1.0f, -2.0f}, {2.5f, 0.0f, 2.0f}, 2.0f);
     mesh.add_box({46.0f, UPPER - 1.0f, -2.0f}, {61.0f, UPPER, 2.0f}, 2.0f);
     mesh.begin_part("landings", BOARDS, LB_GROUP_LIT);
-    for (float y : {3.0f, 9.0f})
-        mesh.add_box({-39.0f, y - 0.3f, -2.0f}, {-35.4f, y, 2.0f}, 2.0f);
-    for (float y : {6.0f, 12.0f})
-        mesh.add_box({-44.6f, y - 0.3f, -2.0f}, {-41.0f, y, 2.0f}, 2.0f);
+    for (const auto& landing : LANDINGS)
+        mesh.add_box(landing.min, landing.max, 2.0f);
     mesh.begin_part("back_wall", WALL, LB_GROUP_LIT);
     mesh.add_box({-46.0f, -1.0f, 2.0f}, {-2.0f, 16.0f, 2.5f}, 2.0f);
     mesh.add_box({45.0f, UPPER - 1.0f, 2.0f}, {62.0f, UPPER + 7.0f, 2.5f}, 2.0f);
@@ -191,6 +200,8 @@ void lb_build_cpl(mm_context* context, c_scene& scene)
 
     scene.physics.add_box(0.0f, {26.0f, 0.5f, 2.0f}, lb_at(-24.0f, -0.5f, 0.0f));
     scene.physics.add_box(0.0f, {8.0f, 0.5f, 2.0f}, lb_at(53.0f, UPPER - 0.5f, 0.0f));
+    for (const auto& landing : LANDINGS)
+        lb_add_floor_box(scene, landing.min, landing.max);
 
     const struct {
         const char* file;

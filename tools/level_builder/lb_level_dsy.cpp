@@ -50,6 +50,28 @@ const mm_vec3 CARGO_MAX = {0.6f, 0.8f, 0.6f};
 // hinge's pivot on the hook.
 const float HOOK_OVER_CARGO = 0.05f;
 const float LIFT_X = 46.0f;
+// The guard's catwalk from above the west bank to above the alarm: its
+// deck reaches a little past its end nodes, which its ladders climb to.
+const float CATWALK_Y = 12.0f;
+const float CATWALK_WEST = -34.0f;
+const float CATWALK_EAST = -4.0f;
+const float CATWALK_OVERHANG = 0.6f;
+const float CATWALK_DECK = 0.15f;
+const float CATWALK_HALF_DEPTH = 0.6f;
+// Ladders stand behind the walkway.
+const float LADDER_Z = 0.6f;
+struct ladder_place {
+    float x, y0, y1;
+};
+// The catwalk's two (the east one between its end and the alarm's foot,
+// whose link leans half a unit), and one down each side of the basin, at
+// its wall, where the links from the banks to its bed go.
+const ladder_place LADDERS[] = {
+    {CATWALK_WEST, 0.0f, CATWALK_Y},
+    {-3.75f, 0.0f, CATWALK_Y},
+    {RESERVOIR_WEST, BASIN_FLOOR, 0.0f},
+    {RESERVOIR_EAST - 0.25f, BASIN_FLOOR, 0.0f},
+};
 
 // ---- Meshes ----
 
@@ -67,6 +89,17 @@ bool write_docks(mm_file_system& files)
     mesh.add_box({47.0f, UPPER_Y - 0.2f, -2.0f}, {62.0f, UPPER_Y, 2.0f}, 2.0f);
     mesh.begin_part("beam", METAL, LB_GROUP_SHADOW_ONLY);
     mesh.add_box({-26.0f, CRANE_AT.y + 0.3f, -0.3f}, {-10.0f, CRANE_AT.y + 0.6f, 0.3f}, 1.0f);
+    // The guard's catwalk: a deck under its walk with a rail behind.
+    mesh.begin_part("catwalk", METAL, LB_GROUP_LIT);
+    mesh.add_box({CATWALK_WEST - CATWALK_OVERHANG, CATWALK_Y - CATWALK_DECK, -CATWALK_HALF_DEPTH},
+                 {CATWALK_EAST + CATWALK_OVERHANG, CATWALK_Y, CATWALK_HALF_DEPTH}, 1.0f);
+    mesh.add_box({CATWALK_WEST - CATWALK_OVERHANG, CATWALK_Y + 0.95f, CATWALK_HALF_DEPTH - 0.05f},
+                 {CATWALK_EAST + CATWALK_OVERHANG, CATWALK_Y + 1.0f, CATWALK_HALF_DEPTH}, 1.0f);
+    // Up to the catwalk at both its ends, and down into the basin from
+    // both banks.
+    mesh.begin_part("ladders", METAL, LB_GROUP_LIT);
+    for (const ladder_place& l : LADDERS)
+        lb_add_ladder(mesh, l.x, l.y0, l.y1, LADDER_Z);
     return mesh.write(files, mm_string(MESH_DOCKS),
                       {{LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr},
                        {LB_METAL, LB_FLAT_NORMAL, nullptr},
@@ -154,7 +187,8 @@ const node_place BED[] = {
 };
 // The guard's catwalk, far above the quay, from the west bank to the alarm.
 const node_place CATWALK[] = {
-    {"guard_west", {}}, {"catwalk_west", {-34.0f, 12.0f, 0.0f}}, {"catwalk_east", {-4.0f, 12.0f, 0.0f}},
+    {"guard_west", {}}, {"catwalk_west", {CATWALK_WEST, CATWALK_Y, 0.0f}},
+    {"catwalk_east", {CATWALK_EAST, CATWALK_Y, 0.0f}},
     {"alarm_foot", {}},
 };
 
@@ -278,6 +312,11 @@ void build_dsy(mm_context* context, c_scene& scene)
     scene.physics.add_box(0.0f, {4.75f, 0.5f, 2.0f}, lb_at(-20.25f, BASIN_FLOOR - 0.5f, 0.0f));
     // The boat's hull floats: a static box the chapter lowers as it drains.
     scene.physics.add_box(0.0f, BOAT_HALF, lb_at(BOAT_AT.x, BOAT_AT.y, BOAT_AT.z));
+    // The catwalk's two landings; the deck between is an open grating that
+    // sight and shots pass through.
+    for (float x : {CATWALK_WEST, CATWALK_EAST})
+        lb_add_floor_box(scene, {x - CATWALK_OVERHANG, CATWALK_Y - CATWALK_DECK, -CATWALK_HALF_DEPTH},
+                         {x + CATWALK_OVERHANG, CATWALK_Y, CATWALK_HALF_DEPTH});
 
     build_paths(scene);
 

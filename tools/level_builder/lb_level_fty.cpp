@@ -14,6 +14,7 @@
 #include "engine/math/mm_transform.h"
 
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -108,6 +109,33 @@ const node_place FRONT[] = {
 const node_place OFF_SCREEN[] = {
     {"off_screen_a", {-60.0f, GROUND, 0.0f}}, {"off_screen_b", {-58.0f, GROUND, 0.0f}},
 };
+
+// What the walks stand on, drawn and boxed alike: the start, the roof from
+// the lift's top landing (a step short of the cabin's side at LIFT_X + 0.9),
+// the cell, the tunnel, the hall, the cart's track and the off-screen
+// stretch.
+struct floor_slab {
+    mm_vec3 min, max;
+};
+const floor_slab FLOORS[] = {
+    {{-22.0f, -1.0f, -2.0f}, {0.0f, GROUND, 2.0f}},
+    {{LIFT_X + 1.0f, ROOF - 0.3f, -2.0f}, {30.0f, ROOF, 2.0f}},
+    {{29.0f, -1.0f, -2.0f}, {39.5f, GROUND, 2.0f}},
+    {{39.5f, TUNNEL - 1.0f, -2.0f}, {47.0f, TUNNEL, 2.0f}},
+    {{47.0f, -1.0f, -2.0f}, {112.0f, GROUND, 5.0f}},
+    {{18.0f, -1.0f, TRACK_Z - 1.5f}, {46.0f, GROUND, TRACK_Z + 1.5f}},
+    {{-61.0f, -1.0f, -2.0f}, {-57.0f, GROUND, 2.0f}},
+};
+// The flights between nodes of the cell's stretch.
+const char* const STAIRS[][2] = {{"cell_hatch_top", "cell_hatch_bottom"}, {"tunnel_east", "hall_west"}};
+
+mm_vec3 find_place(const char* name)
+{
+    for (const node_place& n : CELL)
+        if (strcmp(n.name, name) == 0)
+            return n.position;
+    return {};
+}
 
 struct marker_place {
     const char* name;
@@ -258,12 +286,13 @@ bool lb_write_fty_meshes(mm_file_system& files, uint32_t* count)
     enum { FLOOR, METAL, WALL };
     lb_mesh_file hall;
     hall.begin_part("floors", FLOOR, LB_GROUP_LIT);
-    hall.add_box({-22.0f, -1.0f, -2.0f}, {0.0f, GROUND, 2.0f}, 2.0f);
-    hall.add_box({-2.0f, ROOF - 0.3f, -2.0f}, {30.0f, ROOF, 2.0f}, 2.0f);
-    hall.add_box({29.0f, -1.0f, -2.0f}, {39.5f, GROUND, 2.0f}, 2.0f);
-    hall.add_box({39.5f, TUNNEL - 1.0f, -2.0f}, {47.0f, TUNNEL, 2.0f}, 2.0f);
-    hall.add_box({47.0f, -1.0f, -2.0f}, {112.0f, GROUND, 5.0f}, 2.0f);
-    hall.add_box({18.0f, -1.0f, TRACK_Z - 1.5f}, {46.0f, GROUND, TRACK_Z + 1.5f}, 2.0f);
+    for (const floor_slab& f : FLOORS)
+        hall.add_box(f.min, f.max, 2.0f);
+    // Down through the trapdoor into the tunnel, and up out of it into the
+    // hall.
+    hall.begin_part("stairs", METAL, LB_GROUP_LIT);
+    for (const auto& flight : STAIRS)
+        lb_add_stairs(hall, find_place(flight[0]), find_place(flight[1]), 0.8f);
     hall.begin_part("tower", METAL, LB_GROUP_LIT);
     // Its east side stops short of the way out, whose floor it would hide.
     hall.add_box({TOWER_X - 3.0f, GROUND, -7.0f}, {TOWER_X + 1.0f, 12.0f, -3.0f}, 2.0f);
@@ -284,7 +313,8 @@ bool lb_write_fty_meshes(mm_file_system& files, uint32_t* count)
     cabin.begin_part("cabin", 0, LB_GROUP_LIT);
     cabin.add_box({-0.9f, -0.1f, -0.9f}, {0.9f, 0.0f, 0.9f}, 1.0f);
     cabin.add_box({-0.9f, 2.2f, -0.9f}, {0.9f, 2.3f, 0.9f}, 1.0f);
-    cabin.add_box({-0.9f, 0.0f, -0.9f}, {0.9f, 2.2f, -0.8f}, 1.0f);
+    // The solid wall at the back, so a rider is seen through the open front.
+    cabin.add_box({-0.9f, 0.0f, 0.8f}, {0.9f, 2.2f, 0.9f}, 1.0f);
     lb_mesh_file crucible;
     crucible.begin_part("crucible", 0, LB_GROUP_LIT);
     crucible.add_box({-1.0f, 0.0f, -1.0f}, {1.0f, 1.6f, 1.0f}, 1.0f);
@@ -311,10 +341,11 @@ bool lb_write_fty_meshes(mm_file_system& files, uint32_t* count)
 
 void lb_build_fty(mm_context* context, c_scene& scene)
 {
-    // Floors for what falls or rolls: the hall and the cart's track, which
-    // reaches well past the zinc line.
-    scene.physics.add_box(0.0f, {32.5f, 0.5f, 3.5f}, lb_at(79.5f, GROUND - 0.5f, 1.5f));
-    scene.physics.add_box(0.0f, {14.0f, 0.5f, 1.5f}, lb_at(32.0f, GROUND - 0.5f, TRACK_Z));
+    // Every floor stands on a box: the hall's and the cart's track (which
+    // reaches well past the zinc line) are also floors for what falls or
+    // rolls.
+    for (const floor_slab& f : FLOORS)
+        lb_add_floor_box(scene, f.min, f.max);
 
     const struct {
         const node_place* nodes;

@@ -28,6 +28,17 @@ const float STREET_Y = 6.0f;
 // Named markers stand this far above the path they belong to.
 const float MARKER_RISE = 2.0f;
 
+// The stairs behind the shaft, from the ground up to the street.
+const mm_vec3 STAIRS_FOOT = {9.0f, 0.0f, -1.5f};
+const mm_vec3 STAIRS_HEAD = {17.0f, STREET_Y, -1.5f};
+// The side landings of floors 1 and 3, drawn and boxed alike.
+const struct {
+    mm_vec3 min, max;
+} LANDINGS[] = {
+    {{LIFT_X + 1.0f, 2.5f, -1.0f}, {18.5f, 3.0f, 1.0f}},
+    {{-1.0f, 8.5f, -1.0f}, {LIFT_X - 1.0f, 9.0f, 1.0f}},
+};
+
 // ---- The network ----
 
 using node_place = lb_node_place;
@@ -40,8 +51,8 @@ const node_place HTL_NODES[] = {
     {"g1", {3.0f, 0.0f, 0.0f}},
     {"g2", {6.0f, 0.0f, 0.0f}},
     // Stairs behind the shaft, up to the street.
-    {"stairs_foot", {9.0f, 0.0f, -1.5f}},
-    {"stairs_head", {17.0f, STREET_Y, -1.5f}},
+    {"stairs_foot", STAIRS_FOOT},
+    {"stairs_head", STAIRS_HEAD},
     // Side landings: floor1's and floor3's, each closed by a locked door.
     {"landing1", {15.5f, 3.0f, 0.0f}},
     {"sis02_far", {17.5f, 3.0f, 0.0f}},
@@ -260,12 +271,12 @@ bool lb_write_htl_meshes(mm_file_system& files, uint32_t* count)
     mesh.add_box({-4.0f, -1.0f, -2.0f}, {LIFT_X - 1.0f, 0.0f, 2.0f}, 2.0f);
     mesh.begin_part("street", FLOOR, LB_GROUP_LIT);
     mesh.add_box({LIFT_X + 1.0f, STREET_Y - 0.5f, -2.0f}, {114.0f, STREET_Y, 2.0f}, 2.0f);
-    mesh.add_box({LIFT_X + 1.0f, 2.5f, -1.0f}, {18.5f, 3.0f, 1.0f}, 2.0f);
-    mesh.add_box({-1.0f, 8.5f, -1.0f}, {LIFT_X - 1.0f, 9.0f, 1.0f}, 2.0f);
+    for (const auto& landing : LANDINGS)
+        mesh.add_box(landing.min, landing.max, 2.0f);
     mesh.begin_part("facades", WALL, LB_GROUP_LIT);
     mesh.add_quad({-4.0f, 0.0f, 2.0f}, {0.0f, 16.0f, 0.0f}, {118.0f, 0.0f, 0.0f}, 4.0f);
     mesh.begin_part("stairs", BOARDS, LB_GROUP_LIT);
-    mesh.add_box({9.0f, 0.0f, -2.0f}, {17.0f, 0.3f, -1.0f}, 1.0f);
+    lb_add_stairs(mesh, STAIRS_FOOT, STAIRS_HEAD, 0.5f);
     if (!mesh.write(files, mm_string(MESH_STREET), materials))
         return false;
     ++*count;
@@ -276,6 +287,8 @@ void lb_build_htl(mm_context* context, c_scene& scene)
 {
     scene.physics.add_box(0.0f, {8.0f, 0.5f, 2.0f}, lb_at(4.0f, -0.5f, 0.0f));
     scene.physics.add_box(0.0f, {50.5f, 0.25f, 2.0f}, lb_at(63.5f, STREET_Y - 0.25f, 0.0f));
+    for (const auto& landing : LANDINGS)
+        lb_add_floor_box(scene, landing.min, landing.max);
 
     build_paths(scene);
     scene.meshes.add_mesh(context, mm_string(MESH_STREET), mm_transform());

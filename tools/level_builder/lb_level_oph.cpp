@@ -303,6 +303,15 @@ const slab BOARDS[] = {
     {15.5f, 18.0f, TOP}, {20.0f, 22.0f, TOP},  {24.0f, 29.0f, TOP},
 };
 const slab ROOF[] = {{29.0f, 43.0f, TOP}};
+// A slab's box: a ground slab a unit deep, the others a board's depth.
+mm_vec3 slab_min(const slab& s)
+{
+    return {s.x0, s.y - (s.y == LOW ? 1.0f : 0.3f), -2.0f};
+}
+mm_vec3 slab_max(const slab& s)
+{
+    return {s.x1, s.y, 2.0f};
+}
 const float LADDER_X[] = {12.0f, 16.0f};
 // The telephone box stands behind the street's walkway at the phone's
 // point, open toward the street, its telephone on the back panel.
@@ -332,8 +341,7 @@ bool write_opera(mm_file_system& files)
     for (const auto& f : floors) {
         mesh.begin_part(f.name, f.material, LB_GROUP_LIT);
         for (size_t i = 0; i < f.count; ++i) {
-            const slab& s = f.slabs[i];
-            mesh.add_box({s.x0, s.y - (s.y == LOW ? 1.0f : 0.3f), -2.0f}, {s.x1, s.y, 2.0f}, 2.0f);
+            mesh.add_box(slab_min(f.slabs[i]), slab_max(f.slabs[i]), 2.0f);
         }
     }
     mesh.begin_part("back_wall", WALL, LB_GROUP_LIT);
@@ -383,6 +391,13 @@ bool lb_write_oph_meshes(mm_file_system& files, uint32_t* count)
 void lb_build_oph(mm_context* context, c_scene& scene)
 {
     scene.physics.add_box(0.0f, {36.0f, 0.5f, 2.0f}, lb_at(-5.0f, LOW - 0.5f, 0.0f));
+    // The ground's box holds the street and the stage; every floor above
+    // stands on a box of its own.
+    for (const slab& s : BOARDS)
+        if (s.y != LOW)
+            lb_add_floor_box(scene, slab_min(s), slab_max(s));
+    for (const slab& s : ROOF)
+        lb_add_floor_box(scene, slab_min(s), slab_max(s));
 
     for (const node_place& n : OPH_NODES)
         add_node(scene, n.name, n.position.x, n.position.y, n.position.z);

@@ -37,6 +37,16 @@ const float FLOOR_HEIGHT = 3.0f;
 const float TRACK_Z = -3.0f;
 const float TRAIN_X = 96.0f;
 const float UNDERGROUND_X = 114.0f;
+// The upper floors east of the shaft, drawn and boxed alike.
+const float UPPER_FLOORS = 2.0f;
+mm_vec3 upper_floor_min(float floor)
+{
+    return {LIFT_X + 1.0f, floor * FLOOR_HEIGHT - 0.2f, -2.0f};
+}
+mm_vec3 upper_floor_max(float floor)
+{
+    return {LIFT_X + 8.0f, floor * FLOOR_HEIGHT, 2.0f};
+}
 
 } // namespace
 
@@ -50,8 +60,8 @@ bool lb_write_stn_meshes(mm_file_system& files, uint32_t* count)
     hall.begin_part("back_wall", 2, LB_GROUP_LIT);
     hall.add_quad({-4.0f, 0.0f, 2.0f}, {0.0f, 8.0f, 0.0f}, {END_X + 8.0f, 0.0f, 0.0f}, 2.0f);
     hall.begin_part("upper_floors", 1, LB_GROUP_LIT);
-    hall.add_box({LIFT_X + 1.0f, FLOOR_HEIGHT - 0.2f, -2.0f}, {LIFT_X + 8.0f, FLOOR_HEIGHT, 2.0f}, 2.0f);
-    hall.add_box({LIFT_X + 1.0f, 2 * FLOOR_HEIGHT - 0.2f, -2.0f}, {LIFT_X + 8.0f, 2 * FLOOR_HEIGHT, 2.0f}, 2.0f);
+    for (float floor = 1.0f; floor <= UPPER_FLOORS; floor += 1.0f)
+        hall.add_box(upper_floor_min(floor), upper_floor_max(floor), 2.0f);
     hall.begin_part("front_wall", 0, LB_GROUP_CUT);
     hall.add_quad({-4.0f, 0.0f, -5.0f}, {0.0f, 2.0f, 0.0f}, {END_X + 8.0f, 0.0f, 0.0f}, 2.0f);
 
@@ -178,6 +188,8 @@ void build_paths(c_scene& scene)
 void lb_build_stn(mm_context* context, c_scene& scene)
 {
     scene.physics.add_box(0.0f, {END_X * 0.5f + 4.0f, 0.5f, 3.5f}, lb_at(END_X * 0.5f, -0.5f, -1.5f));
+    for (float floor = 1.0f; floor <= UPPER_FLOORS; floor += 1.0f)
+        lb_add_floor_box(scene, upper_floor_min(floor), upper_floor_max(floor));
     build_paths(scene);
 
     for (const stub_place& s : STUBS) {

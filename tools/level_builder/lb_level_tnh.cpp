@@ -147,30 +147,41 @@ const tnh_door DOORS[] = {
 
 // ---- The rooms ----
 
+// The floors and the back wall. The lift's landings reach from a step off
+// the cabin's side (the shaft spans x 29.1 to 30.9) to the service ladder
+// past them, and stay in front of the counterweight's path at z -1.2.
+enum { FLOOR, BOARDS, WALL, METAL };
+const struct {
+    const char* part;
+    uint32_t material;
+    mm_vec3 min, max;
+} SLABS[] = {
+    {"bar_floor", BOARDS, {-104.0f, -1.0f, -2.0f}, {-72.5f, 0.0f, 2.0f}},
+    {"bar_floor_east", BOARDS, {-71.5f, -1.0f, -2.0f}, {-71.0f, 0.0f, 2.0f}},
+    {"hatch_landing", BOARDS, {-73.0f, -2.5f, -2.0f}, {-70.5f, -2.0f, 2.0f}},
+    {"hatch_landing_east", BOARDS, {-69.5f, -2.5f, -2.0f}, {-69.0f, -2.0f, 2.0f}},
+    {"upstairs", BOARDS, {-93.0f, 2.5f, -2.0f}, {-76.0f, 3.0f, 2.0f}},
+    {"cellar", FLOOR, {-73.0f, -5.0f, -2.0f}, {-51.0f, -4.0f, 2.0f}},
+    {"street", FLOOR, {-53.0f, -1.0f, -2.0f}, {35.0f, 0.0f, 2.0f}},
+    {"tower", FLOOR, {-9.0f, 5.5f, -2.0f}, {4.0f, 6.0f, 2.0f}},
+    {"sewers", FLOOR, {-1.0f, -5.0f, -2.0f}, {28.0f, -4.0f, 2.0f}},
+    {"lift_landing_1", BOARDS, {31.0f, 2.7f, -0.9f}, {34.5f, 3.0f, 2.0f}},
+    {"lift_landing_2", BOARDS, {25.5f, 5.7f, -0.9f}, {29.0f, 6.0f, 2.0f}},
+    {"lift_landing_3", BOARDS, {31.0f, 8.7f, -0.9f}, {34.5f, 9.0f, 2.0f}},
+    {"lift_landing_4", BOARDS, {25.5f, 11.7f, -0.9f}, {29.0f, 12.0f, 2.0f}},
+    {"back_wall", WALL, {-104.0f, -5.0f, 2.0f}, {35.0f, 14.0f, 2.5f}},
+};
+// The stairs up to the bar's upper floor and to the clock tower: the nodes
+// they join.
+const int STAIRS[][2] = {{5, 9}, {32, 34}};
+
 bool write_rooms(mm_file_system& files)
 {
-    enum { FLOOR, BOARDS, WALL, METAL };
     const std::vector<lb_material> materials = {
         {LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr}, {LB_NIGHT_BOARDS, LB_FLAT_NORMAL, nullptr},
         {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr}, {LB_METAL, LB_FLAT_NORMAL, nullptr}};
-    const struct {
-        const char* part;
-        uint32_t material;
-        mm_vec3 min, max;
-    } slabs[] = {
-        {"bar_floor", BOARDS, {-104.0f, -1.0f, -2.0f}, {-72.5f, 0.0f, 2.0f}},
-        {"bar_floor_east", BOARDS, {-71.5f, -1.0f, -2.0f}, {-71.0f, 0.0f, 2.0f}},
-        {"hatch_landing", BOARDS, {-73.0f, -2.5f, -2.0f}, {-70.5f, -2.0f, 2.0f}},
-        {"hatch_landing_east", BOARDS, {-69.5f, -2.5f, -2.0f}, {-69.0f, -2.0f, 2.0f}},
-        {"upstairs", BOARDS, {-93.0f, 2.5f, -2.0f}, {-76.0f, 3.0f, 2.0f}},
-        {"cellar", FLOOR, {-73.0f, -5.0f, -2.0f}, {-51.0f, -4.0f, 2.0f}},
-        {"street", FLOOR, {-53.0f, -1.0f, -2.0f}, {35.0f, 0.0f, 2.0f}},
-        {"tower", FLOOR, {-9.0f, 5.5f, -2.0f}, {4.0f, 6.0f, 2.0f}},
-        {"sewers", FLOOR, {-1.0f, -5.0f, -2.0f}, {28.0f, -4.0f, 2.0f}},
-        {"back_wall", WALL, {-104.0f, -5.0f, 2.0f}, {35.0f, 14.0f, 2.5f}},
-    };
     lb_mesh_file mesh;
-    for (const auto& s : slabs) {
+    for (const auto& s : SLABS) {
         mesh.begin_part(s.part, s.material, LB_GROUP_LIT);
         mesh.add_box(s.min, s.max, 2.0f);
     }
@@ -183,6 +194,12 @@ bool write_rooms(mm_file_system& files)
     mesh.begin_part("ladders", METAL, LB_GROUP_LIT);
     for (const auto& l : ladders)
         lb_add_ladder(mesh, l.x, l.y0, l.y1, 0.6f);
+    mesh.begin_part("stairs", BOARDS, LB_GROUP_LIT);
+    for (const auto& flight : STAIRS) {
+        const tnh_node& foot = NODES[flight[0]];
+        const tnh_node& head = NODES[flight[1]];
+        lb_add_stairs(mesh, {foot.x, foot.y, 0.0f}, {head.x, head.y, 0.0f}, 0.8f);
+    }
     return mesh.write(files, mm_string(MESH_ROOMS), materials);
 }
 
@@ -316,6 +333,10 @@ void lb_build_tnh(mm_context* context, c_scene& scene)
     lb_settle_links(scene);
 
     scene.physics.add_box(0.0f, {70.0f, 0.5f, 2.0f}, lb_at(-35.0f, -0.5f, 0.0f));
+    // Every floor off the ground stands on a box of its own.
+    for (const auto& s : SLABS)
+        if (s.material != WALL && s.max.y != 0.0f)
+            lb_add_floor_box(scene, s.min, s.max);
     scene.meshes.add_mesh(context, mm_string(MESH_ROOMS), mm_transform());
     // The lift's parts, the wheels and counterweight nearest the cabin in x.
     const struct {

@@ -18,6 +18,8 @@
 #include "engine/core/mm_string.h"
 #include "engine/math/mm_transform.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -164,6 +166,32 @@ void lb_add_ladder(lb_mesh_file& mesh, float x, float y0, float y1, float z)
     }
     for (float y = y0 + rung_step; y < top; y += rung_step)
         mesh.add_box({x - half_width, y - 0.02f, z - 0.02f}, {x + half_width, y + 0.02f, z + 0.02f}, 1.0f);
+}
+
+void lb_add_stairs(lb_mesh_file& mesh, const mm_vec3& foot, const mm_vec3& head, float half_depth)
+{
+    // Steps about a hand high; each block reaches a little below the tread
+    // before it, so the flight reads as one piece from the side.
+    const float step_height = 0.25f, overlap = 0.05f;
+    const mm_vec3& low = foot.y <= head.y ? foot : head;
+    const mm_vec3& high = foot.y <= head.y ? head : foot;
+    const int steps = std::max(1, int(ceilf((high.y - low.y) / step_height)));
+    const float rise = (high.y - low.y) / float(steps);
+    const float run = (high.x - low.x) / float(steps);
+    const float z = (low.z + high.z) * 0.5f;
+    for (int i = 0; i < steps; ++i) {
+        const float x0 = low.x + run * float(i), x1 = low.x + run * float(i + 1);
+        const float top = low.y + rise * float(i + 1);
+        mesh.add_box({std::min(x0, x1), top - rise - overlap, z - half_depth},
+                     {std::max(x0, x1), top, z + half_depth}, 1.0f);
+    }
+}
+
+void lb_add_floor_box(c_scene& scene, const mm_vec3& min, const mm_vec3& max)
+{
+    const mm_vec3 half = (max - min) * 0.5f;
+    const mm_vec3 middle = min + half;
+    scene.physics.add_box(0.0f, half, lb_at(middle.x, middle.y, middle.z));
 }
 
 void lb_add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position,

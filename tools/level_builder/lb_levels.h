@@ -52,6 +52,12 @@ bool lb_write_meshes(mm_file_system& files, const lb_mesh_out* meshes, size_t me
 // A ladder's two rails and its rungs, standing behind the walkway at z
 // from y0 up to a step above y1, into the part being built.
 void lb_add_ladder(lb_mesh_file& mesh, float x, float y0, float y1, float z);
+// A flight of steps along the walk from foot to head (either may be the
+// higher), each step's tread on the line between them, half_depth either
+// side of their mean z, into the part being built.
+void lb_add_stairs(lb_mesh_file& mesh, const mm_vec3& foot, const mm_vec3& head, float half_depth);
+// A static physics box filling min to max: what a path node stands on.
+void lb_add_floor_box(c_scene& scene, const mm_vec3& min, const mm_vec3& max);
 void lb_add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position,
                  c_scene_route_object* route);
 // A door of the leaf mesh between nodes a and b, on their links.
