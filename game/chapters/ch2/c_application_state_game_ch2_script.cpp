@@ -198,8 +198,12 @@ void c_application_state_game_ch2::on_trigger(mm_context* context, c_app_data* a
         }
         c_scene_character_object* const cast[3] = {brask, tobel, lirenne};
         if (c_chapter_helpers::all_near_point(this, context, app_data, cast, 3,
-                                              points[BOAT] ? &points[BOAT]->position : nullptr, BOAT_DISTANCE, ALL_NEAR))
+                                              points[BOAT] ? &points[BOAT]->position : nullptr, BOAT_DISTANCE, ALL_NEAR)) {
+            // The fade ends the chapter: the party is the scene's, not the
+            // player's (nor the guards').
             boat_ticks = BOAT_FADE_TICKS;
+            input_locked = true;
+        }
     } else if (trigger == intro_trigger) {
         if (dialogues[TOBELDOCKS1])
             start_dialogue(context, app_data, dialogues[TOBELDOCKS1]);

@@ -174,6 +174,7 @@ void c_application_state_game::reset_run_state()
     fail_ticks = 0;
     dialogue_active = false;
     input_locked = false;
+    hidden_from_guards.remove_all();
     dialogue = nullptr;
     dialogue_line = 0;
     reply_count = 0;

@@ -262,6 +262,13 @@ public:
     // character, or inside a closed door's leaf, walks to the nearest free
     // spot a step aside on the same floor. Once per world step.
     void keep_party_apart();
+    // While a scripted scene holds the player's input (input_locked) or the
+    // chapter fades out to its end, no guard notices or shoots the party:
+    // every party-faction character becomes a bystander for the scene, and
+    // those it changed become party again once it is over (a chapter that
+    // makes a member a bystander for good does so outside a scene). Once per
+    // world step, before the world moves.
+    void hide_party_in_scenes();
 
     mm_camera_perspective camera;
     mm_ui ui;
@@ -415,6 +422,9 @@ public:
     bool failed = false;
     int fail_ticks = 0;
     bool input_locked = false;
+    // The party members a scripted scene hides from the guards (made
+    // bystanders), given back to the party when the scene ends.
+    mm_list<c_scene_character_object*> hidden_from_guards;
     int thunder_ticks = 0;
 
     c_scene_ui_element_highlight* target_highlight = nullptr; // owned by scene_ui once added

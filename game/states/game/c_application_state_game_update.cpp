@@ -21,6 +21,8 @@
 #include "game/ui/c_ui_element_move_order.h"
 #include "game/ui/c_ui_element_objective.h"
 #include "game/ui/c_ui_element_vidi_printer.h"
+#include "game/world/c_scene_faction.h"
+#include "game/world/characters/c_scene_character_object.h"
 #include "game/world/machinery/c_scene_crane.h"
 #include "game/world/machinery/c_scene_lift.h"
 #include "engine/app/mm_context.h"
@@ -514,6 +516,7 @@ void step_world(mm_context* context, c_app_data* app_data, game_state& g) // 5
 {
     if (!runs_world(g))
         return;
+    g.hide_party_in_scenes();
     g.scene.update(context, app_data, !g.title_showing);
     g.keep_party_apart();
     ++g.world_ticks;
@@ -870,4 +873,25 @@ void c_application_state_game::update(mm_context* context, c_app_data* app_data)
 {
     for (step_function step : steps)
         step(context, app_data, *this);
+}
+
+void c_application_state_game::hide_party_in_scenes()
+{
+    const bool scene_holds = input_locked || chapter_complete;
+    if (scene_holds) {
+        // Members who join the party during the scene are hidden as well.
+        for (auto* n = scene.characters.objects.head(); n; n = n->next) {
+            c_scene_character_object* c = n->payload;
+            if (c->faction != c_scene_faction::party)
+                continue;
+            c->faction = c_scene_faction::bystanders;
+            hidden_from_guards.add(c);
+        }
+        return;
+    }
+    for (auto* n = hidden_from_guards.head(); n; n = n->next) {
+        if (n->payload->faction == c_scene_faction::bystanders)
+            n->payload->faction = c_scene_faction::party;
+    }
+    hidden_from_guards.remove_all();
 }

@@ -100,8 +100,18 @@ void c_chapter_driver_test::read_checkpoint_file()
 
 void c_chapter_driver_test::tick(int count)
 {
+    static_assert(FRAME_WIDTH * WINDOW_HEIGHT == FRAME_HEIGHT * WINDOW_WIDTH, "the frame has the window's shape");
     for (int i = 0; i < count; ++i) {
+        mm_context& c = *context();
+        const uint32_t width = c.window_width;
+        const uint32_t height = c.window_height;
+        c.window_width = c.framebuffer_width = FRAME_WIDTH;
+        c.window_height = c.framebuffer_height = FRAME_HEIGHT;
         step();
+        if (window)
+            render();
+        c.window_width = c.framebuffer_width = width;
+        c.window_height = c.framebuffer_height = height;
         for (auto* n = state->party.head(); n; n = n->next)
             if (n->payload->dead)
                 FAIL() << n->payload->name.data() << " died";

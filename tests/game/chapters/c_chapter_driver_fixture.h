@@ -43,9 +43,17 @@ protected:
     // A new state of chapter level, as the program makes it.
     static c_application_state_game* make_chapter(int32_t level);
 
-    // One step: update, the queues loaded, a death checked, data.xml read
-    // back when it changed.
+    // One pass of the program's main loop: a step (update, the queues
+    // loaded) and a frame drawn, as the program draws one a step at its 60
+    // steps a second; then a death checked and data.xml read back when it
+    // changed. The step and the frame see a FRAME_WIDTH x FRAME_HEIGHT
+    // window (the window's shape, a fraction of its pixels); clicks between
+    // them are given in the whole window's pixels, a pointer finer than the
+    // frame. Drawing is what places each muzzle, so guards' shots fly from
+    // their pistols here as in play.
     void tick(int count = 1);
+    static const int FRAME_WIDTH = 64;
+    static const int FRAME_HEIGHT = 36;
     // Steps until done holds, at most budget steps.
     bool wait_for(const std::function<bool()>& done, int budget, const char* what);
 

@@ -173,7 +173,10 @@ TEST_F(c_application_state_game_ch3_walkthrough, plays_from_the_street_to_the_lo
             if (dynamic_cast<c_scene_ui_button_take_down*>(b))
                 take_down = b;
         ASSERT_NE(take_down, nullptr);
-        ASSERT_TRUE(walk_to_point(guard->position + mm_vec3{-2.0f, 0.0f, 0.0f}, "behind a bodyguard"));
+        // Behind is the side he turns his back on: two units in front of
+        // him he sees Brask and shoots.
+        const float behind = guard->walker.facing ? -2.0f : 2.0f;
+        ASSERT_TRUE(walk_to_point(guard->position + mm_vec3{behind, 0.0f, 0.0f}, "behind a bodyguard"));
         ASSERT_TRUE(press(guard->overhead_element, take_down, PRESS_TICKS, [guard] { return guard->dead; }));
     }
     ASSERT_TRUE(wait_for([&] { return !chapter->kovrin_waiting; }, 10, "Kovrin's real talk"));

@@ -405,6 +405,63 @@ TEST_F(c_application_state_game_update, a_completed_chapter_leaves_on_step_321_f
     }
 }
 
+// A scripted scene (input locked) or the fade to a chapter's end keeps the
+// party out of the guards' sight: a calm guard 4 units from Lirenne, facing
+// her, sees nobody while it lasts; the party is itself again afterwards,
+// and then he does.
+TEST_F(c_application_state_game_update, no_guard_notices_the_party_while_a_scene_holds_it)
+{
+    struct scene_case {
+        const char* name;
+        bool input_locked;
+        bool chapter_complete;
+    };
+    const scene_case cases[] = {
+        {"input locked", true, false},
+        {"chapter fading out", false, true},
+    };
+    for (const scene_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        guard->cancel_action();
+        guard->alert_level = C_SCENE_CHARACTER_ALERT_CALM;
+        guard->think_delay = 0;
+        guard->walker = c_scene_path_walker();
+        guard->walker.node = game.scene.paths.nodes[6];
+        guard->walker.facing = false; // toward -x, where Lirenne stands
+        guard->position = game.scene.paths.nodes[6]->position;
+        game.input_locked = c.input_locked;
+        game.chapter_complete = c.chapter_complete;
+        game.complete_ticks = 0;
+
+        step(100);
+        EXPECT_EQ(C_SCENE_CHARACTER_ALERT_CALM, guard->alert_level);
+        for (c_scene_character_object* member : {tobel, brask, lirenne})
+            EXPECT_EQ(c_scene_faction::bystanders, member->faction) << member->name.data();
+        EXPECT_EQ(c_scene_faction::guards, guard->faction);
+
+        game.input_locked = false;
+        game.chapter_complete = false;
+        step();
+        for (c_scene_character_object* member : {tobel, brask, lirenne})
+            EXPECT_EQ(c_scene_faction::party, member->faction) << member->name.data();
+        EXPECT_NE(C_SCENE_CHARACTER_ALERT_CALM, guard->alert_level) << "seen once the scene is over";
+    }
+}
+
+// A member a chapter made a bystander for good before the scene stays one
+// after it.
+TEST_F(c_application_state_game_update, a_scene_gives_back_only_the_members_it_hid)
+{
+    tobel->faction = c_scene_faction::bystanders;
+    game.input_locked = true;
+    step(3);
+    game.input_locked = false;
+    step();
+    EXPECT_EQ(c_scene_faction::bystanders, tobel->faction);
+    EXPECT_EQ(c_scene_faction::party, brask->faction);
+    EXPECT_EQ(c_scene_faction::party, lirenne->faction);
+}
+
 // Pause, a dialogue and a shown tutorial stop the chapter logic, the world
 // and the thunder; the in-world markers and the camera go on.
 TEST_F(c_application_state_game_update, pause_dialogue_and_tutorial_stop_the_chapter_and_the_world)
