@@ -108,7 +108,7 @@ void c_chapter_driver_test::tick(int count)
         c.window_width = c.framebuffer_width = FRAME_WIDTH;
         c.window_height = c.framebuffer_height = FRAME_HEIGHT;
         step();
-        if (window)
+        if (window && ++m_steps % FRAME_EVERY == 0)
             render();
         c.window_width = c.framebuffer_width = width;
         c.window_height = c.framebuffer_height = height;

@@ -43,15 +43,19 @@ protected:
     // A new state of chapter level, as the program makes it.
     static c_application_state_game* make_chapter(int32_t level);
 
-    // One pass of the program's main loop: a step (update, the queues
-    // loaded) and a frame drawn, as the program draws one a step at its 60
-    // steps a second; then a death checked and data.xml read back when it
-    // changed. The step and the frame see a FRAME_WIDTH x FRAME_HEIGHT
-    // window (the window's shape, a fraction of its pixels); clicks between
-    // them are given in the whole window's pixels, a pointer finer than the
-    // frame. Drawing is what places each muzzle, so guards' shots fly from
-    // their pistols here as in play.
+    // One step of the program's main loop (update, the queues loaded), with
+    // a frame drawn after every FRAME_EVERY-th step; then a death checked
+    // and data.xml read back when it changed. The program draws one frame a
+    // pass and runs as many fixed steps a pass as are due, up to six; where
+    // a frame takes longer than a step, as under a software renderer, it
+    // runs several. FRAME_EVERY lies inside that range. The step and
+    // the frame see a FRAME_WIDTH x FRAME_HEIGHT window (the window's shape,
+    // a fraction of its pixels); clicks between them are given in the whole
+    // window's pixels, a pointer finer than the frame. Drawing is what
+    // places each muzzle, so guards' shots fly from their pistols here as in
+    // play.
     void tick(int count = 1);
+    static const int FRAME_EVERY = 3;
     static const int FRAME_WIDTH = 64;
     static const int FRAME_HEIGHT = 36;
     // Steps until done holds, at most budget steps.
@@ -98,4 +102,5 @@ protected:
 private:
     void read_checkpoint_file();
     long long m_saved_stamp = -1;
+    int m_steps = 0;
 };
