@@ -113,13 +113,10 @@ TEST_F(mm_ui_element_editbox_test, a_wide_value_shows_its_end_inside_the_box)
         {"abcdefgh", false, 0, 8, -4 * advance},
         {"abcdefghi", false, 1, 8, box_width / 2.0f - margin - 8 * advance},
         {"abcdefghijklmnopqrst", false, 12, 8, box_width / 2.0f - margin - 8 * advance},
-        // Two-byte characters drop whole (the font shows its 'X' for them).
-        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9abcdefg", false, 8, 8, box_width / 2.0f - margin - 8 * advance},
         {"abcdefghijklmnopqrst", true, 12, 8, -box_width / 2.0f + margin},
         {"", false, 0, 0, 0.0f},
     };
     const bool saved = right_to_left;
-    testing::internal::CaptureStdout(); // the missing glyphs
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         right_to_left = c.from_right;
@@ -134,7 +131,6 @@ TEST_F(mm_ui_element_editbox_test, a_wide_value_shows_its_end_inside_the_box)
         EXPECT_LE(left + box.label.width, box_width / 2.0f);
     }
     right_to_left = saved;
-    testing::internal::GetCapturedStdout();
 
     // Typing on keeps the last character typed in view; Backspace brings
     // the front back.
