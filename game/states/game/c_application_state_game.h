@@ -262,6 +262,9 @@ public:
     // character, or inside a closed door's leaf, walks to the nearest free
     // spot a step aside on the same floor. Once per world step.
     void keep_party_apart();
+    // Where a walk ordered to target ends: a click in a standing lift's
+    // cabin takes the free place of the cabin nearest it.
+    mm_vec3 cabin_goal(const c_scene_character_object* walker, const mm_vec3& target);
     // While a scripted scene holds the player's input (input_locked) or the
     // chapter fades out to its end, no guard notices or shoots the party:
     // every party-faction character becomes a bystander for the scene, and

@@ -224,6 +224,7 @@ void c_application_state_game::on_mouse_button(mm_context* context, c_app_data* 
         return;
     mm_vec3 point = pick_play_plane(context, x, y);
     point.y -= CLICK_FEET_DROP;
+    point = cabin_goal(c, point);
     app_data->track_character_move(context, c->name);
     if (on_cover_node(c))
         play_cover_out(context, scene, c);

@@ -8,6 +8,7 @@
 #include "game/ui/c_ui_element_objective.h"
 #include "game/world/characters/c_scene_character_type.h"
 #include "game/world/doors/c_scene_door_object.h"
+#include "game/world/machinery/c_scene_lift.h"
 #include "engine/app/mm_context.h"
 #include "engine/ui/mm_ui_element_composite.h"
 #include "engine/ui/mm_ui_element_graphic.h"
@@ -98,6 +99,43 @@ bool free_spot(c_scene& scene, const c_scene_character_object* self, const mm_ve
             return false;
     }
     return true;
+}
+
+// A cabin's floor reaches this far past its side nodes (to its walls).
+const float CABIN_EDGE = 0.25f;
+
+// The standing lift whose cabin floor holds point, or null.
+const c_scene_lift* cabin_at(c_scene& scene, const mm_vec3& point)
+{
+    for (auto* n = scene.machinery.lifts.head(); n; n = n->next) {
+        const c_scene_lift* lift = n->payload;
+        if (lift->target || !lift->cabin_node_a || !lift->reference_node || !lift->cabin_node_b)
+            continue;
+        const float a = lift->cabin_node_a->position.x;
+        const float b = lift->cabin_node_b->position.x;
+        if (point.x > std::fmin(a, b) - CABIN_EDGE && point.x < std::fmax(a, b) + CABIN_EDGE &&
+            on_one_floor(point, lift->reference_node->position))
+            return lift;
+    }
+    return nullptr;
+}
+
+// The free one of a cabin's three places (its nodes, a step apart) nearest
+// point, or null when all three are taken.
+const c_scene_path_node* free_cabin_place(c_scene& scene, const c_scene_lift* lift,
+                                          const c_scene_character_object* self, const mm_vec3& point)
+{
+    const c_scene_path_node* const places[] = {lift->cabin_node_a, lift->reference_node, lift->cabin_node_b};
+    const c_scene_path_node* best = nullptr;
+    float best_distance = 0.0f;
+    for (const c_scene_path_node* place : places) {
+        const float d = std::fabs(place->position.x - point.x);
+        if ((!best || d < best_distance) && free_spot(scene, self, place->position)) {
+            best = place;
+            best_distance = d;
+        }
+    }
+    return best;
 }
 
 struct character_card {
@@ -191,6 +229,24 @@ void c_application_state_game::step_character_card()
     }
 }
 
+mm_vec3 c_application_state_game::cabin_goal(const c_scene_character_object* walker, const mm_vec3& target)
+{
+    // The walk ends at the network point nearest the target; in a standing
+    // lift's cabin, at the free one of its three places nearest it, so three
+    // riders always fit wherever they are clicked in.
+    c_scene_path_link* link = nullptr;
+    float fraction = 0.0f;
+    mm_vec3 point = target;
+    scene.paths.find_nearest_link_point(target.x, target.y, target.z, &link, &fraction, &point);
+    if (!link)
+        return target;
+    const c_scene_lift* lift = cabin_at(scene, point);
+    if (!lift)
+        return target;
+    const c_scene_path_node* place = free_cabin_place(scene, lift, walker, point);
+    return place ? place->position : target;
+}
+
 void c_application_state_game::keep_party_apart()
 {
     // Who gives way: a member to anyone outside the party, to the current
@@ -229,6 +285,13 @@ void c_application_state_game::keep_party_apart()
             member->cancel_action();
             return false;
         };
+        // A rider never gives way out of his cabin: a free place in it, or
+        // none.
+        if (const c_scene_lift* lift = cabin_at(scene, at)) {
+            if (const c_scene_path_node* place = free_cabin_place(scene, lift, member, at))
+                go(place->position);
+            continue;
+        }
         const c_scene_path_node* node = nullptr;
         float node_distance = NODE_REACH;
         for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i) {

@@ -63,6 +63,18 @@ protected:
         return select(name) && walk_to_point(point, name) &&
                wait_for([this] { return !state->current_character->moving; }, WALK_TICKS, "a stop");
     }
+    // One click on the ground at point for the named member, who walks and
+    // comes to a stop wherever the game sends him.
+    bool send(const char* name, const mm_vec3& point)
+    {
+        int x = 0;
+        int y = 0;
+        if (!select(name) || !pixel_of({point.x, point.y + 1.0f, 1.0f}, &x, &y))
+            return false;
+        click(x, y);
+        c_scene_character_object* c = state->current_character;
+        return wait_for([c] { return !c->moving && c->action == 0; }, WALK_TICKS, "a stop");
+    }
 
     // Every pair of the party, when closer than APART, as "a-b d".
     std::vector<std::string> crowded_pairs() const
@@ -110,8 +122,9 @@ TEST_F(c_chapter_standing_test, every_talk_partner_stands_as_a_figure_at_its_tal
         EXPECT_LE(std::fabs(figure->position.x - talk.x), TALK_REACH_X);
         EXPECT_LE(talk.y - figure->position.y, MARKER_RISE_MAX);
         EXPECT_GE(talk.y - figure->position.y, -0.1f);
-        if (row.comes_from != 0)
+        if (row.comes_from != 0) {
             EXPECT_EQ(row.comes_from > 0, figure->walker.facing);
+        }
         leave();
     }
 }
@@ -152,9 +165,8 @@ TEST_F(c_chapter_standing_test, three_sent_to_the_lift_base_ride_side_by_side_in
     ASSERT_TRUE(walk_into_talk(chapter->get_position(mm_string("trigger_intro"))));
     ASSERT_TRUE(finish_dialogue());
     const mm_vec3 base = chapter->points[ch3::P_LIFT_BASE]->position;
-    arrival_reach = 0.05f;
     for (const char* member : {"tobel", "lirenne", "brask"})
-        ASSERT_TRUE(bring(member, base)) << member;
+        ASSERT_TRUE(send(member, base)) << member;
     tick(SETTLE_TICKS);
     EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
     ASSERT_TRUE(press_first(chapter->points[ch3::P_LIFT_BASE]->element));
@@ -164,4 +176,29 @@ TEST_F(c_chapter_standing_test, three_sent_to_the_lift_base_ride_side_by_side_in
     for (auto* n = state->party.head(); n; n = n->next)
         EXPECT_NEAR(chapter->lift->reference_node->position.y, n->payload->position.y, 0.05f)
             << n->payload->name.data();
+}
+// A click anywhere on a standing figure sends the walker beside him, not
+// into him.
+TEST_F(c_chapter_standing_test, a_click_on_a_standing_figure_stops_the_walker_beside_him)
+{
+    using ch1 = c_application_state_game_ch1;
+    ch1* chapter = new ch1;
+    enter_at(chapter, 1, 0);
+    ASSERT_TRUE(wait_for([chapter] { return !chapter->prologue; }, 4000, "the prologue to end"));
+    const c_scene_character_object* bartender = state->scene.characters.find(mm_string("bartender"), false);
+    ASSERT_NE(nullptr, bartender);
+    // From his feet to his head, as drawn.
+    for (float height : {0.2f, 0.7f, 1.2f, 1.7f}) {
+        SCOPED_TRACE(height);
+        ASSERT_TRUE(bring("brask", bartender->position + mm_vec3{-2.0f, 0.0f, 0.0f}));
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(pixel_of(bartender->position + mm_vec3{0.0f, height, 0.0f}, &x, &y));
+        click(x, y);
+        c_scene_character_object* brask = state->current_character;
+        ASSERT_TRUE(brask->moving) << "the click gave no walk";
+        ASSERT_TRUE(wait_for([brask] { return !brask->moving; }, WALK_TICKS, "a stop"));
+        tick(SETTLE_TICKS);
+        EXPECT_GE(std::fabs(brask->position.x - bartender->position.x), APART) << brask->position.x;
+    }
 }

@@ -51,16 +51,28 @@ protected:
             WALK_TICKS, "a talk on the way");
     }
 
-    // Lirenne walks up to the passenger and presses its ticket button.
+    // Lirenne walks up to the passenger and presses its ticket button. A
+    // passenger walks on while she comes; where he has left her reach when
+    // she arrives, the order lapses and she asks again, as a player would.
     bool search(int index)
     {
         c_application_state_game_ch4::passenger& p = ch4->passengers[uint32_t(index)];
         const unsigned before = ch4->tickets_found;
-        if (!walk_to_point(p.character->position, "a passenger"))
-            return false;
-        return press(p.character->overhead_element, p.ticket_button, PRESS_TICKS,
-                     [&]() { return ch4->tickets_found > before || !ch4->ticket_search; });
+        auto found = [&]() { return ch4->tickets_found > before || !ch4->ticket_search; };
+        for (int attempt = 0; attempt < SEARCH_ATTEMPTS && !found(); ++attempt) {
+            if (!walk_to_point(p.character->position, "a passenger"))
+                return false;
+            const c_scene_character_object* lirenne = state->current_character;
+            if (!press(p.character->overhead_element, p.ticket_button, PRESS_TICKS, [&]() {
+                    return found() || (!state->pending_active && state->scene_ui.actions.count() == 0 &&
+                                       !lirenne->moving);
+                }))
+                return false;
+        }
+        EXPECT_TRUE(found()) << "no ticket after " << int(SEARCH_ATTEMPTS) << " asks";
+        return found();
     }
+    static constexpr int SEARCH_ATTEMPTS = 3;
 };
 
 TEST_F(c_application_state_game_ch4_walkthrough, from_the_arrival_to_the_underground)

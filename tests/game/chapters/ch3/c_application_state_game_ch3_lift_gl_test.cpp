@@ -1,0 +1,141 @@
+// The hotel lift boarded as players board it: each member clicked into the
+// cabin at a spot of its floor that is none of its three places, in any
+// order, up to its walls; then the floor-3 button. Nobody walks out, and
+// the lift leaves with all three aboard.
+#include "tests/game/chapters/c_chapter_driver_fixture.h"
+
+#include "game/chapters/ch3/c_application_state_game_ch3.h"
+#include "game/world/characters/c_scene_character_object.h"
+#include "game/world/characters/c_scene_entity_object.h"
+#include "game/world/machinery/c_scene_lift.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef c_application_state_game_ch3 ch3;
+
+const int32_t LEVEL = 3;
+// Clicks aim at the plane the game picks on, one unit above the feet.
+const float PLAY_PLANE_Z = 1.0f;
+const float CLICK_FEET_RAISE = 1.0f;
+// The cabin's floor reaches 0.9 either side of its middle, to its walls.
+const float CABIN_WALL = 0.9f;
+// Every pair at least this far apart; riders stand on the cabin's floor.
+const float APART = 0.6f;
+const float ON_FLOOR = 0.05f;
+// A boarder stops and stays this long before the next is played.
+const int STOP_TICKS = 1500;
+const int SETTLE_TICKS = 120;
+// The title card is over and input reaches the game from here.
+const int INPUT_TICKS = 250;
+const int TRIP_TICKS = 3000;
+
+} // namespace
+
+class c_application_state_game_ch3_lift : public c_chapter_driver_test {
+protected:
+    ch3* chapter = nullptr;
+
+    // The intro talk, walked into as the chapter starts: it brings the
+    // floor-3 button.
+    bool play_intro()
+    {
+        const mm_vec3 intro = chapter->get_position(mm_string("trigger_intro"));
+        int x = 0;
+        int y = 0;
+        tick(INPUT_TICKS);
+        if (!select("brask") || !pixel_of({intro.x + 1.0f, intro.y + CLICK_FEET_RAISE, PLAY_PLANE_Z}, &x, &y))
+            return false;
+        click(x, y);
+        return wait_for([this] { return state->dialogue_active; }, WALK_TICKS, "the intro") && finish_dialogue();
+    }
+
+    // Left clicks on the cabin's floor offset from its middle until the
+    // named member walks; then steps until he stands.
+    bool board(const char* name, float offset)
+    {
+        if (!select(name))
+            return false;
+        c_scene_character_object* c = state->current_character;
+        const mm_vec3 middle = chapter->lift->reference_node->position;
+        int x = 0;
+        int y = 0;
+        if (!pixel_of({middle.x + offset, middle.y + CLICK_FEET_RAISE, PLAY_PLANE_Z}, &x, &y))
+            return false;
+        click(x, y);
+        if (!c->moving) {
+            ADD_FAILURE() << "the click at " << x << ", " << y << " gave " << name << " no walk";
+            return false;
+        }
+        return wait_for([c] { return !c->moving && c->action == 0; }, STOP_TICKS, name);
+    }
+
+    std::vector<std::string> crowded_pairs() const
+    {
+        std::vector<std::string> crowded;
+        for (auto* a = state->party.head(); a; a = a->next)
+            for (auto* b = a->next; b; b = b->next) {
+                const mm_vec3 d = a->payload->position - b->payload->position;
+                if (std::sqrt(mm_vec3_dot(d, d)) < APART)
+                    crowded.push_back(std::string(a->payload->name.data()) + "-" + b->payload->name.data());
+            }
+        return crowded;
+    }
+
+    // Every member standing on the cabin's floor, between its walls.
+    std::vector<std::string> outside_cabin() const
+    {
+        std::vector<std::string> outside;
+        const mm_vec3 middle = chapter->lift->reference_node->position;
+        for (auto* n = state->party.head(); n; n = n->next) {
+            const mm_vec3& at = n->payload->position;
+            if (std::fabs(at.x - middle.x) > CABIN_WALL || std::fabs(at.y - middle.y) > ON_FLOOR)
+                outside.push_back(std::string(n->payload->name.data()) + " at " + std::to_string(at.x - middle.x) +
+                                  ", " + std::to_string(at.y - middle.y));
+        }
+        return outside;
+    }
+};
+
+TEST_F(c_application_state_game_ch3_lift, three_clicked_into_the_cabin_anywhere_ride_to_floor_3)
+{
+    // Who boards first, second and third, and where on the floor each
+    // click lands (from the cabin's middle; its walls stand at 0.9, its
+    // places at -0.75, 0 and 0.75).
+    const struct {
+        const char* order[3];
+        float offsets[3];
+    } rows[] = {
+        {{"brask", "lirenne", "tobel"}, {-0.85f, -0.3f, 0.2f}},
+        {{"brask", "lirenne", "tobel"}, {0.85f, 0.4f, -0.1f}},
+        {{"tobel", "lirenne", "brask"}, {0.1f, 0.1f, 0.1f}},
+        {{"lirenne", "tobel", "brask"}, {-0.5f, 0.5f, -0.88f}},
+        {{"tobel", "brask", "lirenne"}, {0.88f, 0.88f, -0.88f}},
+        {{"brask", "tobel", "lirenne"}, {-0.2f, 0.3f, 0.6f}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.order[0]) + " " + std::to_string(row.offsets[0]) + ", " + row.order[1] + " " +
+                     std::to_string(row.offsets[1]) + ", " + row.order[2] + " " + std::to_string(row.offsets[2]));
+        chapter = new ch3;
+        enter_at(chapter, LEVEL, 0);
+        ASSERT_TRUE(play_intro());
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(board(row.order[i], row.offsets[i]));
+        tick(SETTLE_TICKS);
+        EXPECT_EQ(std::vector<std::string>{}, outside_cabin());
+        EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
+
+        ASSERT_TRUE(press_first(chapter->points[ch3::P_LIFT_BASE]->element));
+        ASSERT_TRUE(wait_for([this] { return chapter->lift->target != nullptr; }, 10, "the lift to leave"));
+        ASSERT_TRUE(wait_for([this] { return state->dialogue_active; }, TRIP_TICKS, "the lift to stop at 2"));
+        EXPECT_EQ(state->dialogue, chapter->dialogues[ch3::D_DIALOGUE2]);
+        EXPECT_EQ(std::vector<std::string>{}, outside_cabin()) << "all three rode";
+        EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
+        leave();
+    }
+}
