@@ -183,10 +183,12 @@ struct cast_place {
 };
 
 // Brask comes from the west: the bodyguards stand on links made from their
-// west ends, so they face east, away from him.
+// west ends, so they face east, away from him. They stand further apart than
+// a take-down is heard, so the first one's fall does not turn the second
+// toward Brask.
 const cast_place HTL_CAST[] = {
     {"brask", 2, 1.0f, 0.0f},     {"tobel", 4, 2.0f, 0.0f},       {"lirenne", 1, 4.0f, 0.0f},
-    {"bodyguard_a", 7, 98.0f, STREET_Y}, {"kovrin", 6, 102.0f, STREET_Y}, {"bodyguard_b", 7, 104.0f, STREET_Y},
+    {"bodyguard_a", 7, 90.0f, STREET_Y}, {"kovrin", 6, 102.0f, STREET_Y}, {"bodyguard_b", 7, 108.0f, STREET_Y},
 };
 
 // The bellhop's beat in front of the rooms; he stands between its points.
