@@ -188,7 +188,7 @@ struct cast_place {
 // toward Brask.
 const cast_place HTL_CAST[] = {
     {"brask", 2, 1.0f, 0.0f},     {"tobel", 4, 2.0f, 0.0f},       {"lirenne", 1, 4.0f, 0.0f},
-    {"bodyguard_a", 7, 90.0f, STREET_Y}, {"kovrin", 6, 102.0f, STREET_Y}, {"bodyguard_b", 7, 108.0f, STREET_Y},
+    {"bodyguard_a", 7, 93.0f, STREET_Y}, {"kovrin", 6, 102.0f, STREET_Y}, {"bodyguard_b", 7, 110.0f, STREET_Y},
 };
 
 // The bellhop's beat in front of the rooms; he stands between its points.
