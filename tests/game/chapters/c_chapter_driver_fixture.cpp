@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -62,6 +63,71 @@ static_assert(sizeof CHAPTERS / sizeof CHAPTERS[0] == c_chapter_driver_test::CHA
               "c_chapter_driver_test: one row per chapter");
 
 } // namespace
+
+std::vector<uint32_t> walkthrough_seeds()
+{
+    const char* set = std::getenv("MM_WALKTHROUGH_SEEDS");
+    const int count = set ? std::atoi(set) : 3;
+    std::vector<uint32_t> seeds;
+    for (int i = 1; i <= count; ++i)
+        seeds.push_back(uint32_t(i));
+    return seeds;
+}
+
+void c_chapter_driver_test::play_seed(uint32_t seed)
+{
+    m_seed = seed;
+    m_random.seed(seed);
+}
+
+int c_chapter_driver_test::choose(int n)
+{
+    if (!m_seed || n <= 1)
+        return 0;
+    return int(std::uniform_int_distribution<int>(0, n - 1)(m_random));
+}
+
+float c_chapter_driver_test::draw(float low, float high)
+{
+    if (!m_seed)
+        return 0.5f * (low + high);
+    return std::uniform_real_distribution<float>(low, high)(m_random);
+}
+
+bool c_chapter_driver_test::click_ground(const mm_vec3& point)
+{
+    int x = 0;
+    int y = 0;
+    const float along = draw(-WALK_JITTER, WALK_JITTER);
+    const float raise = draw(CLICK_FEET_RAISE - 0.6f, CLICK_FEET_RAISE + 0.6f);
+    if (!pixel_of({point.x + along, point.y + raise, PLAY_PLANE_Z}, &x, &y))
+        return false;
+    click(x, y);
+    return true;
+}
+
+bool c_chapter_driver_test::walk_until(const mm_vec3& point, const std::function<bool()>& done, const char* what,
+                                       int budget)
+{
+    int still = STILL_TICKS;
+    mm_vec3 last = {0.0f, 0.0f, 0.0f};
+    return wait_for(
+        [&]() {
+            if (done())
+                return true;
+            const c_scene_character_object* walker = state->current_character;
+            if (!walker)
+                return false;
+            still = distance(walker->position, last) < 0.001f ? still + 1 : 0;
+            last = walker->position;
+            if (still >= STILL_TICKS && !state->dialogue_active) {
+                click_ground(point);
+                still = 0;
+            }
+            return false;
+        },
+        budget, what);
+}
 
 int32_t c_chapter_driver_test::last_checkpoint(int32_t level)
 {
@@ -183,13 +249,19 @@ bool c_chapter_driver_test::walk_to_point(const mm_vec3& point, const char* what
     c_scene_path_link* link = nullptr;
     float fraction = 0.0f;
     mm_vec3 goal;
-    state->scene.paths.find_nearest_link_point(point.x, point.y, point.z, &link, &fraction, &goal);
+    // A player's click lands anywhere near the spot; the walk ends where
+    // it leads.
+    const float along = draw(-WALK_JITTER, WALK_JITTER);
+    const float raise = draw(CLICK_FEET_RAISE - 0.6f, CLICK_FEET_RAISE + 0.6f);
+    const float reach = m_seed ? VARIANT_REACH : arrival_reach;
+    state->scene.paths.find_nearest_link_point(point.x + along, point.y, point.z, &link, &fraction, &goal);
     if (!link) {
         ADD_FAILURE() << "no network near " << what;
         return false;
     }
     const mm_context& c = *context();
     int still = STILL_TICKS;
+    bool aimed = false;
     mm_vec3 last = {0.0f, 0.0f, 0.0f};
     for (int i = 0; i < budget; ++i) {
         c_scene_character_object* walker = state->current_character;
@@ -197,7 +269,7 @@ bool c_chapter_driver_test::walk_to_point(const mm_vec3& point, const char* what
             ADD_FAILURE() << "no current character to walk to " << what;
             return false;
         }
-        if (distance(walker->position, goal) < arrival_reach)
+        if (distance(walker->position, goal) < reach)
             return true;
         // A tutorial on the way stops the level: the walk ends there.
         if (state->panel_info && state->panel_info->visible)
@@ -205,9 +277,13 @@ bool c_chapter_driver_test::walk_to_point(const mm_vec3& point, const char* what
         still = distance(walker->position, last) < 0.001f ? still + 1 : 0;
         last = walker->position;
         if (still >= STILL_TICKS) {
+            // Under a seed, the walker at rest after the click on the spot
+            // itself is where that click led.
+            if (m_seed && aimed)
+                return true;
             int x = 0;
             int y = 0;
-            pixel_of({goal.x, goal.y + CLICK_FEET_RAISE, PLAY_PLANE_Z}, &x, &y);
+            pixel_of({goal.x, goal.y + raise, PLAY_PLANE_Z}, &x, &y);
             // Off screen: a leg toward it, cut at the window's margin.
             const float cx = float(c.window_width) * 0.5f;
             const float cy = float(c.window_height) * 0.5f;
@@ -220,6 +296,7 @@ bool c_chapter_driver_test::walk_to_point(const mm_vec3& point, const char* what
                 dx /= scale;
                 dy /= scale;
             }
+            aimed = scale <= 1.0f;
             // A marker's bubble over the spot takes the click: a little
             // beside it, the ground still leads to the same network point.
             for (const int* offset : CLICK_OFFSETS) {
@@ -267,8 +344,12 @@ bool c_chapter_driver_test::press(c_scene_ui_element* element, c_scene_ui_button
         ADD_FAILURE() << "the button is not offered";
         return false;
     }
+    // Anywhere on the button's disc.
+    const float angle = draw(0.0f, 6.2831853f);
+    const float off = BUTTON_JITTER * std::sqrt(draw(0.0f, 1.0f)) * (m_seed ? 1.0f : 0.0f);
     mm_vec3 at = bar.button_position(index);
-    at.y += 0.5f;
+    at.x += off * std::cos(angle);
+    at.y += 0.5f + off * std::sin(angle);
     int x = 0;
     int y = 0;
     if (!pixel_of(at, &x, &y)) {

@@ -16,12 +16,18 @@
 
 #include "engine/math/mm_vec3.h"
 
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 class c_scene_ui_button;
 class c_scene_ui_element;
+
+// The seeds a walkthrough is played with: 1 to MM_WALKTHROUGH_SEEDS (3
+// when it is not set).
+std::vector<uint32_t> walkthrough_seeds();
 
 class c_chapter_driver_test : public c_application_state_game_fixture {
 public:
@@ -95,12 +101,46 @@ protected:
     static const int CRANE_HOLD_TICKS = 30;
     static const int CRANE_TICKS = 1200;
 
+    // Plays as a player rather than exactly: every walk is clicked at a
+    // pixel drawn from inside what stands there (within WALK_JITTER of the
+    // spot along its floor, anywhere on a figure's height above it) and
+    // ends where that click leads, within VARIANT_REACH, whatever reach the
+    // test asked for; every button is clicked somewhere on its disc; and
+    // choose() varies the choices a chapter leaves free. Seed 0 plays
+    // exactly: walks at the spot's pixel, the first of every choice.
+    void play_seed(uint32_t seed);
+    // One of 0 to n - 1, drawn from the seed (0 when playing exactly).
+    int choose(int n);
+    // The items in an order drawn from the seed (as given when exact).
+    template <typename T>
+    std::vector<T> in_any_order(std::vector<T> items)
+    {
+        for (size_t i = items.size(); i > 1; --i)
+            std::swap(items[i - 1], items[size_t(choose(int(i)))]);
+        return items;
+    }
+    // A left click on the ground at point: at the pixel one unit above it,
+    // or, under a seed, anywhere a player would click for that spot.
+    bool click_ground(const mm_vec3& point);
+    // Clicks on the ground at point, and again whenever the current
+    // character has come to rest, until done holds (a trigger's talk that
+    // stops the walk on the way, say).
+    bool walk_until(const mm_vec3& point, const std::function<bool()>& done, const char* what,
+                    int budget = WALK_TICKS);
+    static constexpr float WALK_JITTER = 0.35f;
+    static constexpr float VARIANT_REACH = 0.6f;
+    static constexpr float BUTTON_JITTER = 0.35f;
+
     std::vector<int32_t> saved_checkpoints;
     // Reach of a walk's arrival.
     float arrival_reach = 0.3f;
 
 private:
+    // Uniform in [low, high], or mid-way when playing exactly.
+    float draw(float low, float high);
     void read_checkpoint_file();
+    uint32_t m_seed = 0;
+    std::mt19937 m_random;
     long long m_saved_stamp = -1;
     int m_steps = 0;
 };

@@ -16,35 +16,36 @@ namespace {
 
 using ch7 = c_application_state_game_ch7;
 
-class c_application_state_game_ch7_walkthrough_test : public c_chapter_driver_test {
+class c_application_state_game_ch7_walkthrough_test : public c_chapter_driver_test,
+                                                    public ::testing::WithParamInterface<uint32_t> {
 protected:
     ch7* chapter() { return static_cast<ch7*>(state.get()); }
     c_scene_ui_element* point(ch7::point_id id) { return chapter()->points[id]->element; }
 
-    // Lirenne, then Brask, walked to the named position; Brask current.
+    // Both walked to the named position, in either order; Brask current.
     bool both_to(const char* position)
     {
-        return select("lirenne") && walk_to(position) && select("brask") && walk_to(position);
+        for (const char* name : in_any_order<const char*>({"lirenne", "brask"}))
+            if (!select(name) || !walk_to(position))
+                return false;
+        return select("brask");
     }
 
     bool talk(c_scene_ui_element* element) { return press_first(element) && finish_dialogue(); }
 
-    // A walk from the west into a position trigger, aimed just inside its
-    // radius (a talk stops the walker, so the walk's end must come first):
-    // the talk it starts, finished.
+    // A walk into a position trigger: the talk it starts, finished.
     bool walk_into_talk(const char* position)
     {
-        const float INSIDE_RADIUS = 1.9f;
-        const mm_vec3 at = state->get_position(position);
-        return walk_to_point({at.x - INSIDE_RADIUS, at.y, at.z}, position) &&
-               wait_for([this]() { return state->dialogue_active; }, 200, position) && finish_dialogue();
+        return walk_until(state->get_position(position), [this]() { return state->dialogue_active; }, position) &&
+               finish_dialogue();
     }
 };
 
 } // namespace
 
-TEST_F(c_application_state_game_ch7_walkthrough_test, the_monastery_is_played_to_the_end_of_the_game)
+TEST_P(c_application_state_game_ch7_walkthrough_test, the_monastery_is_played_to_the_end_of_the_game)
 {
+    play_seed(GetParam());
     enter_at(new ch7, 7, 0);
     ch7* c = chapter();
     ASSERT_TRUE(wait_for([&]() { return state->title_ticks >= 200; }, 400, "the title card"));
@@ -84,3 +85,6 @@ TEST_F(c_application_state_game_ch7_walkthrough_test, the_monastery_is_played_to
     EXPECT_EQ(7, app_data.save_data.completed_levels);
     EXPECT_EQ(0, app_data.save_data.current_checkpoint);
 }
+
+INSTANTIATE_TEST_SUITE_P(seeds, c_application_state_game_ch7_walkthrough_test,
+                         ::testing::ValuesIn(walkthrough_seeds()));
