@@ -54,14 +54,15 @@ protected:
     // and data.xml read back when it changed. The program draws one frame a
     // pass and runs as many fixed steps a pass as are due, up to six; where
     // a frame takes longer than a step, as under a software renderer, it
-    // runs several. FRAME_EVERY lies inside that range. The step and
+    // runs several, and six where a frame takes 100 ms or more: FRAME_EVERY
+    // is that most, the program on a slow software renderer. The step and
     // the frame see a FRAME_WIDTH x FRAME_HEIGHT window (the window's shape,
     // a fraction of its pixels); clicks between them are given in the whole
     // window's pixels, a pointer finer than the frame. Drawing is what
     // places each muzzle, so guards' shots fly from their pistols here as in
     // play.
     void tick(int count = 1);
-    static const int FRAME_EVERY = 3;
+    static const int FRAME_EVERY = 6;
     static const int FRAME_WIDTH = 64;
     static const int FRAME_HEIGHT = 36;
     // Steps until done holds, at most budget steps.
