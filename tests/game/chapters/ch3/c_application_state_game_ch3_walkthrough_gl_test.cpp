@@ -12,6 +12,7 @@
 #include "game/world/characters/c_scene_entity_object.h"
 #include "game/world/doors/c_scene_door_object.h"
 #include "game/world/machinery/c_scene_lift.h"
+#include "game/world/routes/c_scene_route_object.h"
 
 #include <gtest/gtest.h>
 
@@ -104,13 +105,54 @@ protected:
         const float x = west + (CABIN_EAST - WALK_JITTER - west) * float(choose(101)) / 100.0f;
         if (!bring(name, {x, base.y, base.z}))
             return false;
+        // The walk counts as arrived on the way in: where the click leads
+        // shows once the member stands.
+        c_scene_character_object* walker = state->current_character;
+        if (!wait_for([walker] { return walker->action == 0; }, WALK_TICKS, "the member to stand"))
+            return false;
         const mm_vec3 d = state->current_character->position - base;
         if (mm_vec3_dot(d, d) < LIFT_BASE_RADIUS * LIFT_BASE_RADIUS)
             return true;
-        // A click on the cabin's west half picks the stairs drawn over it,
-        // and the walk ends on them; a player clicks the cabin again, on its
-        // east half, clear of the stairs.
-        return walk_to_point({base.x + 0.5f, base.y, base.z}, "the cabin's east half");
+        ADD_FAILURE() << name << " clicked at " << x << " on the cabin's floor stands at "
+                      << walker->position.x << ", " << walker->position.y << ", " << walker->position.z;
+        return false;
+    }
+
+    // The bellhop paces his beat: both wait in its middle, where he is
+    // never further than half of it, and the one who came last asks him. A
+    // refusal (one of them too far from him) brings both up again, as a
+    // player does on seeing the both-near text.
+    bool catch_bellhop()
+    {
+        c_scene_character_object* bellhop = chapter->bellhop;
+        c_dialogue_sequence* sequence = chapter->dialogues[ch3::D_DIALOGUE9];
+        c_scene_ui_button* button = button_for(bellhop->overhead_element, sequence);
+        mm_vec3 middle = bellhop->position;
+        if (const c_scene_route_object* beat = bellhop->patrol_route) {
+            middle = {0.0f, 0.0f, 0.0f};
+            for (uint32_t i = 0; i < beat->points.count(); ++i)
+                middle = middle + beat->points[i].position * (1.0f / float(beat->points.count()));
+        }
+        for (int attempt = 0; button && attempt < 3; ++attempt) {
+            if (!pair_to(attempt ? bellhop->position : middle, 0.5f))
+                return false;
+            const c_scene_ui_element_status& status = state->current_character->overhead_element->status;
+            int last = status.timer;
+            bool refused = false;
+            if (!press(bellhop->overhead_element, button, PRESS_TICKS, [&] {
+                    refused = status.timer > last;
+                    last = status.timer;
+                    return state->dialogue_active || refused;
+                }))
+                return false;
+            if (state->dialogue_active) {
+                EXPECT_EQ(state->dialogue, sequence);
+                return finish_dialogue();
+            }
+        }
+        ADD_FAILURE() << "the bellhop, at " << bellhop->position.x << ", would not talk with Brask at "
+                      << chapter->brask->position.x << " and Lirenne at " << chapter->lirenne->position.x;
+        return false;
     }
 
     bool open_door(ch3::door_id id)
@@ -193,8 +235,7 @@ TEST_P(c_application_state_game_ch3_walkthrough, plays_from_the_street_to_the_lo
     ASSERT_TRUE(maybe_examine(ch3::P_SECONDARY_KOVRIN_ROOM, ch3::D_KOVRINROOM));
 
     // The bellhop, caught on his beat.
-    ASSERT_TRUE(pair_to(chapter->bellhop->position, 0.5f));
-    ASSERT_TRUE(talk(chapter->bellhop->overhead_element, ch3::D_DIALOGUE9));
+    ASSERT_TRUE(catch_bellhop());
 
     // The baths, both there, or passed by.
     if (choose(2)) {
