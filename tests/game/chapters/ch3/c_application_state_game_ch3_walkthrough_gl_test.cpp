@@ -12,6 +12,7 @@
 #include "game/world/characters/c_scene_entity_object.h"
 #include "game/world/doors/c_scene_door_object.h"
 #include "game/world/machinery/c_scene_lift.h"
+#include "game/world/routes/c_scene_route_object.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,16 @@ typedef c_application_state_game_ch3 ch3;
 const int32_t LEVEL = 3;
 // The outro's fade before the next chapter is asked for.
 const int COMPLETE_TICKS = 321;
-// A walk into a trigger is clicked again after this many steps.
-const int STILL_CLICK_TICKS = 60;
+// The cabin's floor, between its end nodes.
+const float CABIN_WEST = 11.25f;
+const float CABIN_EAST = 12.75f;
+// Everyone aboard stands closer than this to the lift base.
+const float LIFT_BASE_RADIUS = 1.0f;
 
 } // namespace
 
-class c_application_state_game_ch3_walkthrough : public c_chapter_driver_test {
+class c_application_state_game_ch3_walkthrough : public c_chapter_driver_test,
+                                                 public ::testing::WithParamInterface<uint32_t> {
 protected:
     ch3* chapter = nullptr;
 
@@ -71,31 +76,82 @@ protected:
         return talk(chapter->points[point]->element, id);
     }
 
-    // Brask and Lirenne walk to either side of point.
-    bool pair_to(const mm_vec3& point, float spread = 1.0f)
+    // An examine talk that changes nothing: had or passed by, as the seed
+    // has it.
+    bool maybe_examine(ch3::point_id point, ch3::dialogue_id id)
     {
-        return bring("lirenne", point + mm_vec3{-spread, 0.0f, 0.0f}) &&
-               bring("brask", point + mm_vec3{spread * 0.5f, 0.0f, 0.0f});
+        return !choose(2) || talk_at(point, id);
     }
 
-    // Clicks the ground at point until a talk starts (a trigger there).
-    bool walk_into_talk(const mm_vec3& point)
+    // Brask and Lirenne walk to either side of point, in either order; the
+    // one who walks last is current.
+    bool pair_to(const mm_vec3& point, float spread = 1.0f)
     {
-        for (int i = 0; i < WALK_TICKS; i += STILL_CLICK_TICKS) {
-            int x = 0;
-            int y = 0;
-            if (!pixel_of({point.x, point.y + 1.0f, 1.0f}, &x, &y))
+        for (const char* name : in_any_order<const char*>({"lirenne", "brask"})) {
+            const float side = name[0] == 'l' ? -spread : spread * 0.5f;
+            if (!bring(name, point + mm_vec3{side, 0.0f, 0.0f}))
                 return false;
-            click(x, y);
-            for (int t = 0; t < STILL_CLICK_TICKS; ++t) {
-                if (state->dialogue_active)
-                    return true;
-                tick();
-                if (HasFatalFailure())
-                    return false;
+        }
+        return true;
+    }
+
+    // The named member steps into the cabin, clicked anywhere on its floor.
+    bool board(const char* name)
+    {
+        const mm_vec3 base = chapter->points[ch3::P_LIFT_BASE]->position;
+        // Less a click's own spread along the floor: a spot drawn here is
+        // clicked anywhere on the floor.
+        const float west = CABIN_WEST + WALK_JITTER;
+        const float x = west + (CABIN_EAST - WALK_JITTER - west) * float(choose(101)) / 100.0f;
+        if (!bring(name, {x, base.y, base.z}))
+            return false;
+        // The walk counts as arrived on the way in: where the click leads
+        // shows once the member stands.
+        c_scene_character_object* walker = state->current_character;
+        if (!wait_for([walker] { return walker->action == 0; }, WALK_TICKS, "the member to stand"))
+            return false;
+        const mm_vec3 d = state->current_character->position - base;
+        if (mm_vec3_dot(d, d) < LIFT_BASE_RADIUS * LIFT_BASE_RADIUS)
+            return true;
+        ADD_FAILURE() << name << " clicked at " << x << " on the cabin's floor stands at "
+                      << walker->position.x << ", " << walker->position.y << ", " << walker->position.z;
+        return false;
+    }
+
+    // The bellhop paces his beat: both wait in its middle, where he is
+    // never further than half of it, and the one who came last asks him. A
+    // refusal (one of them too far from him) brings both up again, as a
+    // player does on seeing the both-near text.
+    bool catch_bellhop()
+    {
+        c_scene_character_object* bellhop = chapter->bellhop;
+        c_dialogue_sequence* sequence = chapter->dialogues[ch3::D_DIALOGUE9];
+        c_scene_ui_button* button = button_for(bellhop->overhead_element, sequence);
+        mm_vec3 middle = bellhop->position;
+        if (const c_scene_route_object* beat = bellhop->patrol_route) {
+            middle = {0.0f, 0.0f, 0.0f};
+            for (uint32_t i = 0; i < beat->points.count(); ++i)
+                middle = middle + beat->points[i].position * (1.0f / float(beat->points.count()));
+        }
+        for (int attempt = 0; button && attempt < 3; ++attempt) {
+            if (!pair_to(attempt ? bellhop->position : middle, 0.5f))
+                return false;
+            const c_scene_ui_element_status& status = state->current_character->overhead_element->status;
+            int last = status.timer;
+            bool refused = false;
+            if (!press(bellhop->overhead_element, button, PRESS_TICKS, [&] {
+                    refused = status.timer > last;
+                    last = status.timer;
+                    return state->dialogue_active || refused;
+                }))
+                return false;
+            if (state->dialogue_active) {
+                EXPECT_EQ(state->dialogue, sequence);
+                return finish_dialogue();
             }
         }
-        ADD_FAILURE() << "no talk started on the way";
+        ADD_FAILURE() << "the bellhop, at " << bellhop->position.x << ", would not talk with Brask at "
+                      << chapter->brask->position.x << " and Lirenne at " << chapter->lirenne->position.x;
         return false;
     }
 
@@ -108,40 +164,57 @@ protected:
     }
 };
 
-TEST_F(c_application_state_game_ch3_walkthrough, plays_from_the_street_to_the_lower_church)
+TEST_P(c_application_state_game_ch3_walkthrough, plays_from_the_street_to_the_lower_church)
 {
+    play_seed(GetParam());
     chapter = new ch3;
     enter_at(chapter, LEVEL, 0);
 
-    // The intro.
-    ASSERT_TRUE(walk_into_talk(chapter->get_position(mm_string("trigger_intro"))));
+    // The intro, whoever walks into it.
+    static const char* const ALL[] = {"brask", "tobel", "lirenne"};
+    ASSERT_TRUE(select(ALL[choose(3)]));
+    ASSERT_TRUE(walk_until(chapter->get_position(mm_string("trigger_intro")),
+                           [&] { return state->dialogue_active; }, "the intro"));
     ASSERT_TRUE(finish_dialogue());
 
-    // All three on the lift base; the floor-3 button sends them up and the
-    // lift breaks at floor 2.
-    const mm_vec3 base = chapter->points[ch3::P_LIFT_BASE]->position;
-    ASSERT_TRUE(bring("tobel", base + mm_vec3{0.75f, 0.0f, 0.0f}));
-    ASSERT_TRUE(bring("lirenne", base));
-    ASSERT_TRUE(bring("brask", base + mm_vec3{-0.75f, 0.0f, 0.0f}));
+    // All three board the lift in any order; the last aboard presses the
+    // floor-3 button, which sends them up, and the lift breaks at floor 2.
+    for (const char* name : in_any_order<const char*>({"tobel", "lirenne", "brask"}))
+        ASSERT_TRUE(board(name));
     ASSERT_TRUE(press_first(chapter->points[ch3::P_LIFT_BASE]->element));
     ASSERT_TRUE(wait_for([&] { return state->dialogue_active; }, 3000, "the lift to break"));
     EXPECT_EQ(state->dialogue, chapter->dialogues[ch3::D_DIALOGUE2]);
     ASSERT_TRUE(finish_dialogue());
 
-    // Tobel reads the toolbox and the switch box, then mends the lift.
+    // Tobel reads the toolbox and the switch box in either order, looking
+    // the broken lift over first or in between or not at all, then mends
+    // the lift.
     ASSERT_TRUE(select("tobel"));
-    ASSERT_TRUE(talk_at(ch3::P_ELEVATOR_TOOLBOX, ch3::D_TOOLS1));
-    ASSERT_TRUE(talk_at(ch3::P_ELEVATOR_SWITCHBOX, ch3::D_TOOLS2));
+    std::vector<std::pair<ch3::point_id, ch3::dialogue_id>> readings = in_any_order<
+        std::pair<ch3::point_id, ch3::dialogue_id>>({{ch3::P_ELEVATOR_TOOLBOX, ch3::D_TOOLS1},
+                                                    {ch3::P_ELEVATOR_SWITCHBOX, ch3::D_TOOLS2}});
+    if (choose(2))
+        readings.insert(readings.begin() + choose(2), {ch3::P_BROKEN_LIFT, ch3::D_LIFTOBSERVATION});
+    for (const auto& reading : readings)
+        ASSERT_TRUE(talk_at(reading.first, reading.second));
     ASSERT_TRUE(talk_at(ch3::P_BROKEN_LIFT, ch3::D_LIFTOBSERVATION2));
 
-    // The library: all three, then Tobel leaves and calls 601 ticks later.
+    // The library: all three in any order, the facade looked at or not on
+    // the way; the last there asks. Tobel leaves and calls 601 ticks later,
+    // while the others look at the archive and the observatory or wait.
+    ASSERT_TRUE(maybe_examine(ch3::P_BUILDINGFACADE, ch3::D_BUILDINGFACADE));
     const mm_vec3 library = chapter->points[ch3::P_LIBRARY]->position;
-    ASSERT_TRUE(bring("tobel", library + mm_vec3{1.0f, 0.0f, 0.0f}));
-    ASSERT_TRUE(bring("lirenne", library + mm_vec3{-1.0f, 0.0f, 0.0f}));
-    ASSERT_TRUE(bring("brask", library));
+    for (const char* name : in_any_order<const char*>({"tobel", "lirenne", "brask"})) {
+        const float side = name[0] == 't' ? 1.0f : name[0] == 'l' ? -1.0f : 0.0f;
+        ASSERT_TRUE(bring(name, library + mm_vec3{side, 0.0f, 0.0f}));
+    }
     ASSERT_TRUE(talk_at(ch3::P_LIBRARY, ch3::D_DIALOGUE3));
+    ASSERT_TRUE(select(choose(2) ? "brask" : "lirenne"));
+    ASSERT_TRUE(maybe_examine(ch3::P_ARCHIVEOBS, ch3::D_ARCHIVEOBS));
+    ASSERT_TRUE(maybe_examine(ch3::P_OBSERVATORY, ch3::D_OBSERVATORY));
     ASSERT_TRUE(wait_for([&] { return !chapter->waiting_for_tobel; }, 1200, "Tobel's call"));
-    ASSERT_TRUE(select("brask"));
+    ASSERT_TRUE(select(choose(2) ? "brask" : "lirenne"));
+    ASSERT_TRUE(walk_to_point(chapter->tobel->position + mm_vec3{1.0f, 0.0f, 0.0f}, "Tobel"));
     ASSERT_TRUE(talk(chapter->tobel->overhead_element, ch3::D_DIALOGUE4));
 
     // The hotel.
@@ -152,15 +225,27 @@ TEST_F(c_application_state_game_ch3_walkthrough, plays_from_the_street_to_the_lo
     ASSERT_TRUE(talk_at(ch3::P_POS_HOTEL_DOOR, ch3::D_DIALOGUE6));
     ASSERT_TRUE(pair_to(chapter->points[ch3::P_GUESTBOOK]->position));
     ASSERT_TRUE(talk_at(ch3::P_GUESTBOOK, ch3::D_DIALOGUE7));
+    // The hotel room is Brask's alone to look at.
+    if (choose(2)) {
+        ASSERT_TRUE(select("brask"));
+        ASSERT_TRUE(talk_at(ch3::P_HOTELROOM, ch3::D_HOTELROOM));
+    }
     ASSERT_TRUE(pair_to(chapter->points[ch3::P_KOVRIN_ROOM]->position));
     ASSERT_TRUE(talk_at(ch3::P_KOVRIN_ROOM, ch3::D_DIALOGUE8));
+    ASSERT_TRUE(maybe_examine(ch3::P_SECONDARY_KOVRIN_ROOM, ch3::D_KOVRINROOM));
 
     // The bellhop, caught on his beat.
-    ASSERT_TRUE(pair_to(chapter->bellhop->position, 0.5f));
-    ASSERT_TRUE(talk(chapter->bellhop->overhead_element, ch3::D_DIALOGUE9));
+    ASSERT_TRUE(catch_bellhop());
+
+    // The baths, both there, or passed by.
+    if (choose(2)) {
+        ASSERT_TRUE(pair_to(chapter->points[ch3::P_TURKISHBATH]->position));
+        ASSERT_TRUE(talk_at(ch3::P_TURKISHBATH, ch3::D_TURKISHBATH));
+    }
 
     // The cemetery.
     ASSERT_TRUE(open_door(ch3::DOOR_GATE_2));
+    ASSERT_TRUE(maybe_examine(ch3::P_ARBOREUM, ch3::D_ARBOREUM));
     ASSERT_TRUE(pair_to(chapter->points[ch3::P_CEMETERY_ENTRANCE]->position));
     ASSERT_TRUE(talk_at(ch3::P_CEMETERY_ENTRANCE, ch3::D_DIALOGUE10));
 
@@ -173,9 +258,10 @@ TEST_F(c_application_state_game_ch3_walkthrough, plays_from_the_street_to_the_lo
             if (dynamic_cast<c_scene_ui_button_take_down*>(b))
                 take_down = b;
         ASSERT_NE(take_down, nullptr);
-        // Behind is the side he turns his back on: two units in front of
-        // him he sees Brask and shoots.
-        const float behind = guard->walker.facing ? -2.0f : 2.0f;
+        // Behind is the side he turns his back on, somewhere a little off
+        // him: two units in front of him he sees Brask and shoots.
+        const float off = 1.5f + float(choose(11)) * 0.1f;
+        const float behind = guard->walker.facing ? -off : off;
         ASSERT_TRUE(walk_to_point(guard->position + mm_vec3{behind, 0.0f, 0.0f}, "behind a bodyguard"));
         ASSERT_TRUE(press(guard->overhead_element, take_down, PRESS_TICKS, [guard] { return guard->dead; }));
     }
@@ -200,6 +286,8 @@ TEST_F(c_application_state_game_ch3_walkthrough, plays_from_the_street_to_the_lo
     EXPECT_GE(app_data.save_data.completed_levels, 3);
     EXPECT_EQ(app_data.save_data.current_checkpoint, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(seeds, c_application_state_game_ch3_walkthrough, ::testing::ValuesIn(walkthrough_seeds()));
 
 // The hotel's locked side doors need a key nobody carries, or Lirenne's
 // picks: Brask and Tobel asking from afar walk up and are told so.
