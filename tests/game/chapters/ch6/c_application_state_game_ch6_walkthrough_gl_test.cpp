@@ -139,6 +139,7 @@ TEST_P(c_application_state_game_ch6_walkthrough_test, the_opera_is_played_from_t
     ASSERT_TRUE(select(boarding[0]) && board(first_platform));
     ASSERT_TRUE(select(boarding[1]) && board(7 - first_platform));
     ASSERT_TRUE(press_first(point(ch6::LIFTER_BUTTON_3)));
+    ASSERT_TRUE(c->pair_b.first.moving);
     ASSERT_TRUE(pair_still(c->pair_b));
     EXPECT_EQ(1, c->platform(3)->at_upper);
     EXPECT_EQ(1, c->platform(4)->at_upper);
