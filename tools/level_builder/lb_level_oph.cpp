@@ -51,6 +51,10 @@ const platform_place PLATFORMS[] = {{10.0f, LOW}, {14.0f, MID}, {19.0f, MID}, {2
 // Each platform's stops: pair one serves LOW and MID, pair two MID and TOP.
 const float PLATFORM_LOWER[] = {LOW, LOW, MID, MID};
 const float PLATFORM_UPPER[] = {MID, MID, TOP, TOP};
+// A platform's floor reaches this far either side of its x. Its two path
+// nodes stand at the floor's edges, so that whoever stands anywhere on it
+// stands between them and weighs on it.
+const float PLATFORM_HALF_WIDTH = 1.0f;
 // The free sandbags lie farther from x 0 than every platform's.
 const float FREE_SANDBAG_X[] = {26.0f, 27.5f};
 
@@ -167,9 +171,9 @@ void add_platform(mm_context* context, c_scene& scene, int number)
     const platform_place& p = PLATFORMS[number - 1];
     char name[32];
     snprintf(name, sizeof name, "lpp%d1", number);
-    add_node(scene, name, p.x - 0.5f, p.height, 0.0f);
+    add_node(scene, name, p.x - PLATFORM_HALF_WIDTH, p.height, 0.0f);
     snprintf(name, sizeof name, "lpp%d2", number);
-    add_node(scene, name, p.x + 0.5f, p.height, 0.0f);
+    add_node(scene, name, p.x + PLATFORM_HALF_WIDTH, p.height, 0.0f);
     snprintf(name, sizeof name, "lpp%d1", number);
     c_scene_path_node* first = find_node(scene, name);
     snprintf(name, sizeof name, "lpp%d2", number);
@@ -372,7 +376,7 @@ bool lb_write_oph_meshes(mm_file_system& files, uint32_t* count)
     ++*count;
     lb_mesh_file platform;
     platform.begin_part("platform", 0, LB_GROUP_LIT);
-    platform.add_box({-1.0f, -0.2f, -1.0f}, {1.0f, 0.0f, 1.0f}, 1.0f);
+    platform.add_box({-PLATFORM_HALF_WIDTH, -0.2f, -1.0f}, {PLATFORM_HALF_WIDTH, 0.0f, 1.0f}, 1.0f);
     lb_mesh_file wheel;
     wheel.begin_part("wheel", 0, LB_GROUP_LIT);
     wheel.add_box({-0.5f, -0.08f, -0.05f}, {0.5f, 0.08f, 0.05f}, 1.0f);
