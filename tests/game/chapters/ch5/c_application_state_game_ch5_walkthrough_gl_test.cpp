@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,8 +57,9 @@ protected:
     // the one the player picks is current.
     bool both_to(const char* lirenne_to, const char* tobel_to)
     {
-        for (const char* name : in_any_order<const char*>({"lirenne", "tobel"}))
-            if (!select(name) || !walk_to(name[0] == 'l' ? lirenne_to : tobel_to))
+        using walk = std::pair<const char*, const char*>;
+        for (const walk& w : in_any_order<walk>({{"lirenne", lirenne_to}, {"tobel", tobel_to}}))
+            if (!select(w.first) || !walk_to(w.second))
                 return false;
         return select(choose(2) ? "tobel" : "lirenne");
     }
@@ -91,11 +93,10 @@ TEST_P(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_ro
     // Lirenne takes the lift up, stepping in wherever on the cabin's floor
     // the click lands; Tobel boards it as it arrives.
     c_scene_lift* lift = c->lift;
-    const mm_vec3 cabin = lift->cabin->transform.position;
-    const float across = 2.0f * (CABIN_HALF_WIDTH - WALK_JITTER);
-    ASSERT_TRUE(walk_to_point({cabin.x - CABIN_HALF_WIDTH + WALK_JITTER + across * float(choose(11)) / 10.0f, cabin.y,
-                               cabin.z},
-                              "the cabin"));
+    // The walk's own spread keeps the click on the cabin.
+    mm_vec3 on_cabin = lift->cabin->transform.position;
+    on_cabin.x += (CABIN_HALF_WIDTH - WALK_JITTER) * (float(choose(11)) / 5.0f - 1.0f);
+    ASSERT_TRUE(walk_to_point(on_cabin, "the cabin"));
     ASSERT_TRUE(press_first(lift->cabin_element));
     ASSERT_TRUE(wait_for([lift]() { return !lift->target && lift->current_floor == 1; }, WALK_TICKS,
                          "the lift's arrival"));
@@ -127,9 +128,18 @@ TEST_P(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_ro
               looks);
     ASSERT_TRUE(finish_dialogue());
 
-    // The capture runs by itself and ends with Oszlan at the cell.
+    // The capture runs by itself as a cut-scene, its guard never roused by
+    // the pair he takes, and ends with Oszlan at the cell.
     ASSERT_TRUE(c->capture_running);
-    ASSERT_TRUE(wait_for([&]() { return talking(ch5::OSZLAN2); }, CAPTURE_BUDGET, "Oszlan's visit"));
+    ASSERT_TRUE(c->capture_guard);
+    bool calm = true;
+    ASSERT_TRUE(wait_for(
+        [&]() {
+            calm = calm && c->capture_guard->alert_level == C_SCENE_CHARACTER_ALERT_CALM;
+            return talking(ch5::OSZLAN2);
+        },
+        CAPTURE_BUDGET, "Oszlan's visit"));
+    EXPECT_TRUE(calm) << "the capture's guard was roused";
     ASSERT_TRUE(finish_dialogue());
     EXPECT_EQ((std::vector<std::string>{"lirenne", "tobel"}), party_names());
 
@@ -173,6 +183,14 @@ TEST_P(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_ro
     ASSERT_TRUE(finish_dialogue());
     ASSERT_TRUE(wait_for([c]() { return !c->crucible_tipping; }, 400, "the crucible"));
     EXPECT_EQ((std::vector<int32_t>{1, 2, 3}), saved_checkpoints);
+
+    // Maybe, as a player may, a look at one of the machines on the way.
+    if (choose(2)) {
+        c_scene_entity_object* machine = c->points[choose(2) ? ch5::POI_MACHINE_OBS_2 : ch5::POI_MACHINE_OBS_1];
+        ASSERT_TRUE(walk_to_point(machine->position, "a machine"));
+        ASSERT_TRUE(press_first(machine->element));
+        ASSERT_TRUE(finish_dialogue());
+    }
 
     // The cooling room: both come, then Tobel closes valves 1, 2 and 3 in
     // any order.
