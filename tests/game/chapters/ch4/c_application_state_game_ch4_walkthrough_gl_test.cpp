@@ -57,18 +57,25 @@ protected:
         return ch4->ticket_search && ch4->tickets_found < c_application_state_game_ch4::TICKETS_NEEDED;
     }
 
-    // Lirenne walks up to the passenger and presses its ticket button. A
-    // passenger walks on while she comes; where he has left her reach when
-    // she arrives, the order lapses.
+    // Lirenne walks up to the passenger, after him while he walks on, and
+    // presses his ticket button once she is within its reach. Where he
+    // walks off faster than she follows, she leaves him for later; where he
+    // has left her reach when she has come to press, the order lapses.
     bool ask(int index)
     {
         c_application_state_game_ch4::passenger& p = ch4->passengers[uint32_t(index)];
         auto done = [&]() { return p.searched || !searching(); };
-        if (!walk_to_point(p.character->position, "a passenger"))
-            return false;
-        if (done())
-            return true;
         const c_scene_character_object* lirenne = state->current_character;
+        auto within_reach = [&]() {
+            const mm_vec3 d = lirenne->position - p.character->position;
+            const float reach = c_application_state_game_ch4::BUTTON_REACH;
+            return mm_vec3_dot(d, d) < reach * reach;
+        };
+        for (int leg = 0; leg < CHASE_LEGS && !within_reach(); ++leg)
+            if (!walk_to_point(p.character->position, "a passenger"))
+                return false;
+        if (done() || !within_reach())
+            return true;
         return press(p.character->overhead_element, p.ticket_button, PRESS_TICKS, [&]() {
             return done() ||
                    (!state->pending_active && state->scene_ui.actions.count() == 0 && !lirenne->moving);
@@ -77,6 +84,7 @@ protected:
     // Asks before Lirenne has found her tickets, however many passengers
     // got away from her.
     static constexpr int SEARCH_ASKS = 24;
+    static constexpr int CHASE_LEGS = 3;
 };
 
 TEST_P(c_application_state_game_ch4_walkthrough, from_the_arrival_to_the_underground)
