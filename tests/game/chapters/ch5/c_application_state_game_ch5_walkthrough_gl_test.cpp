@@ -4,7 +4,9 @@
 // the sabotage talk; then Tobel's crane, the cart and the crucible, the
 // valves that set the cooling tower on fire, and Lirenne's escape past it
 // to the road and the chapter's end; with the checkpoints saved in order and
-// no one of the party hurt.
+// no one of the party hurt. Under seeds, who is current, the order of the
+// walks and of the valves, where on the cabin and on the roof the clicks
+// land are drawn as a player would choose them.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include "game/chapters/ch5/c_application_state_game_ch5.h"
@@ -20,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,8 +34,11 @@ using ch5 = c_application_state_game_ch5;
 // The title card is over and input reaches the game from here.
 const int INPUT_TICKS = 250;
 const int CAPTURE_BUDGET = 1400;
+// Half the cabin's width, as it is drawn.
+const float CABIN_HALF_WIDTH = 0.9f;
 
-class c_application_state_game_ch5_walkthrough_test : public c_chapter_driver_test {
+class c_application_state_game_ch5_walkthrough_test : public c_chapter_driver_test,
+                                                    public ::testing::WithParamInterface<uint32_t> {
 protected:
     void SetUp() override
     {
@@ -46,22 +53,15 @@ protected:
     {
         return state->dialogue_active && state->dialogue == chapter()->dialogues[dialogue];
     }
-    // One click on the ground toward the named position, then steps until
-    // the talk it leads to starts.
-    bool walk_until_talk(const char* position_name, int dialogue)
+    // Both walked to their places, in an order drawn from the seed; then
+    // the one the player picks is current.
+    bool both_to(const char* lirenne_to, const char* tobel_to)
     {
-        const mm_vec3 point = state->get_position(mm_string(position_name));
-        int x = 0;
-        int y = 0;
-        if (!pixel_of({point.x, point.y + 1.0f, 1.0f}, &x, &y))
-            return false;
-        click(x, y);
-        return wait_for([&]() { return talking(dialogue); }, WALK_TICKS, position_name);
-    }
-    // Walks into the roof trigger and hears out the look it starts.
-    bool look(const char* position_name, int dialogue)
-    {
-        return walk_until_talk(position_name, dialogue) && finish_dialogue();
+        using walk = std::pair<const char*, const char*>;
+        for (const walk& w : in_any_order<walk>({{"lirenne", lirenne_to}, {"tobel", tobel_to}}))
+            if (!select(w.first) || !walk_to(w.second))
+                return false;
+        return select(choose(2) ? "tobel" : "lirenne");
     }
     static c_scene_ui_button* first_button(c_scene_ui_element* element)
     {
@@ -77,8 +77,9 @@ protected:
     }
 };
 
-TEST_F(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_road_out)
+TEST_P(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_road_out)
 {
+    play_seed(GetParam());
     enter_at(new ch5, 5, 0);
     ch5* c = chapter();
     tick(INPUT_TICKS);
@@ -89,42 +90,69 @@ TEST_F(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_ro
     ASSERT_TRUE(finish_dialogue());
     ASSERT_TRUE(c->awaiting_lift);
 
-    // Lirenne takes the lift up; Tobel boards it as it arrives.
+    // Lirenne takes the lift up, stepping in wherever on the cabin's floor
+    // the click lands; Tobel boards it as it arrives.
     c_scene_lift* lift = c->lift;
-    const float reach = arrival_reach;
-    arrival_reach = 0.1f;
-    ASSERT_TRUE(walk_to_point(lift->cabin_node_b->position, "the cabin"));
-    arrival_reach = reach;
+    // The walk's own spread keeps the click on the cabin.
+    mm_vec3 on_cabin = lift->cabin->transform.position;
+    on_cabin.x += (CABIN_HALF_WIDTH - WALK_JITTER) * (float(choose(11)) / 5.0f - 1.0f);
+    ASSERT_TRUE(walk_to_point(on_cabin, "the cabin"));
     ASSERT_TRUE(press_first(lift->cabin_element));
     ASSERT_TRUE(wait_for([lift]() { return !lift->target && lift->current_floor == 1; }, WALK_TICKS,
                          "the lift's arrival"));
     ASSERT_TRUE(wait_for([c]() { return c->tobel_following; }, 10, "Tobel to board"));
 
-    // The roof's four looks, then the speech point.
-    ASSERT_TRUE(look("trigger_cooling_tower", ch5::ROOFOBSERVATION1));
-    ASSERT_TRUE(look("trigger_chimneys", ch5::ROOFOBSERVATION2));
-    ASSERT_TRUE(look("trigger_vents", ch5::ROOFOBSERVATION3));
-    ASSERT_TRUE(look("trigger_vehicle_factory", ch5::FACTORYOBS1));
-    ASSERT_TRUE(walk_until_talk("entity_speech", ch5::OSZLAN1));
+    // The roof's four looks lie one after the other on the walk from the
+    // lift to the speech point: each click goes to the next look or to any
+    // spot beyond it, every look on the way is heard out, then the speech
+    // point's talk.
+    const mm_vec3 spots[] = {state->get_position(mm_string("trigger_cooling_tower")),
+                             state->get_position(mm_string("trigger_chimneys")),
+                             state->get_position(mm_string("trigger_vents")),
+                             state->get_position(mm_string("trigger_vehicle_factory")),
+                             c->points[ch5::POI_SPEECH]->position};
+    const int SPOTS = int(sizeof spots / sizeof spots[0]);
+    std::vector<c_dialogue_sequence*> looks;
+    while (!talking(ch5::OSZLAN1)) {
+        const int next = std::min(int(looks.size()), SPOTS - 1);
+        ASSERT_TRUE(walk_until(spots[next + choose(SPOTS - next)], [this]() { return state->dialogue_active; },
+                               "a talk on the roof"));
+        if (talking(ch5::OSZLAN1))
+            break;
+        ASSERT_LT(looks.size(), 4u) << "a look heard twice";
+        looks.push_back(state->dialogue);
+        ASSERT_TRUE(finish_dialogue());
+    }
+    EXPECT_EQ((std::vector<c_dialogue_sequence*>{c->dialogues[ch5::ROOFOBSERVATION1], c->dialogues[ch5::ROOFOBSERVATION2],
+                                                 c->dialogues[ch5::ROOFOBSERVATION3], c->dialogues[ch5::FACTORYOBS1]}),
+              looks);
     ASSERT_TRUE(finish_dialogue());
 
-    // The capture runs by itself and ends with Oszlan at the cell.
+    // The capture runs by itself as a cut-scene, its guard never roused by
+    // the pair he takes, and ends with Oszlan at the cell.
     ASSERT_TRUE(c->capture_running);
-    ASSERT_TRUE(wait_for([&]() { return talking(ch5::OSZLAN2); }, CAPTURE_BUDGET, "Oszlan's visit"));
+    ASSERT_TRUE(c->capture_guard);
+    bool calm = true;
+    ASSERT_TRUE(wait_for(
+        [&]() {
+            calm = calm && c->capture_guard->alert_level == C_SCENE_CHARACTER_ALERT_CALM;
+            return talking(ch5::OSZLAN2);
+        },
+        CAPTURE_BUDGET, "Oszlan's visit"));
+    EXPECT_TRUE(calm) << "the capture's guard was roused";
     ASSERT_TRUE(finish_dialogue());
     EXPECT_EQ((std::vector<std::string>{"lirenne", "tobel"}), party_names());
 
-    // The trapdoor's talk saves checkpoint 1 and opens it; the sabotage
-    // talk is offered at the machinery.
+    // The trapdoor's talk, asked for by either, saves checkpoint 1 and
+    // opens it; the sabotage talk is offered at the machinery.
+    ASSERT_TRUE(select(choose(2) ? "tobel" : "lirenne"));
     ASSERT_TRUE(walk_to_point(c->cell_trapdoor->transform.position - mm_vec3{1.0f, 0.0f, 0.0f}, "the trapdoor"));
     ASSERT_TRUE(press_first(c->cell_trapdoor->ui_element));
     ASSERT_TRUE(talking(ch5::ESCAPE1));
     ASSERT_TRUE(finish_dialogue());
     EXPECT_TRUE(c->cell_trapdoor->is_open);
     EXPECT_EQ(std::vector<int32_t>{1}, saved_checkpoints);
-    ASSERT_TRUE(walk_to("important_machinery"));
-    ASSERT_TRUE(select("tobel"));
-    ASSERT_TRUE(walk_to("cp_machine_t"));
+    ASSERT_TRUE(both_to("cp_machine_l", "cp_machine_t"));
     EXPECT_FALSE(state->failed) << "no one of the party dies";
     ASSERT_TRUE(c->cargo) << "the crane hall's props";
     ASSERT_TRUE(press_first(c->points[ch5::POI_IMPORTANT_MACHINERY]->element));
@@ -133,6 +161,7 @@ TEST_F(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_ro
     ASSERT_TRUE(finish_dialogue());
 
     // Tobel carries the machinery to its drop point with the crane's arrows.
+    ASSERT_TRUE(select("tobel"));
     ASSERT_TRUE(walk_to_point(c->points[ch5::POI_CRANE_CONTROL]->position, "the crane's controls"));
     const mm_vec3 pick = c->cargo_pick_point;
     const mm_vec3 drop = c->cargo_drop_point;
@@ -155,11 +184,17 @@ TEST_F(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_ro
     ASSERT_TRUE(wait_for([c]() { return !c->crucible_tipping; }, 400, "the crucible"));
     EXPECT_EQ((std::vector<int32_t>{1, 2, 3}), saved_checkpoints);
 
-    // The cooling room: both come, then Tobel closes valves 1, 2 and 3.
-    for (const char* member : {"tobel", "lirenne"}) {
-        ASSERT_TRUE(select(member));
-        ASSERT_TRUE(walk_to((std::string("cp_control_") + member[0]).c_str()));
+    // Maybe, as a player may, a look at one of the machines on the way.
+    if (choose(2)) {
+        c_scene_entity_object* machine = c->points[choose(2) ? ch5::POI_MACHINE_OBS_2 : ch5::POI_MACHINE_OBS_1];
+        ASSERT_TRUE(walk_to_point(machine->position, "a machine"));
+        ASSERT_TRUE(press_first(machine->element));
+        ASSERT_TRUE(finish_dialogue());
     }
+
+    // The cooling room: both come, then Tobel closes valves 1, 2 and 3 in
+    // any order.
+    ASSERT_TRUE(both_to("cp_control_l", "cp_control_t"));
     ASSERT_TRUE(press_first(c->points[ch5::POI_COOLING_CONTROLROOM]->element));
     ASSERT_TRUE(talking(ch5::MACHINERYDESTRUCT3));
     ASSERT_TRUE(finish_dialogue());
@@ -168,7 +203,7 @@ TEST_F(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_ro
     ASSERT_TRUE(walk_to_point(c->points[ch5::POI_VALVE_WHEELS]->position, "the valve wheels"));
     c_scene_ui_element* wheels = c->points[ch5::POI_VALVE_WHEELS]->element;
     ASSERT_TRUE(press(wheels, first_button(wheels), PRESS_TICKS, [c]() { return c->valves_active; }));
-    for (int i = 0; i < 3; ++i) {
+    for (int i : in_any_order<int>({0, 1, 2})) {
         ch5::valve* v = c->valves[uint32_t(i)];
         ASSERT_TRUE(walk_to_point(v->position, "a valve"));
         ASSERT_TRUE(press(v->marker, first_button(v->marker), PRESS_TICKS, [v]() { return v->closed; }));
@@ -181,11 +216,8 @@ TEST_F(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_ro
     ASSERT_TRUE(walk_to_point(c->node_tower_2b->position, "the tower's far side"));
     c_scene_path_node* beyond = state->scene.paths.find_node(mm_string("escape_west"));
     ASSERT_TRUE(beyond);
-    int x = 0;
-    int y = 0;
-    ASSERT_TRUE(pixel_of(beyond->position, &x, &y));
-    click(x, y);
-    ASSERT_TRUE(wait_for([&]() { return talking(ch5::FINALDIALOGUE); }, WALK_TICKS, "the talk past the tower"));
+    ASSERT_TRUE(walk_until(beyond->position, [this]() { return talking(ch5::FINALDIALOGUE); },
+                           "the talk past the tower"));
     ASSERT_TRUE(finish_dialogue());
     ASSERT_TRUE(walk_to_point(c->points[ch5::POI_ESCAPE_ROAD]->position, "the escape road"));
     ASSERT_TRUE(press_first(c->points[ch5::POI_ESCAPE_ROAD]->element));
@@ -201,5 +233,8 @@ TEST_F(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_ro
     EXPECT_LE(5, app_data.save_data.completed_levels);
     EXPECT_EQ(0, app_data.save_data.current_checkpoint);
 }
+
+INSTANTIATE_TEST_SUITE_P(seeds, c_application_state_game_ch5_walkthrough_test,
+                         ::testing::ValuesIn(walkthrough_seeds()));
 
 } // namespace
