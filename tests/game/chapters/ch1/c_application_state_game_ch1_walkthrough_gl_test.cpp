@@ -143,6 +143,12 @@ TEST_P(c_application_state_game_ch1_walkthrough, the_chapter_plays_from_the_prol
 
     // The bar and the rooms upstairs.
     ASSERT_TRUE(look_around({ch1::POLICENOTICE, ch1::NEWSPAPER, ch1::BRASK01, ch1::BRASK02}));
+    // The key by the bar's west door, taken or left; it opens that door.
+    if (choose(2)) {
+        ASSERT_TRUE(take_key("key01"));
+        ASSERT_TRUE(use_door<c_scene_ui_button_unlock_door>("door01", 1, "unlock"));
+        ASSERT_TRUE(use_door<c_scene_ui_button_open_door>("door01", 1, "open"));
+    }
     ASSERT_TRUE(talk_at("bartender", point(ch1::BARTENDER)));
     ASSERT_TRUE(dismiss_tutorial());
     ASSERT_TRUE(talk_at("phone", point(ch1::PHONE)));
