@@ -123,8 +123,9 @@ const tnh_marker POSITIONS[] = {
     {"restaurant_cellar", -66.0f, -4.0f}, {"restaurant_alley", -46.0f, 0.0f}, {"back_entrance", -40.0f, 0.0f},
     {"checkpoint_2", -36.0f, 0.0f},       {"checkpoint_3_brask", -16.0f, 0.0f},
     {"checkpoint_3_tunnick", -14.5f, 0.0f}, {"sewer_entrance", 10.0f, -4.0f},
-    // Keys lie half a unit above the walkway.
-    {"key01", -102.5f, 0.5f},             {"key02", -28.0f, 0.5f},
+    // Keys lie half a unit above the walkway, on the near side of the door
+    // they open: door01's in the bar, short of the spur behind it.
+    {"key01", -99.75f, 0.5f},             {"key02", -28.0f, 0.5f},
 };
 
 struct tnh_door {

@@ -1,6 +1,8 @@
 // Chapter 1 played from its start to the telephone box by the driver alone:
 // clicks on the ground, on in-world buttons and on the dialogue panel, the
-// cycle button; no member, flag or position is set by the test.
+// cycle button; no member, flag or position is set by the test. Under each
+// seed the optional looks are had or passed by, in any order, and who
+// fetches the library key and who walks ahead varies.
 #include "game/chapters/ch1/c_application_state_game_ch1.h"
 
 #include "game/play/c_scene_ui_button_add_key.h"
@@ -16,12 +18,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
 using ch1 = c_application_state_game_ch1;
 
-class c_application_state_game_ch1_walkthrough : public c_chapter_driver_test {
+class c_application_state_game_ch1_walkthrough : public c_chapter_driver_test,
+                                                 public ::testing::WithParamInterface<uint32_t> {
 protected:
     ch1* chapter() { return static_cast<ch1*>(state.get()); }
 
@@ -45,7 +50,8 @@ protected:
     }
 
     // Walks to the side of the door given by the node (0 or 1) and presses
-    // its button of type T.
+    // its button of type T, unless a click on the way pressed it already
+    // (done says so).
     template <typename T>
     bool use_door(const char* name, int side, const char* what)
     {
@@ -54,8 +60,14 @@ protected:
             ADD_FAILURE() << "no door " << name;
             return false;
         }
+        const bool unlock = std::is_same<T, c_scene_ui_button_unlock_door>::value;
         const c_scene_path_node* node = side == 0 ? d->path_node_0 : d->path_node_1;
-        return walk_to_point(node->position, name) && press_a<T>(d->ui_element, what);
+        if (!walk_to_point(node->position, name) ||
+            !wait_for([this]() { return !state->pending_active; }, WALK_TICKS, "the order given on the way"))
+            return false;
+        if (unlock ? !d->is_locked : d->is_open)
+            return true;
+        return press_a<T>(d->ui_element, what);
     }
 
     // The key pick-up lying at the named marker.
@@ -69,17 +81,60 @@ protected:
         return nullptr;
     }
 
-    // Walks near the talk's point, presses its button and plays the talk.
+    // The talk of the element's button, played where the walker stands. A
+    // click toward the spot that landed on the button's disc, shown over
+    // it, has already asked for the talk: it starts on arrival.
+    bool talk_here(c_scene_ui_element* element)
+    {
+        if (!wait_for([this]() { return !state->pending_active; }, WALK_TICKS, "the order given on the way"))
+            return false;
+        if (!state->dialogue_active && !press_first(element))
+            return false;
+        return finish_dialogue();
+    }
+
+    // Walks near the talk's point and plays the talk.
     bool talk_at(const char* position, c_scene_ui_element* element)
     {
-        return walk_to(position) && press_first(element) && finish_dialogue();
+        return walk_to(position) && talk_here(element);
+    }
+
+    // The optional looks of the named points, each had or passed by, in an
+    // order drawn from the seed.
+    bool look_around(std::vector<ch1::point_id> looks)
+    {
+        for (ch1::point_id id : in_any_order(looks))
+            if (choose(2) && !talk_at(ch1::POINT_NAMES[id], point(id)))
+                return false;
+        return true;
+    }
+
+    // Both walked to the named position, in either order.
+    bool both_to(const char* position)
+    {
+        for (const char* name : in_any_order<const char*>({"brask", "tunnick"}))
+            if (!select(name) || !walk_to(position))
+                return false;
+        return true;
+    }
+
+    // The current character picks the key up at the named marker.
+    bool take_key(const char* name)
+    {
+        c_scene_ui_element* key = key_at(name);
+        if (!walk_to(name) ||
+            !wait_for([this]() { return !state->pending_active; }, WALK_TICKS, "the order given on the way"))
+            return false;
+        // A click on the way may have picked it up.
+        return !key_at(name) || press_first(key);
     }
 };
 
 } // namespace
 
-TEST_F(c_application_state_game_ch1_walkthrough, the_chapter_plays_from_the_prologue_to_the_telephone_box)
+TEST_P(c_application_state_game_ch1_walkthrough, the_chapter_plays_from_the_prologue_to_the_telephone_box)
 {
+    play_seed(GetParam());
     enter_at(new ch1, 1, 0);
     ch1* c = chapter();
     ASSERT_TRUE(c->brask && c->tunnick);
@@ -87,6 +142,13 @@ TEST_F(c_application_state_game_ch1_walkthrough, the_chapter_plays_from_the_prol
     ASSERT_TRUE(wait_for([c]() { return !c->prologue; }, 4000, "the prologue to end"));
 
     // The bar and the rooms upstairs.
+    ASSERT_TRUE(look_around({ch1::POLICENOTICE, ch1::NEWSPAPER, ch1::BRASK01, ch1::BRASK02}));
+    // The key by the bar's west door, taken or left; it opens that door.
+    if (choose(2)) {
+        ASSERT_TRUE(take_key("key01"));
+        ASSERT_TRUE(use_door<c_scene_ui_button_unlock_door>("door01", 1, "unlock"));
+        ASSERT_TRUE(use_door<c_scene_ui_button_open_door>("door01", 1, "open"));
+    }
     ASSERT_TRUE(talk_at("bartender", point(ch1::BARTENDER)));
     ASSERT_TRUE(dismiss_tutorial());
     ASSERT_TRUE(talk_at("phone", point(ch1::PHONE)));
@@ -98,34 +160,31 @@ TEST_F(c_application_state_game_ch1_walkthrough, the_chapter_plays_from_the_prol
     ASSERT_TRUE(use_door<c_scene_ui_button_open_door>("start_hatch2", 0, "open"));
     ASSERT_TRUE(walk_to("restaurant_cellar"));
     ASSERT_TRUE(dismiss_tutorial());
+    ASSERT_TRUE(look_around({ch1::BRASK03}));
     ASSERT_TRUE(walk_to("restaurant_alley"));
     ASSERT_TRUE(dismiss_tutorial());
+    ASSERT_TRUE(look_around({ch1::BRASK04}));
     ASSERT_TRUE(walk_to("back_entrance"));
 
-    // Tunnick joins; he fetches the library key and opens the library.
+    // Tunnick joins; one of the two fetches the library key and opens the
+    // library.
     ASSERT_TRUE(walk_to_point(c->tunnick->position, "Tunnick"));
-    ASSERT_TRUE(press_first(c->tunnick->overhead_element));
-    ASSERT_TRUE(finish_dialogue());
+    ASSERT_TRUE(talk_here(c->tunnick->overhead_element));
     ASSERT_TRUE(dismiss_tutorial());
     ASSERT_EQ(c->tunnick, state->current_character);
-    ASSERT_TRUE(walk_to("key02"));
-    ASSERT_TRUE(press_first(key_at("key02")));
+    ASSERT_TRUE(select(choose(2) ? "brask" : "tunnick"));
+    ASSERT_TRUE(take_key("key02"));
     ASSERT_TRUE(use_door<c_scene_ui_button_unlock_door>("librarydoor", 0, "unlock"));
     ASSERT_TRUE(use_door<c_scene_ui_button_open_door>("librarydoor", 0, "open"));
-    ASSERT_TRUE(walk_to("federaldocuments"));
-    ASSERT_TRUE(select("brask"));
-    ASSERT_TRUE(walk_to("federaldocuments"));
-    ASSERT_TRUE(press_first(point(ch1::FEDERALDOCUMENTS)));
-    ASSERT_TRUE(finish_dialogue());
+    ASSERT_TRUE(both_to("federaldocuments"));
+    ASSERT_TRUE(talk_here(point(ch1::FEDERALDOCUMENTS)));
 
     // The clock tower together; the blackout; the key on the tower.
-    ASSERT_TRUE(walk_to("clock_tower"));
-    ASSERT_TRUE(select("tunnick"));
-    ASSERT_TRUE(walk_to("clock_tower"));
-    ASSERT_TRUE(press_first(point(ch1::CLOCK_TOWER)));
-    ASSERT_TRUE(finish_dialogue());
+    ASSERT_TRUE(both_to("clock_tower"));
+    ASSERT_TRUE(talk_here(point(ch1::CLOCK_TOWER)));
     ASSERT_TRUE(wait_for([c]() { return !c->blackout; }, 500, "the blackout"));
     ASSERT_EQ(c->brask, state->current_character);
+    ASSERT_TRUE(look_around({ch1::BRASK05}));
     ASSERT_TRUE(talk_at("key03", point(ch1::KEY03)));
 
     // The sewers and the telephone box.
@@ -146,3 +205,5 @@ TEST_F(c_application_state_game_ch1_walkthrough, the_chapter_plays_from_the_prol
     EXPECT_GE(app_data.save_data.completed_levels, 1);
     EXPECT_EQ(0, app_data.save_data.current_checkpoint);
 }
+
+INSTANTIATE_TEST_SUITE_P(seeds, c_application_state_game_ch1_walkthrough, ::testing::ValuesIn(walkthrough_seeds()));
