@@ -65,6 +65,8 @@ const float c_application_state_game_ch4::SEARCH_NOISE_RADIUS = 10.0f;
 const float c_application_state_game_ch4::SEARCH_NOISE_STRENGTH = 1.0f;
 const float c_application_state_game_ch4::VIMSEL_RUN_SQ = 30.0f;
 const float c_application_state_game_ch4::VIMSEL_WALK_SQ = 3.0f;
+// Closer than this to his leader Vimsel stands beside him (or inside him).
+const float c_application_state_game_ch4::VIMSEL_BESIDE_SQ = 0.4f;
 const float c_application_state_game_ch4::TRAIN_ACCELERATION = 0.0001f;
 const float c_application_state_game_ch4::TRAIN_GONE_OFFSET = 100.0f;
 const float c_application_state_game_ch4::UNDERGROUND_START_OFFSET = -50.0f;
@@ -85,6 +87,7 @@ void c_application_state_game_ch4::setup_level(mm_context* context, c_app_data* 
     ticket_search = false;
     tickets_found = 0;
     vimsel_follows_lirenne = vimsel_follows_kovrin = false;
+    vimsel_making_room = false;
     train_departing = underground_arriving = ending = false;
     train_base_x = train_offset = train_speed = 0.0f;
     underground_base_x = underground_offset = 0.0f;

@@ -59,6 +59,7 @@ public:
     static const float SEARCH_NOISE_STRENGTH;
     static const float VIMSEL_RUN_SQ;
     static const float VIMSEL_WALK_SQ;
+    static const float VIMSEL_BESIDE_SQ;
     static const float TRAIN_ACCELERATION;
     static const float TRAIN_GONE_OFFSET;
     static const float UNDERGROUND_START_OFFSET;
@@ -164,6 +165,8 @@ public:
 
     bool vimsel_follows_lirenne = false;
     bool vimsel_follows_kovrin = false;
+    // Vimsel, come to a stop inside someone, walks on to a free spot.
+    bool vimsel_making_room = false;
 
     mm_array<passenger> passengers;
     mm_array<mm_vec3> waypoints;

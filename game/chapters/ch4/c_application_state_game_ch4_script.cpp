@@ -360,12 +360,27 @@ void c_application_state_game_ch4::step_vimsel()
     if (!vimsel || !leader)
         return;
     const float d2 = vimsel->distance_sq(*leader);
-    if (d2 > VIMSEL_RUN_SQ)
+    if (d2 > VIMSEL_RUN_SQ) {
         vimsel->run_to(leader->position);
-    else if (d2 > VIMSEL_WALK_SQ)
+        vimsel_making_room = false;
+    } else if (d2 > VIMSEL_WALK_SQ) {
         vimsel->walk_to(leader->position);
-    else
+        vimsel_making_room = false;
+    } else if (!vimsel_making_room || !vimsel->moving) {
+        // Close enough he stops, though never inside someone who stands
+        // there: past anyone else he walks on to his leader, and from
+        // beside his leader to the nearest free spot.
         vimsel->cancel_action();
+        vimsel_making_room = false;
+        if (!crowded(vimsel))
+            return;
+        if (d2 > VIMSEL_BESIDE_SQ) {
+            vimsel->walk_to(leader->position);
+            vimsel_making_room = vimsel->moving;
+        }
+        if (!vimsel_making_room)
+            vimsel_making_room = step_aside(vimsel);
+    }
 }
 
 void c_application_state_game_ch4::step_passengers()

@@ -36,6 +36,7 @@
 #include "engine/gpu/mm_camera_perspective.h"
 #include "engine/gpu/mm_material_basic_color.h"
 #include "engine/gpu/mm_material_basic_color_texture.h"
+#include "engine/math/mm_segment.h"
 #include "engine/math/mm_vec3.h"
 #include "engine/model/mm_model.h"
 #include "engine/ui/mm_ui.h"
@@ -260,11 +261,25 @@ public:
     void step_character_card();
     // A party member come to a stop closer than a step to another standing
     // character, or inside a closed door's leaf, walks to the nearest free
-    // spot a step aside on the same floor. Once per world step.
+    // spot a step aside on the same floor (step_aside). Members give way to
+    // figures outside the party and to one another, never to a guard. Once
+    // per world step.
     void keep_party_apart();
+    // Walks c to the nearest free spot a step aside from where he stands on
+    // his floor: a free place of the cabin he rides in (never out of it),
+    // else a free node of the network, else a free spot along it. True when
+    // he walks.
+    bool step_aside(c_scene_character_object* c);
+    // Whether c stands still closer than a step to another standing
+    // character or inside a closed door's leaf.
+    bool crowded(const c_scene_character_object* c);
     // Where a walk ordered to target ends: a click in a standing lift's
     // cabin takes the free place of the cabin nearest it.
     mm_vec3 cabin_goal(const c_scene_character_object* walker, const mm_vec3& target);
+    // Whether ray (a picking segment) meets a standing lift's cabin as
+    // drawn, from wall to wall and from floor to roof; floor_point is then
+    // the point of its floor under the pointer (of the nearest such cabin).
+    bool drawn_cabin_floor(const mm_segment& ray, mm_vec3* floor_point) const;
     // While a scripted scene holds the player's input (input_locked) or the
     // chapter fades out to its end, no guard notices or shoots the party:
     // every party-faction character becomes a bystander for the scene, and
@@ -439,6 +454,11 @@ public:
     // Where the picking segment through window pixel (x, y) meets the plane
     // z = 1 facing the camera; (0, 0, 0) when it misses.
     mm_vec3 pick_play_plane(mm_context* context, int x, int y) const;
+    // Where a left click at window pixel (x, y) sends the walker, before
+    // cabin_goal: the floor under the pointer of a standing lift's cabin
+    // drawn there, else the point picked on the play plane lowered to the
+    // feet.
+    mm_vec3 click_target(mm_context* context, int x, int y) const;
     // True while the HUD's backdrop is shown fully black (the title card,
     // a chapter's blackout): the toolbar under it cannot be seen and takes
     // no press.

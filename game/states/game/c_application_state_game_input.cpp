@@ -151,6 +151,24 @@ mm_vec3 c_application_state_game::pick_play_plane(mm_context* context, int x, in
     return point;
 }
 
+mm_vec3 c_application_state_game::click_target(mm_context* context, int x, int y) const
+{
+    // A standing cabin drawn under the pointer takes the click, though a
+    // link drawn across in front of it (a stair) may pass nearer the point
+    // on the play plane.
+    if (context->window_width && context->window_height) {
+        mm_segment ray;
+        camera.get_ray(float(x) / float(context->window_width), float(y) / float(context->window_height),
+                       context->aspect, ray);
+        mm_vec3 floor_point;
+        if (drawn_cabin_floor(ray, &floor_point))
+            return floor_point;
+    }
+    mm_vec3 point = pick_play_plane(context, x, y);
+    point.y -= CLICK_FEET_DROP;
+    return point;
+}
+
 bool c_application_state_game::hud_covered() const
 {
     return shown(panel_hud) && shown(title_backdrop) && title_backdrop->quad.color() >> 24 == OPAQUE_ALPHA;
@@ -222,9 +240,7 @@ void c_application_state_game::on_mouse_button(mm_context* context, c_app_data* 
     c_scene_character_object* c = current_character;
     if (!c)
         return;
-    mm_vec3 point = pick_play_plane(context, x, y);
-    point.y -= CLICK_FEET_DROP;
-    point = cabin_goal(c, point);
+    const mm_vec3 point = cabin_goal(c, click_target(context, x, y));
     app_data->track_character_move(context, c->name);
     if (on_cover_node(c))
         play_cover_out(context, scene, c);

@@ -10,6 +10,7 @@
 #include "game/world/doors/c_scene_door_object.h"
 #include "game/world/machinery/c_scene_lift.h"
 #include "engine/app/mm_context.h"
+#include "engine/math/mm_plane.h"
 #include "engine/ui/mm_ui_element_composite.h"
 #include "engine/ui/mm_ui_element_graphic.h"
 #include "engine/ui/mm_ui_element_text.h"
@@ -72,18 +73,26 @@ const c_scene_door_object* leaf_at(c_scene& scene, const mm_vec3& point)
     return nullptr;
 }
 
-// Another living character standing closer than apart to point, or null.
+// Another living character standing closer than apart to point, of those
+// counts accepts, or null.
+template <typename Counts>
 const c_scene_character_object* crowding(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point,
-                                         float apart)
+                                         float apart, Counts counts)
 {
     for (auto* n = scene.characters.objects.head(); n; n = n->next) {
         const c_scene_character_object* other = n->payload;
         if (other == self || !standing_still(other))
             continue;
-        if (std::fabs(other->position.x - point.x) < apart && on_one_floor(other->position, point))
+        if (std::fabs(other->position.x - point.x) < apart && on_one_floor(other->position, point) && counts(other))
             return other;
     }
     return nullptr;
+}
+
+const c_scene_character_object* crowding(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point,
+                                         float apart)
+{
+    return crowding(scene, self, point, apart, [](const c_scene_character_object*) { return true; });
 }
 
 // Whether point lies a step from every other living character, standing or
@@ -103,13 +112,24 @@ bool free_spot(c_scene& scene, const c_scene_character_object* self, const mm_ve
 
 // A cabin's floor reaches this far past its side nodes (to its walls).
 const float CABIN_EDGE = 0.25f;
+// The cabin as drawn: its front and back 0.9 either side of its nodes'
+// depth, its side walls 0.15 past its side nodes, its roof 2.3 above its
+// floor.
+const float CABIN_HALF_DEPTH = 0.9f;
+const float CABIN_WALL = 0.15f;
+const float CABIN_ROOF = 2.3f;
+
+bool stands(const c_scene_lift* lift)
+{
+    return !lift->target && lift->cabin_node_a && lift->reference_node && lift->cabin_node_b;
+}
 
 // The standing lift whose cabin floor holds point, or null.
 const c_scene_lift* cabin_at(c_scene& scene, const mm_vec3& point)
 {
     for (auto* n = scene.machinery.lifts.head(); n; n = n->next) {
         const c_scene_lift* lift = n->payload;
-        if (lift->target || !lift->cabin_node_a || !lift->reference_node || !lift->cabin_node_b)
+        if (!stands(lift))
             continue;
         const float a = lift->cabin_node_a->position.x;
         const float b = lift->cabin_node_b->position.x;
@@ -247,13 +267,106 @@ mm_vec3 c_application_state_game::cabin_goal(const c_scene_character_object* wal
     return place ? place->position : target;
 }
 
+bool c_application_state_game::drawn_cabin_floor(const mm_segment& ray, mm_vec3* floor_point) const
+{
+    // The cabin's front and back faces, each a rectangle facing the
+    // camera: a ray through either meets the cabin as drawn (its floor and
+    // roof lie between them). The cabin nearest along the ray counts.
+    float nearest = 0.0f;
+    bool found = false;
+    for (auto* n = scene.machinery.lifts.head(); n; n = n->next) {
+        const c_scene_lift* lift = n->payload;
+        if (!stands(lift))
+            continue;
+        const mm_vec3& middle = lift->reference_node->position;
+        const float a = lift->cabin_node_a->position.x;
+        const float b = lift->cabin_node_b->position.x;
+        for (float face : {-CABIN_HALF_DEPTH, CABIN_HALF_DEPTH}) {
+            mm_plane facing_camera;
+            facing_camera.normal = {0.0f, 0.0f, -1.0f};
+            facing_camera.d = -(middle.z + face);
+            mm_vec3 hit;
+            if (!ray.intersect_plane(facing_camera, hit))
+                continue;
+            if (hit.x < std::fmin(a, b) - CABIN_WALL || hit.x > std::fmax(a, b) + CABIN_WALL || hit.y < middle.y ||
+                hit.y > middle.y + CABIN_ROOF)
+                continue;
+            const mm_vec3 along = hit - ray.start;
+            const float distance = mm_vec3_dot(along, along);
+            if (found && distance >= nearest)
+                continue;
+            found = true;
+            nearest = distance;
+            *floor_point = {hit.x, middle.y, middle.z};
+        }
+    }
+    return found;
+}
+
+bool c_application_state_game::step_aside(c_scene_character_object* member)
+{
+    // A free node of the network on this floor first (a lift cabin's
+    // three stand a step apart), else the nearest free spot; nearest
+    // first, and on a tie the way the member has its back to.
+    const mm_vec3 at = member->position;
+    const float back = member->walker.facing ? -1.0f : 1.0f;
+    auto go = [member](const mm_vec3& spot) {
+        member->walk_to(spot);
+        if (member->moving)
+            return true;
+        member->cancel_action();
+        return false;
+    };
+    // A rider never gives way out of his cabin: a free place in it, or
+    // none.
+    if (const c_scene_lift* lift = cabin_at(scene, at)) {
+        const c_scene_path_node* place = free_cabin_place(scene, lift, member, at);
+        return place && go(place->position);
+    }
+    const c_scene_path_node* node = nullptr;
+    float node_distance = NODE_REACH;
+    for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i) {
+        const c_scene_path_node* candidate = scene.paths.nodes[i];
+        const float d = std::fabs(candidate->position.x - at.x);
+        if (d < node_distance && std::fabs(candidate->position.y - at.y) < ON_NETWORK &&
+            std::fabs(candidate->position.z - at.z) < ON_NETWORK && candidate->links.count() > 0 &&
+            free_spot(scene, member, candidate->position)) {
+            node = candidate;
+            node_distance = d;
+        }
+    }
+    if (node && go(node->position))
+        return true;
+    const int steps = int(SPOT_REACH / SPOT_STEP + 0.5f);
+    for (int k = 1; k <= steps; ++k) {
+        for (float way : {back, -back}) {
+            const mm_vec3 wanted = {at.x + way * SPOT_STEP * float(k), at.y, at.z};
+            c_scene_path_link* link = nullptr;
+            float fraction = 0.0f;
+            mm_vec3 spot = wanted;
+            scene.paths.find_nearest_link_point(wanted.x, wanted.y, wanted.z, &link, &fraction, &spot);
+            if (link && (spot - wanted).length() <= ON_NETWORK && free_spot(scene, member, spot) && go(spot))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool c_application_state_game::crowded(const c_scene_character_object* c)
+{
+    return standing_still(c) && (leaf_at(scene, c->position) || crowding(scene, c, c->position, MIN_APART));
+}
+
 void c_application_state_game::keep_party_apart()
 {
-    // Who gives way: a member to anyone outside the party, to the current
-    // character, and else to the members before it.
+    // Who gives way: a member to a figure outside the party, to the current
+    // character, and else to the members before it; never to a guard (a
+    // member sent up behind one for a take-down stays there).
     auto yields_to = [this](const c_scene_character_object* member, const c_scene_character_object* other) {
-        if (other == current_character || !other->playable)
+        if (other == current_character)
             return true;
+        if (!other->playable)
+            return !c_scene_character_is_guard(other->type);
         if (member == current_character)
             return false;
         for (auto* n = party.head(); n; n = n->next) {
@@ -269,58 +382,11 @@ void c_application_state_game::keep_party_apart()
         if (!standing_still(member) || (pending_active && pending_performer == member))
             continue;
         const mm_vec3 at = member->position;
-        if (!leaf_at(scene, at)) {
-            const c_scene_character_object* other = crowding(scene, member, at, MIN_APART);
-            if (!other || !yields_to(member, other))
-                continue;
-        }
-        // A free node of the network on this floor first (a lift cabin's
-        // three stand a step apart), else the nearest free spot; nearest
-        // first, and on a tie the way the member has its back to.
-        const float back = member->walker.facing ? -1.0f : 1.0f;
-        auto go = [member](const mm_vec3& spot) {
-            member->walk_to(spot);
-            if (member->moving)
-                return true;
-            member->cancel_action();
-            return false;
-        };
-        // A rider never gives way out of his cabin: a free place in it, or
-        // none.
-        if (const c_scene_lift* lift = cabin_at(scene, at)) {
-            if (const c_scene_path_node* place = free_cabin_place(scene, lift, member, at))
-                go(place->position);
+        if (!leaf_at(scene, at) &&
+            !crowding(scene, member, at, MIN_APART,
+                      [&](const c_scene_character_object* other) { return yields_to(member, other); }))
             continue;
-        }
-        const c_scene_path_node* node = nullptr;
-        float node_distance = NODE_REACH;
-        for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i) {
-            const c_scene_path_node* candidate = scene.paths.nodes[i];
-            const float d = std::fabs(candidate->position.x - at.x);
-            if (d < node_distance && std::fabs(candidate->position.y - at.y) < ON_NETWORK &&
-                std::fabs(candidate->position.z - at.z) < ON_NETWORK && candidate->links.count() > 0 &&
-                free_spot(scene, member, candidate->position)) {
-                node = candidate;
-                node_distance = d;
-            }
-        }
-        if (node && go(node->position))
-            continue;
-        const int steps = int(SPOT_REACH / SPOT_STEP + 0.5f);
-        bool moved = false;
-        for (int k = 1; k <= steps && !moved; ++k) {
-            for (float way : {back, -back}) {
-                const mm_vec3 wanted = {at.x + way * SPOT_STEP * float(k), at.y, at.z};
-                c_scene_path_link* link = nullptr;
-                float fraction = 0.0f;
-                mm_vec3 spot = wanted;
-                scene.paths.find_nearest_link_point(wanted.x, wanted.y, wanted.z, &link, &fraction, &spot);
-                if (link && (spot - wanted).length() <= ON_NETWORK && free_spot(scene, member, spot) && go(spot)) {
-                    moved = true;
-                    break;
-                }
-            }
-        }
+        step_aside(member);
     }
 }
 

@@ -11,6 +11,8 @@
 #include "game/chapters/ch4/c_application_state_game_ch4.h"
 #include "game/chapters/ch6/c_application_state_game_ch6.h"
 #include "game/chapters/ch7/c_application_state_game_ch7.h"
+#include "game/play/c_scene_ui_button_take_down.h"
+#include "game/play/c_scene_ui_element_multibox.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_entity_object.h"
 #include "game/world/machinery/c_scene_lift.h"
@@ -201,4 +203,69 @@ TEST_F(c_chapter_standing_test, a_click_on_a_standing_figure_stops_the_walker_be
         tick(SETTLE_TICKS);
         EXPECT_GE(std::fabs(brask->position.x - bartender->position.x), APART) << brask->position.x;
     }
+}
+
+// After the talk at Bruneth's Vimsel follows Kovrin; a stop within reach of
+// Kovrin that Lirenne holds is not where he stops.
+TEST_F(c_chapter_standing_test, vimsel_stops_by_his_leader_beside_whoever_stands_there)
+{
+    using ch4 = c_application_state_game_ch4;
+    ch4* chapter = new ch4;
+    enter_at(chapter, 4, 0);
+    tick(INPUT_TICKS);
+    ASSERT_TRUE(select("brask"));
+    ASSERT_TRUE(walk_into_talk(state->get_position(mm_string("trigger_intro"))));
+    ASSERT_TRUE(finish_dialogue());
+    c_scene_character_object* vimsel = state->scene.characters.find(mm_string("vimsel"), false);
+    ASSERT_NE(nullptr, vimsel);
+    // Kovrin at his place; Lirenne a little short of him on Vimsel's way,
+    // where he would come within his following reach of Kovrin.
+    const mm_vec3 kovrin_place = state->get_position(mm_string("cp_print_kovrin"));
+    ASSERT_TRUE(bring("kovrin", kovrin_place));
+    ASSERT_TRUE(bring("lirenne", kovrin_place + mm_vec3{-1.4f, 0.0f, 0.0f}));
+    ASSERT_TRUE(bring("brask", state->get_position(mm_string("cp_print_brask"))));
+    ASSERT_TRUE(press_first(chapter->entity_bruneth->element));
+    ASSERT_EQ(chapter->dialogue2, state->dialogue);
+    ASSERT_TRUE(finish_dialogue());
+    tick(SETTLE_TICKS * 2);
+    const c_scene_character_object* lirenne = chapter->lirenne;
+    const c_scene_character_object* kovrin = chapter->kovrin;
+    ASSERT_FALSE(vimsel->moving);
+    EXPECT_GE(std::fabs(vimsel->position.x - lirenne->position.x), APART) << vimsel->position.x;
+    EXPECT_GE(std::fabs(vimsel->position.x - kovrin->position.x), APART) << vimsel->position.x;
+}
+
+// A take-down from behind, ordered with the button from two steps behind a
+// hotel bodyguard: Brask walks up closer than a step to the guard's back,
+// takes him down there, and is not walked away from him before or after.
+TEST_F(c_chapter_standing_test, a_take_down_from_behind_is_not_spoilt_by_stepping_aside)
+{
+    using ch3 = c_application_state_game_ch3;
+    ch3* chapter = new ch3;
+    // The cemetery's gate, the bodyguards ahead with their backs to Brask.
+    enter_at(chapter, 3, last_checkpoint(3));
+    tick(INPUT_TICKS);
+    ASSERT_TRUE(select("brask"));
+    c_scene_character_object* brask = state->current_character;
+    ASSERT_FALSE(chapter->bodyguards.count() == 0);
+    c_scene_character_object* guard = chapter->bodyguards[0];
+    const float behind = guard->walker.facing ? -1.0f : 1.0f;
+    ASSERT_TRUE(walk_to_point(guard->position + mm_vec3{2.0f * behind, 0.0f, 0.0f}, "behind a bodyguard"));
+    ASSERT_TRUE(wait_for([brask] { return !brask->moving; }, WALK_TICKS, "a stop"));
+    c_scene_ui_button* take_down = nullptr;
+    for (c_scene_ui_button* b : buttons_of(guard->overhead_element))
+        if (dynamic_cast<c_scene_ui_button_take_down*>(b))
+            take_down = b;
+    ASSERT_NE(nullptr, take_down);
+    ASSERT_TRUE(press(guard->overhead_element, take_down, PRESS_TICKS,
+                      [brask] { return brask->motion == C_SCENE_CHARACTER_MOTION_CHOKING; }));
+    // Up at him, closer than a step, when the take-down starts.
+    EXPECT_LT(std::fabs(brask->position.x - guard->position.x), APART);
+    ASSERT_TRUE(wait_for([guard] { return guard->dead; }, PRESS_TICKS, "the take-down"));
+    ASSERT_TRUE(wait_for([brask] { return brask->motion == C_SCENE_CHARACTER_MOTION_STANDING && !brask->moving; },
+                         PRESS_TICKS, "Brask standing"));
+    const mm_vec3 after = brask->position;
+    tick(SETTLE_TICKS);
+    EXPECT_NEAR(after.x, brask->position.x, 0.05f) << "walked away from the guard";
+    EXPECT_LT(std::fabs(brask->position.x - guard->position.x), APART);
 }
