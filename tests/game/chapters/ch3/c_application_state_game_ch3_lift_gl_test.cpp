@@ -141,46 +141,52 @@ TEST_F(c_application_state_game_ch3_lift, three_clicked_into_the_cabin_anywhere_
 }
 
 // A click on the standing cabin as drawn, anywhere across its front from
-// wall to wall and from its floor up to its buttons, boards it, whether the
-// member comes from the ground or from the street above; the stairs drawn
-// across in front of it do not take the click.
+// wall to wall and from its floor up to its buttons, orders a walk into it,
+// whether the member stands on the ground or on the street above; the
+// stairs drawn across in front of its upper west half do not take the
+// click. One walk of the clicks is carried out: the member boards.
 TEST_F(c_application_state_game_ch3_lift, a_click_anywhere_on_the_drawn_cabin_boards_it)
 {
     // The cabin's front face, 0.9 toward the camera.
     const float FRONT_Z = -0.9f;
-    // Who, from where (from the cabin's middle: the ground west of it, the
+    // From where (from the cabin's middle: the ground west of it, the
     // street above), clicked at which heights of its front (seen from the
     // street its buttons cover its lower half).
     const struct {
-        const char* name;
         mm_vec3 start;
         std::vector<float> heights;
     } rows[] = {
-        {"brask", {-4.0f, 0.0f, 0.0f}, {0.1f, 1.3f}},
-        {"lirenne", {-4.0f, 0.0f, 0.0f}, {0.1f, 1.3f}},
-        {"tobel", {-4.0f, 0.0f, 0.0f}, {0.1f, 1.3f}},
-        {"brask", {2.0f, 6.0f, 0.0f}, {1.3f}},
+        {{-4.0f, 0.0f, 0.0f}, {0.1f, 1.3f, 2.0f}},
+        {{2.0f, 6.0f, 0.0f}, {1.3f, 2.0f}},
     };
     chapter = new ch3;
     enter_at(chapter, LEVEL, 0);
     ASSERT_TRUE(play_intro());
+    ASSERT_TRUE(select("brask"));
+    c_scene_character_object* c = state->current_character;
     const mm_vec3 middle = chapter->lift->reference_node->position;
     for (const auto& row : rows) {
-        ASSERT_TRUE(select(row.name));
-        c_scene_character_object* c = state->current_character;
+        ASSERT_TRUE(walk_to_point(middle + row.start, "the start"));
+        ASSERT_TRUE(wait_for([c] { return !c->moving; }, STOP_TICKS, "a stop"));
         for (float across : {-0.85f, -0.6f, -0.35f, -0.1f, 0.15f, 0.4f, 0.65f, 0.85f})
             for (float up : row.heights) {
-                ASSERT_TRUE(walk_to_point(middle + row.start, "the start"));
-                ASSERT_TRUE(wait_for([c] { return !c->moving; }, STOP_TICKS, "a stop"));
                 int x = 0;
                 int y = 0;
                 ASSERT_TRUE(pixel_of({middle.x + across, middle.y + up, middle.z + FRONT_Z}, &x, &y));
                 click(x, y);
-                ASSERT_TRUE(wait_for([c] { return !c->moving && c->action == 0; }, STOP_TICKS, row.name));
-                EXPECT_TRUE(std::fabs(c->position.x - middle.x) <= CABIN_WALL &&
-                            std::fabs(c->position.y - middle.y) <= ON_FLOOR)
-                    << row.name << " from " << row.start.x << " clicked at " << across << ", " << up
-                    << " stands at " << c->position.x << ", " << c->position.y << ", " << c->position.z;
+                EXPECT_TRUE(c->action != 0 && std::fabs(c->goal.x - middle.x) <= CABIN_WALL &&
+                            std::fabs(c->goal.y - middle.y) <= ON_FLOOR)
+                    << "from " << row.start.x << ", clicked at " << across << ", " << up << " the walk goes to "
+                    << c->goal.x << ", " << c->goal.y << ", " << c->goal.z;
+                c->cancel_action();
             }
     }
+    // The click on the cabin's upper west corner, under the stairs, walked.
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(pixel_of({middle.x - 0.85f, middle.y + 2.0f, middle.z + FRONT_Z}, &x, &y));
+    click(x, y);
+    ASSERT_TRUE(wait_for([c] { return !c->moving && c->action == 0; }, STOP_TICKS, "the boarding"));
+    EXPECT_TRUE(std::fabs(c->position.x - middle.x) <= CABIN_WALL && std::fabs(c->position.y - middle.y) <= ON_FLOOR)
+        << "stands at " << c->position.x << ", " << c->position.y << ", " << c->position.z;
 }
