@@ -48,16 +48,19 @@ protected:
             GTEST_SKIP() << "no GL context";
     }
 
-    // One click on the ground a step past the talk trigger at point, then
-    // steps until its talk plays.
-    bool walk_into_talk(const mm_vec3& point)
+    // Enters chapter at its start and walks Brask through its intro's
+    // trigger (one click a step past it), the intro heard to its end.
+    bool hear_intro(c_application_state_game* chapter, int32_t level)
     {
+        enter_at(chapter, level, 0);
+        tick(INPUT_TICKS);
+        const mm_vec3 point = state->get_position(mm_string("trigger_intro"));
         int x = 0;
         int y = 0;
-        if (!pixel_of({point.x + 1.0f, point.y + 1.0f, 1.0f}, &x, &y))
+        if (!select("brask") || !pixel_of({point.x + 1.0f, point.y + 1.0f, 1.0f}, &x, &y))
             return false;
         click(x, y);
-        return wait_for([this] { return state->dialogue_active; }, WALK_TICKS, "the talk");
+        return wait_for([this] { return state->dialogue_active; }, WALK_TICKS, "the talk") && finish_dialogue();
     }
     // The named member walks to point and comes to a stop.
     bool bring(const char* name, const mm_vec3& point)
@@ -133,16 +136,12 @@ TEST_F(c_chapter_standing_test, every_talk_partner_stands_as_a_figure_at_its_tal
 
 TEST_F(c_chapter_standing_test, a_member_walked_onto_anothers_place_ends_a_step_from_it)
 {
-    enter_at(new c_application_state_game_ch2, 2, 0);
-    tick(INPUT_TICKS);
+    // The talk on the way to the barrels first, as the chapter starts.
+    ASSERT_TRUE(hear_intro(new c_application_state_game_ch2, 2));
     c_scene_character_object* brask = state->scene.characters.find(mm_string("brask"), true);
     c_scene_character_object* tobel = state->scene.characters.find(mm_string("tobel"), true);
     ASSERT_NE(nullptr, brask);
     ASSERT_NE(nullptr, tobel);
-    // The talk on the way to the barrels first, as the chapter starts.
-    ASSERT_TRUE(select("brask"));
-    ASSERT_TRUE(walk_into_talk(state->get_position(mm_string("trigger_intro"))));
-    ASSERT_TRUE(finish_dialogue());
     // Brask walks on; Tobel follows him to where he stands.
     ASSERT_TRUE(bring("brask", {6.0f, 0.0f, 0.0f}));
     const mm_vec3 brask_place = brask->position;
@@ -160,12 +159,8 @@ TEST_F(c_chapter_standing_test, three_sent_to_the_lift_base_ride_side_by_side_in
 {
     using ch3 = c_application_state_game_ch3;
     ch3* chapter = new ch3;
-    enter_at(chapter, 3, 0);
-    tick(INPUT_TICKS);
     // The intro talk on the way, then everyone to the one point.
-    ASSERT_TRUE(select("brask"));
-    ASSERT_TRUE(walk_into_talk(chapter->get_position(mm_string("trigger_intro"))));
-    ASSERT_TRUE(finish_dialogue());
+    ASSERT_TRUE(hear_intro(chapter, 3));
     const mm_vec3 base = chapter->points[ch3::P_LIFT_BASE]->position;
     for (const char* member : {"tobel", "lirenne", "brask"})
         ASSERT_TRUE(send(member, base)) << member;
@@ -211,11 +206,7 @@ TEST_F(c_chapter_standing_test, vimsel_stops_by_his_leader_beside_whoever_stands
 {
     using ch4 = c_application_state_game_ch4;
     ch4* chapter = new ch4;
-    enter_at(chapter, 4, 0);
-    tick(INPUT_TICKS);
-    ASSERT_TRUE(select("brask"));
-    ASSERT_TRUE(walk_into_talk(state->get_position(mm_string("trigger_intro"))));
-    ASSERT_TRUE(finish_dialogue());
+    ASSERT_TRUE(hear_intro(chapter, 4));
     c_scene_character_object* vimsel = state->scene.characters.find(mm_string("vimsel"), false);
     ASSERT_NE(nullptr, vimsel);
     // Kovrin at his place; Lirenne a little short of him on Vimsel's way,
