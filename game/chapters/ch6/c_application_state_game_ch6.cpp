@@ -101,6 +101,9 @@ void c_application_state_game_ch6::setup_level(mm_context* context, c_app_data* 
 
     pair_a.init(context, &scene, 1, 2);
     pair_b.init(context, &scene, 3, 4);
+    platforms.clear();
+    for (int k = 1; k <= PLATFORM_COUNT; ++k)
+        *platforms.add() = {platform(k)->platform_node_1, platform(k)->platform_node_2};
 
     ids[0] = nullptr;
     for (int id = 1; id < ID_COUNT; ++id) {

@@ -262,20 +262,25 @@ public:
     // A party member come to a stop closer than a step to another standing
     // character, or inside a closed door's leaf, walks to the nearest free
     // spot a step aside on the same floor (step_aside). Members give way to
-    // figures outside the party and to one another, never to a guard. Once
-    // per world step.
+    // figures outside the party and to one another, never to a guard; a
+    // member on a cover node never gives way, and the others give way to
+    // him. Once per world step.
     void keep_party_apart();
     // Walks c to the nearest free spot a step aside from where he stands on
-    // his floor: a free place of the cabin he rides in (never out of it),
-    // else a free node of the network, else a free spot along it. True when
-    // he walks.
+    // his floor: a free place of the cabin or platform he rides on (never
+    // off it), else a free node of the network, else a free spot along it;
+    // never past a door and never into a guard's sight. True when he walks.
     bool step_aside(c_scene_character_object* c);
     // Whether c stands still closer than a step to another standing
     // character or inside a closed door's leaf.
     bool crowded(const c_scene_character_object* c);
-    // Where a walk ordered to target ends: a click in a standing lift's
-    // cabin takes the free place of the cabin nearest it.
-    mm_vec3 cabin_goal(const c_scene_character_object* walker, const mm_vec3& target);
+    // Where a walk ordered to target ends: a click on a standing lift's
+    // cabin or a platform takes its free place nearest the click; a click
+    // on a spot someone other than a guard holds (or is bound for) takes the
+    // nearest free spot on this side of it, short of any door; else target.
+    mm_vec3 order_goal(const c_scene_character_object* walker, const mm_vec3& target);
+    // Whether c stands on a cover node (not along a link).
+    static bool on_cover_node(const c_scene_character_object* c);
     // Whether ray (a picking segment) meets a standing lift's cabin as
     // drawn, from wall to wall and from floor to roof; floor_point is then
     // the point of its floor under the pointer (of the nearest such cabin).
@@ -449,13 +454,21 @@ public:
     bool target_locked = false;
     bool moved = false;
     bool gamepad_mode = false;
+    // Floors a chapter moves besides lifts (a stage's platforms), each from
+    // one end node to the other: a click on one takes its free end nearest
+    // the click, and a member on one gives way only to its other end.
+    struct platform_floor {
+        const c_scene_path_node* end_1;
+        const c_scene_path_node* end_2;
+    };
+    mm_array<platform_floor> platforms;
 
     // Update and input helpers.
     // Where the picking segment through window pixel (x, y) meets the plane
     // z = 1 facing the camera; (0, 0, 0) when it misses.
     mm_vec3 pick_play_plane(mm_context* context, int x, int y) const;
     // Where a left click at window pixel (x, y) sends the walker, before
-    // cabin_goal: the floor under the pointer of a standing lift's cabin
+    // order_goal: the floor under the pointer of a standing lift's cabin
     // drawn there, else the point picked on the play plane lowered to the
     // feet.
     mm_vec3 click_target(mm_context* context, int x, int y) const;

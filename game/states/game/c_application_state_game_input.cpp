@@ -87,11 +87,6 @@ bool pad_held(const mm_context* context, int code)
            pad.buttons[code];
 }
 
-bool on_cover_node(const c_scene_character_object* character)
-{
-    return !character->walker.link && character->walker.node && character->walker.node->cover_type != 0;
-}
-
 void play_cover_out(mm_context* context, c_scene& scene, const c_scene_character_object* character)
 {
     const mm_vec3& ear = scene.audio.listener_position;
@@ -240,7 +235,7 @@ void c_application_state_game::on_mouse_button(mm_context* context, c_app_data* 
     c_scene_character_object* c = current_character;
     if (!c)
         return;
-    const mm_vec3 point = cabin_goal(c, click_target(context, x, y));
+    const mm_vec3 point = order_goal(c, click_target(context, x, y));
     app_data->track_character_move(context, c->name);
     if (on_cover_node(c))
         play_cover_out(context, scene, c);

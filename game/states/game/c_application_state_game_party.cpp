@@ -31,11 +31,11 @@ const float ENTITY_DROP = 2.0f;
 // Standing apart: two characters closer than MIN_APART in x (on one floor:
 // within FLOOR_SPAN in height and depth) stand inside one another. Who
 // gives way walks to the nearest free node of the network on its floor
-// within NODE_REACH (a lift cabin's three nodes hold three riders), else to
-// the nearest free spot of it, tried SPOT_STEP apart up to SPOT_REACH either
-// way. Free: at least FREE_APART from every other character standing or
-// bound there, and outside every closed leaf (which takes LEAF_HALF_WIDTH
-// either side of its door).
+// within NODE_REACH, else to the nearest free spot of it, tried SPOT_STEP
+// apart up to SPOT_REACH either way. Free: at least FREE_APART from every
+// other character standing or bound there, and outside every closed leaf
+// (which takes LEAF_HALF_WIDTH either side of its door). Nobody is walked
+// past a door he did not pass himself, nor into a guard's sight.
 const float MIN_APART = 0.6f;
 const float FREE_APART = 0.62f;
 const float SPOT_STEP = 0.05f;
@@ -73,6 +73,33 @@ const c_scene_door_object* leaf_at(c_scene& scene, const mm_vec3& point)
     return nullptr;
 }
 
+// Whether going from one point to another on their floor passes a door,
+// open or shut. From inside a leaf either side is this side.
+bool crosses_door(c_scene& scene, const mm_vec3& from, const mm_vec3& to)
+{
+    for (uint32_t i = 0; i < scene.doors.doors.count(); ++i) {
+        const c_scene_door_object* door = scene.doors.doors[i];
+        if (door->hatch_buttons)
+            continue;
+        const mm_vec3& at = door->transform.position;
+        if (std::fabs(from.x - at.x) >= LEAF_HALF_WIDTH && on_one_floor(from, at) &&
+            (from.x < at.x) != (to.x < at.x))
+            return true;
+    }
+    return false;
+}
+
+// Whether a living guard would see a member standing at point.
+bool in_guard_sight(c_scene& scene, const mm_vec3& point)
+{
+    for (auto* n = scene.characters.objects.head(); n; n = n->next) {
+        const c_scene_character_object* c = n->payload;
+        if (!c->dead && c->faction == c_scene_faction::guards && c->would_see(&scene, point))
+            return true;
+    }
+    return false;
+}
+
 // Another living character standing closer than apart to point, of those
 // counts accepts, or null.
 template <typename Counts>
@@ -95,22 +122,58 @@ const c_scene_character_object* crowding(c_scene& scene, const c_scene_character
     return crowding(scene, self, point, apart, [](const c_scene_character_object*) { return true; });
 }
 
-// Whether point lies a step from every other living character, standing or
-// bound for a goal of its walk, and outside every closed leaf.
-bool free_spot(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point)
+// Whether another living character walks to a goal closer than a step to
+// point.
+bool bound_for(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point)
 {
-    if (leaf_at(scene, point) || crowding(scene, self, point, FREE_APART))
-        return false;
     for (auto* n = scene.characters.objects.head(); n; n = n->next) {
         const c_scene_character_object* other = n->payload;
         if (other != self && !other->dead && other->moving && other->motion == C_SCENE_CHARACTER_MOTION_GOING &&
             std::fabs(other->goal.x - point.x) < FREE_APART && on_one_floor(other->goal, point))
-            return false;
+            return true;
     }
-    return true;
+    return false;
 }
 
-// A cabin's floor reaches this far past its side nodes (to its walls).
+// Whether point lies a step from every other living character, standing or
+// bound for a goal of its walk, and outside every closed leaf.
+bool free_spot(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point)
+{
+    return !leaf_at(scene, point) && !crowding(scene, self, point, FREE_APART) && !bound_for(scene, self, point);
+}
+
+// Whether self may be walked from one point to another nobody ordered:
+// free, on this side of every door, and (when guards count) out of their
+// sight.
+bool may_step_to(c_scene& scene, const c_scene_character_object* self, const mm_vec3& from, const mm_vec3& to,
+                 bool mind_guards)
+{
+    return free_spot(scene, self, to) && !crosses_door(scene, from, to) && !(mind_guards && in_guard_sight(scene, to));
+}
+
+// The free spot of the network nearest from along its floor, tried SPOT_STEP
+// apart up to SPOT_REACH, the way first first on a tie; false when none.
+bool nearest_free_spot(c_scene& scene, const c_scene_character_object* self, const mm_vec3& from, float first,
+                       bool mind_guards, mm_vec3* found)
+{
+    const int steps = int(SPOT_REACH / SPOT_STEP + 0.5f);
+    for (int k = 1; k <= steps; ++k) {
+        for (float way : {first, -first}) {
+            const mm_vec3 wanted = {from.x + way * SPOT_STEP * float(k), from.y, from.z};
+            c_scene_path_link* link = nullptr;
+            float fraction = 0.0f;
+            mm_vec3 spot = wanted;
+            scene.paths.find_nearest_link_point(wanted.x, wanted.y, wanted.z, &link, &fraction, &spot);
+            if (link && (spot - wanted).length() <= ON_NETWORK && may_step_to(scene, self, from, spot, mind_guards)) {
+                *found = spot;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A lift cabin's floor reaches this far past its side nodes (to its walls).
 const float CABIN_EDGE = 0.25f;
 // The cabin as drawn: its front and back 0.9 either side of its nodes'
 // depth, its side walls 0.15 past its side nodes, its roof 2.3 above its
@@ -124,31 +187,48 @@ bool stands(const c_scene_lift* lift)
     return !lift->target && lift->cabin_node_a && lift->reference_node && lift->cabin_node_b;
 }
 
-// The standing lift whose cabin floor holds point, or null.
-const c_scene_lift* cabin_at(c_scene& scene, const mm_vec3& point)
+// A floor that carries whoever stands on it: a standing lift's cabin (its
+// three nodes a step apart are its places) or a chapter's platform (its two
+// end nodes, at its edges).
+struct carrying_floor {
+    const c_scene_path_node* places[3];
+};
+
+// The carrying floor that holds point, if any.
+bool carrying_floor_at(c_scene& scene, const mm_array<c_application_state_game::platform_floor>& platforms,
+                       const mm_vec3& point, carrying_floor* floor)
 {
+    auto holds = [&point](const c_scene_path_node* a, const c_scene_path_node* b, float edge) {
+        return point.x >= std::fmin(a->position.x, b->position.x) - edge &&
+               point.x <= std::fmax(a->position.x, b->position.x) + edge && on_one_floor(point, a->position);
+    };
     for (auto* n = scene.machinery.lifts.head(); n; n = n->next) {
         const c_scene_lift* lift = n->payload;
-        if (!stands(lift))
-            continue;
-        const float a = lift->cabin_node_a->position.x;
-        const float b = lift->cabin_node_b->position.x;
-        if (point.x > std::fmin(a, b) - CABIN_EDGE && point.x < std::fmax(a, b) + CABIN_EDGE &&
-            on_one_floor(point, lift->reference_node->position))
-            return lift;
+        if (stands(lift) && holds(lift->cabin_node_a, lift->cabin_node_b, CABIN_EDGE)) {
+            *floor = {{lift->cabin_node_a, lift->reference_node, lift->cabin_node_b}};
+            return true;
+        }
     }
-    return nullptr;
+    for (uint32_t i = 0; i < platforms.count(); ++i) {
+        const c_application_state_game::platform_floor& p = platforms[i];
+        if (p.end_1 && p.end_2 && holds(p.end_1, p.end_2, ON_NETWORK)) {
+            *floor = {{p.end_1, p.end_2, nullptr}};
+            return true;
+        }
+    }
+    return false;
 }
 
-// The free one of a cabin's three places (its nodes, a step apart) nearest
-// point, or null when all three are taken.
-const c_scene_path_node* free_cabin_place(c_scene& scene, const c_scene_lift* lift,
-                                          const c_scene_character_object* self, const mm_vec3& point)
+// The free one of a carrying floor's places nearest point, or null when all
+// are taken.
+const c_scene_path_node* free_place(c_scene& scene, const carrying_floor& floor, const c_scene_character_object* self,
+                                    const mm_vec3& point)
 {
-    const c_scene_path_node* const places[] = {lift->cabin_node_a, lift->reference_node, lift->cabin_node_b};
     const c_scene_path_node* best = nullptr;
     float best_distance = 0.0f;
-    for (const c_scene_path_node* place : places) {
+    for (const c_scene_path_node* place : floor.places) {
+        if (!place)
+            continue;
         const float d = std::fabs(place->position.x - point.x);
         if ((!best || d < best_distance) && free_spot(scene, self, place->position)) {
             best = place;
@@ -249,22 +329,35 @@ void c_application_state_game::step_character_card()
     }
 }
 
-mm_vec3 c_application_state_game::cabin_goal(const c_scene_character_object* walker, const mm_vec3& target)
+bool c_application_state_game::on_cover_node(const c_scene_character_object* c)
 {
-    // The walk ends at the network point nearest the target; in a standing
-    // lift's cabin, at the free one of its three places nearest it, so three
-    // riders always fit wherever they are clicked in.
+    return !c->walker.link && c->walker.node && c->walker.node->cover_type != 0;
+}
+
+mm_vec3 c_application_state_game::order_goal(const c_scene_character_object* walker, const mm_vec3& target)
+{
+    // The walk ends at the network point nearest the target; on a carrying
+    // floor, at its free place nearest it, so its riders always fit
+    // wherever they are clicked in.
     c_scene_path_link* link = nullptr;
     float fraction = 0.0f;
     mm_vec3 point = target;
     scene.paths.find_nearest_link_point(target.x, target.y, target.z, &link, &fraction, &point);
     if (!link)
         return target;
-    const c_scene_lift* lift = cabin_at(scene, point);
-    if (!lift)
+    carrying_floor floor;
+    if (carrying_floor_at(scene, platforms, point, &floor)) {
+        const c_scene_path_node* place = free_place(scene, floor, walker, point);
+        return place ? place->position : target;
+    }
+    // A spot a figure holds, or someone walks to: the free one nearest it,
+    // on the walker's side first. A guard is walked up to, not around.
+    auto holds = [](const c_scene_character_object* other) { return !c_scene_character_is_guard(other->type); };
+    if (!crowding(scene, walker, point, MIN_APART, holds) && !bound_for(scene, walker, point))
         return target;
-    const c_scene_path_node* place = free_cabin_place(scene, lift, walker, point);
-    return place ? place->position : target;
+    const float toward_walker = walker->position.x < point.x ? -1.0f : 1.0f;
+    mm_vec3 spot;
+    return nearest_free_spot(scene, walker, point, toward_walker, false, &spot) ? spot : target;
 }
 
 bool c_application_state_game::drawn_cabin_floor(const mm_segment& ray, mm_vec3* floor_point) const
@@ -305,9 +398,8 @@ bool c_application_state_game::drawn_cabin_floor(const mm_segment& ray, mm_vec3*
 
 bool c_application_state_game::step_aside(c_scene_character_object* member)
 {
-    // A free node of the network on this floor first (a lift cabin's
-    // three stand a step apart), else the nearest free spot; nearest
-    // first, and on a tie the way the member has its back to.
+    // A free node of the network on this floor first, else the nearest free
+    // spot; nearest first, and on a tie the way the member has its back to.
     const mm_vec3 at = member->position;
     const float back = member->walker.facing ? -1.0f : 1.0f;
     auto go = [member](const mm_vec3& spot) {
@@ -317,10 +409,11 @@ bool c_application_state_game::step_aside(c_scene_character_object* member)
         member->cancel_action();
         return false;
     };
-    // A rider never gives way out of his cabin: a free place in it, or
-    // none.
-    if (const c_scene_lift* lift = cabin_at(scene, at)) {
-        const c_scene_path_node* place = free_cabin_place(scene, lift, member, at);
+    // A rider never gives way off his cabin or platform: a free place of
+    // it, or none.
+    carrying_floor floor;
+    if (carrying_floor_at(scene, platforms, at, &floor)) {
+        const c_scene_path_node* place = free_place(scene, floor, member, at);
         return place && go(place->position);
     }
     const c_scene_path_node* node = nullptr;
@@ -330,26 +423,15 @@ bool c_application_state_game::step_aside(c_scene_character_object* member)
         const float d = std::fabs(candidate->position.x - at.x);
         if (d < node_distance && std::fabs(candidate->position.y - at.y) < ON_NETWORK &&
             std::fabs(candidate->position.z - at.z) < ON_NETWORK && candidate->links.count() > 0 &&
-            free_spot(scene, member, candidate->position)) {
+            may_step_to(scene, member, at, candidate->position, true)) {
             node = candidate;
             node_distance = d;
         }
     }
     if (node && go(node->position))
         return true;
-    const int steps = int(SPOT_REACH / SPOT_STEP + 0.5f);
-    for (int k = 1; k <= steps; ++k) {
-        for (float way : {back, -back}) {
-            const mm_vec3 wanted = {at.x + way * SPOT_STEP * float(k), at.y, at.z};
-            c_scene_path_link* link = nullptr;
-            float fraction = 0.0f;
-            mm_vec3 spot = wanted;
-            scene.paths.find_nearest_link_point(wanted.x, wanted.y, wanted.z, &link, &fraction, &spot);
-            if (link && (spot - wanted).length() <= ON_NETWORK && free_spot(scene, member, spot) && go(spot))
-                return true;
-        }
-    }
-    return false;
+    mm_vec3 spot;
+    return nearest_free_spot(scene, member, at, back, true, &spot) && go(spot);
 }
 
 bool c_application_state_game::crowded(const c_scene_character_object* c)
@@ -359,11 +441,12 @@ bool c_application_state_game::crowded(const c_scene_character_object* c)
 
 void c_application_state_game::keep_party_apart()
 {
-    // Who gives way: a member to a figure outside the party, to the current
-    // character, and else to the members before it; never to a guard (a
-    // member sent up behind one for a take-down stays there).
+    // Who gives way: a member to one on a cover node, to a figure outside
+    // the party, to the current character, and else to the members before
+    // it; never to a guard (a member sent up behind one for a take-down
+    // stays there). A member on a cover node keeps it.
     auto yields_to = [this](const c_scene_character_object* member, const c_scene_character_object* other) {
-        if (other == current_character)
+        if (on_cover_node(other) || other == current_character)
             return true;
         if (!other->playable)
             return !c_scene_character_is_guard(other->type);
@@ -379,7 +462,7 @@ void c_application_state_game::keep_party_apart()
     };
     for (auto* n = party.head(); n; n = n->next) {
         c_scene_character_object* member = n->payload;
-        if (!standing_still(member) || (pending_active && pending_performer == member))
+        if (!standing_still(member) || (pending_active && pending_performer == member) || on_cover_node(member))
             continue;
         const mm_vec3 at = member->position;
         if (!leaf_at(scene, at) &&

@@ -127,11 +127,6 @@ void send(c_scene_character_object* character, const mm_vec3& target)
         character->walk_to(target);
 }
 
-bool on_cover_node(const c_scene_character_object* character)
-{
-    return !character->walker.link && character->walker.node && character->walker.node->cover_type != 0;
-}
-
 // The text shows in the character's status bubble for its 120 steps.
 void show_instruction(mm_context* context, c_app_data* app_data, c_scene_character_object* character,
                       const char* key)
@@ -344,7 +339,7 @@ void take_cover(mm_context* context, game_state& g, c_scene_character_object* c,
     for (auto* n = g.party.head(); n; n = n->next)
         if (distance_sq(n->payload->position, action.position) < COVER_TAKEN_SQ)
             return;
-    if (on_cover_node(c))
+    if (c_application_state_game::on_cover_node(c))
         play_at(context, g, g.scene.audio.cover_out, c->position);
     g.moved = true;
     if (c->walking_pace)

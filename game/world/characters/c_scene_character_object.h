@@ -128,6 +128,9 @@ public:
                                 c_scene_character_object* guard, c_scene* scene, c_scene_noise* noise,
                                 c_scene_muzzle_flash* muzzle_flashes, c_scene_audio* audio,
                                 c_scene_shot_list* shots);
+    // Whether this guard, as he stands and faces now, would see a party
+    // member standing at feet off any cover node.
+    bool would_see(c_scene* scene, const mm_vec3& feet) const;
     // The guard's alert level changes. Suspicious: investigates point at
     // walking pace, with a suspicious sound unless it already was.
     static void become_suspicious(mm_context* context, mm_vec3 point, c_scene_character_object* guard,

@@ -53,6 +53,18 @@ bool is_ray_clear(c_scene* scene, const mm_vec3& from, const mm_vec3& to)
     return !scene->physics.is_ray_blocked(mm_segment{from, to}, &hit);
 }
 
+// Whether a party member at d from a guard facing facing_x (distance_sq
+// its square, within sight range) is in his view: ahead within the cone,
+// or close enough to be felt unless cover hides him from a calm guard.
+// along is how far ahead he stands, as a cosine.
+bool in_view(const mm_vec3& d, float distance_sq, float facing_x, bool alerted, bool covered, float* along)
+{
+    // Someone standing on the guard's own spot is in no direction.
+    *along = distance_sq > 0.0f ? d.x / std::sqrt(distance_sq) * facing_x : 0.0f;
+    return *along > (alerted ? ALERT_VIEW_DOT : CALM_VIEW_DOT) ||
+           (distance_sq < TOUCH_DISTANCE_SQ && (alerted || !covered));
+}
+
 float raised_awareness(float awareness, float distance_sq, float along, float range)
 {
     float seen = std::sqrt(distance_sq) * along / range;
@@ -150,13 +162,9 @@ void c_scene_character_object::update_guard_ai(mm_context* context, c_app_data* 
         const float distance_sq = mm_vec3_dot(d, d);
 
         if (other->playable && !other->dead && other->faction == c_scene_faction::party) {
-            if (!(distance_sq < range_sq))
-                continue;
-            // Someone standing on the guard's own spot is in no direction.
-            const float along = distance_sq > 0.0f ? d.x / std::sqrt(distance_sq) * facing_x : 0.0f;
-            const bool in_view = along > (alerted ? ALERT_VIEW_DOT : CALM_VIEW_DOT) ||
-                                 (distance_sq < TOUCH_DISTANCE_SQ && (alerted || !is_covered(*other, faces_plus_x)));
-            if (!in_view)
+            float along = 0.0f;
+            if (!(distance_sq < range_sq) ||
+                !in_view(d, distance_sq, facing_x, alerted, is_covered(*other, faces_plus_x), &along))
                 continue;
             const mm_vec3 chest = {other->position.x, other->position.y + CHEST_HEIGHT, other->position.z};
             if (!is_ray_clear(scene, eye, chest))
@@ -256,6 +264,20 @@ void c_scene_character_object::update_guard_ai(mm_context* context, c_app_data* 
     default:
         break;
     }
+}
+
+bool c_scene_character_object::would_see(c_scene* scene, const mm_vec3& feet) const
+{
+    const bool alerted = alert_level != C_SCENE_CHARACTER_ALERT_CALM;
+    const float range = alerted ? ALERT_SIGHT_RANGE : CALM_SIGHT_RANGE;
+    const mm_vec3 d = feet - position;
+    const float distance_sq = mm_vec3_dot(d, d);
+    float along = 0.0f;
+    if (!(distance_sq < range * range) ||
+        !in_view(d, distance_sq, walker.facing ? 1.0f : -1.0f, alerted, false, &along))
+        return false;
+    const mm_vec3 eye = {position.x, position.y + EYE_HEIGHT, position.z};
+    return is_ray_clear(scene, eye, {feet.x, feet.y + CHEST_HEIGHT, feet.z});
 }
 
 void c_scene_character_object::become_suspicious(mm_context* context, mm_vec3 point, c_scene_character_object* guard,

@@ -30,24 +30,6 @@ const int PAD_SHOULDER_NEXT = 12;
 
 class c_application_state_game_input : public c_game_step_test {
 protected:
-    // The window pixel whose picking segment passes through p.
-    void pixel_of(const mm_vec3& p, int* x, int* y) const
-    {
-        const mm_camera_perspective& camera = game.camera;
-        const mm_vec3 d = p - camera.position;
-        const float t = tanf(camera.fov * 0.5f);
-        const float sx = (d.x / d.z / (unit.context.aspect * t) + 1.0f) * 0.5f;
-        const float sy = (1.0f - d.y / d.z / t) * 0.5f;
-        *x = int(lroundf(sx * float(unit.context.window_width)));
-        *y = int(lroundf(sy * float(unit.context.window_height)));
-    }
-
-    void click(int x, int y)
-    {
-        game.on_mouse_button(&unit.context, &app_data, LEFT, PRESS, x, y);
-        game.on_mouse_button(&unit.context, &app_data, LEFT, RELEASE, x, y);
-    }
-
     void stick(float x, float y, int held_button = -1)
     {
         mm_gamepad_state pad = {};

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,25 @@ protected:
     {
         for (int i = 0; i < n; ++i)
             game.update(&unit.context, &app_data);
+    }
+
+    // The window pixel whose picking segment passes through p.
+    void pixel_of(const mm_vec3& p, int* x, int* y) const
+    {
+        const mm_camera_perspective& camera = game.camera;
+        const mm_vec3 d = p - camera.position;
+        const float t = tanf(camera.fov * 0.5f);
+        const float sx = (d.x / d.z / (unit.context.aspect * t) + 1.0f) * 0.5f;
+        const float sy = (1.0f - d.y / d.z / t) * 0.5f;
+        *x = int(lroundf(sx * float(unit.context.window_width)));
+        *y = int(lroundf(sy * float(unit.context.window_height)));
+    }
+
+    // A left click at window pixel (x, y), pressed and released.
+    void click(int x, int y)
+    {
+        game.on_mouse_button(&unit.context, &app_data, 0, 1, x, y);
+        game.on_mouse_button(&unit.context, &app_data, 0, 0, x, y);
     }
 
     // How many of the sound log's calls since the last take played file.

@@ -1,0 +1,174 @@
+// Where the party stands: who gives way when two stand in one another and
+// where he may go, and where a click on a taken spot or on a platform sends
+// the walker.
+#include "tests/game/states/game/c_application_state_game_step_fixture.h"
+
+#include "game/world/doors/c_scene_door_object.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace {
+
+class c_application_state_game_party_standing : public c_game_step_test {
+protected:
+    void stand_at(c_scene_character_object* c, float x) { game.place_character(c, {x, 0.0f, 0.0f}); }
+
+    void stand_on_node(c_scene_character_object* c, uint32_t node)
+    {
+        c->walker.node = game.scene.paths.nodes[node];
+        c->walker.link = nullptr;
+        c->walker.fraction = 0.0f;
+        c->position = c->walker.node->position;
+    }
+
+    // An open door at x between the nodes either side of it.
+    void open_door_at(float x)
+    {
+        c_scene_door_object* door = game.scene.doors.add_door(&unit.context, "door", "doors/leaf.mmm", x, 0.0f, 0.0f);
+        door->path_node_0 = game.scene.paths.nodes[uint32_t(x / 2.0f)];
+        door->path_node_1 = game.scene.paths.nodes[uint32_t(x / 2.0f) + 1];
+        door->attach_to_path_links();
+        door->is_open = true;
+    }
+
+    // The x a character walks to, or a note that he stays.
+    static std::string walk_of(const c_scene_character_object* c)
+    {
+        return c->moving ? std::to_string(c->action_target.x) : "stays";
+    }
+};
+
+// Lirenne stands inside Tobel, who comes before her in the party, so she
+// gives way; Brask stands just west of them, so her nearest free spot or
+// node lies east, past a door or in a guard's sight, and the one she may
+// take lies further west. A member on a cover node keeps it and the other
+// gives way.
+TEST_F(c_application_state_game_party_standing, a_member_gives_way_on_his_side_of_doors_out_of_sight_and_off_cover)
+{
+    struct standing_case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* mover;
+        float to_x;
+    };
+    const standing_case cases[] = {
+        {"a free node past an open door",
+         [this] {
+             open_door_at(9.7f);
+             stand_at(tobel, 9.3f);
+             stand_at(lirenne, 9.3f);
+             stand_at(brask, 8.6f);
+         },
+         "Lirenne", 7.95f},
+        {"a free spot past an open door",
+         [this] {
+             open_door_at(9.4f);
+             stand_at(tobel, 9.0f);
+             stand_at(lirenne, 9.0f);
+             stand_at(brask, 8.3f);
+         },
+         "Lirenne", 7.65f},
+        {"a free spot in a calm guard's sight",
+         [this] {
+             // The guard at x 20 faces west: he sees 6 units ahead.
+             guard->walker.facing = false;
+             stand_at(tobel, 13.9f);
+             stand_at(lirenne, 13.9f);
+             stand_at(brask, 13.2f);
+         },
+         "Lirenne", 12.55f},
+        {"Lirenne on a cover node",
+         [this] {
+             game.scene.paths.nodes[4]->cover_type = 1;
+             stand_on_node(lirenne, 4);
+             stand_at(tobel, 8.0f);
+         },
+         "Tobel", 0.0f},
+    };
+    for (const standing_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case's doors stay on, east of the later cases' members.
+        for (c_scene_character_object* member : {tobel, brask, lirenne})
+            member->cancel_action();
+        c.arrange();
+        game.keep_party_apart();
+        for (c_scene_character_object* member : {tobel, brask, lirenne}) {
+            const bool mover = std::string(member->name.data()) == c.mover;
+            EXPECT_EQ(mover, member->moving) << member->name.data() << " " << walk_of(member);
+            if (mover && c.to_x != 0.0f)
+                EXPECT_NEAR(c.to_x, member->action_target.x, 0.02f);
+        }
+        if (std::string(c.mover) == "Tobel")
+            EXPECT_GE(std::fabs(tobel->action_target.x - lirenne->position.x), 0.6f) << walk_of(tobel);
+    }
+}
+
+// Brask, at x 4, is clicked onto a figure drawn at x 8, from its feet to
+// its head: he stops a step from it, at the free spot nearest the click; a
+// guard he is clicked onto he walks up to.
+TEST_F(c_application_state_game_party_standing, a_click_on_a_figure_sends_the_walker_beside_it_but_up_to_a_guard)
+{
+    for (c_scene_character_object* figure : {lirenne, guard}) {
+        stand_at(lirenne, figure == lirenne ? 8.0f : 24.0f);
+        stand_at(guard, figure == guard ? 8.0f : 24.0f);
+        for (float height : {0.2f, 1.0f, 1.7f}) {
+            SCOPED_TRACE(std::string(figure->name.data()) + " at height " + std::to_string(height));
+            brask->cancel_action();
+            int x = 0;
+            int y = 0;
+            pixel_of(figure->position + mm_vec3{0.0f, height, 0.0f}, &x, &y);
+            click(x, y);
+            ASSERT_TRUE(brask->moving);
+            const float apart = std::fabs(figure->position.x - brask->action_target.x);
+            if (figure == lirenne) {
+                EXPECT_GE(apart, 0.6f);
+                EXPECT_LE(apart, 0.7f);
+            } else {
+                EXPECT_LT(apart, 0.6f);
+            }
+        }
+    }
+}
+
+// A platform from node 4 (x 8) to node 5 (x 10): a click on it takes the
+// free end nearest the click, and a member on it gives way only to its
+// other end, though a free spot off it lies nearer.
+TEST_F(c_application_state_game_party_standing, a_platform_is_stood_on_at_its_free_ends)
+{
+    *game.platforms.add() = {game.scene.paths.nodes[4], game.scene.paths.nodes[5]};
+    const struct {
+        float click_x;
+        bool lirenne_on_end;
+        float to_x;
+    } clicks[] = {
+        {9.2f, false, 10.0f},
+        {8.6f, false, 8.0f},
+        {8.6f, true, 10.0f},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(std::to_string(c.click_x) + (c.lirenne_on_end ? " with Lirenne on x 8" : ""));
+        if (c.lirenne_on_end)
+            stand_on_node(lirenne, 4);
+        else
+            stand_at(lirenne, 24.0f);
+        brask->cancel_action();
+        int x = 0;
+        int y = 0;
+        pixel_of({c.click_x, 1.0f, 1.0f}, &x, &y);
+        click(x, y);
+        ASSERT_TRUE(brask->moving);
+        EXPECT_NEAR(c.to_x, brask->action_target.x, 0.01f);
+    }
+
+    brask->cancel_action();
+    stand_on_node(tobel, 4);
+    stand_on_node(lirenne, 4);
+    game.keep_party_apart();
+    ASSERT_TRUE(lirenne->moving);
+    EXPECT_NEAR(10.0f, lirenne->action_target.x, 0.01f) << "off the platform";
+    EXPECT_FALSE(tobel->moving);
+}
+
+} // namespace
