@@ -277,7 +277,8 @@ public:
     // Where a walk ordered to target ends: a click on a standing lift's
     // cabin or a platform takes its free place nearest the click; a click
     // on a spot someone other than a guard holds (or is bound for) takes the
-    // nearest free spot on this side of it, short of any door; else target.
+    // nearest free spot on the walker's side of it (else on the other),
+    // short of any door; else target.
     mm_vec3 order_goal(const c_scene_character_object* walker, const mm_vec3& target);
     // Whether c stands on a cover node (not along a link).
     static bool on_cover_node(const c_scene_character_object* c);

@@ -94,7 +94,7 @@ bool in_guard_sight(c_scene& scene, const mm_vec3& point)
 {
     for (auto* n = scene.characters.objects.head(); n; n = n->next) {
         const c_scene_character_object* c = n->payload;
-        if (!c->dead && c->faction == c_scene_faction::guards && c->would_see(&scene, point))
+        if (!c->dead && c_scene_character_is_guard(c->type) && c->would_see(&scene, point))
             return true;
     }
     return false;
@@ -151,25 +151,48 @@ bool may_step_to(c_scene& scene, const c_scene_character_object* self, const mm_
     return free_spot(scene, self, to) && !crosses_door(scene, from, to) && !(mind_guards && in_guard_sight(scene, to));
 }
 
-// The free spot of the network nearest from along its floor, tried SPOT_STEP
-// apart up to SPOT_REACH, the way first first on a tie; false when none.
-bool nearest_free_spot(c_scene& scene, const c_scene_character_object* self, const mm_vec3& from, float first,
-                       bool mind_guards, mm_vec3* found)
+// The point of the network k steps of SPOT_STEP from `from` along its
+// floor the way way, when self may be walked there.
+bool free_step(c_scene& scene, const c_scene_character_object* self, const mm_vec3& from, float way, int k,
+               bool mind_guards, mm_vec3* found)
 {
-    const int steps = int(SPOT_REACH / SPOT_STEP + 0.5f);
-    for (int k = 1; k <= steps; ++k) {
-        for (float way : {first, -first}) {
-            const mm_vec3 wanted = {from.x + way * SPOT_STEP * float(k), from.y, from.z};
-            c_scene_path_link* link = nullptr;
-            float fraction = 0.0f;
-            mm_vec3 spot = wanted;
-            scene.paths.find_nearest_link_point(wanted.x, wanted.y, wanted.z, &link, &fraction, &spot);
-            if (link && (spot - wanted).length() <= ON_NETWORK && may_step_to(scene, self, from, spot, mind_guards)) {
-                *found = spot;
+    const mm_vec3 wanted = {from.x + way * SPOT_STEP * float(k), from.y, from.z};
+    c_scene_path_link* link = nullptr;
+    float fraction = 0.0f;
+    mm_vec3 spot = wanted;
+    scene.paths.find_nearest_link_point(wanted.x, wanted.y, wanted.z, &link, &fraction, &spot);
+    if (!link || (spot - wanted).length() > ON_NETWORK || !may_step_to(scene, self, from, spot, mind_guards))
+        return false;
+    *found = spot;
+    return true;
+}
+
+const int SPOT_STEPS = int(SPOT_REACH / SPOT_STEP + 0.5f);
+
+// The free spots of the network along its floor from `from`, within
+// SPOT_REACH, nearest first and the way first first on a tie, offered to
+// take until it takes one; false when it took none.
+template <typename Take>
+bool take_nearest_free_spot(c_scene& scene, const c_scene_character_object* self, const mm_vec3& from, float first,
+                            bool mind_guards, Take take)
+{
+    mm_vec3 spot;
+    for (int k = 1; k <= SPOT_STEPS; ++k)
+        for (float way : {first, -first})
+            if (free_step(scene, self, from, way, k, mind_guards, &spot) && take(spot))
                 return true;
-            }
-        }
-    }
+    return false;
+}
+
+// The free spot nearest from on its side toward side, else the nearest on
+// the other; false when none within SPOT_REACH.
+bool free_spot_this_side(c_scene& scene, const c_scene_character_object* self, const mm_vec3& from, float side,
+                         mm_vec3* found)
+{
+    for (float way : {side, -side})
+        for (int k = 1; k <= SPOT_STEPS; ++k)
+            if (free_step(scene, self, from, way, k, false, found))
+                return true;
     return false;
 }
 
@@ -350,14 +373,21 @@ mm_vec3 c_application_state_game::order_goal(const c_scene_character_object* wal
         const c_scene_path_node* place = free_place(scene, floor, walker, point);
         return place ? place->position : target;
     }
-    // A spot a figure holds, or someone walks to: the free one nearest it,
-    // on the walker's side first. A guard is walked up to, not around.
-    auto holds = [](const c_scene_character_object* other) { return !c_scene_character_is_guard(other->type); };
-    if (!crowding(scene, walker, point, MIN_APART, holds) && !bound_for(scene, walker, point))
+    // A spot a figure holds (stopped there, though maybe still braking),
+    // or someone walks to: the free one nearest it on the walker's side,
+    // so he stops short of the figure rather than pass through it. A guard
+    // is walked up to, not around.
+    bool held = bound_for(scene, walker, point);
+    for (auto* n = scene.characters.objects.head(); n && !held; n = n->next) {
+        const c_scene_character_object* other = n->payload;
+        held = other != walker && !other->dead && !other->moving && !c_scene_character_is_guard(other->type) &&
+               std::fabs(other->position.x - point.x) < MIN_APART && on_one_floor(other->position, point);
+    }
+    if (!held)
         return target;
     const float toward_walker = walker->position.x < point.x ? -1.0f : 1.0f;
     mm_vec3 spot;
-    return nearest_free_spot(scene, walker, point, toward_walker, false, &spot) ? spot : target;
+    return free_spot_this_side(scene, walker, point, toward_walker, &spot) ? spot : target;
 }
 
 bool c_application_state_game::drawn_cabin_floor(const mm_segment& ray, mm_vec3* floor_point) const
@@ -430,8 +460,8 @@ bool c_application_state_game::step_aside(c_scene_character_object* member)
     }
     if (node && go(node->position))
         return true;
-    mm_vec3 spot;
-    return nearest_free_spot(scene, member, at, back, true, &spot) && go(spot);
+    // A spot too near to walk to is passed over for the next.
+    return take_nearest_free_spot(scene, member, at, back, true, go);
 }
 
 bool c_application_state_game::crowded(const c_scene_character_object* c)

@@ -141,6 +141,10 @@ void c_scene_character_object::update_motion(mm_context* context, c_scene_audio*
         } else {
             speed = 0.0f;
         }
+    } else if (motion == C_SCENE_CHARACTER_MOTION_GOING && !moving && !turn_pending) {
+        // A walk that found no route (its goal lies where the character
+        // stands) ends here, as it would through an empty route at speed.
+        motion = C_SCENE_CHARACTER_MOTION_STANDING;
     }
     position = walker_position();
 }

@@ -142,15 +142,15 @@ TEST_F(c_chapter_standing_test, a_member_walked_onto_anothers_place_ends_a_step_
     c_scene_character_object* tobel = state->scene.characters.find(mm_string("tobel"), true);
     ASSERT_NE(nullptr, brask);
     ASSERT_NE(nullptr, tobel);
-    // Brask walks on; Tobel follows him to where he stands.
+    // Brask walks on; Tobel is clicked to where he stands.
     ASSERT_TRUE(bring("brask", {6.0f, 0.0f, 0.0f}));
     const mm_vec3 brask_place = brask->position;
-    ASSERT_TRUE(bring("tobel", brask_place));
+    ASSERT_TRUE(send("tobel", brask_place));
     tick(SETTLE_TICKS);
     EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
-    // And Brask follows Tobel back.
+    // And Brask is clicked to where Tobel stands.
     const mm_vec3 tobel_place = tobel->position;
-    ASSERT_TRUE(bring("brask", tobel_place));
+    ASSERT_TRUE(send("brask", tobel_place));
     tick(SETTLE_TICKS);
     EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
 }

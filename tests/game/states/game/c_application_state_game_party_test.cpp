@@ -106,8 +106,9 @@ TEST_F(c_application_state_game_party_standing, a_member_gives_way_on_his_side_o
 }
 
 // Brask, at x 4, is clicked onto a figure drawn at x 8, from its feet to
-// its head: he stops a step from it, at the free spot nearest the click; a
-// guard he is clicked onto he walks up to.
+// its head (the clicks land east of its feet, the camera standing west):
+// he stops a step short of it on his own side; a guard he is clicked onto
+// he walks up to.
 TEST_F(c_application_state_game_party_standing, a_click_on_a_figure_sends_the_walker_beside_it_but_up_to_a_guard)
 {
     for (c_scene_character_object* figure : {lirenne, guard}) {
@@ -121,12 +122,12 @@ TEST_F(c_application_state_game_party_standing, a_click_on_a_figure_sends_the_wa
             pixel_of(figure->position + mm_vec3{0.0f, height, 0.0f}, &x, &y);
             click(x, y);
             ASSERT_TRUE(brask->moving);
-            const float apart = std::fabs(figure->position.x - brask->action_target.x);
+            const float short_of = figure->position.x - brask->action_target.x;
             if (figure == lirenne) {
-                EXPECT_GE(apart, 0.6f);
-                EXPECT_LE(apart, 0.7f);
+                EXPECT_GE(short_of, 0.6f);
+                EXPECT_LE(short_of, 0.7f);
             } else {
-                EXPECT_LT(apart, 0.6f);
+                EXPECT_LT(std::fabs(short_of), 0.6f);
             }
         }
     }

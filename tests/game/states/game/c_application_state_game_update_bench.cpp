@@ -5,9 +5,11 @@
 // a walk), 20 coins, 8 doors with their bars and a cover spot every 12
 // nodes; every character has its overhead marker and warning bar, as enter
 // gives them, and the HUD has its bottom notice. The state is not entered
-// (no window): the level is built in code into its scene and layer. 600 steps are timed one by one on the thread's own clock; the
-// counters give the median, the 99th percentile and the slowest step in
-// microseconds, and the median's share of the 16 ms step.
+// (no window): the level is built in code into its scene and layer. 600
+// steps are timed one by one on the thread's own clock; the counters give
+// the median, the 99th percentile and the slowest step in microseconds, and
+// the median's share of the 16 ms step. A second benchmark times the
+// party's keep-apart check alone on that level while nobody overlaps.
 #include "game/app/c_app_data.h"
 #include "game/play/c_scene_ui_button_open_door.h"
 #include "game/play/c_scene_ui_button_take_down.h"
@@ -222,6 +224,47 @@ double thread_us()
     return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
 
+// The game state over the built level with its markers and HUD notice,
+// Brask current with his torch lit, the title card over; over the fonts
+// and the characters' views given, which outlive it.
+c_application_state_game* make_game(mm_context* context, c_font_local* regular, c_font_local* bold,
+                                    c_scene_fixture_start* views)
+{
+    c_application_state_game* game = new c_application_state_game;
+    game->scene_ui.resources.init(context, regular, bold);
+    game->panel_hud = new mm_ui_element_composite;
+    game->ui.add_child(game->panel_hud);
+    // The bottom notice the HUD step slides.
+    game->notice = new mm_ui_element_composite;
+    game->panel_hud->add_child(game->notice);
+    game->notice_icon = new mm_ui_element_graphic(0.0f, 0.4f, 0.1f, 0.1f, context, &game->material_checkpoint);
+    game->notice_box = new mm_ui_element_graphic(0.0f, 0.205f, 0.1f, 0.1f, context, &game->material_color);
+    game->notice_text = new mm_ui_element_text(0.0f, 0.2f, 0.35f, 0.1f, context, &bold->font, mm_string("-"));
+    game->notice->add_child(game->notice_icon);
+    game->notice->add_child(game->notice_box);
+    game->notice->add_child(game->notice_text);
+    game->scene.init(context);
+    build_level(context, &game->scene);
+    views->start(context, &game->scene);
+    add_markers(context, game);
+    game->current_character = game->scene.characters.find("Brask", true);
+    game->current_character->run_selected = true;
+    game->current_character->set_torch(context, &game->scene.lights, true);
+    game->level_running = true;
+    game->title_showing = false;
+    game->title_ticks = 1000;
+    game->thunder_ticks = 600;
+    return game;
+}
+
+void delete_game(mm_context* context, c_application_state_game* game)
+{
+    game->scene.clear(context);
+    delete game->pending_action;
+    game->pending_action = nullptr;
+    delete game;
+}
+
 void BM_game_update(benchmark::State& state)
 {
     mm_context* context = bench_context();
@@ -232,34 +275,10 @@ void BM_game_update(benchmark::State& state)
         c_font_local bold;
         regular.load(context, &font_program, "fonts/font", 2);
         bold.load(context, &font_program, "fonts/bold", 2);
-
-        c_application_state_game* game = new c_application_state_game;
-        game->scene_ui.resources.init(context, &regular, &bold);
-        game->panel_hud = new mm_ui_element_composite;
-        game->ui.add_child(game->panel_hud);
-        // The bottom notice the HUD step slides.
-        game->notice = new mm_ui_element_composite;
-        game->panel_hud->add_child(game->notice);
-        game->notice_icon = new mm_ui_element_graphic(0.0f, 0.4f, 0.1f, 0.1f, context, &game->material_checkpoint);
-        game->notice_box = new mm_ui_element_graphic(0.0f, 0.205f, 0.1f, 0.1f, context, &game->material_color);
-        game->notice_text = new mm_ui_element_text(0.0f, 0.2f, 0.35f, 0.1f, context, &bold.font, mm_string("-"));
-        game->notice->add_child(game->notice_icon);
-        game->notice->add_child(game->notice_box);
-        game->notice->add_child(game->notice_text);
-        game->scene.init(context);
-        build_level(context, &game->scene);
         c_scene_fixture_start views;
-        views.start(context, &game->scene);
-        add_markers(context, game);
-        game->current_character = game->scene.characters.find("Brask", true);
-        game->current_character->run_selected = true;
+        c_application_state_game* game = make_game(context, &regular, &bold, &views);
         c_scene_character_object* lirenne = game->scene.characters.find("Lirenne", true);
         c_scene_character_object* tobel = game->scene.characters.find("Tobel", true);
-        game->current_character->set_torch(context, &game->scene.lights, true);
-        game->level_running = true;
-        game->title_showing = false;
-        game->title_ticks = 1000;
-        game->thunder_ticks = 600;
 
         std::vector<float> start_x;
         for (auto* n = game->scene.characters.objects.head(); n; n = n->next)
@@ -295,13 +314,38 @@ void BM_game_update(benchmark::State& state)
         for (auto* n = game->scene.characters.objects.head(); n; n = n->next, ++i)
             moved += n->payload->position.x != start_x[i] ? 1 : 0;
         state.counters["moved"] = double(moved);
-        game->scene.clear(context);
-        delete game->pending_action;
-        game->pending_action = nullptr;
-        delete game;
+        delete_game(context, game);
     }
+}
+
+// The party's keep-apart check alone, once per world step, with the party
+// of three standing 1.5 apart on the level above while the guards patrol:
+// the cost of a step where nobody stands in anybody.
+void BM_keep_party_apart_nobody_close(benchmark::State& state)
+{
+    mm_context* context = bench_context();
+    c_app_data app_data;
+    mm_shader_program_color_texture font_program;
+    c_font_local regular;
+    c_font_local bold;
+    regular.load(context, &font_program, "fonts/font", 2);
+    bold.load(context, &font_program, "fonts/bold", 2);
+    c_scene_fixture_start views;
+    c_application_state_game* game = make_game(context, &regular, &bold, &views);
+    for (int step = 0; step < 60; ++step)
+        game->update(context, &app_data);
+    int moved = 0;
+    for (auto _ : state) {
+        game->keep_party_apart();
+        for (auto* n = game->party.head(); n; n = n->next)
+            moved += n->payload->moving ? 1 : 0;
+    }
+    state.counters["members_moved"] = double(moved);
+    state.counters["characters"] = double(game->scene.characters.objects.count());
+    delete_game(context, game);
 }
 
 } // namespace
 
 BENCHMARK(BM_game_update)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_keep_party_apart_nobody_close)->Unit(benchmark::kNanosecond);

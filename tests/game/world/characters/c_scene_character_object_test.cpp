@@ -510,3 +510,18 @@ TEST_F(c_scene_character_object_test, a_walker_sent_back_behind_it_brakes_turns_
         EXPECT_NEAR(c.goal, walker->position.x, 0.25f);
     }
 }
+
+TEST_F(c_scene_character_object_test, a_walk_to_where_the_walker_stands_ends_in_one_step)
+{
+    c_scene_path_node* a = node(0.0f, 0.0f);
+    c_scene_path_node* b = node(10.0f, 0.0f);
+    link(a, b);
+    c_scene_character_object* walker = character(a, C_SCENE_CHARACTER_BRASK);
+    walker->playable = true;
+    // At rest on the node, then a click a hair beside it.
+    walker->walk_to({0.2f, 0.0f, 0.0f});
+    EXPECT_FALSE(walker->moving);
+    step_until([&] { return walker->action == C_SCENE_CHARACTER_ACTION_NONE; }, 2);
+    EXPECT_EQ(C_SCENE_CHARACTER_MOTION_STANDING, walker->motion);
+    EXPECT_EQ(C_SCENE_CHARACTER_ACTION_NONE, walker->action);
+}
