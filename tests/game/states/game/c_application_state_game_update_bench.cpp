@@ -257,26 +257,36 @@ c_application_state_game* make_game(mm_context* context, c_font_local* regular, 
     return game;
 }
 
-void delete_game(mm_context* context, c_application_state_game* game)
-{
-    game->scene.clear(context);
-    delete game->pending_action;
-    game->pending_action = nullptr;
-    delete game;
-}
+// make_game with the fonts and views it points to, deleted in turn.
+struct bench_game {
+    explicit bench_game(mm_context* context) : context(context)
+    {
+        regular.load(context, &font_program, "fonts/font", 2);
+        bold.load(context, &font_program, "fonts/bold", 2);
+        game = make_game(context, &regular, &bold, &views);
+    }
+    ~bench_game()
+    {
+        game->scene.clear(context);
+        delete game->pending_action;
+        delete game;
+    }
+
+    mm_context* context;
+    mm_shader_program_color_texture font_program;
+    c_font_local regular;
+    c_font_local bold;
+    c_scene_fixture_start views;
+    c_application_state_game* game = nullptr;
+};
 
 void BM_game_update(benchmark::State& state)
 {
     mm_context* context = bench_context();
     for (auto _ : state) {
         c_app_data app_data;
-        mm_shader_program_color_texture font_program;
-        c_font_local regular;
-        c_font_local bold;
-        regular.load(context, &font_program, "fonts/font", 2);
-        bold.load(context, &font_program, "fonts/bold", 2);
-        c_scene_fixture_start views;
-        c_application_state_game* game = make_game(context, &regular, &bold, &views);
+        bench_game made(context);
+        c_application_state_game* game = made.game;
         c_scene_character_object* lirenne = game->scene.characters.find("Lirenne", true);
         c_scene_character_object* tobel = game->scene.characters.find("Tobel", true);
 
@@ -314,7 +324,6 @@ void BM_game_update(benchmark::State& state)
         for (auto* n = game->scene.characters.objects.head(); n; n = n->next, ++i)
             moved += n->payload->position.x != start_x[i] ? 1 : 0;
         state.counters["moved"] = double(moved);
-        delete_game(context, game);
     }
 }
 
@@ -325,13 +334,8 @@ void BM_keep_party_apart_nobody_close(benchmark::State& state)
 {
     mm_context* context = bench_context();
     c_app_data app_data;
-    mm_shader_program_color_texture font_program;
-    c_font_local regular;
-    c_font_local bold;
-    regular.load(context, &font_program, "fonts/font", 2);
-    bold.load(context, &font_program, "fonts/bold", 2);
-    c_scene_fixture_start views;
-    c_application_state_game* game = make_game(context, &regular, &bold, &views);
+    bench_game made(context);
+    c_application_state_game* game = made.game;
     for (int step = 0; step < 60; ++step)
         game->update(context, &app_data);
     int moved = 0;
@@ -342,7 +346,6 @@ void BM_keep_party_apart_nobody_close(benchmark::State& state)
     }
     state.counters["members_moved"] = double(moved);
     state.counters["characters"] = double(game->scene.characters.objects.count());
-    delete_game(context, game);
 }
 
 } // namespace
