@@ -129,16 +129,21 @@ void take_entry(c_scene_ui_element_highlight* target, const c_scene_ui_focus_ent
     target->transform.position = entry.position;
 }
 
-} // namespace
+// The picking segment through window pixel (x, y); false without a window.
+bool picking_ray(const mm_camera_perspective& camera, const mm_context* context, int x, int y, mm_segment* ray)
+{
+    if (!context->window_width || !context->window_height)
+        return false;
+    camera.get_ray(float(x) / float(context->window_width), float(y) / float(context->window_height),
+                   context->aspect, *ray);
+    return true;
+}
 
-mm_vec3 c_application_state_game::pick_play_plane(mm_context* context, int x, int y) const
+// Where ray meets the play plane facing the camera; (0, 0, 0) when it
+// misses.
+mm_vec3 play_plane_point(const mm_segment& ray)
 {
     mm_vec3 point = {0.0f, 0.0f, 0.0f};
-    if (!context->window_width || !context->window_height)
-        return point;
-    mm_segment ray;
-    camera.get_ray(float(x) / float(context->window_width), float(y) / float(context->window_height),
-                   context->aspect, ray);
     mm_plane facing_camera;
     facing_camera.normal = {0.0f, 0.0f, -1.0f};
     facing_camera.d = -PLAY_PLANE_Z;
@@ -146,20 +151,26 @@ mm_vec3 c_application_state_game::pick_play_plane(mm_context* context, int x, in
     return point;
 }
 
+} // namespace
+
+mm_vec3 c_application_state_game::pick_play_plane(mm_context* context, int x, int y) const
+{
+    mm_segment ray;
+    return picking_ray(camera, context, x, y, &ray) ? play_plane_point(ray) : mm_vec3{0.0f, 0.0f, 0.0f};
+}
+
 mm_vec3 c_application_state_game::click_target(mm_context* context, int x, int y) const
 {
     // A standing cabin drawn under the pointer takes the click, though a
     // link drawn across in front of it (a stair) may pass nearer the point
     // on the play plane.
-    if (context->window_width && context->window_height) {
-        mm_segment ray;
-        camera.get_ray(float(x) / float(context->window_width), float(y) / float(context->window_height),
-                       context->aspect, ray);
-        mm_vec3 floor_point;
-        if (drawn_cabin_floor(ray, &floor_point))
-            return floor_point;
+    mm_vec3 point = {0.0f, 0.0f, 0.0f};
+    mm_segment ray;
+    if (picking_ray(camera, context, x, y, &ray)) {
+        if (drawn_cabin_floor(ray, &point))
+            return point;
+        point = play_plane_point(ray);
     }
-    mm_vec3 point = pick_play_plane(context, x, y);
     point.y -= CLICK_FEET_DROP;
     return point;
 }

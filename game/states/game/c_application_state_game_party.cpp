@@ -100,26 +100,27 @@ bool in_guard_sight(c_scene& scene, const mm_vec3& point)
     return false;
 }
 
-// Another living character standing closer than apart to point, of those
-// counts accepts, or null.
+// Another character closer than apart to point, of those counts accepts,
+// or null.
 template <typename Counts>
 const c_scene_character_object* crowding(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point,
                                          float apart, Counts counts)
 {
     for (auto* n = scene.characters.objects.head(); n; n = n->next) {
         const c_scene_character_object* other = n->payload;
-        if (other == self || !standing_still(other))
-            continue;
-        if (std::fabs(other->position.x - point.x) < apart && on_one_floor(other->position, point) && counts(other))
+        if (other != self && std::fabs(other->position.x - point.x) < apart &&
+            on_one_floor(other->position, point) && counts(other))
             return other;
     }
     return nullptr;
 }
 
+// Another living character standing still closer than apart to point, or
+// null.
 const c_scene_character_object* crowding(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point,
                                          float apart)
 {
-    return crowding(scene, self, point, apart, [](const c_scene_character_object*) { return true; });
+    return crowding(scene, self, point, apart, standing_still);
 }
 
 // Whether another living character walks to a goal closer than a step to
@@ -377,13 +378,10 @@ mm_vec3 c_application_state_game::order_goal(const c_scene_character_object* wal
     // or someone walks to: the free one nearest it on the walker's side,
     // so he stops short of the figure rather than pass through it. A guard
     // is walked up to, not around.
-    bool held = bound_for(scene, walker, point);
-    for (auto* n = scene.characters.objects.head(); n && !held; n = n->next) {
-        const c_scene_character_object* other = n->payload;
-        held = other != walker && !other->dead && !other->moving && !c_scene_character_is_guard(other->type) &&
-               std::fabs(other->position.x - point.x) < MIN_APART && on_one_floor(other->position, point);
-    }
-    if (!held)
+    auto holds = [](const c_scene_character_object* other) {
+        return !other->dead && !other->moving && !c_scene_character_is_guard(other->type);
+    };
+    if (!crowding(scene, walker, point, MIN_APART, holds) && !bound_for(scene, walker, point))
         return target;
     const float toward_walker = walker->position.x < point.x ? -1.0f : 1.0f;
     mm_vec3 spot;
@@ -497,7 +495,9 @@ void c_application_state_game::keep_party_apart()
         const mm_vec3 at = member->position;
         if (!leaf_at(scene, at) &&
             !crowding(scene, member, at, MIN_APART,
-                      [&](const c_scene_character_object* other) { return yields_to(member, other); }))
+                      [&](const c_scene_character_object* other) {
+                          return standing_still(other) && yields_to(member, other);
+                      }))
             continue;
         step_aside(member);
     }
