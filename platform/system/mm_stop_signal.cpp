@@ -18,11 +18,20 @@ static_assert(std::atomic<int>::is_always_lock_free, "the stop flag is written i
 void mm_stop_signal_handler(int signal_number)
 {
     g_stop_signal.store(signal_number);
-    // The run now ends by itself within its bounded exit; a second request
-    // means the user will not wait for it, so the next stop signal, of any
-    // of the three, ends the program at once. signal is safe in a handler.
-    for (int stop_signal : STOP_SIGNALS)
-        signal(stop_signal, SIG_DFL);
+    // The run now ends by itself within its bounded exit. Only a person at
+    // the keyboard interrupts twice, and a second Ctrl+C means he will not
+    // wait for it, so the next interrupt ends the program at once. Hang-ups
+    // and terminates stay handled: a closing terminal sends two hang-ups
+    // (the shell passes one on, the system sends one), and a session ending
+    // may terminate twice; neither may cost the exit save.
+    // sigaction is safe in a handler.
+    if (signal_number == SIGINT) {
+        struct sigaction default_action;
+        memset(&default_action, 0, sizeof default_action);
+        default_action.sa_handler = SIG_DFL;
+        sigemptyset(&default_action.sa_mask);
+        sigaction(SIGINT, &default_action, nullptr);
+    }
 }
 
 } // namespace

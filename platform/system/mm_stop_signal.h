@@ -4,11 +4,13 @@
 // closed, rather than dying where it stands.
 //
 // mm_stop_signal_install sets one handler for SIGTERM, SIGHUP and SIGINT
-// that does nothing but record the signal's number and give all three their
-// default action back, so it is safe wherever it interrupts the program, on
-// any thread, and a second stop signal, while the exit sequence delivers the
-// last messages, ends the program at once. Interrupted system calls are
-// restarted. It returns false, with a log line, when the system refuses a
+// that does nothing but record the signal's number, and after an interrupt
+// give the interrupt its default action back, so it is safe wherever it
+// interrupts the program, on any thread. A second interrupt (Ctrl+C twice),
+// while the exit sequence delivers the last messages, ends the program at
+// once; further hang-ups and terminates (a closing terminal sends two
+// hang-ups) are recorded like the first and let the exit sequence finish and
+// save. Interrupted system calls are restarted. It returns false, with a log line, when the system refuses a
 // signal (the others stay handled). The program's entry calls it once,
 // before it builds anything; a test calls it again to handle a next signal.
 // mm_stop_signal_requested is the number of the last such signal received,

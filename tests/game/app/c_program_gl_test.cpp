@@ -124,9 +124,24 @@ TEST_F(c_program_gl, without_a_collector_the_exit_ends_in_time_and_keeps_the_end
     EXPECT_EQ(std::string::npos, saved.find("<param name=\"event_id\" value=\"1\"/>")) << saved;
 }
 
+// One way the program is asked to stop from outside: a signal, and when
+// second is not 0, that signal again gap_ms after the first was taken.
+struct stop_request {
+    const char* name;
+    int first;
+    int second;
+    int gap_ms;
+    bool ended_at_once; // by the second signal, with no exit sequence
+};
+
+void PrintTo(const stop_request& request, std::ostream* out)
+{
+    *out << request.name;
+}
+
 // The built program as it ships, a child process under the test's display
-// with its own user folder, ended by a signal in the middle of a chapter.
-class c_program_signal : public ::testing::TestWithParam<int> {
+// with its own user folder, ended by signals in the middle of a chapter.
+class c_program_signal : public ::testing::TestWithParam<stop_request> {
 protected:
     // Starts the program in the run folder with XDG_DATA_HOME set to
     // data_home and its output in log_path. In the sanitizer build the leak
@@ -163,16 +178,22 @@ protected:
         return pid;
     }
 
-    // Whether the process has a handler of its own for signal_number.
-    static bool catches(pid_t pid, int signal_number)
+    // Whether signal_number is set in the process's signal mask named by
+    // field ("SigCgt:" those it handles, "ShdPnd:" those sent to it and not
+    // yet taken).
+    static bool in_mask(pid_t pid, const char* field, int signal_number)
     {
         std::ifstream status("/proc/" + std::to_string(pid) + "/status");
         std::string line;
         while (std::getline(status, line)) {
-            if (line.rfind("SigCgt:", 0) == 0)
+            if (line.rfind(field, 0) == 0)
                 return (std::stoull(line.substr(7), nullptr, 16) >> (signal_number - 1)) & 1u;
         }
         return false;
+    }
+    static bool catches(pid_t pid, int signal_number)
+    {
+        return in_mask(pid, "SigCgt:", signal_number);
     }
 
     // Waits up to limit for the child to end; its wait status, or -1 when it
@@ -192,11 +213,12 @@ protected:
     }
 };
 
-TEST_P(c_program_signal, a_stop_signal_in_a_chapter_ends_the_run_as_closing_the_window_does)
+TEST_P(c_program_signal, stop_signals_in_a_chapter_end_the_run_as_closing_the_window_does)
 {
     if (!mm_gl_require_display())
         return;
-    const int signal_number = GetParam();
+    const stop_request request = GetParam();
+    const int signal_number = request.first;
     mm_temp_folder data_home;
     const std::string user_folder = data_home.path() + "/VanteelOsketh/";
     ASSERT_EQ(0, mkdir(user_folder.c_str(), 0755));
@@ -219,12 +241,31 @@ TEST_P(c_program_signal, a_stop_signal_in_a_chapter_ends_the_run_as_closing_the_
     EXPECT_TRUE(catches(pid, signal_number));
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_EQ(0, kill(pid, signal_number));
+    auto last_signal = std::chrono::steady_clock::now();
+    if (request.second) {
+        // Two signals of one kind that are both pending at once count as
+        // one: the second goes only once the first has been taken.
+        const auto taken_by = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (in_mask(pid, "ShdPnd:", signal_number) && std::chrono::steady_clock::now() < taken_by)
+            std::this_thread::yield();
+        ASSERT_FALSE(in_mask(pid, "ShdPnd:", signal_number)) << "the first signal was never taken";
+        std::this_thread::sleep_for(std::chrono::milliseconds(request.gap_ms));
+        ASSERT_EQ(0, kill(pid, request.second));
+        last_signal = std::chrono::steady_clock::now();
+    }
     const int status = wait_for_exit(pid, std::chrono::seconds(30));
+    const auto took = std::chrono::steady_clock::now() - last_signal;
 
     std::ifstream printed_file(log_path);
     std::stringstream printed;
     printed << printed_file.rdbuf();
     ASSERT_NE(-1, status) << "still running 30 s after the signal\n" << printed.str();
+    if (request.ended_at_once) {
+        ASSERT_TRUE(WIFSIGNALED(status)) << printed.str();
+        EXPECT_EQ(request.second, WTERMSIG(status)) << printed.str();
+        EXPECT_LT(took, std::chrono::seconds(1)) << printed.str();
+        return;
+    }
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << printed.str();
     EXPECT_EQ(0, WEXITSTATUS(status)) << printed.str();
     EXPECT_NE(std::string::npos,
@@ -240,9 +281,16 @@ TEST_P(c_program_signal, a_stop_signal_in_a_chapter_ends_the_run_as_closing_the_
     EXPECT_EQ(std::string::npos, saved.str().find(" save_time=\"0\" ")) << saved.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(stop_signals, c_program_signal, testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return info.param == SIGTERM ? "terminate" : info.param == SIGINT ? "interrupt" : "hang_up";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    stop_signals, c_program_signal,
+    testing::Values(stop_request{"terminate", SIGTERM, 0, 0, false},
+                    stop_request{"interrupt", SIGINT, 0, 0, false},
+                    stop_request{"hang_up", SIGHUP, 0, 0, false},
+                    // A terminal closing: the shell passes its hang-up on and the system sends one.
+                    stop_request{"hang_up_twice_5_ms_apart", SIGHUP, SIGHUP, 5, false},
+                    stop_request{"terminate_twice_back_to_back", SIGTERM, SIGTERM, 0, false},
+                    // Ctrl+C twice: the user will not wait for the exit.
+                    stop_request{"interrupt_twice", SIGINT, SIGINT, 0, true}),
+    [](const testing::TestParamInfo<stop_request>& info) { return std::string(info.param.name); });
 
 } // namespace

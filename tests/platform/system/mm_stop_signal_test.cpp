@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -36,7 +37,7 @@ private:
     struct sigaction m_previous[3];
 };
 
-TEST_F(mm_stop_signal_test, each_stop_signal_is_recorded_and_gives_all_three_their_default_back)
+TEST_F(mm_stop_signal_test, each_stop_signal_is_recorded_and_only_an_interrupt_gives_up_its_handler)
 {
     EXPECT_EQ(0, mm_stop_signal_requested());
     for (int signal_number : stop_signals) {
@@ -47,24 +48,38 @@ TEST_F(mm_stop_signal_test, each_stop_signal_is_recorded_and_gives_all_three_the
         // raise returns only after the handler has run.
         ASSERT_EQ(0, raise(signal_number));
         EXPECT_EQ(signal_number, mm_stop_signal_requested());
-        for (int other : stop_signals)
-            EXPECT_TRUE(is_default(other)) << other;
+        EXPECT_EQ(signal_number == SIGINT, is_default(SIGINT));
+        EXPECT_FALSE(is_default(SIGTERM));
+        EXPECT_FALSE(is_default(SIGHUP));
         mm_stop_signal_clear();
         EXPECT_EQ(0, mm_stop_signal_requested());
     }
 }
 
-// In a child of its own: the first stop signal lets the program go on to its
-// bounded exit, a second one, of the same kind or another, ends it there.
-TEST_F(mm_stop_signal_test, a_second_stop_signal_ends_the_program_at_once)
+// In a child of its own, two stop signals back to back: only a second
+// interrupt ends the program there; after any other pair it goes on to its
+// bounded exit, with the last signal recorded.
+TEST_F(mm_stop_signal_test, only_a_second_interrupt_ends_the_program_at_once)
 {
     const struct {
         int first;
         int second;
-    } rows[] = {{SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGINT, SIGTERM}, {SIGTERM, SIGHUP}};
+        bool ended;
+    } rows[] = {
+        {SIGINT, SIGINT, true},    // Ctrl+C twice
+        {SIGHUP, SIGHUP, false},   // a terminal closing
+        {SIGTERM, SIGTERM, false}, // a session ending
+        {SIGTERM, SIGHUP, false},  {SIGHUP, SIGTERM, false},
+        {SIGINT, SIGHUP, false},   // Ctrl+C, then the terminal closed
+        {SIGINT, SIGTERM, false},  {SIGHUP, SIGINT, false}, {SIGTERM, SIGINT, false},
+    };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.first);
         SCOPED_TRACE(row.second);
+        const auto expected = [&row](int status) {
+            return row.ended ? WIFSIGNALED(status) && WTERMSIG(status) == row.second
+                             : WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        };
         EXPECT_EXIT(
             {
                 mm_stop_signal_install();
@@ -72,9 +87,9 @@ TEST_F(mm_stop_signal_test, a_second_stop_signal_ends_the_program_at_once)
                 if (mm_stop_signal_requested() != row.first)
                     _exit(2);
                 raise(row.second);
-                _exit(0); // still running: the second signal was caught
+                _exit(mm_stop_signal_requested() == row.second ? 0 : 3);
             },
-            ::testing::KilledBySignal(row.second), "");
+            expected, "");
     }
 }
 
