@@ -199,7 +199,6 @@ const marker_place HTL_MARKERS[] = {
     {"cp_gate_b", 90.0f, STREET_Y},
     {"chapel_lobby", 92.0f, STREET_Y},
     {"mausoleum", 95.0f, STREET_Y},
-    {"church_lower", 111.0f, STREET_Y},
 };
 
 struct cast_place {
@@ -338,6 +337,9 @@ void lb_build_htl(mm_context* context, c_scene& scene)
         scene.positions.add_marker(mm_string(m.name), m.x, m.path_y + MARKER_RISE, 0.0f);
     // A position trigger holds the feet of who walks in: it lies on the path.
     scene.positions.add_marker(mm_string("trigger_intro"), 7.0f, 0.0f, 0.0f);
+    // Where Lirenne walks after the talk with Kovrin: the crypt, the lower
+    // church under the street. A walk's goal, it lies on the crypt's floor.
+    scene.positions.add_marker(mm_string("church_lower"), CRYPT_WEST + 2.0f, CRYPT_Y, 0.0f);
 
     for (const cast_place& c : HTL_CAST)
         add_stub(scene, c.name, c.type, {c.x, c.path_y, 0.0f}, nullptr);
