@@ -367,9 +367,11 @@ TEST_P(c_application_state_game_ch3_walkthrough, plays_from_the_street_to_the_lo
         EXPECT_LT(std::fabs(guard->position.x - chapter->kovrin->position.x), ABOUT_KOVRIN)
             << "the bodyguard looks round Kovrin";
     }
-    for (uint32_t i = 0; i < chapter->bodyguards.count(); ++i)
-        if (!chapter->bodyguards[i]->dead)
+    for (uint32_t i = 0; i < chapter->bodyguards.count(); ++i) {
+        if (!chapter->bodyguards[i]->dead) {
             ASSERT_TRUE(take_down_from_behind(chapter->bodyguards[i]));
+        }
+    }
     ASSERT_TRUE(wait_for([&] { return !chapter->kovrin_waiting; }, 10, "Kovrin's real talk"));
     ASSERT_TRUE(pair_to(chapter->kovrin->position));
     ASSERT_TRUE(talk(chapter->kovrin->overhead_element, ch3::D_DIALOGUE11));
