@@ -25,12 +25,25 @@ const char* const MESH_DOOR_LEAF = "meshes/tex/door_leaf.mmm";
 
 const float LIFT_X = 12.0f;
 const float STREET_Y = 6.0f;
+// The upper street's east end.
+const float STREET_END = 142.0f;
 // Named markers stand this far above the path they belong to.
 const float MARKER_RISE = 2.0f;
 
 // The stairs behind the shaft, from the ground up to the street.
 const mm_vec3 STAIRS_FOOT = {9.0f, 0.0f, -1.5f};
 const mm_vec3 STAIRS_HEAD = {17.0f, STREET_Y, -1.5f};
+// The crypt under the cemetery's street: stairs down from the street east
+// of Kovrin, and a floor under him. Whoever stands down there is out of
+// sight of the street above, so that after the confrontation the party can
+// let a bodyguard walk over them to Kovrin and come up at his back.
+const mm_vec3 CRYPT_HEAD = {112.0f, STREET_Y, -1.5f};
+const mm_vec3 CRYPT_FOOT = {107.0f, 3.0f, -1.5f};
+const float CRYPT_Y = 3.0f;
+const float CRYPT_WEST = 101.0f;
+const struct {
+    mm_vec3 min, max;
+} CRYPT_FLOOR = {{CRYPT_WEST - 1.0f, CRYPT_Y - 0.5f, -2.0f}, {CRYPT_FOOT.x + 1.0f, CRYPT_Y, 1.0f}};
 // The side landings of floors 1 and 3, drawn and boxed alike.
 const struct {
     mm_vec3 min, max;
@@ -82,7 +95,18 @@ const node_place HTL_NODES[] = {
     {"s94", {94.0f, STREET_Y, 0.0f}},
     {"s100", {100.0f, STREET_Y, 0.0f}},
     {"s106", {106.0f, STREET_Y, 0.0f}},
-    {"s112", {112.0f, STREET_Y, 0.0f}},
+    {"s111", {111.0f, STREET_Y, 0.0f}},
+    {"s116", {116.0f, STREET_Y, 0.0f}},
+    {"s122", {122.0f, STREET_Y, 0.0f}},
+    {"s128", {128.0f, STREET_Y, 0.0f}},
+    {"s134", {134.0f, STREET_Y, 0.0f}},
+    {"s140", {140.0f, STREET_Y, 0.0f}},
+    // The crypt: its stairs, then its floor under the street, at the
+    // street's own depth.
+    {"crypt_head", CRYPT_HEAD},
+    {"crypt_foot", CRYPT_FOOT},
+    {"crypt_east", {CRYPT_FOOT.x - 1.0f, CRYPT_Y, 0.0f}},
+    {"crypt_west", {CRYPT_WEST, CRYPT_Y, 0.0f}},
 };
 
 // Each link is made from its west end, so a character standing on it faces
@@ -99,7 +123,10 @@ const char* const HTL_LINKS[][2] = {
     {"s58", "s63"},         {"s63", "s68"},         {"s68", "s74"},
     {"s74", "gate_2_west"}, {"gate_2_west", "gate_2_east"}, {"gate_2_east", "s88"},
     {"s88", "s94"},         {"s94", "s100"},        {"s100", "s106"},
-    {"s106", "s112"},
+    {"s106", "s111"},       {"s111", "s116"},       {"s116", "s122"},
+    {"s122", "s128"},       {"s128", "s134"},       {"s134", "s140"},
+    {"s111", "crypt_head"},
+    {"crypt_foot", "crypt_head"}, {"crypt_east", "crypt_foot"}, {"crypt_west", "crypt_east"},
 };
 
 // The lift's cabin nodes (standing at the ground) and its four floors.
@@ -172,7 +199,6 @@ const marker_place HTL_MARKERS[] = {
     {"cp_gate_b", 90.0f, STREET_Y},
     {"chapel_lobby", 92.0f, STREET_Y},
     {"mausoleum", 95.0f, STREET_Y},
-    {"church_lower", 111.0f, STREET_Y},
 };
 
 struct cast_place {
@@ -185,10 +211,14 @@ struct cast_place {
 // Brask comes from the west: the bodyguards stand on links made from their
 // west ends, so they face east, away from him. They stand further apart than
 // a take-down is heard, so the first one's fall does not turn the second
-// toward Brask.
+// toward Brask. The second stands well east of Kovrin: alarmed by the
+// confrontation, he walks back to him in sight of the party, who have the
+// time to reach the crypt before he is near enough to see them. Kovrin
+// stands far enough from the first one's post that the second, arriving
+// about him, does not see his fallen comrade.
 const cast_place HTL_CAST[] = {
     {"brask", 2, 1.0f, 0.0f},     {"tobel", 4, 2.0f, 0.0f},       {"lirenne", 1, 4.0f, 0.0f},
-    {"bodyguard_a", 7, 93.0f, STREET_Y}, {"kovrin", 6, 102.0f, STREET_Y}, {"bodyguard_b", 7, 110.0f, STREET_Y},
+    {"bodyguard_a", 7, 93.0f, STREET_Y}, {"kovrin", 6, 107.0f, STREET_Y}, {"bodyguard_b", 7, 136.0f, STREET_Y},
 };
 
 // The bellhop's beat in front of the rooms; he stands between its points.
@@ -272,13 +302,15 @@ bool lb_write_htl_meshes(mm_file_system& files, uint32_t* count)
     mesh.begin_part("ground", FLOOR, LB_GROUP_LIT);
     mesh.add_box({-4.0f, -1.0f, -2.0f}, {LIFT_X - 1.0f, 0.0f, 2.0f}, 2.0f);
     mesh.begin_part("street", FLOOR, LB_GROUP_LIT);
-    mesh.add_box({LIFT_X + 1.0f, STREET_Y - 0.5f, -2.0f}, {114.0f, STREET_Y, 2.0f}, 2.0f);
+    mesh.add_box({LIFT_X + 1.0f, STREET_Y - 0.5f, -2.0f}, {STREET_END, STREET_Y, 2.0f}, 2.0f);
     for (const auto& landing : LANDINGS)
         mesh.add_box(landing.min, landing.max, 2.0f);
+    mesh.add_box(CRYPT_FLOOR.min, CRYPT_FLOOR.max, 2.0f);
     mesh.begin_part("facades", WALL, LB_GROUP_LIT);
-    mesh.add_quad({-4.0f, 0.0f, 2.0f}, {0.0f, 16.0f, 0.0f}, {118.0f, 0.0f, 0.0f}, 4.0f);
+    mesh.add_quad({-4.0f, 0.0f, 2.0f}, {0.0f, 16.0f, 0.0f}, {STREET_END + 6.0f, 0.0f, 0.0f}, 4.0f);
     mesh.begin_part("stairs", BOARDS, LB_GROUP_LIT);
     lb_add_stairs(mesh, STAIRS_FOOT, STAIRS_HEAD, 0.5f);
+    lb_add_stairs(mesh, CRYPT_FOOT, CRYPT_HEAD, 0.5f);
     if (!mesh.write(files, mm_string(MESH_STREET), materials))
         return false;
     ++*count;
@@ -288,9 +320,12 @@ bool lb_write_htl_meshes(mm_file_system& files, uint32_t* count)
 void lb_build_htl(mm_context* context, c_scene& scene)
 {
     scene.physics.add_box(0.0f, {8.0f, 0.5f, 2.0f}, lb_at(4.0f, -0.5f, 0.0f));
-    scene.physics.add_box(0.0f, {50.5f, 0.25f, 2.0f}, lb_at(63.5f, STREET_Y - 0.25f, 0.0f));
+    // The street's slab is whole over the crypt's stairwell: it is what
+    // hides the crypt from the street.
+    lb_add_floor_box(scene, {LIFT_X + 1.0f, STREET_Y - 0.5f, -2.0f}, {STREET_END, STREET_Y, 2.0f});
     for (const auto& landing : LANDINGS)
         lb_add_floor_box(scene, landing.min, landing.max);
+    lb_add_floor_box(scene, CRYPT_FLOOR.min, CRYPT_FLOOR.max);
 
     build_paths(scene);
     scene.meshes.add_mesh(context, mm_string(MESH_STREET), mm_transform());
@@ -302,6 +337,9 @@ void lb_build_htl(mm_context* context, c_scene& scene)
         scene.positions.add_marker(mm_string(m.name), m.x, m.path_y + MARKER_RISE, 0.0f);
     // A position trigger holds the feet of who walks in: it lies on the path.
     scene.positions.add_marker(mm_string("trigger_intro"), 7.0f, 0.0f, 0.0f);
+    // Where Lirenne walks after the talk with Kovrin: the crypt, the lower
+    // church under the street. A walk's goal, it lies on the crypt's floor.
+    scene.positions.add_marker(mm_string("church_lower"), CRYPT_WEST + 2.0f, CRYPT_Y, 0.0f);
 
     for (const cast_place& c : HTL_CAST)
         add_stub(scene, c.name, c.type, {c.x, c.path_y, 0.0f}, nullptr);

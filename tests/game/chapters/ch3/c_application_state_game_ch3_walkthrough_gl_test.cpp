@@ -8,6 +8,7 @@
 #include "game/play/c_scene_ui_button_take_down.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/records/c_save_data.h"
+#include "game/world/characters/c_scene_character_alert.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_entity_object.h"
 #include "game/world/doors/c_scene_door_object.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -30,6 +32,17 @@ const float CABIN_WEST = 11.25f;
 const float CABIN_EAST = 12.75f;
 // Everyone aboard stands closer than this to the lift base.
 const float LIFT_BASE_RADIUS = 1.0f;
+// A click on the ground: how far beside the spot, and how high over the
+// feet on the play plane, that a player clicks.
+const float CLICK_SPREAD = 0.3f;
+const float CLICK_RAISE_LOW = 0.5f;
+const float CLICK_RAISE_HIGH = 1.5f;
+const float PLAY_PLANE_Z = 1.0f;
+// The crypt's floor lies this far under the street.
+const float CRYPT_DEPTH = 2.0f;
+// An alarmed bodyguard looks round a point this near Kovrin (the alarm's
+// scatter of 3, and where his walk stops).
+const float ABOUT_KOVRIN = 3.5f;
 
 } // namespace
 
@@ -155,6 +168,93 @@ protected:
         return false;
     }
 
+    // Brask walks up behind the guard, on the side he turns his back on,
+    // somewhere a little off him (two units in front of him he sees Brask
+    // and shoots), and takes him down.
+    bool take_down_from_behind(c_scene_character_object* guard)
+    {
+        c_scene_ui_button* take_down = nullptr;
+        for (c_scene_ui_button* b : buttons_of(guard->overhead_element))
+            if (dynamic_cast<c_scene_ui_button_take_down*>(b))
+                take_down = b;
+        if (!take_down) {
+            ADD_FAILURE() << "no take-down offered on " << guard->name.data();
+            return false;
+        }
+        const float off = 1.5f + float(choose(11)) * 0.1f;
+        const float behind = guard->walker.facing ? -off : off;
+        return select("brask") &&
+               walk_to_point(guard->position + mm_vec3{behind, 0.0f, 0.0f}, "behind a bodyguard") &&
+               press(guard->overhead_element, take_down, PRESS_TICKS, [guard] { return guard->dead; });
+    }
+
+    // One click on the ground for the named member, somewhere about point,
+    // with no wait: the next member can be sent on his way at once.
+    bool order_walk(const char* name, const mm_vec3& point)
+    {
+        int x = 0;
+        int y = 0;
+        // Played exactly, the first choice is the middle of each spread.
+        const float along = CLICK_SPREAD * (float((choose(21) + 10) % 21) / 10.0f - 1.0f);
+        const float raise =
+            CLICK_RAISE_LOW + (CLICK_RAISE_HIGH - CLICK_RAISE_LOW) * float((choose(11) + 5) % 11) / 10.0f;
+        if (!select(name) || !pixel_of({point.x + along, point.y + raise, PLAY_PLANE_Z}, &x, &y))
+            return false;
+        c_scene_character_object* walker = state->current_character;
+        click(x, y);
+        if (walker->action != 0)
+            return true;
+        ADD_FAILURE() << name << " was given no walk toward " << point.x << ", " << point.y;
+        return false;
+    }
+
+    // Right after the confrontation, with a bodyguard coming to Kovrin: both
+    // are sent down into the crypt at once, Brask and Lirenne in either
+    // order, and stand there out of his sight.
+    bool hide_in_crypt()
+    {
+        const c_scene_path_node* west = state->scene.paths.find_node(mm_string("crypt_west"));
+        const c_scene_path_node* east = state->scene.paths.find_node(mm_string("crypt_east"));
+        if (!west || !east) {
+            ADD_FAILURE() << "the level has no crypt";
+            return false;
+        }
+        const float street_y = chapter->kovrin->position.y;
+        float x = west->position.x + 1.0f + float(choose(11)) * 0.2f;
+        for (const char* name : in_any_order<const char*>({"lirenne", "brask"})) {
+            if (!order_walk(name, {x, west->position.y, west->position.z}))
+                return false;
+            x += 1.5f;
+        }
+        const bool down = wait_for(
+            [&] {
+                return chapter->brask->position.y < street_y - CRYPT_DEPTH &&
+                       chapter->lirenne->position.y < street_y - CRYPT_DEPTH && chapter->brask->action == 0 &&
+                       chapter->lirenne->action == 0;
+            },
+            WALK_TICKS, "both down in the crypt");
+        if (!down)
+            ADD_FAILURE() << "Brask at " << chapter->brask->position.x << ", " << chapter->brask->position.y
+                          << ", Lirenne at " << chapter->lirenne->position.x << ", "
+                          << chapter->lirenne->position.y;
+        return down;
+    }
+
+    // Waits in hiding while the alarmed guard walks to Kovrin and over the
+    // crypt, until he stands there calm again; he never sees the party.
+    bool let_pass(c_scene_character_object* guard)
+    {
+        int highest = guard->alert_level;
+        const bool calm = wait_for(
+            [&] {
+                highest = guard->alert_level > highest ? guard->alert_level : highest;
+                return guard->alert_level == C_SCENE_CHARACTER_ALERT_CALM && guard->motion == 0 && !guard->moving;
+            },
+            WALK_TICKS, "the bodyguard to look round Kovrin and calm down");
+        EXPECT_EQ(C_SCENE_CHARACTER_ALERT_SUSPICIOUS, highest) << "the bodyguard saw the party";
+        return calm && highest == C_SCENE_CHARACTER_ALERT_SUSPICIOUS;
+    }
+
     bool open_door(ch3::door_id id)
     {
         c_scene_door_object* door = chapter->doors[id];
@@ -249,21 +349,28 @@ TEST_P(c_application_state_game_ch3_walkthrough, plays_from_the_street_to_the_lo
     ASSERT_TRUE(pair_to(chapter->points[ch3::P_CEMETERY_ENTRANCE]->position));
     ASSERT_TRUE(talk_at(ch3::P_CEMETERY_ENTRANCE, ch3::D_DIALOGUE10));
 
-    // The bodyguards, from behind, one by one.
-    ASSERT_TRUE(select("brask"));
+    // The first bodyguard stands between the gate and Kovrin with his back
+    // to the party: he is taken down first. Then Kovrin is confronted while
+    // the second one lives, or after him, as the seed has it.
+    ASSERT_EQ(2u, chapter->bodyguards.count());
+    ASSERT_TRUE(take_down_from_behind(chapter->bodyguards[0]));
+    if (!choose(2)) {
+        // The talk only alarms the second one, who comes to look round
+        // Kovrin: the party goes down into the crypt before he is near,
+        // lets him walk over them and takes him from behind.
+        ASSERT_TRUE(pair_to(chapter->kovrin->position));
+        ASSERT_TRUE(talk(chapter->kovrin->overhead_element, ch3::D_DIALOGUE11A));
+        c_scene_character_object* guard = chapter->bodyguards[1];
+        EXPECT_EQ(C_SCENE_CHARACTER_ALERT_SUSPICIOUS, guard->alert_level);
+        ASSERT_TRUE(hide_in_crypt());
+        ASSERT_TRUE(let_pass(guard));
+        EXPECT_LT(std::fabs(guard->position.x - chapter->kovrin->position.x), ABOUT_KOVRIN)
+            << "the bodyguard looks round Kovrin";
+    }
     for (uint32_t i = 0; i < chapter->bodyguards.count(); ++i) {
-        c_scene_character_object* guard = chapter->bodyguards[i];
-        c_scene_ui_button* take_down = nullptr;
-        for (c_scene_ui_button* b : buttons_of(guard->overhead_element))
-            if (dynamic_cast<c_scene_ui_button_take_down*>(b))
-                take_down = b;
-        ASSERT_NE(take_down, nullptr);
-        // Behind is the side he turns his back on, somewhere a little off
-        // him: two units in front of him he sees Brask and shoots.
-        const float off = 1.5f + float(choose(11)) * 0.1f;
-        const float behind = guard->walker.facing ? -off : off;
-        ASSERT_TRUE(walk_to_point(guard->position + mm_vec3{behind, 0.0f, 0.0f}, "behind a bodyguard"));
-        ASSERT_TRUE(press(guard->overhead_element, take_down, PRESS_TICKS, [guard] { return guard->dead; }));
+        if (!chapter->bodyguards[i]->dead) {
+            ASSERT_TRUE(take_down_from_behind(chapter->bodyguards[i]));
+        }
     }
     ASSERT_TRUE(wait_for([&] { return !chapter->kovrin_waiting; }, 10, "Kovrin's real talk"));
     ASSERT_TRUE(pair_to(chapter->kovrin->position));
