@@ -10,6 +10,7 @@
 #include "tests/engine/files/mm_run_content_fixture.h"
 
 #include "game/world/c_scene.h"
+#include "game/world/doors/c_scene_door_object.h"
 #include "engine/files/mm_format_mmm.h"
 #include "engine/math/mm_geometry_local.h"
 
@@ -59,6 +60,7 @@ struct drawn_part {
     std::string file, name;
     const c_scene_mesh_object* object; // null for a door's leaf
     std::vector<triangle> triangles;
+    const c_scene_door_object* door = nullptr; // the leaf's door
 };
 
 bool is_climbing_part(const std::string& name)
@@ -92,16 +94,22 @@ float height_at(const triangle& t, float x, float z)
 
 class chapter_level {
 public:
-    chapter_level(mm_run_content& run, const char* path) : m_run(run)
+    // With doors_open, every door and hatch is drawn wide open.
+    chapter_level(mm_run_content& run, const char* path, bool doors_open = false) : m_run(run)
     {
         testing::internal::CaptureStdout();
         scene.load(&run.context, mm_string(path));
         testing::internal::GetCapturedStdout();
+        for (uint32_t i = 0; doors_open && i < scene.doors.doors.count(); ++i) {
+            scene.doors.doors[i]->open_fraction = 1.0f;
+            scene.doors.doors[i]->place_leaf();
+        }
         for (auto* n = scene.meshes.objects.head(); n; n = n->next)
             add_parts(n->payload->filename, n->payload->transform, n->payload);
         // A door's leaf as it stands (a closed hatch is part of its floor).
         for (uint32_t i = 0; i < scene.doors.doors.count(); ++i)
-            add_parts(scene.doors.doors[i]->filename, scene.doors.doors[i]->leaf_transform, nullptr);
+            add_parts(scene.doors.doors[i]->filename, scene.doors.doors[i]->leaf_transform, nullptr,
+                      scene.doors.doors[i]);
     }
     ~chapter_level() { scene.clear(&m_run.context); }
 
@@ -168,7 +176,8 @@ public:
     std::vector<drawn_part> parts;
 
 private:
-    void add_parts(const mm_string& filename, const mm_transform& placed, const c_scene_mesh_object* object)
+    void add_parts(const mm_string& filename, const mm_transform& placed, const c_scene_mesh_object* object,
+                   const c_scene_door_object* door = nullptr)
     {
         const std::string file = filename.data();
         auto found = m_files.find(file);
@@ -186,7 +195,7 @@ private:
             mm_mmm_mesh& mesh = *mesh_file.meshes[uint32_t(node.mesh_index)];
             mm_transform world;
             placed.multiply(node.transform, world);
-            drawn_part part{file, node.name.data(), object, {}};
+            drawn_part part{file, node.name.data(), object, {}, door};
             const uint16_t* index = mesh.indices.data();
             for (uint32_t k = 0; k + 2 < mesh.indices.count(); k += 3) {
                 triangle t;
@@ -330,4 +339,28 @@ TEST(mm_level_builder, every_link_of_a_chapter_is_climbed_on_a_drawn_ladder_or_s
             }
         }
     }
+}
+
+// Whoever stands in an open doorway is drawn in front of its leaf: every
+// open door's leaf (pivots 0 and 1 turn about y) stands wholly behind a
+// figure on the play plane.
+TEST(mm_level_builder, an_open_doors_leaf_stands_behind_whoever_stands_in_its_doorway)
+{
+    // A figure's back, seen from the camera in front of the play plane z 0.
+    const float FIGURE_BACK_Z = 0.25f;
+    mm_run_content run;
+    uint32_t doors_seen = 0;
+    for (const char* path : CHAPTER_LEVELS) {
+        SCOPED_TRACE(path);
+        chapter_level level(run, path, true);
+        for (const drawn_part& part : level.parts) {
+            const c_scene_door_object* door = part.door;
+            if (!door || (door->pivot != 0 && door->pivot != 1))
+                continue;
+            ++doors_seen;
+            for (const triangle& t : part.triangles)
+                EXPECT_GT(t.min.z, door->transform.position.z + FIGURE_BACK_Z) << door->name.data();
+        }
+    }
+    EXPECT_GT(doors_seen, 10u);
 }

@@ -86,7 +86,9 @@ const cpl_marker POSITIONS[] = {
     {"cp_building_l", -17.0f, 0.0f},  {"cp_dome_b", -12.0f, 0.0f},        {"cp_dome_l", -11.0f, 0.0f},
     // Boarding: Brask east of the body, Oszlan east of "cc01" plus 0.1.
     {"wp_cc_b_01", 0.8f, 0.0f},       {"wp_cc_o_01", 0.35f, 0.0f},
-    {"wp_o_02", 53.0f, UPPER},        {"end_b", 55.0f, UPPER},           {"end_l", 56.5f, UPPER},
+    // Oszlan stays up at the upper station; the last scene shows the pair
+    // at the lower one, under the cable, with him nowhere in sight.
+    {"wp_o_02", 53.0f, UPPER},        {"end_b", -3.5f, 0.0f},            {"end_l", -2.0f, 0.0f},
     // The two pauses along the track, 18 units apart.
     {"cc_p1", CAR_X + 4.0f * TRACK_STEP_X, 4.0f}, {"cc_p2", CAR_X + 10.0f * TRACK_STEP_X, 10.0f},
 };

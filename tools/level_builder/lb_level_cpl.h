@@ -9,8 +9,10 @@
 // nodes "cc01"/"cc02" (x 0 and 1), where the car waits with its track point
 // "cc01" at x 0.5. The track rises one unit for every three east to
 // "cc16" at (45.5, 15); the upper station's "cc_exit" (x 47.5, y 15) lies
-// beside the car's arrival, east of it Oszlan's place "wp_o_02" and the
-// ending's "end_b"/"end_l", reached only by the car. The boarding points
+// beside the car's arrival, east of it Oszlan's place "wp_o_02", reached
+// only by the car. The ending's "end_b"/"end_l" stand at the lower
+// station, west of "cc_entrance", far out of sight of Oszlan's place. The
+// boarding points
 // stand on the car's link: Brask's east of the body, Oszlan's east of
 // "cc01" plus 0.1. Points of interest stand 2 above the ground (they are
 // made 2 lower); plain positions on it. Main thread.

@@ -116,8 +116,9 @@ const tnh_marker POINTS[] = {
     {"lirenne", -91.0f, 3.0f},      {"brask03", -60.0f, -4.0f},  {"brask04", -44.0f, 0.0f},
     {"federaldocuments", -18.0f, 0.0f}, {"clock_tower", -2.0f, 6.0f}, {"key03", 2.0f, 6.0f},
     // The telephone box's button reaches only 0.75: its point lies half a
-    // unit below the feet.
-    {"brask05", -6.0f, 6.0f},       {"phonebox", 22.0f, -3.5f},  {"brask06", 1.0f, -4.0f},
+    // unit below the feet. Brask's look at the running water is down in
+    // the sewer.
+    {"brask05", 14.0f, -4.0f},      {"phonebox", 22.0f, -3.5f},  {"brask06", 1.0f, -4.0f},
 };
 const tnh_marker POSITIONS[] = {
     {"restaurant_cellar", -66.0f, -4.0f}, {"restaurant_alley", -46.0f, 0.0f}, {"back_entrance", -40.0f, 0.0f},

@@ -83,7 +83,11 @@ bool write_leaves(mm_file_system& files)
 {
     lb_mesh_file door;
     door.begin_part("leaf", 0, LB_GROUP_LIT);
-    door.add_box({-0.05f, 0.0f, -0.5f}, {0.05f, 2.2f, 0.5f}, 1.0f);
+    // The leaf hangs half a unit west of the axis it turns about: shut, it
+    // stands across the walkway; open (turned a quarter about y by pivot
+    // 0), it stands behind the walkway, not in it, so whoever stands in the
+    // doorway is drawn in front of it.
+    door.add_box({-0.55f, 0.0f, -0.5f}, {-0.45f, 2.2f, 0.5f}, 1.0f);
     lb_mesh_file hatch;
     hatch.begin_part("leaf", 0, LB_GROUP_LIT);
     hatch.add_box({-0.5f, -0.05f, -0.5f}, {0.5f, 0.05f, 0.5f}, 1.0f);

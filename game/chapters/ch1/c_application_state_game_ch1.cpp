@@ -72,6 +72,9 @@ const examine_place EXAMINES[] = {
     {c_application_state_game_ch1::BRASK06, c_application_state_game_ch1::PORTRAIT},
 };
 
+// How much higher than its point a point's bubble stands.
+const float POINT_BUBBLE_LIFT = 1.0f;
+
 const char* const LIFT_FLOOR_NODES[LIFT_FLOOR_COUNT] = {"floor0", "floor1", "floor2", "floor3", "floor4"};
 
 } // namespace
@@ -109,8 +112,17 @@ void c_application_state_game_ch1::setup_level(mm_context* context, c_app_data* 
     if (doors[PHONE_BOX_DOOR] && doors[PHONE_BOX_DOOR]->ui_element)
         static_cast<c_scene_ui_element_multibox*>(doors[PHONE_BOX_DOOR]->ui_element)->button_bar.buttons.delete_all();
 
-    for (int i = 0; i < POINT_COUNT; ++i)
+    for (int i = 0; i < POINT_COUNT; ++i) {
         points[i] = add_entity_at(context, mm_string(POINT_NAMES[i]));
+        // The level's points stand only a unit above their walkway (nearer
+        // it than the floor above or below); their bubbles go a unit
+        // higher, over the head of whoever stands or speaks there.
+        auto* bubble = points[i] ? static_cast<c_scene_ui_element_multibox*>(points[i]->element) : nullptr;
+        if (bubble) {
+            const mm_vec3 at = bubble->transform.position;
+            bubble->set_position(at.x, at.y + POINT_BUBBLE_LIFT, at.z);
+        }
+    }
     brask = scene.characters.find(mm_string("brask"), true);
     tunnick = scene.characters.find(mm_string("tunnick"), true);
     // The bartender looks toward the bar's door, Lirenne toward hers.

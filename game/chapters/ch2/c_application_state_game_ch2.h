@@ -105,6 +105,8 @@ public:
     void update_level(mm_context* context, c_app_data* app_data) override;
     void on_trigger(mm_context* context, c_app_data* app_data, c_scene_position_trigger* trigger) override;
     void show_title(mm_context* context, c_app_data* app_data, mm_string* text) override;
+    // The boat's fade to black closes the chapter.
+    bool is_closing() const override;
 
     // The per-tick steps, in the order update_level runs them.
     void step_boat_fade(mm_context* context, c_app_data* app_data);

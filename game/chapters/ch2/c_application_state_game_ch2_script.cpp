@@ -376,3 +376,8 @@ void c_application_state_game_ch2::step_draining(mm_context* context)
         cargo->body->body->activate(true);
     drop_point.y -= DRAIN_DROP;
 }
+
+bool c_application_state_game_ch2::is_closing() const
+{
+    return boat_ticks > 0 || c_application_state_game::is_closing();
+}

@@ -66,6 +66,8 @@ public:
     void update_level(mm_context* context, c_app_data* app_data) override;
     void on_trigger(mm_context* context, c_app_data* app_data, c_scene_position_trigger* trigger) override;
     void show_title(mm_context* context, c_app_data* app_data, mm_string* text) override;
+    // From the end of the last talk on, the ending runs to the main menu.
+    bool is_closing() const override;
 
     // The last step of the set-up: the resumed checkpoint rebuilt.
     void setup_checkpoint(mm_context* context, c_app_data* app_data, int32_t checkpoint);

@@ -222,3 +222,8 @@ void c_application_state_game_ch7::show_final_line(mm_context* context, c_app_da
         return;
     helpers::type_line(this, context, app_data, end_printer, final_lines->get_line(index));
 }
+
+bool c_application_state_game_ch7::is_closing() const
+{
+    return ending || c_application_state_game::is_closing();
+}

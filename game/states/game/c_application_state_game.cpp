@@ -469,3 +469,7 @@ void c_application_state_game::show_title(mm_context* context, c_app_data* app_d
     text->append("\n");
     text->append(table.get_text("LOC_TITLE_CH1").data());
 }
+bool c_application_state_game::is_closing() const
+{
+    return chapter_complete;
+}

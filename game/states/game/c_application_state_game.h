@@ -143,6 +143,10 @@ public:
     // Default: "LOC_TITLE_ACT1", "LOC_TITLE_CHAPTER1" and "LOC_TITLE_CH1",
     // localised, one per line.
     virtual void show_title(mm_context* context, c_app_data* app_data, mm_string* text);
+    // True while the chapter is closing: its own ending or closing fade, or
+    // the completion fade. Escape and the pause button leave it alone then,
+    // so nothing covers it and nothing halts it. Default: chapter_complete.
+    virtual bool is_closing() const;
 
     // Enter, step by step in the order enter runs them.
     void track_enter(mm_context* context, c_app_data* app_data); // 1

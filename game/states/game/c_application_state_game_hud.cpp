@@ -424,6 +424,8 @@ void c_application_state_game::on_ui_event(mm_context* context, c_app_data* app_
         app_data->change_state = true;
         break;
     case EVENT_PAUSE:
+        if (is_closing())
+            break;
         scene.audio.hud_pause.play(context);
         show_panel(panel_pause);
         break;

@@ -185,7 +185,7 @@ void c_application_state_game::on_key(mm_context* context, c_app_data* app_data,
     ui.on_key(context, &ui.events, key, action);
     if (shown(panel_info) || shown(panel_dialogue))
         return;
-    if (key != KEY_ESCAPE || action != PRESS)
+    if (key != KEY_ESCAPE || action != PRESS || is_closing())
         return;
     show_panel(shown(panel_pause) ? panel_hud : panel_pause);
 }

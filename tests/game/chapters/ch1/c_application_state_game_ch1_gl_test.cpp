@@ -89,6 +89,42 @@ std::set<std::string> with_optional(std::set<std::string> more)
 
 } // namespace
 
+// Brask's look "Water runs through the old chamber" is offered down in
+// the sewer, between the ladder's foot and the telephone box, not up on
+// the clock tower.
+TEST_F(c_application_state_game_ch1_test, the_look_at_the_running_water_stands_in_the_sewer)
+{
+    enter_checkpoint(5);
+    ch1* c = chapter();
+    const c_scene_entity_object* look = c->points[ch1::BRASK05];
+    ASSERT_NE(nullptr, look);
+    const mm_vec3 ladder_foot = state->scene.paths.find_node(mm_string("sewer_west"))->position;
+    const mm_vec3 phone_box = state->scene.paths.find_node(mm_string("phone_box"))->position;
+    EXPECT_GT(look->position.x, ladder_foot.x);
+    EXPECT_LT(look->position.x, phone_box.x);
+    // Points stand a unit below the walkway they are looked at from.
+    EXPECT_NEAR(ladder_foot.y - 1.0f, look->position.y, 0.01f);
+}
+
+// The buttons of every point of interest stand over the head of someone
+// standing at it, not over his face: the level's points lie a unit below
+// the feet.
+TEST_F(c_application_state_game_ch1_test, point_buttons_stand_over_the_head_of_whoever_stands_there)
+{
+    enter_checkpoint(0);
+    ch1* c = chapter();
+    const float HEAD_TOP = 1.8f;  // a figure's height
+    const float ICON_HALF = 0.4f; // half an icon's height; icons are centred half a unit over the bar's anchor
+    for (int i = 0; i < ch1::POINT_COUNT; ++i) {
+        SCOPED_TRACE(ch1::POINT_NAMES[i]);
+        const c_scene_entity_object* point = c->points[i];
+        ASSERT_NE(nullptr, point);
+        const float feet = point->position.y + 1.0f;
+        const auto* bubble = static_cast<const c_scene_ui_element_multibox*>(point->element);
+        EXPECT_GT(bubble->button_bar.transform.position.y + 0.5f - ICON_HALF, feet + HEAD_TOP);
+    }
+}
+
 // Each checkpoint rebuilt as set-up leaves it: the party, who is current,
 // the objective, the buttons on points of interest, the triggers and the
 // toolbar; nothing the chapter looks up is missing from level, script or

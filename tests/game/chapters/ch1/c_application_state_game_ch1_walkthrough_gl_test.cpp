@@ -184,11 +184,11 @@ TEST_P(c_application_state_game_ch1_walkthrough, the_chapter_plays_from_the_prol
     ASSERT_TRUE(talk_here(point(ch1::CLOCK_TOWER)));
     ASSERT_TRUE(wait_for([c]() { return !c->blackout; }, 500, "the blackout"));
     ASSERT_EQ(c->brask, state->current_character);
-    ASSERT_TRUE(look_around({ch1::BRASK05}));
     ASSERT_TRUE(talk_at("key03", point(ch1::KEY03)));
 
-    // The sewers and the telephone box.
+    // The sewers, the look at the water and the telephone box.
     ASSERT_TRUE(walk_to("sewer_entrance"));
+    ASSERT_TRUE(look_around({ch1::BRASK05}));
     ASSERT_TRUE(talk_at("phonebox", point(ch1::PHONEBOX)));
     ASSERT_TRUE(state->chapter_complete);
 

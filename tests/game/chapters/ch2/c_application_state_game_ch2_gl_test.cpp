@@ -17,6 +17,7 @@
 #include "game/world/machinery/c_scene_crane.h"
 
 #include "game/render/c_renderer_base.h"
+#include "engine/ui/mm_ui_element_graphic.h"
 
 #include <GL/glew.h>
 #include <btBulletDynamicsCommon.h>
@@ -420,6 +421,54 @@ TEST_F(c_application_state_game_ch2_test, the_last_talk_leaves_for_chapter_3_aft
     EXPECT_EQ(3, app_data.next_state_id);
     EXPECT_EQ(3, app_data.save_data.current_level);
     EXPECT_EQ(0, app_data.save_data.current_checkpoint);
+}
+
+// Escape and the pause button during the boat's fade and the completion
+// after the last talk: no pause menu opens over either, the fade stays on
+// screen and runs on, and chapter 3 follows.
+TEST_F(c_application_state_game_ch2_test, escape_neither_pauses_nor_hides_the_closing_fades)
+{
+    const int ESCAPE = 256;
+    ch2* c = enter_checkpoint(8);
+    deliver(c);
+    drain(c);
+    ASSERT_TRUE(c->may_leave);
+    for (c_scene_character_object* member : {c->brask, c->tobel, c->lirenne})
+        member->position = at_boat(1.0f);
+    c->current_character = c->brask;
+    c->on_trigger(context(), &app_data, c->boat_button);
+    ASSERT_EQ(ch2::BOAT_FADE_TICKS, c->boat_ticks);
+
+    auto press_pause = [&]() {
+        state->on_key(context(), &app_data, ESCAPE, 1);
+        state->on_key(context(), &app_data, ESCAPE, 0);
+        state->on_ui_event(context(), &app_data, c_application_state_game::EVENT_PAUSE);
+        EXPECT_FALSE(state->panel_pause->visible);
+        EXPECT_TRUE(state->panel_hud->visible);
+    };
+    const int boat_presses[] = {ch2::BOAT_FADE_TICKS, ch2::BOAT_FADE_TICKS / 2, 1};
+    int steps = 0;
+    for (int at : boat_presses) {
+        SCOPED_TRACE(at);
+        while (c->boat_ticks > at && steps < ch2::BOAT_FADE_TICKS) {
+            step();
+            ++steps;
+        }
+        press_pause();
+        EXPECT_TRUE(state->title_backdrop->visible) << "the fade stays on screen";
+    }
+    step();
+    EXPECT_EQ(ch2::BOAT_FADE_TICKS, steps + 1) << "the fade never stopped";
+    ASSERT_TRUE(c->dialogue_active);
+    ASSERT_TRUE(finish_dialogue());
+    ASSERT_TRUE(c->chapter_complete);
+    for (int i = 0; i < 30 && !app_data.change_state; ++i) {
+        press_pause();
+        step();
+    }
+    EXPECT_TRUE(app_data.change_state);
+    EXPECT_EQ(3, app_data.next_state_id);
+    EXPECT_EQ(3, app_data.save_data.current_level);
 }
 
 } // namespace

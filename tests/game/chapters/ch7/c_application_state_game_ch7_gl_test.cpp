@@ -335,6 +335,83 @@ TEST_F(c_application_state_game_ch7_test, the_ending_runs_its_timeline_and_retur
     EXPECT_EQ(1, app_data.save_data.current_level);
 }
 
+// The last scene, once faded in: Brask and Lirenne on screen, Oszlan (who
+// "was never seen again") out of it at his place by the upper station, and
+// no bubble of a point of interest over the pair.
+TEST_F(c_application_state_game_ch7_test, the_last_scene_shows_the_pair_without_oszlan)
+{
+    enter_checkpoint(2);
+    ch7* c = chapter();
+    // Oszlan's talks as the story has them by then: each clears its button.
+    ASSERT_TRUE(c->can_start_dialogue(context(), &app_data, c->dialogues[ch7::DIALOGUE4]));
+    state->place_character_at(c->oszlan, mm_string("wp_o_02"));
+    ASSERT_TRUE(c->can_start_dialogue(context(), &app_data, c->dialogues[ch7::DIALOGUE5]));
+    c->on_dialogue_end(context(), &app_data, c->dialogues[ch7::DIALOGUE5]);
+    for (int budget = 1100; c->end_ticks <= 1000 && budget > 0; --budget)
+        step();
+    ASSERT_GT(c->end_ticks, 1000u);
+    render();
+
+    auto on_screen = [this](const mm_vec3& feet) {
+        for (float rise : {0.0f, 1.8f}) {
+            int x = 0;
+            int y = 0;
+            if (pixel_of({feet.x, feet.y + rise, feet.z}, &x, &y) && x >= 0 && x < int(context()->window_width) &&
+                y >= 0 && y < int(context()->window_height))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(on_screen(c->brask->position));
+    EXPECT_TRUE(on_screen(c->lirenne->position));
+    EXPECT_FALSE(on_screen(c->oszlan->position)) << c->oszlan->position.x << ", " << c->oszlan->position.y;
+    for (int i = 0; i < ch7::POINT_COUNT; ++i) {
+        SCOPED_TRACE(ch7::POINT_NAMES[i]);
+        auto* box = static_cast<c_scene_ui_element_multibox*>(c->points[i]->element);
+        EXPECT_EQ(0, box->button_bar.box.alpha);
+    }
+}
+
+// Escape and the pause button at steps across the ending, from the end of
+// the last talk to the completion fade: no pause menu opens, nothing halts
+// the timeline, the HUD never comes back over the final scene, and the game
+// reaches the main menu on time with the screen black.
+TEST_F(c_application_state_game_ch7_test, escape_neither_pauses_nor_covers_the_ending)
+{
+    const int ESCAPE = 256;
+    enter_checkpoint(2);
+    ch7* c = chapter();
+    c->on_dialogue_end(context(), &app_data, c->dialogues[ch7::DIALOGUE5]);
+    ASSERT_TRUE(c->ending);
+
+    const std::set<unsigned int> presses = {0, 1, 2, 400, 850, 1000, 1300, 3000, 3550, 3700, 4200};
+    const std::set<unsigned int> complete_presses = {1, 150, 300};
+    int steps = 0;
+    for (; steps < 6000 && !app_data.change_state; ++steps) {
+        const bool pressed = c->chapter_complete ? complete_presses.count(state->complete_ticks) != 0
+                                                 : presses.count(c->end_ticks) != 0;
+        if (pressed) {
+            SCOPED_TRACE(c->chapter_complete ? "completion " + std::to_string(state->complete_ticks)
+                                             : "ending " + std::to_string(c->end_ticks));
+            state->on_key(context(), &app_data, ESCAPE, 1);
+            state->on_key(context(), &app_data, ESCAPE, 0);
+            state->on_ui_event(context(), &app_data, c_application_state_game::EVENT_PAUSE);
+            EXPECT_FALSE(state->panel_pause->visible);
+            if (c->end_ticks > 1) { // the cover is up from the ending's second step
+                EXPECT_TRUE(c->end_panel->visible);
+                EXPECT_FALSE(state->panel_hud->visible) << "no HUD over the final scene";
+            }
+        }
+        step();
+    }
+    EXPECT_TRUE(app_data.change_state);
+    EXPECT_EQ(1, app_data.next_state_id);
+    EXPECT_LT(steps, 4500 + 330) << "the timeline never stopped";
+    EXPECT_FALSE(state->panel_pause->visible);
+    EXPECT_EQ(255, fade_alpha());
+    EXPECT_TRUE(c->end_panel->visible);
+}
+
 // Every key the chapter and its script use has a row in all thirteen
 // tables.
 TEST_F(c_application_state_game_ch7_test, every_key_has_a_row_in_every_language)
