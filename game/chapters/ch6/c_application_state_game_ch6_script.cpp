@@ -99,6 +99,14 @@ void c_application_state_game_ch6::setup_checkpoint(mm_context* context, c_app_d
             place_character_at(lirenne, mm_string(c.lirenne_at));
         if (checkpoint == 1)
             remove_from_party(context, app_data, fennick, false);
+        // From checkpoint 2 on, the replayed talks come after "dialogue2",
+        // which opened the inner doors.
+        if (checkpoint > 1)
+            open_inner_doors(context);
+        // Checkpoint 5 replays the talk after "dialogue4", which opened the
+        // exit behind the pair.
+        if (checkpoint > 4)
+            open_exit(context);
         on_dialogue_end(context, app_data, dialogues[c.replayed]);
         if (checkpoint == 3)
             on_trigger(context, app_data, ids[ID_POWER]);
@@ -186,9 +194,7 @@ void c_application_state_game_ch6::on_dialogue_end(mm_context* context, c_app_da
             fennick->playable = true;
         }
     } else if (dialogue == dialogues[DIALOGUE2]) {
-        for (door_id d : {OPH_DOOR_1, OPH_DOOR_2})
-            if (doors[d] && doors[d]->ui_element)
-                static_cast<c_scene_ui_element_multibox*>(doors[d]->ui_element)->button_bar.is_suppressed = false;
+        open_inner_doors(context);
         helpers::show_objective(this, context, app_data, points[LIFTER_BUTTON_1], "LOC_INSTRUCTION_CH6_ACCESS_ROOF");
         add_chat(context, points[LIFTER_BUTTON_1], dialogues[DIALOGUE3], examine);
     } else if (dialogue == dialogues[DIALOGUE3]) {
@@ -208,6 +214,12 @@ void c_application_state_game_ch6::on_dialogue_end(mm_context* context, c_app_da
         chapter_complete = true;
         complete_ticks = 0;
     }
+}
+
+void c_application_state_game_ch6::open_inner_doors(mm_context* context)
+{
+    for (door_id d : {OPH_DOOR_1, OPH_DOOR_2})
+        helpers::give_door_to_party(this, context, doors[d]);
 }
 
 void c_application_state_game_ch6::open_exit(mm_context* context)
