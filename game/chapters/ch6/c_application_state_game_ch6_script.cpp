@@ -99,14 +99,6 @@ void c_application_state_game_ch6::setup_checkpoint(mm_context* context, c_app_d
             place_character_at(lirenne, mm_string(c.lirenne_at));
         if (checkpoint == 1)
             remove_from_party(context, app_data, fennick, false);
-        // From checkpoint 2 on, the replayed talks come after "dialogue2",
-        // which opened the inner doors.
-        if (checkpoint > 1)
-            open_inner_doors(context);
-        // Checkpoint 5 replays the talk after "dialogue4", which opened the
-        // exit behind the pair.
-        if (checkpoint > 4)
-            open_exit(context);
         on_dialogue_end(context, app_data, dialogues[c.replayed]);
         if (checkpoint == 3)
             on_trigger(context, app_data, ids[ID_POWER]);
