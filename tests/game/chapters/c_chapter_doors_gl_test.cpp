@@ -349,6 +349,31 @@ TEST_F(c_chapter_driver_test, chapter_1_the_sewer_door_unlocks_with_its_key_from
     EXPECT_FALSE(door->is_locked);
 }
 
+// Chapter 1's look behind the sewer door, pressed at the ladder's foot before
+// the key is had: the locked door stops the walk, and Brask says it is
+// locked instead of standing there with the order hanging.
+TEST_F(c_chapter_driver_test, chapter_1_a_look_behind_the_locked_sewer_door_is_answered_at_the_door)
+{
+    if (!window)
+        GTEST_SKIP() << "no display";
+    enter_at(new c_application_state_game_ch1, 1, 5);
+    tick(INPUT_TICKS);
+    auto* chapter = static_cast<c_application_state_game_ch1*>(state.get());
+    const c_scene_path_node* ladder_foot = state->scene.paths.find_node(mm_string("sewer_west"));
+    ASSERT_NE(nullptr, ladder_foot);
+    ASSERT_TRUE(walk_to_point(ladder_foot->position, "the sewer ladder's foot"));
+    c_scene_door_object* door = state->scene.doors.find(mm_string("sewerdoor"));
+    ASSERT_NE(nullptr, door);
+    ASSERT_TRUE(door->is_locked);
+    c_scene_character_object* brask = state->current_character;
+    ASSERT_TRUE(press_first(chapter->points[c_application_state_game_ch1::BRASK06]->element, PRESS_TICKS));
+    EXPECT_TRUE(wait_for([brask]() { return brask->overhead_element->status.timer > 0; }, PRESS_TICKS,
+                         "Brask's word at the locked door"));
+    EXPECT_FALSE(state->pending_active);
+    EXPECT_FALSE(state->dialogue_active);
+    EXPECT_GT(brask->position.x, door->transform.position.x) << "Brask stays on his side of the door";
+}
+
 // One case per chapter, so that CTest runs them side by side.
 INSTANTIATE_TEST_SUITE_P(every_chapter, c_chapter_doors, testing::ValuesIn(CHAPTERS_BY_ADDRESS),
                          [](const testing::TestParamInfo<const chapter_levels*>& info) {
