@@ -10,6 +10,7 @@
 #include "game/world/c_scene_physics_box.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_entity_object.h"
+#include "game/world/doors/c_scene_door_object.h"
 #include "game/world/machinery/c_scene_attached_body.h"
 #include "game/world/machinery/c_scene_crane.h"
 #include "engine/app/mm_context.h"
@@ -68,6 +69,26 @@ void c_chapter_helpers::show_objective(c_application_state_game* game, mm_contex
 {
     if (character)
         show_objective(game, context, app_data, character->position, OBJECTIVE_RAISE, key);
+}
+
+void c_chapter_helpers::keep_door_shut(c_scene_door_object* door)
+{
+    if (!door)
+        return;
+    door->is_locked = true;
+    if (door->ui_element)
+        static_cast<c_scene_ui_element_multibox*>(door->ui_element)->button_bar.is_suppressed = true;
+}
+
+void c_chapter_helpers::give_door_to_party(c_application_state_game* game, mm_context* context,
+                                           c_scene_door_object* door)
+{
+    if (!door)
+        return;
+    door->is_locked = false;
+    if (door->ui_element)
+        static_cast<c_scene_ui_element_multibox*>(door->ui_element)->button_bar.is_suppressed = false;
+    game->build_door_buttons(context, door);
 }
 
 void c_chapter_helpers::clear_buttons(c_scene_entity_object* entity)

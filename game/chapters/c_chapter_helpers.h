@@ -21,6 +21,7 @@ class c_application_state_game;
 class c_scene_attached_body;
 class c_scene_character_object;
 class c_scene_crane;
+class c_scene_door_object;
 class c_scene_position_trigger;
 class c_scene_ui_button_trigger;
 class c_scene_ui_element;
@@ -56,6 +57,15 @@ public:
     // look along x toward x (someone waiting to be talked to faces the way
     // the party comes); returns it.
     static c_scene_character_object* face_toward(c_application_state_game* game, const char* name, float x);
+
+    // A door the story keeps shut: locked, so that no party member's walk
+    // opens it on the way (a walker opens any unlocked door it passes), and
+    // its marker's buttons withheld. Guards, who pass locked doors, still
+    // may. Nothing for a null door.
+    static void keep_door_shut(c_scene_door_object* door);
+    // The door handed to the party: unlocked, its marker's buttons offered
+    // again and rebuilt for its state. Nothing for a null door.
+    static void give_door_to_party(c_application_state_game* game, mm_context* context, c_scene_door_object* door);
 
     // Deletes every button of the entity's or character's marker.
     static void clear_buttons(c_scene_entity_object* entity);

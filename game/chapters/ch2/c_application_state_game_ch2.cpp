@@ -1,6 +1,7 @@
 // Chapter 2's level, set-up and checkpoints.
 #include "game/chapters/ch2/c_application_state_game_ch2.h"
 
+#include "game/chapters/c_chapter_helpers.h"
 #include "game/play/c_scene_ui_button_chat.h"
 #include "game/play/c_scene_ui_button_crane_control.h"
 #include "game/play/c_scene_ui_element_multibox.h"
@@ -210,13 +211,12 @@ void c_application_state_game_ch2::setup_level(mm_context* context, c_app_data* 
     else
         printf("c_scene_audio: unable to find ambient %s\n", ALARM_LOOP);
 
-    // 10, 11. The gates shut until their talks; Lirenne's door locked; the
-    // laboratory's key.
+    // 10, 11. The gates kept shut until their talks; Lirenne's door locked;
+    // the laboratory's key.
     for (int i = 0; i < DOOR_COUNT; ++i)
         doors[i] = scene.doors.find(mm_string(DOOR_NAMES[i]));
     for (int gate : {int(GATE_1A), int(GATE_1B), int(GATE_2)})
-        if (doors[gate] && doors[gate]->ui_element)
-            static_cast<c_scene_ui_element_multibox*>(doors[gate]->ui_element)->button_bar.is_suppressed = true;
+        c_chapter_helpers::keep_door_shut(doors[gate]);
     if (doors[DOOR_LIRENNE])
         doors[DOOR_LIRENNE]->is_locked = true;
     add_key(context, mm_string("lab_door_key"), mm_string("lab_door"));
@@ -265,12 +265,7 @@ void c_application_state_game_ch2::place(c_scene_character_object* character, co
 
 void c_application_state_game_ch2::open_gate(mm_context* context, int gate)
 {
-    c_scene_door_object* door = doors[gate];
-    if (!door)
-        return;
-    if (door->ui_element)
-        static_cast<c_scene_ui_element_multibox*>(door->ui_element)->button_bar.is_suppressed = false;
-    build_door_buttons(context, door);
+    c_chapter_helpers::give_door_to_party(this, context, doors[gate]);
 }
 
 c_scene_ui_button_chat* c_application_state_game_ch2::examine_button(mm_context* context, int point, int dialogue)

@@ -161,7 +161,7 @@ public:
 
 private:
     void setup_checkpoint(mm_context* context, c_app_data* app_data, int checkpoint);
-    // Clears the gate's suppression and rebuilds its buttons.
+    // Unlocks the gate, clears its suppression and rebuilds its buttons.
     void open_gate(mm_context* context, int gate);
     void place(c_scene_character_object* character, const char* position_name);
     // An examine button on the point for the dialogue; null when either is

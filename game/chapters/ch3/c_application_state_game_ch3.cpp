@@ -45,6 +45,8 @@ const checkpoint_place CHECKPOINTS[] = {
 const int32_t LAST_CHECKPOINT = 6;
 // From this checkpoint on gate_2 is shown too.
 const int32_t GATE_2_CHECKPOINT = 5;
+// This checkpoint replays the talk that opens the hotel's front door.
+const int32_t HOTEL_FRONT_CHECKPOINT = 3;
 
 // The examine buttons offered from the start: optional talks.
 struct examine_place {
@@ -156,9 +158,8 @@ void c_application_state_game_ch3::setup_level(mm_context* context, c_app_data* 
 
     for (int i = 0; i < DOOR_COUNT; ++i)
         doors[i] = scene.doors.find(mm_string(door_names[i]));
-    suppress_door(DOOR_GATE_1, true);
-    suppress_door(DOOR_GATE_2, true);
-    suppress_door(DOOR_HOTEL_FRONT, true);
+    for (door_id door : {DOOR_GATE_1, DOOR_GATE_2, DOOR_HOTEL_FRONT})
+        c_chapter_helpers::keep_door_shut(doors[door]);
 
     lift = add_lift(context, mm_string(LIFT_CABIN), mm_string(LIFT_ROOF_WHEEL), mm_string(LIFT_COUNTERWEIGHT),
                     mm_string(LIFT_PULLEY_WHEEL), mm_string(LIFT_ENGINE_WHEEL), mm_string(LIFT_NODES[0]),
@@ -214,6 +215,12 @@ void c_application_state_game_ch3::resume_checkpoint(mm_context* context, c_app_
         show_door(context, DOOR_GATE_1);
         if (checkpoint >= GATE_2_CHECKPOINT)
             show_door(context, DOOR_GATE_2);
+        // The later checkpoints replay talks after the one that opened the
+        // hotel's front door: it stands open behind the party.
+        if (checkpoint > HOTEL_FRONT_CHECKPOINT) {
+            open_hotel_front(context);
+            refresh_door_buttons(context);
+        }
         // "liftobservation2" ends before any of these are saved: the lift is
         // whole again, and a call to floor 3 must not break it a second time.
         lift_repaired = true;
@@ -231,10 +238,16 @@ void c_application_state_game_ch3::park_tobel(mm_context* context, c_app_data* a
 
 void c_application_state_game_ch3::show_door(mm_context* context, door_id door)
 {
-    if (!doors[door])
+    c_chapter_helpers::give_door_to_party(this, context, doors[door]);
+}
+
+void c_application_state_game_ch3::open_hotel_front(mm_context* context)
+{
+    c_scene_door_object* door = doors[DOOR_HOTEL_FRONT];
+    if (!door)
         return;
-    suppress_door(door, false);
-    build_door_buttons(context, doors[door]);
+    door->is_locked = false;
+    door->set_open(context, &scene.audio, true, false);
 }
 
 void c_application_state_game_ch3::suppress_door(door_id door, bool suppressed)

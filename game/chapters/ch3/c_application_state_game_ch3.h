@@ -168,8 +168,12 @@ private:
     void resume_checkpoint(mm_context* context, c_app_data* app_data, int32_t checkpoint);
     // Tobel out of the party at "cp_observatory_t", as from checkpoint 2 on.
     void park_tobel(mm_context* context, c_app_data* app_data);
-    // Clears is_suppressed on the door's bar and rebuilds its buttons.
+    // Unlocks the door, clears is_suppressed on its bar and rebuilds its
+    // buttons.
     void show_door(mm_context* context, door_id door);
+    // The hotel's front door as "dialogue6" leaves it: unlocked and open,
+    // still offering no buttons.
+    void open_hotel_front(mm_context* context);
     void suppress_door(door_id door, bool suppressed);
     void examine_button(mm_context* context, point_id point, dialogue_id dialogue, uint32_t icon);
     void chat_button(mm_context* context, c_scene_character_object* character, dialogue_id dialogue);

@@ -253,8 +253,7 @@ void c_application_state_game_ch3::on_dialogue_end(mm_context* context, c_app_da
         break;
     case D_DIALOGUE6:
         examine_button(context, P_GUESTBOOK, D_DIALOGUE7, c_scene_ui_resources::ICON_EXAMINE);
-        if (doors[DOOR_HOTEL_FRONT])
-            doors[DOOR_HOTEL_FRONT]->set_open(context, &scene.audio, true, false);
+        open_hotel_front(context);
         objective_at(context, app_data, P_GUESTBOOK, "LOC_INSTRUCTION_GAME_GET_INFORMATION");
         refresh_door_buttons(context);
         break;

@@ -125,12 +125,12 @@ void c_application_state_game_ch5::setup_level(mm_context* context, c_app_data* 
     examine_button(context, POI_MACHINE_OBS_1, MACHINERYOBS1);
     examine_button(context, POI_MACHINE_OBS_2, MACHINERYOBS2);
 
-    // 8. The doors offer no buttons of their own.
+    // 8. The doors offer no buttons of their own, and stay shut until the
+    // story opens them.
     front_door = scene.doors.find(mm_string("front_door"));
     cell_trapdoor = scene.doors.find(mm_string("cell_trapdoor"));
     for (c_scene_door_object* door : {front_door, cell_trapdoor})
-        if (door && door->ui_element)
-            static_cast<c_scene_ui_element_multibox*>(door->ui_element)->button_bar.is_suppressed = true;
+        c_chapter_helpers::keep_door_shut(door);
 
     // 9. The trigger ids.
     trigger_speech = trigger_trapdoor = trigger_valve_wheels = trigger_roller = trigger_crucible = nullptr;
@@ -176,6 +176,9 @@ void c_application_state_game_ch5::setup_checkpoint(mm_context* context, c_app_d
         place(oszlan, "pos_off_screen");
     place(tobel, c.tobel);
     place(lirenne, c.lirenne);
+    // Past the breakout the trapdoor stands open, as "Escape1" left it.
+    if (checkpoint > 1)
+        open_cell_trapdoor(context);
     if (checkpoint == 3) {
         examine_button(context, POI_COOLING_CONTROLROOM, MACHINERYDESTRUCT3);
         c_chapter_helpers::show_objective(this, context, app_data, points[POI_COOLING_CONTROLROOM], INVESTIGATE);

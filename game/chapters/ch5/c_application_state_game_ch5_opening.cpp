@@ -83,14 +83,21 @@ void c_application_state_game_ch5::end_oszlan2(mm_context* context, c_app_data* 
 
 void c_application_state_game_ch5::end_escape(mm_context* context, c_app_data* app_data)
 {
-    if (cell_trapdoor) {
+    if (cell_trapdoor)
         if (c_scene_ui_element_button_bar* bar = bar_of(cell_trapdoor->ui_element))
             bar->buttons.delete_all();
-        cell_trapdoor->set_open(context, &scene.audio, true, false);
-    }
+    open_cell_trapdoor(context);
     refresh_door_buttons(context);
     c_chapter_helpers::show_objective(this, context, app_data, points[POI_IMPORTANT_MACHINERY], SABOTAGE);
     examine_button(context, POI_IMPORTANT_MACHINERY, MACHINERYDESTRUCT1);
+}
+
+void c_application_state_game_ch5::open_cell_trapdoor(mm_context* context)
+{
+    if (!cell_trapdoor)
+        return;
+    cell_trapdoor->is_locked = false;
+    cell_trapdoor->set_open(context, &scene.audio, true, false);
 }
 
 void c_application_state_game_ch5::step_speech_arrival(mm_context* context, c_app_data* app_data)

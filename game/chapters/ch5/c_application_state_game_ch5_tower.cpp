@@ -11,7 +11,6 @@
 #include "game/world/c_scene_sprite.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_entity_object.h"
-#include "game/world/doors/c_scene_door_object.h"
 #include "game/world/lights/c_scene_light_omni.h"
 #include "engine/app/mm_context.h"
 #include "engine/files/mm_file_system.h"
@@ -49,13 +48,6 @@ const char* const ESCAPE = "LOC_INSTRUCTION_CH2_ESCAPE";
 const char* const LIGHT_OPEN = "textures/particles/light_green.bmp";
 const char* const LIGHT_CLOSED = "textures/particles/light_red.bmp";
 const char* const PIPE_LIGHT_FRAME_NAMES[] = {"on1", "on2", "on3"};
-
-c_scene_ui_element_button_bar* bar_of(c_scene_door_object* door)
-{
-    if (!door || !door->ui_element)
-        return nullptr;
-    return &static_cast<c_scene_ui_element_multibox*>(door->ui_element)->button_bar;
-}
 
 void show(c_scene_sprite* sprite, bool visible)
 {
@@ -353,10 +345,9 @@ void c_application_state_game_ch5::step_pipe_lights()
 
 // ---- The escape ----
 
-void c_application_state_game_ch5::end_finaldialogue(mm_context*, c_app_data*)
+void c_application_state_game_ch5::end_finaldialogue(mm_context* context, c_app_data*)
 {
-    if (c_scene_ui_element_button_bar* bar = bar_of(front_door))
-        bar->is_suppressed = false;
+    c_chapter_helpers::give_door_to_party(this, context, front_door);
     // Nobody goes back into the tower.
     set_link_pair_passable(node_tower_1a, node_tower_1b, false);
     set_link_pair_passable(node_tower_2a, node_tower_2b, false);

@@ -91,13 +91,11 @@ void c_application_state_game_ch6::setup_level(mm_context* context, c_app_data* 
             c_scene_ui_button_chat::create_for_entity(context, points[e.point], dialogues[e.dialogue], examine,
                                                       EXAMINE_REACH);
 
+    // The doors stay shut until the talks that open them.
     for (int i = 0; i < DOOR_COUNT; ++i) {
         doors[i] = scene.doors.find(mm_string(DOOR_NAMES[i]));
-        if (doors[i] && doors[i]->ui_element)
-            static_cast<c_scene_ui_element_multibox*>(doors[i]->ui_element)->button_bar.is_suppressed = true;
+        c_chapter_helpers::keep_door_shut(doors[i]);
     }
-    if (doors[OPH_EXIT])
-        doors[OPH_EXIT]->is_locked = true;
 
     pair_a.init(context, &scene, 1, 2);
     pair_b.init(context, &scene, 3, 4);

@@ -81,6 +81,9 @@ public:
 
     // Step 10 of the set-up: the resumed checkpoint rebuilt.
     void setup_checkpoint(mm_context* context, c_app_data* app_data, int32_t checkpoint);
+    // End of "dialogue2": the two inner doors unlocked and their buttons
+    // offered.
+    void open_inner_doors(mm_context* context);
     // End of "dialogue4": the exit unlocked, opened with its sound, its
     // shrouds hidden and its links passable.
     void open_exit(mm_context* context);

@@ -186,9 +186,7 @@ void c_application_state_game_ch6::on_dialogue_end(mm_context* context, c_app_da
             fennick->playable = true;
         }
     } else if (dialogue == dialogues[DIALOGUE2]) {
-        for (door_id d : {OPH_DOOR_1, OPH_DOOR_2})
-            if (doors[d] && doors[d]->ui_element)
-                static_cast<c_scene_ui_element_multibox*>(doors[d]->ui_element)->button_bar.is_suppressed = false;
+        open_inner_doors(context);
         helpers::show_objective(this, context, app_data, points[LIFTER_BUTTON_1], "LOC_INSTRUCTION_CH6_ACCESS_ROOF");
         add_chat(context, points[LIFTER_BUTTON_1], dialogues[DIALOGUE3], examine);
     } else if (dialogue == dialogues[DIALOGUE3]) {
@@ -208,6 +206,12 @@ void c_application_state_game_ch6::on_dialogue_end(mm_context* context, c_app_da
         chapter_complete = true;
         complete_ticks = 0;
     }
+}
+
+void c_application_state_game_ch6::open_inner_doors(mm_context* context)
+{
+    for (door_id d : {OPH_DOOR_1, OPH_DOOR_2})
+        helpers::give_door_to_party(this, context, doors[d]);
 }
 
 void c_application_state_game_ch6::open_exit(mm_context* context)

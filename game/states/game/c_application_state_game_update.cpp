@@ -8,7 +8,10 @@
 // Orders: an in-world button posts an action; consuming it sends the current
 // character off and keeps the action as the pending order, which is carried
 // out once the performer comes within the action's reach (the take-down
-// chases its victim, measuring with the z difference counted twice).
+// chases its victim, measuring with the z difference counted twice). A door
+// order whose approach point lies out of reach of the door's link ends is
+// carried out from the end on the performer's side; an order whose walk a
+// locked door has stopped is dropped with the member saying so.
 #include "game/states/game/c_application_state_game.h"
 
 #include "game/app/c_game_globals.h"
@@ -22,7 +25,11 @@
 #include "game/ui/c_ui_element_objective.h"
 #include "game/ui/c_ui_element_vidi_printer.h"
 #include "game/world/c_scene_faction.h"
+#include "game/world/c_scene_path_link.h"
+#include "game/world/c_scene_path_node.h"
 #include "game/world/characters/c_scene_character_object.h"
+#include "game/world/characters/c_scene_character_type.h"
+#include "game/world/doors/c_scene_door_object.h"
 #include "game/world/machinery/c_scene_crane.h"
 #include "game/world/machinery/c_scene_lift.h"
 #include "engine/app/mm_context.h"
@@ -316,6 +323,66 @@ void perform_action(mm_context* context, c_app_data* app_data, game_state& g)
 }
 
 // ---------------------------------------------------------------------------
+// Where a walk ends.
+
+float distance_xy_sq(const mm_vec3& a, const mm_vec3& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+bool is_door_order(int32_t type)
+{
+    return type == c_scene_ui_action::OPEN_DOOR || type == c_scene_ui_action::UNLOCK_DOOR ||
+           type == c_scene_ui_action::PICK_LOCK || type == c_scene_ui_action::PEAK_DOOR;
+}
+
+// A walker closing on a door stops at the end of the door's link while the
+// door stays shut to him. Where that end lies out of the order's reach of
+// the approach point (the middle of a long link), he is sent to the end on
+// his side instead, and the order is carried out there.
+mm_vec3 door_order_target(const c_scene_character_object* c, const c_scene_ui_action& action)
+{
+    const c_scene_door_object* door = action.door;
+    if (!door || !door->path_node_0 || !door->path_node_1)
+        return action.position;
+    const c_scene_path_node* near = door->path_node_0;
+    if (distance_xy_sq(c->position, door->path_node_1->position) < distance_xy_sq(c->position, near->position))
+        near = door->path_node_1;
+    if (distance_xy_sq(near->position, action.position) < action.reach * action.reach)
+        return action.position;
+    return near->position;
+}
+
+// The walk has come to its end: the walker stands and plans nothing more.
+bool walk_ended(const c_scene_character_object* c)
+{
+    return c->motion == C_SCENE_CHARACTER_MOTION_STANDING && !c->moving;
+}
+
+// Whether the way to target goes on, from where c stands, through a door
+// locked to him: the next link of a fresh route has a closed, locked door.
+bool stopped_by_locked_door(const c_scene_character_object* c, const mm_vec3& target)
+{
+    if (!c->walker.node || c_scene_character_has_door_privilege(c->type))
+        return false;
+    mm_array<c_scene_path_link*> route;
+    float stop_fraction = 0.0f;
+    bool turn = false;
+    mm_vec3 reached = target;
+    if (!c->walker.find_route(target, &route, &stop_fraction, &turn, &reached) || route.count() == 0)
+        return false;
+    const c_scene_path_link* next = route[route.count() - 1];
+    const c_scene_door_object* door = next->door;
+    if (next->passable || !door || door->is_open || !door->is_locked || !next->opposite)
+        return false;
+    // The door's link starts where the walker stands.
+    const float AT_NODE_SQ = 0.01f;
+    return distance_xy_sq(next->opposite->target->position, c->position) < AT_NODE_SQ;
+}
+
+// ---------------------------------------------------------------------------
 // Consuming the posted actions.
 
 // The action becomes the pending order (the one it replaces is deleted);
@@ -405,7 +472,7 @@ bool consume_action(mm_context* context, game_state& g, mm_list<c_scene_ui_actio
         if (!c)
             return false;
         g.scene.audio.hud_examine.play(context);
-        const mm_vec3 target = action.position;
+        const mm_vec3 target = is_door_order(action.type) ? door_order_target(c, action) : action.position;
         make_pending(g, node, c, target, nullptr);
         g.moved = true;
         send(c, target);
@@ -583,8 +650,15 @@ void step_pending(mm_context* context, c_app_data* app_data, game_state& g) // 1
     float distance = d.x * d.x + d.y * d.y;
     if (g.pending_action && g.pending_action->type == c_scene_ui_action::TAKE_DOWN)
         distance += 4.0f * d.z * d.z; // the z difference doubled
-    if (!(distance < g.pending_reach * g.pending_reach))
+    if (!(distance < g.pending_reach * g.pending_reach)) {
+        // Stopped short by a locked door: the order cannot be carried out
+        // from here, and the member says why.
+        if (!g.pending_victim && walk_ended(performer) && stopped_by_locked_door(performer, g.pending_target)) {
+            g.pending_active = false;
+            show_instruction(context, app_data, performer, "LOC_INSTRUCTION_GAME_MUST_UNLOCK_DOOR");
+        }
         return;
+    }
     g.pending_active = false;
     // A hatch's approach point lies below it: coming from above, the
     // opener is in reach before the ladder's head, and the climb down goes
