@@ -53,9 +53,18 @@ const mm_vec3 CARGO_MAX = {0.6f, 1.0f, 0.6f};
 // Where the hook rests when the machinery hangs from it: its top plus the
 // hinge's pivot on the hook.
 const float HOOK_OVER_CARGO = 0.05f;
-// The cart's track behind the hall and the cart on it, short of the zinc.
-const float TRACK_Z = -8.0f;
-const float CART_X = 28.0f;
+// The cart's track runs behind the hall's walkway, in view from the roller
+// and crucible buttons (x 70 and 72) where Tobel works them; the cart
+// stands on it short of the crucible, which holds the molten zinc at the
+// track's end. The chapter takes the zinc line 2 short of the crucible,
+// where the cart's front meets it.
+const float TRACK_Z = 3.2f;
+const float CART_X = 68.0f;
+const float CRUCIBLE_X = 76.0f;
+// The cart's body rides on a raised bed between its wheels, which roll on
+// the hall's floor beside it.
+const float TRACK_BED_HEIGHT = 0.5f;
+const float TRACK_BED_HALF_DEPTH = 0.5f;
 const mm_vec3 CART_MIN = {-1.0f, 0.0f, -0.6f};
 const mm_vec3 CART_MAX = {1.0f, 1.0f, 0.6f};
 const float WHEEL_RADIUS = 0.3f;
@@ -112,8 +121,8 @@ const node_place OFF_SCREEN[] = {
 
 // What the walks stand on, drawn and boxed alike: the start, the roof from
 // the lift's top landing (a step short of the cabin's side at LIFT_X + 0.9),
-// the cell, the tunnel, the hall, the cart's track and the off-screen
-// stretch.
+// the cell, the tunnel, the hall, the cart's track bed (from behind the cart
+// to the crucible) and the off-screen stretch.
 struct floor_slab {
     mm_vec3 min, max;
 };
@@ -123,7 +132,8 @@ const floor_slab FLOORS[] = {
     {{29.0f, -1.0f, -2.0f}, {39.5f, GROUND, 2.0f}},
     {{39.5f, TUNNEL - 1.0f, -2.0f}, {47.0f, TUNNEL, 2.0f}},
     {{47.0f, -1.0f, -2.0f}, {112.0f, GROUND, 5.0f}},
-    {{18.0f, -1.0f, TRACK_Z - 1.5f}, {46.0f, GROUND, TRACK_Z + 1.5f}},
+    {{CART_X - 2.5f, GROUND, TRACK_Z - TRACK_BED_HALF_DEPTH},
+     {CRUCIBLE_X - 1.0f, GROUND + TRACK_BED_HEIGHT, TRACK_Z + TRACK_BED_HALF_DEPTH}},
     {{-61.0f, -1.0f, -2.0f}, {-57.0f, GROUND, 2.0f}},
 };
 // The flights between nodes of the cell's stretch.
@@ -341,9 +351,8 @@ bool lb_write_fty_meshes(mm_file_system& files, uint32_t* count)
 
 void lb_build_fty(mm_context* context, c_scene& scene)
 {
-    // Every floor stands on a box: the hall's and the cart's track (which
-    // reaches well past the zinc line) are also floors for what falls or
-    // rolls.
+    // Every floor stands on a box: the hall's and the cart's track bed are
+    // also floors for what falls or rolls.
     for (const floor_slab& f : FLOORS)
         lb_add_floor_box(scene, f.min, f.max);
 
@@ -374,13 +383,13 @@ void lb_build_fty(mm_context* context, c_scene& scene)
     } meshes[] = {
         {MESH_LIFT_CABIN, {LIFT_X, GROUND, LIFT_Z}},
         {LB_LIFT_ROOF_WHEEL, {LIFT_X, 2.4f, LIFT_Z}},
-        {LB_LIFT_COUNTERWEIGHT, {LIFT_X + 1.4f, 4.2f, LIFT_Z - 1.2f}},
-        {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 9.4f, LIFT_Z - 1.2f}},
-        {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 10.8f, LIFT_Z - 1.2f}},
+        {LB_LIFT_COUNTERWEIGHT, {LIFT_X + 1.4f, 4.2f, LIFT_Z + 1.2f}},
+        {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 9.4f, LIFT_Z + 1.2f}},
+        {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 10.8f, LIFT_Z + 1.2f}},
         {LB_WINCH_BODY, CRANE_AT},
         {LB_WINCH_HOOK, {CRANE_AT.x, CRANE_AT.y - 1.5f, 0.0f}},
         {MESH_MACHINERY, {CARGO_X, GROUND, 0.0f}},
-        {MESH_CRUCIBLE, {36.0f, GROUND, TRACK_Z}},
+        {MESH_CRUCIBLE, {CRUCIBLE_X, GROUND, TRACK_Z}},
         {MESH_CART, {CART_X, WHEEL_RADIUS, TRACK_Z}},
         {MESH_CART_WHEEL, {CART_X - 0.7f, WHEEL_RADIUS, TRACK_Z - 0.7f}},
         {MESH_CART_WHEEL, {CART_X + 0.7f, WHEEL_RADIUS, TRACK_Z - 0.7f}},
