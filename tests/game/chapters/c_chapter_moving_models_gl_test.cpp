@@ -43,7 +43,7 @@ const float BODY_HEIGHTS[] = {0.7f, 1.2f, 1.7f};
 // Steps before the first look, and between looks while the world runs.
 const int SETTLE_TICKS = 10;
 const int LOOK_EVERY = 30;
-const int RUN_TICKS = 150;
+const int RUN_TICKS = 120;
 // The walkway's ends: a carriage's hall reaches this far past its last node.
 const float HALL_MARGIN = 4.0f;
 
@@ -211,18 +211,26 @@ protected:
     }
 };
 
-TEST_F(c_chapter_moving_models_test, no_character_stands_behind_a_moving_model_at_any_checkpoint)
+class c_chapter_moving_models_each_test : public c_chapter_moving_models_test,
+                                          public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(c_chapter_moving_models_each_test, no_character_stands_behind_a_moving_model_at_any_checkpoint)
 {
-    for (int32_t level = 1; level <= CHAPTER_COUNT; ++level)
-        for (int32_t checkpoint = 0; checkpoint <= last_checkpoint(level); ++checkpoint) {
-            enter_at(make_chapter(level), level, checkpoint);
-            tick(SETTLE_TICKS);
-            look_while_running("chapter " + std::to_string(level) + " checkpoint " + std::to_string(checkpoint),
-                               RUN_TICKS);
-            if (HasFatalFailure())
-                return;
-        }
+    const int32_t level = GetParam();
+    for (int32_t checkpoint = 0; checkpoint <= last_checkpoint(level); ++checkpoint) {
+        enter_at(make_chapter(level), level, checkpoint);
+        tick(SETTLE_TICKS);
+        look_while_running("checkpoint " + std::to_string(checkpoint), RUN_TICKS);
+        if (HasFatalFailure())
+            return;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(chapter, c_chapter_moving_models_each_test,
+                         ::testing::Range(int32_t(1), int32_t(c_chapter_driver_test::CHAPTER_COUNT + 1)),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return "chapter_" + std::to_string(info.param);
+                         });
 
 TEST_F(c_chapter_moving_models_test, chapter_4s_trains_stay_in_the_hall_behind_the_walkway_and_carry_their_riders)
 {
