@@ -9,20 +9,28 @@
 // nothing nearer than 12; a character is hidden by a model when a line from
 // such a camera to its body enters the box of one of the model's parts
 // before reaching it. Whoever stands inside a part's box (a lift's rider, a
-// train's passenger) is inside it, not behind it.
+// train's passenger) is inside it, not behind it. Whether the cart and the
+// crucible are drawn is seen in frames drawn with and without them.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include "game/chapters/ch4/c_application_state_game_ch4.h"
 #include "game/chapters/ch5/c_application_state_game_ch5.h"
+#include "game/render/c_renderer_base.h"
 #include "game/world/c_scene_mesh_model_instance.h"
 #include "game/world/c_scene_path_node.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_entity_object.h"
+#include "engine/app/mm_context.h"
+#include "engine/app/mm_window.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GL/glew.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,6 +54,11 @@ const int LOOK_EVERY = 30;
 const int RUN_TICKS = 120;
 // The walkway's ends: a carriage's hall reaches this far past its last node.
 const float HALL_MARGIN = 4.0f;
+// A pixel shows a model when a channel differs by more than this (out of
+// 255) between the frames drawn with and without it; a model is seen when
+// at least MIN_SEEN_PIXELS do.
+const int PIXEL_THRESHOLD = 8;
+const int MIN_SEEN_PIXELS = 200;
 
 struct box {
     mm_vec3 min, max;
@@ -209,6 +222,45 @@ protected:
             tick(LOOK_EVERY);
         }
     }
+
+    // The scene pass alone at the window's size, as the game state draws it,
+    // from the camera following someone whose feet stand at feet.
+    std::vector<uint8_t> draw_from(const mm_vec3& feet)
+    {
+        mm_context* c = context();
+        state->camera.position = {feet.x, feet.y + CAMERA_RISE, CAMERA_Z};
+        c->resource_queue.flush_updates();
+        mm_window_system_glfw.begin_frame(WINDOW_WIDTH, WINDOW_HEIGHT);
+        state->camera.update(c->aspect);
+        c->current_camera = &state->camera;
+        c->current_material = nullptr;
+        state->renderer->render(c, &state->scene, &state->camera, true);
+        c->unbind_all();
+        mm_window_system_glfw.end_frame();
+        std::vector<uint8_t> rgb(size_t(WINDOW_WIDTH) * WINDOW_HEIGHT * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    }
+
+    // The pixels that change when the models are left out of the frame.
+    int pixels_of(const std::vector<c_scene_mesh_model_instance*>& models, const mm_vec3& feet)
+    {
+        const std::vector<uint8_t> with = draw_from(feet);
+        for (c_scene_mesh_model_instance* m : models)
+            m->visible = false;
+        const std::vector<uint8_t> without = draw_from(feet);
+        for (c_scene_mesh_model_instance* m : models)
+            m->visible = true;
+        int count = 0;
+        for (size_t i = 0; i < with.size(); i += 3)
+            for (size_t k = 0; k < 3; ++k)
+                if (std::abs(int(with[i + k]) - int(without[i + k])) > PIXEL_THRESHOLD) {
+                    ++count;
+                    break;
+                }
+        return count;
+    }
 };
 
 class c_chapter_moving_models_each_test : public c_chapter_moving_models_test,
@@ -298,7 +350,10 @@ TEST_F(c_chapter_moving_models_test, chapter_5s_cart_and_crucible_are_in_view_wh
     using ch5 = c_application_state_game_ch5;
     auto* c = new ch5;
     enter_at(c, 5, 2);
-    tick(SETTLE_TICKS);
+    // Stepped without the driver's small frames: the frames below are drawn
+    // at the window's size.
+    step(SETTLE_TICKS);
+    load_queued();
     ASSERT_TRUE(c->cart && c->crucible);
     const mm_vec3 roller = c->points[ch5::POI_ROLLER_CONTROL]->position - mm_vec3{0.0f, 2.0f, 0.0f};
     const mm_vec3 lever = c->points[ch5::POI_CRUCIBLE_CONTROL]->position - mm_vec3{0.0f, 2.0f, 0.0f};
@@ -316,10 +371,18 @@ TEST_F(c_chapter_moving_models_test, chapter_5s_cart_and_crucible_are_in_view_wh
         EXPECT_TRUE(in_view_from(from, cart_at_zinc)) << "the cart at the zinc, from " << describe(from);
         EXPECT_TRUE(in_view_from(from, crucible)) << "the crucible, from " << describe(from);
     }
+    // Drawn, not hidden behind the level: the frames with and without each
+    // differ.
+    std::vector<c_scene_mesh_model_instance*> cart_models = {c->cart};
+    for (int i = 0; i < ch5::WHEEL_COUNT; ++i)
+        cart_models.push_back(c->cart_wheels[i]);
+    EXPECT_GE(pixels_of(cart_models, roller), MIN_SEEN_PIXELS) << "the cart, from the roller";
+    EXPECT_GE(pixels_of({c->crucible}, lever), MIN_SEEN_PIXELS) << "the crucible, from its lever";
     c->crucible_tipping = true;
     for (int t = 0; t < 240; ++t)
         c->step_crucible(context(), &app_data);
     EXPECT_TRUE(in_view_from(lever, instance_box(c->scene.meshes, c->crucible))) << "the tipped crucible";
+    EXPECT_GE(pixels_of({c->crucible}, lever), MIN_SEEN_PIXELS) << "the tipped crucible";
 }
 
 } // namespace
