@@ -211,9 +211,9 @@ void lb_build_cpl(mm_context* context, c_scene& scene)
     } parts[] = {
         {MESH_LIFT_CABIN, {-40.0f, 0.0f, 0.0f}},
         {LB_LIFT_ROOF_WHEEL, {-40.0f, 2.4f, 0.0f}},
-        {LB_LIFT_COUNTERWEIGHT, {-38.6f, 4.2f, -1.2f}},
-        {LB_LIFT_PULLEY_WHEEL, {-38.6f, 5.4f, -1.2f}},
-        {LB_LIFT_ENGINE_WHEEL, {-39.3f, 6.8f, -1.2f}},
+        {LB_LIFT_COUNTERWEIGHT, {-38.6f, 4.2f, 1.2f}},
+        {LB_LIFT_PULLEY_WHEEL, {-38.6f, 5.4f, 1.2f}},
+        {LB_LIFT_ENGINE_WHEEL, {-39.3f, 6.8f, 1.2f}},
         {MESH_CAR, {CAR_X, 0.0f, 0.0f}},
         {MESH_GRIP, {CAR_X, GRIP_RISE, 0.0f}},
         {MESH_WHEEL, {CAR_X - 0.6f, GRIP_RISE + 0.25f, 0.0f}},

@@ -340,9 +340,9 @@ void build_dsy(mm_context* context, c_scene& scene)
     } meshes[] = {
         {MESH_LIFT_CABIN, {LIFT_X, 0.0f, 0.0f}},
         {LB_LIFT_ROOF_WHEEL, {LIFT_X, 2.4f, 0.0f}},
-        {LB_LIFT_COUNTERWEIGHT, {LIFT_X + 1.4f, 4.2f, -1.2f}},
-        {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 5.4f, -1.2f}},
-        {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 6.8f, -1.2f}},
+        {LB_LIFT_COUNTERWEIGHT, {LIFT_X + 1.4f, 4.2f, 1.2f}},
+        {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 5.4f, 1.2f}},
+        {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 6.8f, 1.2f}},
         {LB_WINCH_BODY, CRANE_AT},
         {LB_WINCH_HOOK, {CRANE_AT.x, CRANE_AT.y - 1.5f, 0.0f}},
         {MESH_CARGO, {CARGO_X, 0.0f, 0.0f}},

@@ -53,9 +53,19 @@ const mm_vec3 CARGO_MAX = {0.6f, 1.0f, 0.6f};
 // Where the hook rests when the machinery hangs from it: its top plus the
 // hinge's pivot on the hook.
 const float HOOK_OVER_CARGO = 0.05f;
-// The cart's track behind the hall and the cart on it, short of the zinc.
-const float TRACK_Z = -8.0f;
-const float CART_X = 28.0f;
+// The cart's track runs behind the hall's walkway, in view from the roller
+// and crucible buttons (x 70 and 72) where Tobel works them; the cart
+// stands on it short of the crucible, which holds the molten zinc at the
+// track's end. The chapter takes the zinc line 2 short of the crucible,
+// where the cart's front meets it.
+const float TRACK_Z = 3.2f;
+const float CART_X = 68.0f;
+const float CRUCIBLE_X = 76.0f;
+// The cart's body rides on a raised bed between its wheels, which roll on
+// the hall's floor beside it.
+const float TRACK_BED_HEIGHT = 0.5f;
+const float TRACK_BED_HALF_DEPTH = 0.5f;
+const float HALL_WALKWAY_BACK_Z = 2.0f;
 const mm_vec3 CART_MIN = {-1.0f, 0.0f, -0.6f};
 const mm_vec3 CART_MAX = {1.0f, 1.0f, 0.6f};
 const float WHEEL_RADIUS = 0.3f;
@@ -112,8 +122,7 @@ const node_place OFF_SCREEN[] = {
 
 // What the walks stand on, drawn and boxed alike: the start, the roof from
 // the lift's top landing (a step short of the cabin's side at LIFT_X + 0.9),
-// the cell, the tunnel, the hall, the cart's track and the off-screen
-// stretch.
+// the cell, the tunnel, the hall's walkway and the off-screen stretch.
 struct floor_slab {
     mm_vec3 min, max;
 };
@@ -122,9 +131,17 @@ const floor_slab FLOORS[] = {
     {{LIFT_X + 1.0f, ROOF - 0.3f, -2.0f}, {30.0f, ROOF, 2.0f}},
     {{29.0f, -1.0f, -2.0f}, {39.5f, GROUND, 2.0f}},
     {{39.5f, TUNNEL - 1.0f, -2.0f}, {47.0f, TUNNEL, 2.0f}},
-    {{47.0f, -1.0f, -2.0f}, {112.0f, GROUND, 5.0f}},
-    {{18.0f, -1.0f, TRACK_Z - 1.5f}, {46.0f, GROUND, TRACK_Z + 1.5f}},
+    {{47.0f, -1.0f, -2.0f}, {112.0f, GROUND, HALL_WALKWAY_BACK_Z}},
     {{-61.0f, -1.0f, -2.0f}, {-57.0f, GROUND, 2.0f}},
+};
+// Behind the hall's walkway, drawn as dark as the wall so that whoever
+// stands on the walkway stands out against it: the floor back to the wall
+// (under the front door's spur) and the cart's track bed, from the cart's
+// back to the crucible.
+const floor_slab BACK_FLOORS[] = {
+    {{47.0f, -1.0f, HALL_WALKWAY_BACK_Z}, {112.0f, GROUND, 5.0f}},
+    {{CART_X - 1.2f, GROUND, TRACK_Z - TRACK_BED_HALF_DEPTH},
+     {CRUCIBLE_X - 1.0f, GROUND + TRACK_BED_HEIGHT, TRACK_Z + TRACK_BED_HALF_DEPTH}},
 };
 // The flights between nodes of the cell's stretch.
 const char* const STAIRS[][2] = {{"cell_hatch_top", "cell_hatch_bottom"}, {"tunnel_east", "hall_west"}};
@@ -203,8 +220,9 @@ const marker_place POSITIONS[] = {
     {"cp_breakout_l", {49.5f, GROUND, 0.0f}},
     {"cp_machine_t", {58.5f, GROUND, 0.0f}},
     {"cp_machine_l", {57.5f, GROUND, 0.0f}},
-    {"cp_crucible_t", {73.0f, GROUND, 0.0f}},
-    {"cp_crucible_l", {74.0f, GROUND, 0.0f}},
+    // Clear of the cart and the crucible behind the walkway.
+    {"cp_crucible_t", {64.0f, GROUND, 0.0f}},
+    {"cp_crucible_l", {65.0f, GROUND, 0.0f}},
     {"cp_control_t", {80.5f, GROUND, 0.0f}},
     {"cp_control_l", {79.5f, GROUND, 0.0f}},
     {"cp_escape_l", {102.0f, GROUND, 0.0f}},
@@ -298,10 +316,16 @@ bool lb_write_fty_meshes(mm_file_system& files, uint32_t* count)
     hall.add_box({TOWER_X - 3.0f, GROUND, -7.0f}, {TOWER_X + 1.0f, 12.0f, -3.0f}, 2.0f);
     // The hall's back wall stands behind the floors' back edges.
     hall.begin_part("back_wall", WALL, LB_GROUP_LIT);
+    for (const floor_slab& f : BACK_FLOORS)
+        hall.add_box(f.min, f.max, 2.0f);
     hall.add_box({-22.0f, TUNNEL - 1.0f, 2.0f}, {47.0f, 14.0f, 2.5f}, 2.0f);
     hall.add_box({47.0f, -1.0f, 5.0f}, {112.0f, 14.0f, 5.5f}, 2.0f);
+    // The cut strip along the walls' foot: at the back of the floors west of
+    // the hall, and in the hall at its back wall, behind the cart's track,
+    // so it hides nothing standing on the hall's floor.
     hall.begin_part("front_wall", FLOOR, LB_GROUP_CUT);
-    hall.add_quad({-22.0f, GROUND, 2.0f}, {0.0f, 2.0f, 0.0f}, {134.0f, 0.0f, 0.0f}, 2.0f);
+    hall.add_quad({-22.0f, GROUND, 2.0f}, {0.0f, 2.0f, 0.0f}, {69.0f, 0.0f, 0.0f}, 2.0f);
+    hall.add_quad({47.0f, GROUND, 4.9f}, {0.0f, 2.0f, 0.0f}, {65.0f, 0.0f, 0.0f}, 2.0f);
     if (!hall.write(files, mm_string(MESH_HALL),
                     {{LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr},
                      {LB_METAL, LB_FLAT_NORMAL, nullptr},
@@ -341,10 +365,11 @@ bool lb_write_fty_meshes(mm_file_system& files, uint32_t* count)
 
 void lb_build_fty(mm_context* context, c_scene& scene)
 {
-    // Every floor stands on a box: the hall's and the cart's track (which
-    // reaches well past the zinc line) are also floors for what falls or
-    // rolls.
+    // Every floor stands on a box: the hall's and the cart's track bed are
+    // also floors for what falls or rolls.
     for (const floor_slab& f : FLOORS)
+        lb_add_floor_box(scene, f.min, f.max);
+    for (const floor_slab& f : BACK_FLOORS)
         lb_add_floor_box(scene, f.min, f.max);
 
     const struct {
@@ -374,13 +399,13 @@ void lb_build_fty(mm_context* context, c_scene& scene)
     } meshes[] = {
         {MESH_LIFT_CABIN, {LIFT_X, GROUND, LIFT_Z}},
         {LB_LIFT_ROOF_WHEEL, {LIFT_X, 2.4f, LIFT_Z}},
-        {LB_LIFT_COUNTERWEIGHT, {LIFT_X + 1.4f, 4.2f, LIFT_Z - 1.2f}},
-        {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 9.4f, LIFT_Z - 1.2f}},
-        {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 10.8f, LIFT_Z - 1.2f}},
+        {LB_LIFT_COUNTERWEIGHT, {LIFT_X + 1.4f, 4.2f, LIFT_Z + 1.2f}},
+        {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 9.4f, LIFT_Z + 1.2f}},
+        {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 10.8f, LIFT_Z + 1.2f}},
         {LB_WINCH_BODY, CRANE_AT},
         {LB_WINCH_HOOK, {CRANE_AT.x, CRANE_AT.y - 1.5f, 0.0f}},
         {MESH_MACHINERY, {CARGO_X, GROUND, 0.0f}},
-        {MESH_CRUCIBLE, {36.0f, GROUND, TRACK_Z}},
+        {MESH_CRUCIBLE, {CRUCIBLE_X, GROUND, TRACK_Z}},
         {MESH_CART, {CART_X, WHEEL_RADIUS, TRACK_Z}},
         {MESH_CART_WHEEL, {CART_X - 0.7f, WHEEL_RADIUS, TRACK_Z - 0.7f}},
         {MESH_CART_WHEEL, {CART_X + 0.7f, WHEEL_RADIUS, TRACK_Z - 0.7f}},

@@ -280,9 +280,9 @@ void add_lift(mm_context* context, c_scene& scene)
     } parts[] = {
         {LB_LIFT_CABIN, {LIFT_X, 0.0f, 0.0f}},
         {LB_LIFT_ROOF_WHEEL, {LIFT_X, 2.4f, 0.0f}},
-        {LB_LIFT_COUNTERWEIGHT, {LIFT_X + 1.4f, 9.0f, -1.2f}},
-        {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 11.4f, -1.2f}},
-        {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 12.8f, -1.2f}},
+        {LB_LIFT_COUNTERWEIGHT, {LIFT_X + 1.4f, 9.0f, 1.2f}},
+        {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 11.4f, 1.2f}},
+        {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 12.8f, 1.2f}},
     };
     for (const auto& part : parts)
         scene.meshes.add_mesh(context, mm_string(part.file), lb_at(part.position.x, part.position.y, part.position.z));

@@ -33,10 +33,31 @@ const float NODE_SPACING = 4.0f;
 const float LIFT_X = 50.0f;
 const float CABIN_NODE_SPACING = 0.75f;
 const float FLOOR_HEIGHT = 3.0f;
-// The two trains stand behind the walkway, on tracks of their own.
-const float TRACK_Z = -3.0f;
+// The camera stands in front of the walkway (z 0), so the two trains run
+// behind it, each on a track of its own: the main line nearer, the
+// underground line at the back; the hall's back wall stands behind both.
+const float TRACK_Z = 3.5f;
+const float UNDERGROUND_TRACK_Z = 6.5f;
+const float BACK_Z = 8.5f;
+const float WALKWAY_BACK_Z = 2.0f;
 const float TRAIN_X = 96.0f;
 const float UNDERGROUND_X = 114.0f;
+// A carriage stabled on the main line among the passengers, short of the
+// one that departs.
+const float STABLED_X = 76.0f;
+// Past the hall's east end the main line runs into a tunnel whose front
+// hides the departing train once it has left the hall.
+const float TUNNEL_X = END_X + 4.0f;
+const float TUNNEL_LENGTH = 120.0f;
+const float TUNNEL_FRONT_Z = 1.6f;
+// The carriages' sides: windows between sill and lintel, so whoever rides
+// in one is seen.
+const float TRAIN_HALF_LENGTH = 6.0f;
+const float TRAIN_HALF_DEPTH = 1.2f;
+const float TRAIN_HEIGHT = 3.0f;
+const float TRAIN_SILL = 0.9f;
+const float TRAIN_LINTEL = 2.5f;
+const float TRAIN_WALL = 0.1f;
 // The upper floors east of the shaft, drawn and boxed alike.
 const float UPPER_FLOORS = 2.0f;
 mm_vec3 upper_floor_min(float floor)
@@ -48,6 +69,23 @@ mm_vec3 upper_floor_max(float floor)
     return {LIFT_X + 8.0f, floor * FLOOR_HEIGHT, 2.0f};
 }
 
+// A carriage with its floor's top at the origin (riders stand on the hall's
+// floor under it): floor, roof, ends and back side whole; the front side (toward the camera) a wall under the sill and over
+// the lintel with posts between its windows.
+void add_carriage(lb_mesh_file& mesh)
+{
+    const float l = TRAIN_HALF_LENGTH, d = TRAIN_HALF_DEPTH, w = TRAIN_WALL;
+    mesh.add_box({-l, -w, -d}, {l, 0.0f, d}, 2.0f);
+    mesh.add_box({-l, TRAIN_HEIGHT - w, -d}, {l, TRAIN_HEIGHT, d}, 2.0f);
+    mesh.add_box({-l, 0.0f, d - w}, {l, TRAIN_HEIGHT - w, d}, 2.0f);
+    for (float x : {-l, l - w})
+        mesh.add_box({x, 0.0f, -d}, {x + w, TRAIN_HEIGHT - w, d - w}, 2.0f);
+    mesh.add_box({-l, 0.0f, -d}, {l, TRAIN_SILL, -d + w}, 2.0f);
+    mesh.add_box({-l, TRAIN_LINTEL, -d}, {l, TRAIN_HEIGHT - w, -d + w}, 2.0f);
+    for (float x = -l; x <= l + 0.01f; x += 4.0f)
+        mesh.add_box({x - 0.15f, TRAIN_SILL, -d}, {x + 0.15f, TRAIN_LINTEL, -d + w}, 2.0f);
+}
+
 } // namespace
 
 // ---- Meshes ----
@@ -56,9 +94,13 @@ bool lb_write_stn_meshes(mm_file_system& files, uint32_t* count)
 {
     lb_mesh_file hall;
     hall.begin_part("floor", 0, LB_GROUP_LIT);
-    hall.add_box({-4.0f, -1.0f, -5.0f}, {END_X + 4.0f, 0.0f, 2.0f}, 2.0f);
+    hall.add_box({-4.0f, -1.0f, -5.0f}, {END_X + 4.0f, 0.0f, WALKWAY_BACK_Z}, 2.0f);
+    // The tracks' bed behind the walkway, as dark as the wall: the walkway's
+    // people stand out against it.
     hall.begin_part("back_wall", 2, LB_GROUP_LIT);
-    hall.add_quad({-4.0f, 0.0f, 2.0f}, {0.0f, 8.0f, 0.0f}, {END_X + 8.0f, 0.0f, 0.0f}, 2.0f);
+    hall.add_box({-4.0f, -1.0f, WALKWAY_BACK_Z}, {END_X + 4.0f, 0.0f, BACK_Z}, 2.0f);
+    hall.add_quad({-4.0f, 0.0f, BACK_Z}, {0.0f, 8.0f, 0.0f}, {END_X + 8.0f, 0.0f, 0.0f}, 2.0f);
+    hall.add_box({TUNNEL_X, -1.0f, TUNNEL_FRONT_Z}, {TUNNEL_X + TUNNEL_LENGTH, 8.0f, TUNNEL_FRONT_Z + 0.4f}, 2.0f);
     hall.begin_part("upper_floors", 1, LB_GROUP_LIT);
     for (float floor = 1.0f; floor <= UPPER_FLOORS; floor += 1.0f)
         hall.add_box(upper_floor_min(floor), upper_floor_max(floor), 2.0f);
@@ -67,7 +109,7 @@ bool lb_write_stn_meshes(mm_file_system& files, uint32_t* count)
 
     lb_mesh_file train;
     train.begin_part("carriage", 0, LB_GROUP_LIT);
-    train.add_box({-6.0f, 0.0f, -1.2f}, {6.0f, 3.0f, 1.2f}, 2.0f);
+    add_carriage(train);
     lb_mesh_file underground;
     underground.begin_part("carriage", 0, LB_GROUP_LIT);
     underground.add_box({-5.0f, 0.0f, -1.0f}, {5.0f, 2.6f, 1.0f}, 2.0f);
@@ -148,7 +190,7 @@ c_scene_path_node* add_node(c_scene& scene, const char* name, const mm_vec3& p)
 
 // The walkway from x 0 to END_X, split at the lift's ground floor node; the
 // lift's cabin nodes and its upper floors (each with a landing beside it);
-// the train's track on its own.
+// the nodes inside the departing train on their own.
 void build_paths(c_scene& scene)
 {
     c_scene_path_node* floor0 = nullptr;
@@ -187,7 +229,8 @@ void build_paths(c_scene& scene)
 
 void lb_build_stn(mm_context* context, c_scene& scene)
 {
-    scene.physics.add_box(0.0f, {END_X * 0.5f + 4.0f, 0.5f, 3.5f}, lb_at(END_X * 0.5f, -0.5f, -1.5f));
+    scene.physics.add_box(0.0f, {END_X * 0.5f + 4.0f, 0.5f, (BACK_Z + 5.0f) * 0.5f},
+                          lb_at(END_X * 0.5f, -0.5f, (BACK_Z - 5.0f) * 0.5f));
     for (float floor = 1.0f; floor <= UPPER_FLOORS; floor += 1.0f)
         lb_add_floor_box(scene, upper_floor_min(floor), upper_floor_max(floor));
     build_paths(scene);
@@ -202,10 +245,10 @@ void lb_build_stn(mm_context* context, c_scene& scene)
 
     scene.meshes.add_mesh(context, mm_string(MESH_HALL), mm_transform());
     scene.meshes.add_mesh(context, mm_string(MESH_TRAIN), lb_at(TRAIN_X, 0.0f, TRACK_Z));
-    // A second carriage far down the line: the chapter takes the one nearest
-    // in x to "train_i".
-    scene.meshes.add_mesh(context, mm_string(MESH_TRAIN), lb_at(TRAIN_X + 40.0f, 0.0f, TRACK_Z));
-    scene.meshes.add_mesh(context, mm_string(MESH_UNDERGROUND_TRAIN), lb_at(UNDERGROUND_X, 0.0f, TRACK_Z));
+    // A second carriage, stabled: the chapter takes the one nearest in x to
+    // "train_i" and leaves this one standing.
+    scene.meshes.add_mesh(context, mm_string(MESH_TRAIN), lb_at(STABLED_X, 0.0f, TRACK_Z));
+    scene.meshes.add_mesh(context, mm_string(MESH_UNDERGROUND_TRAIN), lb_at(UNDERGROUND_X, 0.0f, UNDERGROUND_TRACK_Z));
 
     // The lift's parts, as the chapter's lift finds them.
     const struct {
@@ -214,9 +257,9 @@ void lb_build_stn(mm_context* context, c_scene& scene)
     } lift_parts[] = {
         {LB_LIFT_CABIN, {LIFT_X, 0.0f, 0.0f}},
         {LB_LIFT_ROOF_WHEEL, {LIFT_X, 2.4f, 0.0f}},
-        {LB_LIFT_COUNTERWEIGHT, {LIFT_X + 1.4f, 4.2f, -1.2f}},
-        {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 7.4f, -1.2f}},
-        {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 8.8f, -1.2f}},
+        {LB_LIFT_COUNTERWEIGHT, {LIFT_X + 1.4f, 4.2f, 1.2f}},
+        {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 7.4f, 1.2f}},
+        {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 8.8f, 1.2f}},
     };
     for (const auto& part : lift_parts)
         scene.meshes.add_mesh(context, mm_string(part.file), lb_at(part.position.x, part.position.y, part.position.z));

@@ -151,7 +151,8 @@ const tnh_door DOORS[] = {
 
 // The floors and the back wall. The lift's landings reach from a step off
 // the cabin's side (the shaft spans x 29.1 to 30.9) to the service ladder
-// past them, and stay in front of the counterweight's path at z -1.2.
+// past them, and stay in front of the counterweight's path behind the
+// cabin at z 1.2.
 enum { FLOOR, BOARDS, WALL, METAL };
 const struct {
     const char* part;
@@ -167,10 +168,10 @@ const struct {
     {"street", FLOOR, {-53.0f, -1.0f, -2.0f}, {35.0f, 0.0f, 2.0f}},
     {"tower", FLOOR, {-9.0f, 5.5f, -2.0f}, {4.0f, 6.0f, 2.0f}},
     {"sewers", FLOOR, {-1.0f, -5.0f, -2.0f}, {28.0f, -4.0f, 2.0f}},
-    {"lift_landing_1", BOARDS, {31.0f, 2.7f, -0.9f}, {34.5f, 3.0f, 2.0f}},
-    {"lift_landing_2", BOARDS, {25.5f, 5.7f, -0.9f}, {29.0f, 6.0f, 2.0f}},
-    {"lift_landing_3", BOARDS, {31.0f, 8.7f, -0.9f}, {34.5f, 9.0f, 2.0f}},
-    {"lift_landing_4", BOARDS, {25.5f, 11.7f, -0.9f}, {29.0f, 12.0f, 2.0f}},
+    {"lift_landing_1", BOARDS, {31.0f, 2.7f, -2.0f}, {34.5f, 3.0f, 0.9f}},
+    {"lift_landing_2", BOARDS, {25.5f, 5.7f, -2.0f}, {29.0f, 6.0f, 0.9f}},
+    {"lift_landing_3", BOARDS, {31.0f, 8.7f, -2.0f}, {34.5f, 9.0f, 0.9f}},
+    {"lift_landing_4", BOARDS, {25.5f, 11.7f, -2.0f}, {29.0f, 12.0f, 0.9f}},
     {"back_wall", WALL, {-104.0f, -5.0f, 2.0f}, {35.0f, 14.0f, 2.5f}},
 };
 // The stairs up to the bar's upper floor and to the clock tower: the nodes
@@ -347,9 +348,9 @@ void lb_build_tnh(mm_context* context, c_scene& scene)
     } lift_parts[] = {
         {LB_LIFT_CABIN, {30.0f, 0.0f, 0.0f}},
         {LB_LIFT_ROOF_WHEEL, {30.0f, 2.4f, 0.0f}},
-        {LB_LIFT_COUNTERWEIGHT, {31.4f, 4.2f, -1.2f}},
-        {LB_LIFT_PULLEY_WHEEL, {31.4f, 5.4f, -1.2f}},
-        {LB_LIFT_ENGINE_WHEEL, {30.7f, 6.8f, -1.2f}},
+        {LB_LIFT_COUNTERWEIGHT, {31.4f, 4.2f, 1.2f}},
+        {LB_LIFT_PULLEY_WHEEL, {31.4f, 5.4f, 1.2f}},
+        {LB_LIFT_ENGINE_WHEEL, {30.7f, 6.8f, 1.2f}},
     };
     for (const auto& part : lift_parts)
         scene.meshes.add_mesh(context, mm_string(part.file), lb_at(part.position.x, part.position.y,

@@ -120,9 +120,9 @@ void lb_add_tex_machinery(mm_context* context, c_scene& scene)
     } lift_parts[] = {
         {LB_LIFT_CABIN, {LIFT_X, 0.0f, 0.0f}},
         {LB_LIFT_ROOF_WHEEL, {LIFT_X, 2.4f, 0.0f}},
-        {LB_LIFT_COUNTERWEIGHT, {LIFT_X + 1.4f, 4.2f, -1.2f}},
-        {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 5.4f, -1.2f}},
-        {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 6.8f, -1.2f}},
+        {LB_LIFT_COUNTERWEIGHT, {LIFT_X + 1.4f, 4.2f, 1.2f}},
+        {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 5.4f, 1.2f}},
+        {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 6.8f, 1.2f}},
     };
     for (const auto& part : lift_parts)
         scene.meshes.add_mesh(context, mm_string(part.file), at(part.position));

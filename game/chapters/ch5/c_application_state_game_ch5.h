@@ -221,6 +221,9 @@ public:
     mm_vec3 cart_wheel_offsets[WHEEL_COUNT];
     c_scene_physics_box* cart_box = nullptr;
     mm_vec3 cart_box_offset;
+    // The x the cart's position passes into the zinc: 2 short of the
+    // crucible as the level places it (34 with no crucible).
+    float zinc_line_x = 34.0f;
     c_scene_lift* lift = nullptr;
     c_scene_light_omni* alarm_light = nullptr;
     unsigned int alarm_ticks = 0;

@@ -33,6 +33,9 @@ const float CART_MASS = 8.0f;
 const float CART_BOX_SHRINK_Y = 0.3f; // off the box's half height, so the cart rides low on its rails
 const float CART_BOX_DROP = 0.1f;     // the box's centre below the model bounds' centre
 const mm_vec3 CART_DRIVE = {1.0f, 0.0f, 0.0f};
+// The zinc line stands this far short of the crucible's x, where the cart's
+// front meets the crucible; without a crucible, at this x.
+const float ZINC_LINE_BEFORE_CRUCIBLE = 2.0f;
 const float ZINC_LINE_X = 34.0f;
 const mm_vec3 CART_SOUND_INNER = {15.0f, 15.0f, 0.0f};
 const mm_vec3 CART_SOUND_OUTER = {30.0f, 30.0f, 0.0f};
@@ -91,8 +94,11 @@ c_scene_mesh_model_instance* turn_into_instance(c_scene_mesh& meshes, const char
 void c_application_state_game_ch5::setup_cart(mm_context*)
 {
     crucible = turn_into_instance(scene.meshes, CRUCIBLE_MESH);
-    if (crucible)
+    zinc_line_x = ZINC_LINE_X;
+    if (crucible) {
         crucible_base = crucible->transform;
+        zinc_line_x = crucible_base.position.x - ZINC_LINE_BEFORE_CRUCIBLE;
+    }
 
     mm_vec3 half = {0.0f, 0.0f, 0.0f}, centre = {0.0f, 0.0f, 0.0f};
     if (c_scene_mesh_object* mesh = scene.meshes.find_next(mm_string(CART_MESH), nullptr)) {
@@ -237,7 +243,7 @@ void c_application_state_game_ch5::step_cart_follow()
 
 void c_application_state_game_ch5::step_zinc_line(mm_context* context)
 {
-    if (!cart_rolling || !cart || !(cart->transform.position.x > ZINC_LINE_X))
+    if (!cart_rolling || !cart || !(cart->transform.position.x > zinc_line_x))
         return;
     cart_rolling = false;
     holding_crane_raise = false;

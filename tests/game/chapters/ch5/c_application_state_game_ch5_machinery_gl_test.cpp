@@ -195,11 +195,14 @@ TEST_F(c_application_state_game_ch5_machinery_test, the_cart_crossing_the_zinc_l
     c->cart_rolling = true;
     c->holding_crane_raise = true;
     btTransform frame = c->cart_box->body->getWorldTransform();
-    frame.setOrigin(btVector3(34.0f + c->cart_box_offset.x, frame.getOrigin().y(), frame.getOrigin().z()));
+    // The line stands 2 short of the crucible, where the cart's front meets it.
+    ASSERT_TRUE(c->crucible);
+    EXPECT_FLOAT_EQ(c->crucible->transform.position.x - 2.0f, c->zinc_line_x);
+    frame.setOrigin(btVector3(c->zinc_line_x + c->cart_box_offset.x, frame.getOrigin().y(), frame.getOrigin().z()));
     c->cart_box->body->setWorldTransform(frame);
     c->step_cart_follow();
     c->step_zinc_line(context());
-    EXPECT_TRUE(c->cart_rolling) << "at 34 exactly";
+    EXPECT_TRUE(c->cart_rolling) << "on the line exactly";
     frame.setOrigin(frame.getOrigin() + btVector3(0.01f, 0, 0));
     c->cart_box->body->setWorldTransform(frame);
     c->step_cart_follow();

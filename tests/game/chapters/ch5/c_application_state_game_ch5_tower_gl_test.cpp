@@ -149,9 +149,10 @@ TEST_F(c_application_state_game_ch5_tower_test, the_rolling_cart_crosses_the_zin
         ++ticks;
     }
     EXPECT_FALSE(c->cart_rolling);
-    EXPECT_GT(c->cart->transform.position.x, 34.0f);
-    // Driven at one unit a second from x 28, measured once at 363 ticks.
-    EXPECT_EQ(28.0f, start_x);
+    EXPECT_GT(c->cart->transform.position.x, c->zinc_line_x);
+    // Driven at one unit a second over the 6 units from its place to the
+    // line, measured once at 363 ticks.
+    EXPECT_FLOAT_EQ(6.0f, c->zinc_line_x - start_x);
     EXPECT_GE(ticks, 355);
     EXPECT_LE(ticks, 375);
     EXPECT_TRUE(c->trigger_crucible);

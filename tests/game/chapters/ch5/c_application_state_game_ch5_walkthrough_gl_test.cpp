@@ -19,10 +19,13 @@
 #include "game/world/doors/c_scene_door_object.h"
 #include "game/world/machinery/c_scene_crane.h"
 #include "game/world/machinery/c_scene_lift.h"
+#include "engine/app/mm_context.h"
+#include "engine/gpu/mm_camera_perspective.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +73,23 @@ protected:
     }
     // The hook's place, as the crane's model shows it.
     mm_vec3 hook() const { return static_cast<const ch5*>(state.get())->crane->hook_model->transform.position; }
+    // Whether the game's camera draws the point: beyond its near plane and
+    // inside the view.
+    bool on_screen(const mm_vec3& p)
+    {
+        const mm_camera_perspective& camera = state->camera;
+        float x = 0.0f;
+        float y = 0.0f;
+        camera.project(p, context()->aspect, x, y);
+        return p.z - camera.position.z > camera.near && std::fabs(x) <= 1.0f && std::fabs(y) <= 1.0f;
+    }
+    // The cart and the crucible, each a little above its origin, on screen.
+    bool cart_and_crucible_on_screen()
+    {
+        const ch5* c = static_cast<const ch5*>(state.get());
+        const mm_vec3 up = {0.0f, 0.5f, 0.0f};
+        return on_screen(c->cart->transform.position + up) && on_screen(c->crucible->transform.position + up);
+    }
     // The crane's arrow held until done holds.
     bool hold(int control, const std::function<bool()>& done, const char* what)
     {
@@ -175,13 +195,16 @@ TEST_P(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_ro
     ASSERT_TRUE(walk_to_point(c->points[ch5::POI_ROLLER_CONTROL]->position, "the roller"));
     ASSERT_TRUE(press_first(c->points[ch5::POI_ROLLER_CONTROL]->element));
     ASSERT_TRUE(talking(ch5::PUZZLE1TROLLEY));
+    EXPECT_TRUE(cart_and_crucible_on_screen()) << "as the cart starts";
     ASSERT_TRUE(finish_dialogue());
     ASSERT_TRUE(wait_for([c]() { return c->trigger_crucible != nullptr; }, 600, "the cart in the zinc"));
+    EXPECT_TRUE(cart_and_crucible_on_screen()) << "as the cart meets the zinc";
     ASSERT_TRUE(walk_to_point(c->points[ch5::POI_CRUCIBLE_CONTROL]->position, "the crucible's lever"));
     ASSERT_TRUE(press_first(c->points[ch5::POI_CRUCIBLE_CONTROL]->element));
     ASSERT_TRUE(talking(ch5::PUZZLE1MOLTENZINC));
     ASSERT_TRUE(finish_dialogue());
     ASSERT_TRUE(wait_for([c]() { return !c->crucible_tipping; }, 400, "the crucible"));
+    EXPECT_TRUE(cart_and_crucible_on_screen()) << "as the crucible has tipped";
     EXPECT_EQ((std::vector<int32_t>{1, 2, 3}), saved_checkpoints);
 
     // Maybe, as a player may, a look at one of the machines on the way.
