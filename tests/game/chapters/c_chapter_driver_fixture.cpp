@@ -13,6 +13,7 @@
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/c_scene_path.h"
+#include "game/world/doors/c_scene_door_object.h"
 #include "engine/math/mm_transform.h"
 #include "engine/ui/mm_ui_element_composite.h"
 
@@ -353,10 +354,19 @@ bool c_chapter_driver_test::walk_to_point(const mm_vec3& point, const char* what
     float fraction = 0.0f;
     mm_vec3 spot;
     state->scene.paths.find_nearest_link_point(point.x + along, point.y, point.z, &link, &fraction, &spot);
-    // A spot beside a door is clicked on its own side: never in the
-    // door's way.
-    if (link && link->door)
-        state->scene.paths.find_nearest_link_point(point.x, point.y, point.z, &link, &fraction, &spot);
+    // A spot beside a shut door is clicked on the walker's side of it,
+    // never in the door's way: the walker stops at the door's node.
+    const c_scene_character_object* walker = state->current_character;
+    for (uint32_t i = 0; link && walker && i < state->scene.doors.doors.count(); ++i) {
+        const c_scene_door_object* door = state->scene.doors.doors[i];
+        if (door->is_open || !door->path_node_0 || !door->path_node_1)
+            continue;
+        const mm_vec3& a = door->path_node_0->position;
+        const mm_vec3& b = door->path_node_1->position;
+        if (spot.x > std::fmin(a.x, b.x) && spot.x < std::fmax(a.x, b.x) && std::fabs(spot.y - a.y) < 1.0f &&
+            std::fabs(spot.z - a.z) < 1.0f)
+            spot = std::fabs(a.x - walker->position.x) < std::fabs(b.x - walker->position.x) ? a : b;
+    }
     if (!link) {
         ADD_FAILURE() << "no network near " << what;
         return false;
@@ -393,7 +403,6 @@ bool c_chapter_driver_test::walk(const mm_vec3& spot, const mm_vec3* floor, cons
     // click on the spot (its bubble took the click, or a trigger's talk
     // stopped him): it ends where they leave him.
     bool taken_over = false;
-    mm_vec3 aimed_from = {0.0f, 0.0f, 0.0f};
     mm_vec3 last = {0.0f, 0.0f, 0.0f};
     for (int i = 0; i < budget; ++i) {
         c_scene_character_object* walker = state->current_character;
@@ -419,7 +428,7 @@ bool c_chapter_driver_test::walk(const mm_vec3& spot, const mm_vec3* floor, cons
             // The walker at rest after the click on the spot itself is
             // where that click led.
             if (aimed)
-                return taken_over || ended_where_led(what, floor, distance(walker->position, aimed_from) > 0.001f);
+                return taken_over || ended_where_led(what, floor);
             int x = 0;
             int y = 0;
             aim(spot, height, &x, &y);
@@ -444,7 +453,6 @@ bool c_chapter_driver_test::walk(const mm_vec3& spot, const mm_vec3* floor, cons
                     break;
             }
             aimed = aimed && (walker->action != 0 || state->pending_active || state->scene_ui.actions.count() > 0);
-            aimed_from = walker->position;
             still = 0;
         }
         tick();
@@ -455,18 +463,18 @@ bool c_chapter_driver_test::walk(const mm_vec3& spot, const mm_vec3* floor, cons
     return false;
 }
 
-bool c_chapter_driver_test::ended_where_led(const char* what, const mm_vec3* floor, bool moved)
+bool c_chapter_driver_test::ended_where_led(const char* what, const mm_vec3* floor)
 {
     const c_scene_character_object* walker = state->current_character;
-    // The goal of his last order: the spot clicked, the free place the game
-    // chose for the click, or the one he was given way to since.
-    const mm_vec3 goal = walker->goal;
+    // Where his last order's route ends: at the spot clicked, the free place
+    // the game chose for the click, or the one he was given way to since.
+    const mm_vec3 led = walker->reached_point;
     c_scene_path_link* link = nullptr;
     float fraction = 0.0f;
-    mm_vec3 led = goal;
-    state->scene.paths.find_nearest_link_point(goal.x, goal.y, goal.z, &link, &fraction, &led);
+    mm_vec3 on_network = led;
+    state->scene.paths.find_nearest_link_point(led.x, led.y, led.z, &link, &fraction, &on_network);
     const float braking = walker->run_selected ? RUN_BRAKING_REACH : WALK_BRAKING_REACH;
-    const float tolerance = (moved ? braking : AT_ONCE_REACH) + (link ? ROUTE_END_SNAP * link->length : 0.0f);
+    const float tolerance = braking + (link ? ROUTE_END_SNAP * link->length : 0.0f);
     const mm_vec3& at = walker->position;
     const float off = distance(at, led);
     if (off > tolerance) {

@@ -86,10 +86,11 @@ protected:
     // walk's own (see WALK_TICKS).
     //
     // The walk ends where the game leads the click on the spot: once the
-    // walker has come to rest after it, he must stand at the network point
-    // nearest the goal of his order, read back from him (the spot clicked,
-    // or the free place the game chose instead, his giving way included);
-    // else the walk fails, saying where it ended and where the click led.
+    // walker has come to rest after it, he must stand where the route of
+    // his order ends, read back from him (at the spot clicked, or the free
+    // place the game chose instead, his giving way included); else the
+    // walk fails, saying where it ended and where the click led. A spot
+    // beside a shut door is taken on the walker's side of it.
     // A click on the spot that a button's bubble takes, or a talk that
     // stops the walk, leaves the walk to them.
     bool walk_to(const char* position_name, int budget = 0);
@@ -161,9 +162,6 @@ protected:
     // ROUTE_END_SNAP of the link).
     static constexpr float WALK_BRAKING_REACH = 0.15f;
     static constexpr float RUN_BRAKING_REACH = 0.8f;
-    // A walk ordered this close to where the walker stands ends at once,
-    // wherever he stands.
-    static constexpr float AT_ONCE_REACH = 0.32f;
     static constexpr float ROUTE_END_SNAP = 0.01f;
     static constexpr float BUTTON_JITTER = 0.35f;
 
@@ -188,9 +186,8 @@ private:
     // onto the floor from floor[0] to floor[1] when floor is given.
     bool walk(const mm_vec3& spot, const mm_vec3* floor, const char* what, int budget);
     // Whether the walker at rest stands where his order led (and on floor,
-    // when given); a test failure naming what otherwise. moved: whether he
-    // has moved since the click.
-    bool ended_where_led(const char* what, const mm_vec3* floor, bool moved);
+    // when given); a test failure naming what otherwise.
+    bool ended_where_led(const char* what, const mm_vec3* floor);
     void read_checkpoint_file();
     uint32_t m_seed = 0;
     std::mt19937 m_random;
