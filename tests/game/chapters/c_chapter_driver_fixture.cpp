@@ -410,7 +410,7 @@ bool c_chapter_driver_test::walk(const mm_vec3& spot, const mm_vec3* floor, cons
             ADD_FAILURE() << "no current character to walk to " << what;
             return false;
         }
-        taken_over = taken_over || (aimed && (state->pending_active || state->dialogue_active));
+        taken_over = taken_over || (aimed && (state->pending_active || state->dialogue_active || state->input_locked));
         // Played exactly, a walk to a spot has arrived once within reach of
         // it; any walk, once the walker stands there before the click on
         // it (a player would not click).
@@ -449,10 +449,11 @@ bool c_chapter_driver_test::walk(const mm_vec3& spot, const mm_vec3* floor, cons
             // beside it, the ground still leads to the same network point.
             for (const int* offset : CLICK_OFFSETS) {
                 click(int(cx + dx) + offset[0], int(cy + dy) + offset[1]);
+                taken_over = taken_over || (aimed && state->scene_ui.actions.count() > 0);
                 if (walker->action != 0)
                     break;
             }
-            aimed = aimed && (walker->action != 0 || state->pending_active || state->scene_ui.actions.count() > 0);
+            aimed = aimed && (walker->action != 0 || taken_over);
             still = 0;
         }
         tick();
@@ -476,7 +477,19 @@ bool c_chapter_driver_test::ended_where_led(const char* what, const mm_vec3* flo
     const float braking = walker->run_selected ? RUN_BRAKING_REACH : WALK_BRAKING_REACH;
     const float tolerance = braking + (link ? ROUTE_END_SNAP * link->length : 0.0f);
     const mm_vec3& at = walker->position;
-    const float off = distance(at, led);
+    float off = distance(at, led);
+    // A route into a shut door's way ends at its node: the walker stops
+    // there.
+    for (uint32_t i = 0; i < state->scene.doors.doors.count(); ++i) {
+        const c_scene_door_object* door = state->scene.doors.doors[i];
+        if (door->is_open || !door->path_node_0 || !door->path_node_1)
+            continue;
+        const mm_vec3& a = door->path_node_0->position;
+        const mm_vec3& b = door->path_node_1->position;
+        if (led.x > std::fmin(a.x, b.x) && led.x < std::fmax(a.x, b.x) && std::fabs(led.y - a.y) < 1.0f &&
+            std::fabs(led.z - a.z) < 1.0f)
+            off = std::fmin(off, std::fmin(distance(at, a), distance(at, b)));
+    }
     if (off > tolerance) {
         ADD_FAILURE() << "the walk to " << what << " ended at " << at.x << ", " << at.y << ", " << at.z << ", "
                       << off << " from where its click led (" << led.x << ", " << led.y << ", " << led.z << ")";

@@ -91,8 +91,9 @@ protected:
     // place the game chose instead, his giving way included); else the
     // walk fails, saying where it ended and where the click led. A spot
     // beside a shut door is taken on the walker's side of it.
-    // A click on the spot that a button's bubble takes, or a talk that
-    // stops the walk, leaves the walk to them.
+    // A click on the spot that a button's bubble takes, or a talk or a
+    // scene that stops the walk, leaves the walk to them; a route into a
+    // shut door's way ends at the door's node.
     bool walk_to(const char* position_name, int budget = 0);
     bool walk_to_point(const mm_vec3& point, const char* what, int budget = 0);
     // Clicks on a floor that carries its riders (a platform, say), drawn
