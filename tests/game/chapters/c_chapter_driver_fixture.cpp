@@ -173,10 +173,12 @@ float c_chapter_driver_test::draw(float low, float high)
     return std::uniform_real_distribution<float>(low, high)(m_random);
 }
 
-bool c_chapter_driver_test::aim(const mm_vec3& spot, float height, int* x, int* y) const
+bool c_chapter_driver_test::aim(const mm_vec3& spot, float height, bool drawn, int* x, int* y) const
 {
     if (!m_seed)
         return pixel_of({spot.x, spot.y + CLICK_FEET_RAISE, PLAY_PLANE_Z}, x, y);
+    if (!drawn)
+        return pixel_of({spot.x, spot.y + height, PLAY_PLANE_Z}, x, y);
     return pixel_of({spot.x, spot.y + height, spot.z}, x, y);
 }
 
@@ -190,7 +192,7 @@ bool c_chapter_driver_test::click_ground(const mm_vec3& point)
     state->scene.paths.find_nearest_link_point(point.x + along, point.y, point.z, &link, &fraction, &spot);
     int x = 0;
     int y = 0;
-    if (!link || !aim(spot, height, &x, &y))
+    if (!link || !aim(spot, height, false, &x, &y))
         return false;
     click(x, y);
     return true;
@@ -431,7 +433,7 @@ bool c_chapter_driver_test::walk(const mm_vec3& spot, const mm_vec3* floor, cons
                 return taken_over || ended_where_led(what, floor);
             int x = 0;
             int y = 0;
-            aim(spot, height, &x, &y);
+            aim(spot, height, floor != nullptr, &x, &y);
             // Off screen: a leg toward it, cut at the window's margin.
             const float cx = float(c.window_width) * 0.5f;
             const float cy = float(c.window_height) * 0.5f;

@@ -124,11 +124,11 @@ protected:
     static const int CRANE_TICKS = 1200;
 
     // Plays as a player rather than exactly: every walk is clicked at a
-    // pixel drawn from inside what is drawn there (a figure standing within
-    // WALK_JITTER of the spot along its floor, anywhere on its height
-    // between CLICK_HEIGHT_LOW and CLICK_HEIGHT_HIGH above its feet, at the
-    // spot's own depth; a floor anywhere along it) and ends where that
-    // click leads, whatever reach the test asked for; every button is
+    // pixel drawn from what stands there (a figure within WALK_JITTER of the
+    // spot along its floor, anywhere on its height between CLICK_HEIGHT_LOW
+    // and CLICK_HEIGHT_HIGH above its feet, on the plane the game picks on;
+    // a floor anywhere along it as drawn, at its own depth) and ends where
+    // that click leads, whatever reach the test asked for; every button is
     // clicked somewhere on its disc; and choose() varies the choices a
     // chapter leaves free. Seed 0 plays exactly: walks at the pixel the
     // game leads to the spot itself, the first of every choice.
@@ -180,9 +180,10 @@ private:
     float draw(float low, float high);
     // The window pixel to click for a walk to spot, a point of the network:
     // exactly, the pixel the game leads to spot itself (a unit above it on
-    // the plane it picks on); under a seed, the point height above spot at
-    // its own depth, where a figure standing there is drawn.
-    bool aim(const mm_vec3& spot, float height, int* x, int* y) const;
+    // the plane it picks on); under a seed, height above spot on that plane,
+    // or, for a floor (drawn), height above spot at its own depth, on the
+    // floor as drawn.
+    bool aim(const mm_vec3& spot, float height, bool drawn, int* x, int* y) const;
     // The walk of walk_to_point and walk_onto: to the network point spot,
     // onto the floor from floor[0] to floor[1] when floor is given.
     bool walk(const mm_vec3& spot, const mm_vec3* floor, const char* what, int budget);
