@@ -12,6 +12,8 @@
 #include "game/play/c_scene_ui_button_crane_control.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/world/characters/c_scene_character_object.h"
+#include "game/world/c_scene_path.h"
+#include "game/world/doors/c_scene_door_object.h"
 #include "engine/math/mm_transform.h"
 #include "engine/ui/mm_ui_element_composite.h"
 
@@ -20,7 +22,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <queue>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -41,6 +47,79 @@ float distance(const mm_vec3& a, const mm_vec3& b)
 {
     const mm_vec3 d = a - b;
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+// Whether point stands on the floor from floor[0] to floor[1] (lowest x
+// first), within ON_FLOOR of it.
+const float ON_FLOOR = 0.03f;
+
+bool on_floor(const mm_vec3& point, const mm_vec3* floor)
+{
+    const mm_vec3& a = floor[0];
+    const mm_vec3& b = floor[1];
+    if (point.x < a.x - ON_FLOOR || point.x > b.x + ON_FLOOR)
+        return false;
+    const float t = b.x > a.x ? std::fmin(std::fmax((point.x - a.x) / (b.x - a.x), 0.0f), 1.0f) : 0.0f;
+    return std::fabs(point.y - (a.y + (b.y - a.y) * t)) < ON_FLOOR &&
+           std::fabs(point.z - (a.z + (b.z - a.z) * t)) < ON_FLOOR;
+}
+
+// The length of the shortest way along the network from where walker
+// stands to the network point nearest point, doors taken as open; the
+// straight line's when the network has no way there.
+float network_distance(const c_scene_path& paths, const c_scene_path_walker& walker, const mm_vec3& point)
+{
+    c_scene_path_link* goal_link = nullptr;
+    float goal_fraction = 0.0f;
+    mm_vec3 goal = point;
+    paths.find_nearest_link_point(point.x, point.y, point.z, &goal_link, &goal_fraction, &goal);
+    mm_vec3 from = walker.node->position;
+    std::map<const c_scene_path_node*, float> cost;
+    using entry = std::pair<float, const c_scene_path_node*>;
+    std::priority_queue<entry, std::vector<entry>, std::greater<entry>> open;
+    auto reach = [&](const c_scene_path_node* node, float c) {
+        auto found = cost.find(node);
+        if (found != cost.end() && found->second <= c)
+            return;
+        cost[node] = c;
+        open.push({c, node});
+    };
+    if (walker.link) {
+        from = from + walker.link->direction * (walker.link->length * walker.fraction);
+        reach(walker.node, walker.fraction * walker.link->length);
+        reach(walker.link->target, (1.0f - walker.fraction) * walker.link->length);
+    } else {
+        reach(walker.node, 0.0f);
+    }
+    while (!open.empty()) {
+        const entry e = open.top();
+        open.pop();
+        if (e.first > cost[e.second])
+            continue;
+        for (uint32_t i = 0; i < e.second->links.count(); ++i) {
+            const c_scene_path_link* l = e.second->links[i];
+            reach(l->target, e.first + l->length);
+        }
+    }
+    float best = distance(from, goal);
+    if (goal_link) {
+        const c_scene_path_node* source = goal_link->opposite ? goal_link->opposite->target : nullptr;
+        const c_scene_path_node* target = goal_link->target;
+        const float along = goal_fraction * goal_link->length;
+        bool found = false;
+        float way = 0.0f;
+        if (source && cost.count(source)) {
+            way = cost[source] + along;
+            found = true;
+        }
+        if (cost.count(target) && (!found || cost[target] + goal_link->length - along < way)) {
+            way = cost[target] + goal_link->length - along;
+            found = true;
+        }
+        if (found)
+            best = way;
+    }
+    return best;
 }
 
 template <typename S>
@@ -68,7 +147,7 @@ std::vector<uint32_t> walkthrough_seeds()
 {
     const char* set = std::getenv("MM_WALKTHROUGH_SEEDS");
     const int count = set ? std::atoi(set) : 3;
-    std::vector<uint32_t> seeds;
+    std::vector<uint32_t> seeds = {0};
     for (int i = 1; i <= count; ++i)
         seeds.push_back(uint32_t(i));
     return seeds;
@@ -94,21 +173,45 @@ float c_chapter_driver_test::draw(float low, float high)
     return std::uniform_real_distribution<float>(low, high)(m_random);
 }
 
+bool c_chapter_driver_test::aim(const mm_vec3& spot, float height, bool drawn, int* x, int* y) const
+{
+    if (!m_seed)
+        return pixel_of({spot.x, spot.y + CLICK_FEET_RAISE, PLAY_PLANE_Z}, x, y);
+    if (!drawn)
+        return pixel_of({spot.x, spot.y + height, PLAY_PLANE_Z}, x, y);
+    return pixel_of({spot.x, spot.y + height, spot.z}, x, y);
+}
+
 bool c_chapter_driver_test::click_ground(const mm_vec3& point)
 {
+    const float along = draw(-WALK_JITTER, WALK_JITTER);
+    const float height = draw(CLICK_HEIGHT_LOW, CLICK_HEIGHT_HIGH);
+    c_scene_path_link* link = nullptr;
+    float fraction = 0.0f;
+    mm_vec3 spot = point;
+    state->scene.paths.find_nearest_link_point(point.x + along, point.y, point.z, &link, &fraction, &spot);
     int x = 0;
     int y = 0;
-    const float along = draw(-WALK_JITTER, WALK_JITTER);
-    const float raise = draw(CLICK_FEET_RAISE - 0.6f, CLICK_FEET_RAISE + 0.6f);
-    if (!pixel_of({point.x + along, point.y + raise, PLAY_PLANE_Z}, &x, &y))
+    if (!link || !aim(spot, height, false, &x, &y))
         return false;
     click(x, y);
     return true;
 }
 
+int c_chapter_driver_test::walk_budget(const mm_vec3& point, int budget)
+{
+    const c_scene_character_object* walker = state->current_character;
+    if (budget > 0 || !walker || !walker->walker.node)
+        return budget > 0 ? budget : WALK_TICKS;
+    const float length = network_distance(state->scene.paths, walker->walker, point);
+    const float pace = WALK_PACE * (walker->speed_multiplier > 0.0f ? walker->speed_multiplier : 1.0f);
+    return WALK_TICKS + int(2.0f * length / pace);
+}
+
 bool c_chapter_driver_test::walk_until(const mm_vec3& point, const std::function<bool()>& done, const char* what,
                                        int budget)
 {
+    budget = walk_budget(point, budget);
     int still = STILL_TICKS;
     mm_vec3 last = {0.0f, 0.0f, 0.0f};
     return wait_for(
@@ -246,22 +349,62 @@ bool c_chapter_driver_test::walk_to(const char* position_name, int budget)
 
 bool c_chapter_driver_test::walk_to_point(const mm_vec3& point, const char* what, int budget)
 {
-    c_scene_path_link* link = nullptr;
-    float fraction = 0.0f;
-    mm_vec3 goal;
     // A player's click lands anywhere near the spot; the walk ends where
     // it leads.
     const float along = draw(-WALK_JITTER, WALK_JITTER);
-    const float raise = draw(CLICK_FEET_RAISE - 0.6f, CLICK_FEET_RAISE + 0.6f);
-    const float reach = m_seed ? VARIANT_REACH : arrival_reach;
-    state->scene.paths.find_nearest_link_point(point.x + along, point.y, point.z, &link, &fraction, &goal);
+    c_scene_path_link* link = nullptr;
+    float fraction = 0.0f;
+    mm_vec3 spot;
+    state->scene.paths.find_nearest_link_point(point.x + along, point.y, point.z, &link, &fraction, &spot);
+    // A spot beside a shut door is clicked on the walker's side of it,
+    // never in the door's way: the walker stops at the door's node.
+    const c_scene_character_object* walker = state->current_character;
+    for (uint32_t i = 0; link && walker && i < state->scene.doors.doors.count(); ++i) {
+        const c_scene_door_object* door = state->scene.doors.doors[i];
+        if (door->is_open || !door->path_node_0 || !door->path_node_1)
+            continue;
+        const mm_vec3& a = door->path_node_0->position;
+        const mm_vec3& b = door->path_node_1->position;
+        if (spot.x > std::fmin(a.x, b.x) && spot.x < std::fmax(a.x, b.x) && std::fabs(spot.y - a.y) < 1.0f &&
+            std::fabs(spot.z - a.z) < 1.0f)
+            spot = std::fabs(a.x - walker->position.x) < std::fabs(b.x - walker->position.x) ? a : b;
+    }
     if (!link) {
         ADD_FAILURE() << "no network near " << what;
         return false;
     }
+    return walk(spot, nullptr, what, budget);
+}
+
+bool c_chapter_driver_test::walk_onto(const mm_vec3& end_1, const mm_vec3& end_2, const char* what, int budget)
+{
+    const mm_vec3 low = end_1.x < end_2.x ? end_1 : end_2;
+    const mm_vec3 high = end_1.x < end_2.x ? end_2 : end_1;
+    const float x = draw(low.x + FLOOR_CLICK_INSET, high.x - FLOOR_CLICK_INSET);
+    c_scene_path_link* link = nullptr;
+    float fraction = 0.0f;
+    mm_vec3 spot;
+    state->scene.paths.find_nearest_link_point(x, low.y + (high.y - low.y) * (x - low.x) / (high.x - low.x),
+                                               low.z, &link, &fraction, &spot);
+    if (!link) {
+        ADD_FAILURE() << "no network on " << what;
+        return false;
+    }
+    const mm_vec3 floor[2] = {low, high};
+    return walk(spot, floor, what, budget);
+}
+
+bool c_chapter_driver_test::walk(const mm_vec3& spot, const mm_vec3* floor, const char* what, int budget)
+{
+    budget = walk_budget(spot, budget);
+    const float height = draw(CLICK_HEIGHT_LOW, CLICK_HEIGHT_HIGH);
     const mm_context& c = *context();
     int still = STILL_TICKS;
     bool aimed = false;
+    // Whether a button's order or a talk has taken the walk over since the
+    // click on the spot (its bubble took the click, or a trigger's talk
+    // stopped him): it ends where they leave him.
+    bool taken_over = false;
     mm_vec3 last = {0.0f, 0.0f, 0.0f};
     for (int i = 0; i < budget; ++i) {
         c_scene_character_object* walker = state->current_character;
@@ -269,7 +412,14 @@ bool c_chapter_driver_test::walk_to_point(const mm_vec3& point, const char* what
             ADD_FAILURE() << "no current character to walk to " << what;
             return false;
         }
-        if (distance(walker->position, goal) < reach)
+        taken_over = taken_over || (aimed && (state->pending_active || state->dialogue_active || state->input_locked));
+        // Played exactly, a walk to a spot has arrived once within reach of
+        // it; any walk, once the walker stands there before the click on
+        // it (a player would not click).
+        if (!m_seed && !floor && distance(walker->position, spot) < arrival_reach)
+            return true;
+        if (!aimed && !walker->moving &&
+            (floor ? on_floor(walker->position, floor) : distance(walker->position, spot) < WALK_JITTER))
             return true;
         // A tutorial on the way stops the level: the walk ends there.
         if (state->panel_info && state->panel_info->visible)
@@ -277,13 +427,13 @@ bool c_chapter_driver_test::walk_to_point(const mm_vec3& point, const char* what
         still = distance(walker->position, last) < 0.001f ? still + 1 : 0;
         last = walker->position;
         if (still >= STILL_TICKS) {
-            // Under a seed, the walker at rest after the click on the spot
-            // itself is where that click led.
-            if (m_seed && aimed)
-                return true;
+            // The walker at rest after the click on the spot itself is
+            // where that click led.
+            if (aimed)
+                return taken_over || ended_where_led(what, floor);
             int x = 0;
             int y = 0;
-            pixel_of({goal.x, goal.y + raise, PLAY_PLANE_Z}, &x, &y);
+            aim(spot, height, floor != nullptr, &x, &y);
             // Off screen: a leg toward it, cut at the window's margin.
             const float cx = float(c.window_width) * 0.5f;
             const float cy = float(c.window_height) * 0.5f;
@@ -301,9 +451,11 @@ bool c_chapter_driver_test::walk_to_point(const mm_vec3& point, const char* what
             // beside it, the ground still leads to the same network point.
             for (const int* offset : CLICK_OFFSETS) {
                 click(int(cx + dx) + offset[0], int(cy + dy) + offset[1]);
+                taken_over = taken_over || (aimed && state->scene_ui.actions.count() > 0);
                 if (walker->action != 0)
                     break;
             }
+            aimed = aimed && (walker->action != 0 || taken_over);
             still = 0;
         }
         tick();
@@ -312,6 +464,46 @@ bool c_chapter_driver_test::walk_to_point(const mm_vec3& point, const char* what
     }
     ADD_FAILURE() << "did not arrive at " << what << " in " << budget << " ticks";
     return false;
+}
+
+bool c_chapter_driver_test::ended_where_led(const char* what, const mm_vec3* floor)
+{
+    const c_scene_character_object* walker = state->current_character;
+    // Where his last order's route ends: at the spot clicked, the free place
+    // the game chose for the click, or the one he was given way to since.
+    const mm_vec3 led = walker->reached_point;
+    c_scene_path_link* link = nullptr;
+    float fraction = 0.0f;
+    mm_vec3 on_network = led;
+    state->scene.paths.find_nearest_link_point(led.x, led.y, led.z, &link, &fraction, &on_network);
+    const float braking = walker->run_selected ? RUN_BRAKING_REACH : WALK_BRAKING_REACH;
+    const float tolerance = braking + (link ? ROUTE_END_SNAP * link->length : 0.0f);
+    const mm_vec3& at = walker->position;
+    float off = distance(at, led);
+    // A route into a shut door's way ends at its node: the walker stops
+    // there.
+    for (uint32_t i = 0; i < state->scene.doors.doors.count(); ++i) {
+        const c_scene_door_object* door = state->scene.doors.doors[i];
+        if (door->is_open || !door->path_node_0 || !door->path_node_1)
+            continue;
+        const mm_vec3& a = door->path_node_0->position;
+        const mm_vec3& b = door->path_node_1->position;
+        if (led.x > std::fmin(a.x, b.x) && led.x < std::fmax(a.x, b.x) && std::fabs(led.y - a.y) < 1.0f &&
+            std::fabs(led.z - a.z) < 1.0f)
+            off = std::fmin(off, std::fmin(distance(at, a), distance(at, b)));
+    }
+    if (off > tolerance) {
+        ADD_FAILURE() << "the walk to " << what << " ended at " << at.x << ", " << at.y << ", " << at.z << ", "
+                      << off << " from where its click led (" << led.x << ", " << led.y << ", " << led.z << ")";
+        return false;
+    }
+    if (floor && !on_floor(at, floor)) {
+        ADD_FAILURE() << "the walk onto " << what << " ended at " << at.x << ", " << at.y << ", " << at.z
+                      << ", off its floor from " << floor[0].x << " to " << floor[1].x << " at height "
+                      << floor[0].y << " (its click led to " << led.x << ", " << led.y << ", " << led.z << ")";
+        return false;
+    }
+    return true;
 }
 
 bool c_chapter_driver_test::press(c_scene_ui_element* element, c_scene_ui_button* button, int budget,

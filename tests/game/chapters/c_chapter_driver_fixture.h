@@ -25,8 +25,8 @@
 class c_scene_ui_button;
 class c_scene_ui_element;
 
-// The seeds a walkthrough is played with: 1 to MM_WALKTHROUGH_SEEDS (3
-// when it is not set).
+// The seeds a walkthrough is played with: 0 (played exactly), then 1 to
+// MM_WALKTHROUGH_SEEDS (3 when it is not set).
 std::vector<uint32_t> walkthrough_seeds();
 
 class c_chapter_driver_test : public c_application_state_game_fixture {
@@ -35,8 +35,12 @@ public:
     static const int32_t CHAPTER_COUNT = 7;
 
 protected:
-    // The budgets a call gets unless it is given one.
+    // The budgets a call gets unless it is given one. A walk gets
+    // WALK_TICKS and twice the steps its way along the network takes at
+    // the walker's walking pace (WALK_PACE a step, times the walker's
+    // speed multiplier).
     static const int WALK_TICKS = 3000;
+    static constexpr float WALK_PACE = 0.025f;
     static const int PRESS_TICKS = 1500;
     static const int DIALOGUE_TICKS = 6000;
 
@@ -78,9 +82,26 @@ protected:
     // Clicks on the ground until the current character stands within
     // reach of the network point nearest the named position (or point); a
     // point off screen is walked to in on-screen legs. A tutorial shown on
-    // the way ends the walk (the level waits for it).
-    bool walk_to(const char* position_name, int budget = WALK_TICKS);
-    bool walk_to_point(const mm_vec3& point, const char* what, int budget = WALK_TICKS);
+    // the way ends the walk (the level waits for it). A budget of 0 is the
+    // walk's own (see WALK_TICKS).
+    //
+    // The walk ends where the game leads the click on the spot: once the
+    // walker has come to rest after it, he must stand where the route of
+    // his order ends, read back from him (at the spot clicked, or the free
+    // place the game chose instead, his giving way included); else the
+    // walk fails, saying where it ended and where the click led. A spot
+    // beside a shut door is taken on the walker's side of it.
+    // A click on the spot that a button's bubble takes, or a talk or a
+    // scene that stops the walk, leaves the walk to them; a route into a
+    // shut door's way ends at the door's node.
+    bool walk_to(const char* position_name, int budget = 0);
+    bool walk_to_point(const mm_vec3& point, const char* what, int budget = 0);
+    // Clicks on a floor that carries its riders (a platform, say), drawn
+    // between the network points end_1 and end_2, and walks there as
+    // walk_to_point does: exactly, at its middle; under a seed, anywhere
+    // along it short of its edges. The walk has arrived once the walker
+    // stands still where the click led, which must lie on that floor.
+    bool walk_onto(const mm_vec3& end_1, const mm_vec3& end_2, const char* what, int budget = 0);
     // Waits for the element's bar to show fully, clicks the button's
     // pixel, then steps until performed holds (by default: the order is
     // carried out, or a dialogue has started).
@@ -103,12 +124,14 @@ protected:
     static const int CRANE_TICKS = 1200;
 
     // Plays as a player rather than exactly: every walk is clicked at a
-    // pixel drawn from inside what stands there (within WALK_JITTER of the
-    // spot along its floor, anywhere on a figure's height above it) and
-    // ends where that click leads, within VARIANT_REACH, whatever reach the
-    // test asked for; every button is clicked somewhere on its disc; and
-    // choose() varies the choices a chapter leaves free. Seed 0 plays
-    // exactly: walks at the spot's pixel, the first of every choice.
+    // pixel drawn from what stands there (a figure within WALK_JITTER of the
+    // spot along its floor, anywhere on its height between CLICK_HEIGHT_LOW
+    // and CLICK_HEIGHT_HIGH above its feet, on the plane the game picks on;
+    // a floor anywhere along it as drawn, at its own depth) and ends where
+    // that click leads, whatever reach the test asked for; every button is
+    // clicked somewhere on its disc; and choose() varies the choices a
+    // chapter leaves free. Seed 0 plays exactly: walks at the pixel the
+    // game leads to the spot itself, the first of every choice.
     void play_seed(uint32_t seed);
     // One of 0 to n - 1, drawn from the seed (0 when playing exactly).
     int choose(int n);
@@ -120,25 +143,53 @@ protected:
             std::swap(items[i - 1], items[size_t(choose(int(i)))]);
         return items;
     }
-    // A left click on the ground at point: at the pixel one unit above it,
-    // or, under a seed, anywhere a player would click for that spot.
+    // A left click on the ground at the network point nearest point: at
+    // the pixel the game leads to that point, or, under a seed, anywhere a
+    // player would click for that spot.
     bool click_ground(const mm_vec3& point);
     // Clicks on the ground at point, and again whenever the current
     // character has come to rest, until done holds (a trigger's talk that
-    // stops the walk on the way, say).
-    bool walk_until(const mm_vec3& point, const std::function<bool()>& done, const char* what,
-                    int budget = WALK_TICKS);
+    // stops the walk on the way, say). A budget of 0 is the walk's own.
+    bool walk_until(const mm_vec3& point, const std::function<bool()>& done, const char* what, int budget = 0);
     static constexpr float WALK_JITTER = 0.35f;
-    static constexpr float VARIANT_REACH = 0.6f;
+    static constexpr float CLICK_HEIGHT_LOW = 0.4f;
+    static constexpr float CLICK_HEIGHT_HIGH = 1.6f;
+    // A floor is clicked this far inside its ends.
+    static constexpr float FLOOR_CLICK_INSET = 0.1f;
+    // A walk ends where its click led when the walker comes to rest within
+    // the way he slides on while he brakes from his pace (walking or
+    // running) past the point where he arrived, and as far again as a
+    // route may aim short of a link's end (he stops on the end node then:
+    // ROUTE_END_SNAP of the link).
+    static constexpr float WALK_BRAKING_REACH = 0.15f;
+    static constexpr float RUN_BRAKING_REACH = 0.8f;
+    static constexpr float ROUTE_END_SNAP = 0.01f;
     static constexpr float BUTTON_JITTER = 0.35f;
 
     std::vector<int32_t> saved_checkpoints;
     // Reach of a walk's arrival.
     float arrival_reach = 0.3f;
 
+    // The budget of a walk to point: budget when it is given, else
+    // WALK_TICKS and twice the steps the current character's way there
+    // takes at his walking pace.
+    int walk_budget(const mm_vec3& point, int budget);
+
 private:
     // Uniform in [low, high], or mid-way when playing exactly.
     float draw(float low, float high);
+    // The window pixel to click for a walk to spot, a point of the network:
+    // exactly, the pixel the game leads to spot itself (a unit above it on
+    // the plane it picks on); under a seed, height above spot on that plane,
+    // or, for a floor (drawn), height above spot at its own depth, on the
+    // floor as drawn.
+    bool aim(const mm_vec3& spot, float height, bool drawn, int* x, int* y) const;
+    // The walk of walk_to_point and walk_onto: to the network point spot,
+    // onto the floor from floor[0] to floor[1] when floor is given.
+    bool walk(const mm_vec3& spot, const mm_vec3* floor, const char* what, int budget);
+    // Whether the walker at rest stands where his order led (and on floor,
+    // when given); a test failure naming what otherwise.
+    bool ended_where_led(const char* what, const mm_vec3* floor);
     void read_checkpoint_file();
     uint32_t m_seed = 0;
     std::mt19937 m_random;

@@ -20,12 +20,6 @@ namespace {
 
 using ch6 = c_application_state_game_ch6;
 
-// A platform's floor reaches this far either side of its middle; a player
-// clicks anywhere on it, short of its edge (the driver's own jitter adds to
-// this).
-const float PLATFORM_CLICK_SPREAD = 0.6f;
-const int PLATFORM_CLICK_STEPS = 12;
-
 class c_application_state_game_ch6_walkthrough_test : public c_chapter_driver_test,
                                                     public ::testing::WithParamInterface<uint32_t> {
 protected:
@@ -54,15 +48,12 @@ protected:
         return walk_to(ch6::POINT_NAMES[id]) && talk(point(id));
     }
 
-    // The current character onto platform k, anywhere on its floor.
+    // The current character onto platform k, clicked anywhere on its floor.
     bool board(int k)
     {
         const c_stage_lift* lift = chapter()->platform(k);
-        const mm_vec3 a = lift->platform_node_1->position;
-        const mm_vec3 b = lift->platform_node_2->position;
-        const float step = 2.0f * PLATFORM_CLICK_SPREAD / float(PLATFORM_CLICK_STEPS);
-        const float x = 0.5f * (a.x + b.x) - PLATFORM_CLICK_SPREAD + step * float(choose(PLATFORM_CLICK_STEPS + 1));
-        return walk_to_point({x, a.y, a.z}, "a platform");
+        const std::string what = "platform " + std::to_string(k);
+        return walk_onto(lift->platform_node_1->position, lift->platform_node_2->position, what.c_str());
     }
 
     bool pair_still(const c_stage_lift_pair& pair, int budget = 6000)
