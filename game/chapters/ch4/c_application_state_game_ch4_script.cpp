@@ -357,7 +357,12 @@ c_scene_character_object* c_application_state_game_ch4::vimsel_leader() const
 void c_application_state_game_ch4::step_vimsel()
 {
     c_scene_character_object* leader = vimsel_leader();
-    if (!vimsel || !leader)
+    if (!vimsel)
+        return;
+    // While he follows, he makes room himself: nobody of the party gives
+    // way to him.
+    vimsel->makes_room_itself = leader != nullptr;
+    if (!leader)
         return;
     const float d2 = vimsel->distance_sq(*leader);
     if (d2 > VIMSEL_RUN_SQ) {
@@ -368,14 +373,15 @@ void c_application_state_game_ch4::step_vimsel()
         vimsel_making_room = false;
     } else if (!vimsel_making_room || !vimsel->moving) {
         // Close enough he stops, though never inside someone who stands
-        // there: past anyone else he walks on to his leader, and from
-        // beside his leader to the nearest free spot.
+        // there: past anyone else he walks on to a free spot beside his
+        // leader (never onto the leader's own), and from beside his leader
+        // to the nearest free spot.
         vimsel->cancel_action();
         vimsel_making_room = false;
         if (!crowded(vimsel))
             return;
         if (d2 > VIMSEL_BESIDE_SQ) {
-            vimsel->walk_to(leader->position);
+            vimsel->walk_to(order_goal(vimsel, leader->position));
             vimsel_making_room = vimsel->moving;
         }
         if (!vimsel_making_room)
