@@ -270,9 +270,10 @@ public:
     // a free place of the cabin or platform he rides on (never off it),
     // else a free node along the network, else a free spot along it (up
     // and down stairs and ladders too); never past a door and never into a
-    // guard's sight. A search that finds none is not made again until
-    // something around c changes. True when he walks.
-    bool step_aside(c_scene_character_object* c);
+    // guard's sight. With near, only to a spot within reach of it (a
+    // companion keeping by his leader). A search that finds none is not
+    // made again until something around c changes. True when he walks.
+    bool step_aside(c_scene_character_object* c, const mm_vec3* near = nullptr, float reach = 0.0f);
     // Whether c stands still closer than a step to another character at
     // rest or inside a closed door's leaf.
     bool crowded(const c_scene_character_object* c);

@@ -360,17 +360,19 @@ bool free_spot_this_side(c_scene& scene, const c_scene_character_object* self, c
 }
 
 // What a search for a free spot around c reads, as one number: where c
-// stands and faces, the network within reach (its links open or not,
+// stands and faces (and the point it keeps near, if any), the network within reach (its links open or not,
 // where its nodes are), the doors near, where every character near is, how
 // it moves and where it walks to, and every guard who might see that far
 // (where he stands, faces and how alert he is). Never 0.
 class surroundings_key {
 public:
-    uint64_t of(c_scene& scene, const c_scene_character_object* c)
+    uint64_t of(c_scene& scene, const c_scene_character_object* c, const mm_vec3* near)
     {
         m_hash = FNV_OFFSET;
         add(c->position);
         add(c->walker.facing);
+        if (near)
+            add(*near);
         const network_point at = {c->walker.node, c->walker.link, c->walker.fraction};
         network_search search;
         search.start(at, {1.0f, 0.0f, 0.0f}, 0);
@@ -388,13 +390,13 @@ public:
 
         const mm_vec3 area = {SPOT_REACH + FREE_APART + COAST_REACH, SPOT_REACH + FLOOR_SPAN,
                               SPOT_REACH + FLOOR_SPAN};
-        auto near = [&](const mm_vec3& p) {
+        auto close = [&](const mm_vec3& p) {
             return std::fabs(p.x - c->position.x) < area.x && std::fabs(p.y - c->position.y) < area.y &&
                    std::fabs(p.z - c->position.z) < area.z;
         };
         for (uint32_t i = 0; i < scene.doors.doors.count(); ++i) {
             const c_scene_door_object* door = scene.doors.doors[i];
-            if (near(door->transform.position)) {
+            if (close(door->transform.position)) {
                 add(door);
                 add(door->is_open);
             }
@@ -403,7 +405,7 @@ public:
             const c_scene_character_object* other = n->payload;
             if (other == c)
                 continue;
-            if (near(other->position) || (other->moving && near(other->goal))) {
+            if (close(other->position) || (other->moving && close(other->goal))) {
                 add(other);
                 add(other->position);
                 add(other->goal);
@@ -700,7 +702,7 @@ bool c_application_state_game::drawn_cabin_floor(const mm_segment& ray, mm_vec3*
     return found;
 }
 
-bool c_application_state_game::step_aside(c_scene_character_object* member)
+bool c_application_state_game::step_aside(c_scene_character_object* member, const mm_vec3* near, float reach)
 {
     // A free node along the network first, else the nearest free spot
     // along it; nearest first, and on a tie the way the member has his back
@@ -722,13 +724,21 @@ bool c_application_state_game::step_aside(c_scene_character_object* member)
     }
     // Nothing changed since the last search found no free spot: none.
     surroundings_key key;
-    const uint64_t surroundings = key.of(scene, member);
+    const uint64_t surroundings = key.of(scene, member, near);
     if (surroundings == member->no_free_spot_key)
         return false;
     const network_point from = {member->walker.node, member->walker.link, member->walker.fraction};
     const mm_vec3 back = {member->walker.facing ? -1.0f : 1.0f, 0.0f, 0.0f};
+    auto within = [near, reach](const mm_vec3& spot) {
+        if (!near)
+            return true;
+        const mm_vec3 off = spot - *near;
+        return mm_vec3_dot(off, off) <= reach * reach;
+    };
     // A spot too near to walk to is passed over for the next.
-    auto take = [&](const mm_vec3& spot) { return may_step_to(scene, member, at, spot, true) && go(spot); };
+    auto take = [&](const mm_vec3& spot) {
+        return within(spot) && may_step_to(scene, member, at, spot, true) && go(spot);
+    };
     const bool walks = take_along_network(from, back, NODE_REACH, true, false, take) ||
                        take_along_network(from, back, SPOT_REACH, false, false, take);
     member->no_free_spot_key = walks ? 0 : surroundings;
