@@ -262,10 +262,10 @@ TEST_F(c_chapter_standing_test, a_take_down_from_behind_is_not_spoilt_by_steppin
 }
 
 // After the intro Vimsel follows Lirenne. Brask stands a little short of
-// her on Vimsel's way, where Vimsel comes to a stop: Vimsel makes room, not
-// on her spot, and she, the member the player steers, stays where she
-// stopped.
-TEST_F(c_chapter_standing_test, vimsel_makes_room_beside_his_leader_who_stays_where_she_stopped)
+// her on Vimsel's way, where Vimsel comes to a stop: Vimsel makes room
+// himself, not on her spot, and neither she, the member the player steers,
+// nor Brask gives way to him.
+TEST_F(c_chapter_standing_test, vimsel_makes_room_himself_by_his_leader)
 {
     using ch4 = c_application_state_game_ch4;
     ch4* chapter = new ch4;
@@ -278,10 +278,12 @@ TEST_F(c_chapter_standing_test, vimsel_makes_room_beside_his_leader_who_stays_wh
     ASSERT_TRUE(bring("lirenne", place));
     const c_scene_character_object* lirenne = chapter->lirenne;
     const c_scene_character_object* brask = chapter->brask;
-    const mm_vec3 stopped = lirenne->position;
+    const float lirenne_x = lirenne->position.x;
+    const float brask_x = brask->position.x;
     tick(SETTLE_TICKS * 2);
     ASSERT_FALSE(vimsel->moving);
-    EXPECT_NEAR(stopped.x, lirenne->position.x, 0.05f) << "Lirenne gave way";
+    EXPECT_NEAR(lirenne_x, lirenne->position.x, 0.05f) << "Lirenne gave way";
+    EXPECT_NEAR(brask_x, brask->position.x, 0.05f) << "Brask gave way";
     EXPECT_GE(std::fabs(vimsel->position.x - lirenne->position.x), APART) << vimsel->position.x;
     EXPECT_GE(std::fabs(vimsel->position.x - brask->position.x), APART) << vimsel->position.x;
 }
