@@ -262,9 +262,9 @@ public:
     // A party member come to a stop closer than a step to another character
     // at rest (in whatever action), or inside a closed door's leaf, walks to
     // the nearest free spot a step aside (step_aside). Members give way to
-    // figures outside the party and to one another, never to a guard; a
-    // member on a cover node never gives way, and the others give way to
-    // him. Once per world step.
+    // figures outside the party and to one another, never to a guard nor to
+    // a companion who makes room himself; a member on a cover node never
+    // gives way, and the others give way to him. Once per world step.
     void keep_party_apart();
     // Walks c to the nearest free spot a step aside from where he stands:
     // a free place of the cabin or platform he rides on (never off it),
