@@ -67,6 +67,8 @@ const float c_application_state_game_ch4::VIMSEL_RUN_SQ = 30.0f;
 const float c_application_state_game_ch4::VIMSEL_WALK_SQ = 3.0f;
 // Closer than this to his leader Vimsel stands beside him (or inside him).
 const float c_application_state_game_ch4::VIMSEL_BESIDE_SQ = 0.4f;
+// A spot this close to his leader is the leader's own.
+const float c_application_state_game_ch4::VIMSEL_ONTO_SQ = 0.01f;
 const float c_application_state_game_ch4::TRAIN_ACCELERATION = 0.0001f;
 const float c_application_state_game_ch4::TRAIN_GONE_OFFSET = 100.0f;
 const float c_application_state_game_ch4::UNDERGROUND_START_OFFSET = -50.0f;

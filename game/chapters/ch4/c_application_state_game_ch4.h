@@ -60,6 +60,7 @@ public:
     static const float VIMSEL_RUN_SQ;
     static const float VIMSEL_WALK_SQ;
     static const float VIMSEL_BESIDE_SQ;
+    static const float VIMSEL_ONTO_SQ;
     static const float TRAIN_ACCELERATION;
     static const float TRAIN_GONE_OFFSET;
     static const float UNDERGROUND_START_OFFSET;

@@ -16,6 +16,8 @@
 #include "game/world/characters/c_scene_entity_object.h"
 #include "platform/system/mm_random.h"
 
+#include <cmath>
+
 namespace {
 
 const char* const MEET_BRUNETH = "LOC_INSTRUCTION_CH4_MEET_BRUNETH";
@@ -357,7 +359,12 @@ c_scene_character_object* c_application_state_game_ch4::vimsel_leader() const
 void c_application_state_game_ch4::step_vimsel()
 {
     c_scene_character_object* leader = vimsel_leader();
-    if (!vimsel || !leader)
+    if (!vimsel)
+        return;
+    // While he follows, he makes room himself: nobody of the party gives
+    // way to him.
+    vimsel->makes_room_itself = leader != nullptr;
+    if (!leader)
         return;
     const float d2 = vimsel->distance_sq(*leader);
     if (d2 > VIMSEL_RUN_SQ) {
@@ -368,18 +375,26 @@ void c_application_state_game_ch4::step_vimsel()
         vimsel_making_room = false;
     } else if (!vimsel_making_room || !vimsel->moving) {
         // Close enough he stops, though never inside someone who stands
-        // there: past anyone else he walks on to his leader, and from
-        // beside his leader to the nearest free spot.
+        // there: past anyone else he walks on to a free spot beside his
+        // leader within his stopping reach (never onto the leader's own
+        // spot), and from beside his leader, or with no such spot, to the
+        // nearest free spot.
         vimsel->cancel_action();
         vimsel_making_room = false;
         if (!crowded(vimsel))
             return;
         if (d2 > VIMSEL_BESIDE_SQ) {
-            vimsel->walk_to(leader->position);
-            vimsel_making_room = vimsel->moving;
+            const mm_vec3 beside = order_goal(vimsel, leader->position);
+            const mm_vec3 off = beside - leader->position;
+            const float off_sq = mm_vec3_dot(off, off);
+            if (off_sq > VIMSEL_ONTO_SQ && off_sq <= VIMSEL_WALK_SQ) {
+                vimsel->walk_to(beside);
+                vimsel_making_room = vimsel->moving;
+            }
         }
+        // Where he stops again, within his stopping reach of his leader.
         if (!vimsel_making_room)
-            vimsel_making_room = step_aside(vimsel);
+            vimsel_making_room = step_aside(vimsel, &leader->position, std::sqrt(VIMSEL_WALK_SQ));
     }
 }
 

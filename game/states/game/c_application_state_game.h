@@ -263,26 +263,30 @@ public:
     void remove_from_party(mm_context* context, c_app_data* app_data, c_scene_character_object* character,
                            bool speak);
     void step_character_card();
-    // A party member come to a stop closer than a step to another standing
-    // character, or inside a closed door's leaf, walks to the nearest free
-    // spot a step aside on the same floor (step_aside). Members give way to
-    // figures outside the party and to one another, never to a guard; a
-    // member on a cover node never gives way, and the others give way to
-    // him. Once per world step.
+    // A party member come to a stop closer than a step to another character
+    // at rest (in whatever action), or inside a closed door's leaf, walks to
+    // the nearest free spot a step aside (step_aside). Members give way to
+    // figures outside the party and to one another, never to a guard nor to
+    // a companion who makes room himself; a member on a cover node never
+    // gives way, and the others give way to him. Once per world step.
     void keep_party_apart();
-    // Walks c to the nearest free spot a step aside from where he stands on
-    // his floor: a free place of the cabin or platform he rides on (never
-    // off it), else a free node of the network, else a free spot along it;
-    // never past a door and never into a guard's sight. True when he walks.
-    bool step_aside(c_scene_character_object* c);
-    // Whether c stands still closer than a step to another standing
-    // character or inside a closed door's leaf.
+    // Walks c to the nearest free spot a step aside from where he stands:
+    // a free place of the cabin or platform he rides on (never off it),
+    // else a free node along the network, else a free spot along it (up
+    // and down stairs and ladders too); never past a door and never into a
+    // guard's sight. With near, only to a spot within reach of it (a
+    // companion keeping by his leader). A search that finds none is not
+    // made again until something around c changes. True when he walks.
+    bool step_aside(c_scene_character_object* c, const mm_vec3* near = nullptr, float reach = 0.0f);
+    // Whether c stands still closer than a step to another character at
+    // rest or inside a closed door's leaf.
     bool crowded(const c_scene_character_object* c);
     // Where a walk ordered to target ends: a click on a standing lift's
-    // cabin or a platform takes its free place nearest the click; a click
-    // on a spot someone other than a guard holds (or is bound for) takes the
-    // nearest free spot on the walker's side of it (else on the other),
-    // short of any door; else target.
+    // cabin or a platform takes its free place nearest the click, or when
+    // all are taken the nearest free spot beside it; a click on a spot
+    // where someone other than a guard comes to rest (or walks to, a guard
+    // aside) takes the nearest free spot on the walker's side of it (else
+    // on the other), short of any door; else target.
     mm_vec3 order_goal(const c_scene_character_object* walker, const mm_vec3& target);
     // Whether c stands on a cover node (not along a link).
     static bool on_cover_node(const c_scene_character_object* c);

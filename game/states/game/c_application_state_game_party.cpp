@@ -16,6 +16,9 @@
 #include "engine/ui/mm_ui_element_text.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -30,12 +33,13 @@ const float ENTITY_DROP = 2.0f;
 
 // Standing apart: two characters closer than MIN_APART in x (on one floor:
 // within FLOOR_SPAN in height and depth) stand inside one another. Who
-// gives way walks to the nearest free node of the network on its floor
-// within NODE_REACH, else to the nearest free spot of it, tried SPOT_STEP
-// apart up to SPOT_REACH either way. Free: at least FREE_APART from every
-// other character standing or bound there, and outside every closed leaf
-// (which takes LEAF_HALF_WIDTH either side of its door). Nobody is walked
-// past a door he did not pass himself, nor into a guard's sight.
+// gives way walks along the network (level, up and down stairs and
+// ladders) to the nearest free node within NODE_REACH, else to the nearest
+// free spot, tried SPOT_STEP apart up to SPOT_REACH every way it goes.
+// Free: at least FREE_APART from where every other stopped character comes
+// to rest and from every walk's goal but a guard's, and outside every
+// closed leaf (which takes LEAF_HALF_WIDTH either side of its door). Nobody
+// is walked past a door he did not pass himself, nor into a guard's sight.
 const float MIN_APART = 0.6f;
 const float FREE_APART = 0.62f;
 const float SPOT_STEP = 0.05f;
@@ -43,14 +47,33 @@ const float SPOT_REACH = 2.5f;
 const float NODE_REACH = 1.0f;
 const float FLOOR_SPAN = 1.0f;
 const float LEAF_HALF_WIDTH = 0.35f;
-// A spot is on the network when its nearest network point lies this close.
-const float ON_NETWORK = 0.02f;
 const float STILL_SPEED = 0.001f;
+// A point lies on a platform when this close to the line between its ends.
+const float ON_NETWORK = 0.02f;
+// How far past where it is a braking figure may still come to rest (a
+// runner with every speed upgrade coasts about 1.3).
+const float COAST_REACH = 1.5f;
+// The ways a search follows at once; a network branches little within
+// SPOT_REACH.
+const int SEARCH_WAYS = 16;
 
+// Stopped, though maybe still braking or waiting in an action: the figure
+// holds the spot where it comes to rest.
+bool holds_spot(const c_scene_character_object* c)
+{
+    return !c->dead && !c->moving;
+}
+
+// Stopped and no longer braking, in whatever action.
+bool at_rest(const c_scene_character_object* c)
+{
+    return holds_spot(c) && c->speed < STILL_SPEED;
+}
+
+// At rest with nothing to do: free to be walked aside.
 bool standing_still(const c_scene_character_object* c)
 {
-    return !c->dead && !c->moving && c->motion == C_SCENE_CHARACTER_MOTION_STANDING &&
-           c->action == C_SCENE_CHARACTER_ACTION_NONE && c->speed < STILL_SPEED;
+    return at_rest(c) && c->motion == C_SCENE_CHARACTER_MOTION_STANDING && c->action == C_SCENE_CHARACTER_ACTION_NONE;
 }
 
 bool on_one_floor(const mm_vec3& a, const mm_vec3& b)
@@ -115,32 +138,45 @@ const c_scene_character_object* crowding(c_scene& scene, const c_scene_character
     return nullptr;
 }
 
-// Another living character standing still closer than apart to point, or
-// null.
-const c_scene_character_object* crowding(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point,
-                                         float apart)
+// Another stopped character, of those counts accepts, that comes to rest
+// closer than apart to point, or null.
+template <typename Counts>
+const c_scene_character_object* resting_near(c_scene& scene, const c_scene_character_object* self,
+                                             const mm_vec3& point, float apart, Counts counts)
 {
-    return crowding(scene, self, point, apart, standing_still);
+    for (auto* n = scene.characters.objects.head(); n; n = n->next) {
+        const c_scene_character_object* other = n->payload;
+        if (other == self || !holds_spot(other) || std::fabs(other->position.x - point.x) >= apart + COAST_REACH)
+            continue;
+        const mm_vec3 rest = other->speed < STILL_SPEED ? other->position : other->resting_point();
+        if (std::fabs(rest.x - point.x) < apart && on_one_floor(rest, point) && counts(other))
+            return other;
+    }
+    return nullptr;
 }
 
-// Whether another living character walks to a goal closer than a step to
-// point.
+// Whether another living character but a guard walks to a goal closer than
+// a step to point (a guard's goals are passing points of his rounds).
 bool bound_for(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point)
 {
     for (auto* n = scene.characters.objects.head(); n; n = n->next) {
         const c_scene_character_object* other = n->payload;
         if (other != self && !other->dead && other->moving && other->motion == C_SCENE_CHARACTER_MOTION_GOING &&
-            std::fabs(other->goal.x - point.x) < FREE_APART && on_one_floor(other->goal, point))
+            !c_scene_character_is_guard(other->type) && std::fabs(other->goal.x - point.x) < FREE_APART &&
+            on_one_floor(other->goal, point))
             return true;
     }
     return false;
 }
 
-// Whether point lies a step from every other living character, standing or
-// bound for a goal of its walk, and outside every closed leaf.
+// Whether point lies a step from where every other stopped character comes
+// to rest and from every walk's goal but a guard's, and outside every
+// closed leaf.
 bool free_spot(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point)
 {
-    return !leaf_at(scene, point) && !crowding(scene, self, point, FREE_APART) && !bound_for(scene, self, point);
+    return !leaf_at(scene, point) &&
+           !resting_near(scene, self, point, FREE_APART, [](const c_scene_character_object*) { return true; }) &&
+           !bound_for(scene, self, point);
 }
 
 // Whether self may be walked from one point to another nobody ordered:
@@ -152,50 +188,269 @@ bool may_step_to(c_scene& scene, const c_scene_character_object* self, const mm_
     return free_spot(scene, self, to) && !crosses_door(scene, from, to) && !(mind_guards && in_guard_sight(scene, to));
 }
 
-// The point of the network k steps of SPOT_STEP from `from` along its
-// floor the way way, when self may be walked there.
-bool free_step(c_scene& scene, const c_scene_character_object* self, const mm_vec3& from, float way, int k,
-               bool mind_guards, mm_vec3* found)
+// A point of the network: on node, or along link (leaving node) at
+// fraction of it.
+struct network_point {
+    const c_scene_path_node* node;
+    const c_scene_path_link* link;
+    float fraction;
+};
+
+bool walkable(const c_scene_path_link* link)
 {
-    const mm_vec3 wanted = {from.x + way * SPOT_STEP * float(k), from.y, from.z};
-    c_scene_path_link* link = nullptr;
-    float fraction = 0.0f;
-    mm_vec3 spot = wanted;
-    scene.paths.find_nearest_link_point(wanted.x, wanted.y, wanted.z, &link, &fraction, &spot);
-    if (!link || (spot - wanted).length() > ON_NETWORK || !may_step_to(scene, self, from, spot, mind_guards))
+    return link->target && (link->passable || link->door);
+}
+
+// One way a search goes along the network: along link from source, along
+// from it; rank orders the ways a search started with, and a way that
+// branches at a node passes its rank on.
+struct search_way {
+    const c_scene_path_link* link;
+    const c_scene_path_node* source;
+    float along;
+    float length;
+    int rank;
+
+    mm_vec3 point() const
+    {
+        const mm_vec3& a = source->position;
+        return length > 0.0f ? a + (link->target->position - a) * (along / length) : a;
+    }
+};
+
+// The ways of a search, in no order; a dead way has no link. Fixed room,
+// so searching allocates nothing.
+struct network_search {
+    search_way ways[SEARCH_WAYS];
+    int count = 0;
+    int ranks = 0;
+
+    void add(const c_scene_path_link* link, const c_scene_path_node* source, float along, int rank)
+    {
+        if (count == SEARCH_WAYS)
+            return;
+        const float length = (link->target->position - source->position).length();
+        ways[count++] = {link, source, along, length, rank};
+    }
+
+    // The ways from start, ranked most along first first; with side +1
+    // only those along first, with -1 only the others, with 0 all.
+    void start(const network_point& at, const mm_vec3& first, int side)
+    {
+        count = 0;
+        if (at.link && at.link->target && at.fraction > 0.0f && at.fraction < 1.0f) {
+            // Standing along a link, he may go either way along it.
+            add(at.link, at.node, 0.0f, 0);
+            ways[count - 1].along = at.fraction * ways[count - 1].length;
+            if (at.link->opposite) {
+                add(at.link->opposite, at.link->target, 0.0f, 0);
+                ways[count - 1].along = (1.0f - at.fraction) * ways[count - 1].length;
+            }
+        } else {
+            const c_scene_path_node* node = at.link && at.fraction >= 1.0f ? at.link->target : at.node;
+            if (!node)
+                return;
+            for (uint32_t i = 0; i < node->links.count(); ++i)
+                if (walkable(node->links[i]))
+                    add(node->links[i], node, 0.0f, 0);
+        }
+        // Rank by how much each way goes along first (a stable sort: the
+        // network's link order keeps a tie).
+        for (int i = 1; i < count; ++i)
+            for (int j = i; j > 0 && mm_vec3_dot(ways[j].link->direction, first) >
+                                        mm_vec3_dot(ways[j - 1].link->direction, first);
+                 --j)
+                std::swap(ways[j], ways[j - 1]);
+        int kept = 0;
+        for (int i = 0; i < count; ++i) {
+            const bool along_first = mm_vec3_dot(ways[i].link->direction, first) > 0.0f;
+            if (side == 0 || (side > 0) == along_first) {
+                ways[kept] = ways[i];
+                ways[kept].rank = kept;
+                ++kept;
+            }
+        }
+        count = ranks = kept;
+    }
+
+    // Every way on by step; a way past a node offers the node's point to
+    // passed and goes on along each other walkable link of it. True once
+    // passed takes one.
+    template <typename Passed>
+    bool advance(float step, Passed passed)
+    {
+        const int before = count;
+        for (int i = 0; i < before; ++i) {
+            search_way& way = ways[i];
+            if (!way.link)
+                continue;
+            way.along += step;
+            while (way.link && way.along > way.length) {
+                const float over = way.along - way.length;
+                const c_scene_path_node* node = way.link->target;
+                if (passed(node->position))
+                    return true;
+                const c_scene_path_link* back = way.link->opposite;
+                const c_scene_path_link* next = nullptr;
+                for (uint32_t l = 0; l < node->links.count(); ++l) {
+                    const c_scene_path_link* link = node->links[l];
+                    if (link == back || !walkable(link))
+                        continue;
+                    if (next)
+                        add(link, node, over, way.rank);
+                    else
+                        next = link;
+                }
+                way.link = next;
+                if (next) {
+                    way.source = node;
+                    way.along = over;
+                    way.length = (next->target->position - node->position).length();
+                }
+            }
+        }
         return false;
-    *found = spot;
-    return true;
-}
+    }
+};
 
-const int SPOT_STEPS = int(SPOT_REACH / SPOT_STEP + 0.5f);
-
-// The free spots of the network along its floor from `from`, within
-// SPOT_REACH, nearest first and the way first first on a tie, offered to
-// take until it takes one; false when it took none.
+// Offers take the points of the network along it from start up to reach,
+// nearest first and on a tie the way most along first first: every
+// SPOT_STEP along each way, or with nodes set only the nodes passed. With
+// one_side, every point of the ways along first before the others. True
+// once take took one.
 template <typename Take>
-bool take_nearest_free_spot(c_scene& scene, const c_scene_character_object* self, const mm_vec3& from, float first,
-                            bool mind_guards, Take take)
+bool take_along_network(const network_point& start, const mm_vec3& first, float reach, bool nodes, bool one_side,
+                        Take take)
 {
-    mm_vec3 spot;
-    for (int k = 1; k <= SPOT_STEPS; ++k)
-        for (float way : {first, -first})
-            if (free_step(scene, self, from, way, k, mind_guards, &spot) && take(spot))
+    network_search search;
+    const int sides[2] = {one_side ? 1 : 0, -1};
+    for (int pass = 0; pass < (one_side ? 2 : 1); ++pass) {
+        search.start(start, first, sides[pass]);
+        const int steps = int(reach / SPOT_STEP + 0.5f);
+        auto passed = [&](const mm_vec3& node) { return nodes && take(node); };
+        for (int k = 1; k <= steps && search.count > 0; ++k) {
+            if (search.advance(SPOT_STEP, passed))
                 return true;
+            if (nodes)
+                continue;
+            for (int rank = 0; rank < search.ranks; ++rank)
+                for (int i = 0; i < search.count; ++i) {
+                    const search_way& way = search.ways[i];
+                    if (way.link && way.rank == rank && take(way.point()))
+                        return true;
+                }
+        }
+    }
     return false;
 }
 
-// The free spot nearest from on its side toward side, else the nearest on
-// the other; false when none within SPOT_REACH.
-bool free_spot_this_side(c_scene& scene, const c_scene_character_object* self, const mm_vec3& from, float side,
-                         mm_vec3* found)
+// The free spot nearest from (a network point) along the ways toward
+// toward, else along the others; within SPOT_REACH and on this side of
+// every door from from; false when none.
+template <typename Also>
+bool free_spot_this_side(c_scene& scene, const c_scene_character_object* self, const network_point& at,
+                         const mm_vec3& from, const mm_vec3& toward, mm_vec3* found, Also also)
 {
-    for (float way : {side, -side})
-        for (int k = 1; k <= SPOT_STEPS; ++k)
-            if (free_step(scene, self, from, way, k, false, found))
-                return true;
-    return false;
+    return take_along_network(at, toward, SPOT_REACH, false, true, [&](const mm_vec3& spot) {
+        if (!may_step_to(scene, self, from, spot, false) || !also(spot))
+            return false;
+        *found = spot;
+        return true;
+    });
 }
+
+// What a search for a free spot around c reads, as one number: where c
+// stands and faces (and the point it keeps near, if any), the network within reach (its links open or not,
+// where its nodes are), the doors near, where every character near is, how
+// it moves and where it walks to, and every guard who might see that far
+// (where he stands, faces and how alert he is). Never 0.
+class surroundings_key {
+public:
+    uint64_t of(c_scene& scene, const c_scene_character_object* c, const mm_vec3* near)
+    {
+        m_hash = FNV_OFFSET;
+        add(c->position);
+        add(c->walker.facing);
+        if (near)
+            add(*near);
+        const network_point at = {c->walker.node, c->walker.link, c->walker.fraction};
+        network_search search;
+        search.start(at, {1.0f, 0.0f, 0.0f}, 0);
+        for (int i = 0; i < search.count; ++i)
+            add(search.ways[i].link->passable);
+        const float step = SPOT_REACH / 4.0f;
+        for (int k = 1; k <= 4 && search.count > 0; ++k)
+            search.advance(step, [this](const mm_vec3& node) {
+                add(node);
+                return false;
+            });
+        for (int i = 0; i < search.count; ++i)
+            if (search.ways[i].link)
+                add(search.ways[i].link->passable);
+
+        const mm_vec3 area = {SPOT_REACH + FREE_APART + COAST_REACH, SPOT_REACH + FLOOR_SPAN,
+                              SPOT_REACH + FLOOR_SPAN};
+        auto close = [&](const mm_vec3& p) {
+            return std::fabs(p.x - c->position.x) < area.x && std::fabs(p.y - c->position.y) < area.y &&
+                   std::fabs(p.z - c->position.z) < area.z;
+        };
+        for (uint32_t i = 0; i < scene.doors.doors.count(); ++i) {
+            const c_scene_door_object* door = scene.doors.doors[i];
+            if (close(door->transform.position)) {
+                add(door);
+                add(door->is_open);
+            }
+        }
+        for (auto* n = scene.characters.objects.head(); n; n = n->next) {
+            const c_scene_character_object* other = n->payload;
+            if (other == c)
+                continue;
+            if (close(other->position) || (other->moving && close(other->goal))) {
+                add(other);
+                add(other->position);
+                add(other->goal);
+                add(other->speed);
+                add(other->moving);
+                add(other->dead);
+            }
+            if (c_scene_character_is_guard(other->type) && !other->dead) {
+                const mm_vec3 d = other->position - c->position;
+                const float seen = other->sight_range() + SPOT_REACH;
+                if (mm_vec3_dot(d, d) < seen * seen) {
+                    add(other);
+                    add(other->position);
+                    add(other->walker.facing);
+                    add(other->alert_level);
+                }
+            }
+        }
+        return m_hash ? m_hash : 1;
+    }
+
+private:
+    static const uint64_t FNV_OFFSET = 14695981039346656037ull;
+    static const uint64_t FNV_PRIME = 1099511628211ull;
+
+    void add_bytes(const void* data, size_t size)
+    {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            m_hash = (m_hash ^ bytes[i]) * FNV_PRIME;
+    }
+    template <typename T>
+    void add(const T& value)
+    {
+        add_bytes(&value, sizeof value);
+    }
+    void add(const mm_vec3& v)
+    {
+        add(v.x);
+        add(v.y);
+        add(v.z);
+    }
+
+    uint64_t m_hash = FNV_OFFSET;
+};
 
 // A lift cabin's floor reaches this far past its side nodes (to its walls).
 const float CABIN_EDGE = 0.25f;
@@ -260,6 +515,26 @@ const c_scene_path_node* free_place(c_scene& scene, const carrying_floor& floor,
         }
     }
     return best;
+}
+
+// Where a walk ordered onto a full carrying floor ends: from its place
+// nearest the walker, his way first, the nearest free spot off it; else
+// target.
+mm_vec3 beside_full_floor(c_scene& scene, const mm_array<c_application_state_game::platform_floor>& platforms,
+                          const c_scene_character_object* walker, const carrying_floor& floor, const mm_vec3& target)
+{
+    const c_scene_path_node* near = nullptr;
+    for (const c_scene_path_node* place : floor.places)
+        if (place && (!near || std::fabs(place->position.x - walker->position.x) <
+                                   std::fabs(near->position.x - walker->position.x)))
+            near = place;
+    const network_point at = {near, nullptr, 0.0f};
+    mm_vec3 spot;
+    carrying_floor under;
+    return free_spot_this_side(scene, walker, at, near->position, walker->position - near->position, &spot,
+                               [&](const mm_vec3& p) { return !carrying_floor_at(scene, platforms, p, &under); })
+               ? spot
+               : target;
 }
 
 struct character_card {
@@ -372,20 +647,23 @@ mm_vec3 c_application_state_game::order_goal(const c_scene_character_object* wal
     carrying_floor floor;
     if (carrying_floor_at(scene, platforms, point, &floor)) {
         const c_scene_path_node* place = free_place(scene, floor, walker, point);
-        return place ? place->position : target;
+        return place ? place->position : beside_full_floor(scene, platforms, walker, floor, target);
     }
-    // A spot a figure holds (stopped there, though maybe still braking),
-    // or someone walks to: the free one nearest it on the walker's side,
-    // so he stops short of the figure rather than pass through it. A guard
-    // is walked up to, not around.
-    auto holds = [](const c_scene_character_object* other) {
-        return !other->dead && !other->moving && !c_scene_character_is_guard(other->type);
-    };
-    if (!crowding(scene, walker, point, MIN_APART, holds) && !bound_for(scene, walker, point))
+    // A spot a figure holds (stopped there, though maybe still braking or
+    // waiting, where it comes to rest), or someone but a guard walks to:
+    // the free one nearest it on the walker's side, so he stops short of
+    // the figure rather than pass through it. A guard is walked up to, not
+    // around.
+    if (!resting_near(scene, walker, point, MIN_APART,
+                      [](const c_scene_character_object* other) { return !c_scene_character_is_guard(other->type); }) &&
+        !bound_for(scene, walker, point))
         return target;
-    const float toward_walker = walker->position.x < point.x ? -1.0f : 1.0f;
+    const network_point at = {link->opposite->target, link, fraction};
     mm_vec3 spot;
-    return free_spot_this_side(scene, walker, point, toward_walker, &spot) ? spot : target;
+    return free_spot_this_side(scene, walker, at, point, walker->position - point, &spot,
+                               [](const mm_vec3&) { return true; })
+               ? spot
+               : target;
 }
 
 bool c_application_state_game::drawn_cabin_floor(const mm_segment& ray, mm_vec3* floor_point) const
@@ -424,12 +702,12 @@ bool c_application_state_game::drawn_cabin_floor(const mm_segment& ray, mm_vec3*
     return found;
 }
 
-bool c_application_state_game::step_aside(c_scene_character_object* member)
+bool c_application_state_game::step_aside(c_scene_character_object* member, const mm_vec3* near, float reach)
 {
-    // A free node of the network on this floor first, else the nearest free
-    // spot; nearest first, and on a tie the way the member has its back to.
+    // A free node along the network first, else the nearest free spot
+    // along it; nearest first, and on a tie the way the member has his back
+    // to.
     const mm_vec3 at = member->position;
-    const float back = member->walker.facing ? -1.0f : 1.0f;
     auto go = [member](const mm_vec3& spot) {
         member->walk_to(spot);
         if (member->moving)
@@ -444,27 +722,32 @@ bool c_application_state_game::step_aside(c_scene_character_object* member)
         const c_scene_path_node* place = free_place(scene, floor, member, at);
         return place && go(place->position);
     }
-    const c_scene_path_node* node = nullptr;
-    float node_distance = NODE_REACH;
-    for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i) {
-        const c_scene_path_node* candidate = scene.paths.nodes[i];
-        const float d = std::fabs(candidate->position.x - at.x);
-        if (d < node_distance && std::fabs(candidate->position.y - at.y) < ON_NETWORK &&
-            std::fabs(candidate->position.z - at.z) < ON_NETWORK && candidate->links.count() > 0 &&
-            may_step_to(scene, member, at, candidate->position, true)) {
-            node = candidate;
-            node_distance = d;
-        }
-    }
-    if (node && go(node->position))
-        return true;
+    // Nothing changed since the last search found no free spot: none.
+    surroundings_key key;
+    const uint64_t surroundings = key.of(scene, member, near);
+    if (surroundings == member->no_free_spot_key)
+        return false;
+    const network_point from = {member->walker.node, member->walker.link, member->walker.fraction};
+    const mm_vec3 back = {member->walker.facing ? -1.0f : 1.0f, 0.0f, 0.0f};
+    auto within = [near, reach](const mm_vec3& spot) {
+        if (!near)
+            return true;
+        const mm_vec3 off = spot - *near;
+        return mm_vec3_dot(off, off) <= reach * reach;
+    };
     // A spot too near to walk to is passed over for the next.
-    return take_nearest_free_spot(scene, member, at, back, true, go);
+    auto take = [&](const mm_vec3& spot) {
+        return within(spot) && may_step_to(scene, member, at, spot, true) && go(spot);
+    };
+    const bool walks = take_along_network(from, back, NODE_REACH, true, false, take) ||
+                       take_along_network(from, back, SPOT_REACH, false, false, take);
+    member->no_free_spot_key = walks ? 0 : surroundings;
+    return walks;
 }
 
 bool c_application_state_game::crowded(const c_scene_character_object* c)
 {
-    return standing_still(c) && (leaf_at(scene, c->position) || crowding(scene, c, c->position, MIN_APART));
+    return standing_still(c) && (leaf_at(scene, c->position) || crowding(scene, c, c->position, MIN_APART, at_rest));
 }
 
 void c_application_state_game::keep_party_apart()
@@ -472,12 +755,13 @@ void c_application_state_game::keep_party_apart()
     // Who gives way: a member to one on a cover node, to a figure outside
     // the party, to the current character, and else to the members before
     // it; never to a guard (a member sent up behind one for a take-down
-    // stays there). A member on a cover node keeps it.
+    // stays there), nor to a companion who makes room himself. A member on
+    // a cover node keeps it.
     auto yields_to = [this](const c_scene_character_object* member, const c_scene_character_object* other) {
         if (on_cover_node(other) || other == current_character)
             return true;
         if (!other->playable)
-            return !c_scene_character_is_guard(other->type);
+            return !c_scene_character_is_guard(other->type) && !other->makes_room_itself;
         if (member == current_character)
             return false;
         for (auto* n = party.head(); n; n = n->next) {
@@ -496,7 +780,7 @@ void c_application_state_game::keep_party_apart()
         if (!leaf_at(scene, at) &&
             !crowding(scene, member, at, MIN_APART,
                       [&](const c_scene_character_object* other) {
-                          return standing_still(other) && yields_to(member, other);
+                          return at_rest(other) && yields_to(member, other);
                       }))
             continue;
         step_aside(member);

@@ -954,11 +954,13 @@ void c_application_state_game::hide_party_in_scenes()
             if (c->faction != c_scene_faction::party)
                 continue;
             c->faction = c_scene_faction::bystanders;
+            c->hidden_in_scene = true;
             hidden_from_guards.add(c);
         }
         return;
     }
     for (auto* n = hidden_from_guards.head(); n; n = n->next) {
+        n->payload->hidden_in_scene = false;
         if (n->payload->faction == c_scene_faction::bystanders)
             n->payload->faction = c_scene_faction::party;
     }

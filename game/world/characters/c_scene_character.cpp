@@ -110,7 +110,8 @@ void c_scene_character::update(mm_context* context, c_app_data* app_data, c_scen
         character->visual.wind_phase = uint16_t(character->visual.wind_phase + WIND_PHASE_STEP);
         character->update(context, app_data, audio, noise, scene, muzzle_flashes, &shots);
 
-        if (character->faction != c_scene_faction::party)
+        // A member a scene hides from the guards still sneaks near them.
+        if (character->faction != c_scene_faction::party && !character->hidden_in_scene)
             continue;
         if (character->crouch_timer) {
             --character->crouch_timer;

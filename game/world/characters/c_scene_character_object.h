@@ -109,6 +109,11 @@ public:
     // Plans a route to point and starts moving (motion 1, walking pace);
     // false when no route was found, motion staying 1.
     bool go_to(mm_vec3 point);
+    // Where a character not walking anywhere comes to rest: its position
+    // when still, else as far as it coasts braking from its speed, along
+    // its link and on the way the motion step takes past its end (the
+    // rest of its route, else straight on). Its position while it walks.
+    mm_vec3 resting_point() const;
     void turn_around();
     void update_motion(mm_context* context, c_scene_audio* audio);
     void update_animation(mm_context* context, c_scene_audio* audio, c_scene_noise* noise, c_scene* scene);
@@ -131,6 +136,8 @@ public:
     // Whether this guard, as he stands and faces now, would see a party
     // member standing at feet off any cover node.
     bool would_see(c_scene* scene, const mm_vec3& feet) const;
+    // How far this guard sees at his alert level now.
+    float sight_range() const;
     // The guard's alert level changes. Suspicious: investigates point at
     // walking pace, with a suspicious sound unless it already was.
     static void become_suspicious(mm_context* context, mm_vec3 point, c_scene_character_object* guard,
@@ -165,6 +172,16 @@ public:
     // chosen for a party member's orders, and its place in the party.
     bool run_selected = false;
     int32_t character_index = 0;
+    // Set while a scripted scene makes this party member a bystander, so no
+    // guard notices him: he still counts his time near guards (crouch_timer).
+    bool hidden_in_scene = false;
+    // A figure outside the party that makes room for it by itself (a
+    // companion following a member): members never give way to it.
+    bool makes_room_itself = false;
+    // What surrounded the character when its last search for a free spot
+    // to step aside to found none, so the search waits until it changes;
+    // 0 after a search that found one.
+    uint64_t no_free_spot_key = 0;
     float awareness = 0.0f;
     int32_t alert_level = C_SCENE_CHARACTER_ALERT_CALM; // c_scene_character_alert
     mm_vec3 last_known_point;

@@ -266,10 +266,15 @@ void c_scene_character_object::update_guard_ai(mm_context* context, c_app_data* 
     }
 }
 
+float c_scene_character_object::sight_range() const
+{
+    return alert_level != C_SCENE_CHARACTER_ALERT_CALM ? ALERT_SIGHT_RANGE : CALM_SIGHT_RANGE;
+}
+
 bool c_scene_character_object::would_see(c_scene* scene, const mm_vec3& feet) const
 {
     const bool alerted = alert_level != C_SCENE_CHARACTER_ALERT_CALM;
-    const float range = alerted ? ALERT_SIGHT_RANGE : CALM_SIGHT_RANGE;
+    const float range = sight_range();
     const mm_vec3 d = feet - position;
     const float distance_sq = mm_vec3_dot(d, d);
     float along = 0.0f;

@@ -88,6 +88,54 @@ bool c_scene_character_object::go_to(mm_vec3 point)
     return true;
 }
 
+mm_vec3 c_scene_character_object::resting_point() const
+{
+    if (moving || !walker.node)
+        return position;
+    // The motion step's braking: drag and braking off the speed, then a
+    // move by what is left while it is above MOVE_SPEED.
+    float coast = 0.0f;
+    for (float s = speed * DRAG - BRAKING; s > MOVE_SPEED; s = s * DRAG - BRAKING)
+        coast += s;
+    if (coast <= 0.0f)
+        return position;
+    const c_scene_path_link* link = walker.link;
+    float fraction = walker.fraction;
+    const c_scene_path_node* from = walker.node;
+    uint32_t route_left = route_plan.count();
+    // A few links at most: the coast is short.
+    for (int links = 0; link && links < 8; ++links) {
+        const mm_vec3 span = link->target->position - from->position;
+        const float length = span.length();
+        const float rest = (1.0f - fraction) * length;
+        if (rest > coast)
+            return from->position + span * (fraction + coast / length);
+        coast -= rest;
+        from = link->target;
+        fraction = 0.0f;
+        const c_scene_path_link* next = nullptr;
+        if (route_left > 0) {
+            next = route_plan[--route_left];
+        } else {
+            float best = 0.0f;
+            for (uint32_t i = 0; i < from->links.count(); ++i) {
+                const c_scene_path_link* l = from->links[i];
+                const float score = mm_vec3_dot(link->direction, l->direction);
+                if ((l->passable || l->door) && score > best) {
+                    best = score;
+                    next = l;
+                }
+            }
+        }
+        if (!next || !next->target)
+            break;
+        // Corners cost speed, as on the move.
+        coast *= clamp(mm_vec3_dot(link->direction, next->direction), 0.0f, 1.0f);
+        link = next;
+    }
+    return from->position;
+}
+
 void c_scene_character_object::turn_around()
 {
     walker.reverse();

@@ -260,3 +260,30 @@ TEST_F(c_chapter_standing_test, a_take_down_from_behind_is_not_spoilt_by_steppin
     EXPECT_NEAR(after.x, brask->position.x, 0.05f) << "walked away from the guard";
     EXPECT_LT(std::fabs(brask->position.x - guard->position.x), APART);
 }
+
+// After the intro Vimsel follows Lirenne. Brask stands a little short of
+// her on Vimsel's way, where Vimsel comes to a stop: Vimsel makes room
+// himself, not on her spot, and neither she, the member the player steers,
+// nor Brask gives way to him.
+TEST_F(c_chapter_standing_test, vimsel_makes_room_himself_by_his_leader)
+{
+    using ch4 = c_application_state_game_ch4;
+    ch4* chapter = new ch4;
+    ASSERT_TRUE(hear_intro(chapter, 4));
+    const c_scene_character_object* vimsel = state->scene.characters.find(mm_string("vimsel"), false);
+    ASSERT_NE(nullptr, vimsel);
+    const mm_vec3 place = state->get_position(mm_string("cp_print_lirenne"));
+    ASSERT_TRUE(bring("brask", place + mm_vec3{-1.4f, 0.0f, 0.0f}));
+    // Lirenne walks past Brask from the west, Vimsel behind her.
+    ASSERT_TRUE(bring("lirenne", place));
+    const c_scene_character_object* lirenne = chapter->lirenne;
+    const c_scene_character_object* brask = chapter->brask;
+    const float lirenne_x = lirenne->position.x;
+    const float brask_x = brask->position.x;
+    tick(SETTLE_TICKS * 2);
+    ASSERT_FALSE(vimsel->moving);
+    EXPECT_NEAR(lirenne_x, lirenne->position.x, 0.05f) << "Lirenne gave way";
+    EXPECT_NEAR(brask_x, brask->position.x, 0.05f) << "Brask gave way";
+    EXPECT_GE(std::fabs(vimsel->position.x - lirenne->position.x), APART) << vimsel->position.x;
+    EXPECT_GE(std::fabs(vimsel->position.x - brask->position.x), APART) << vimsel->position.x;
+}

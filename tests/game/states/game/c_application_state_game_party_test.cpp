@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +22,30 @@ protected:
         c->walker.link = nullptr;
         c->walker.fraction = 0.0f;
         c->position = c->walker.node->position;
+    }
+
+    // c stands along the link from node a to node b at fraction of it.
+    void stand_on_link(c_scene_character_object* c, c_scene_path_node* a, c_scene_path_node* b, float fraction)
+    {
+        c_scene_path_link* along = nullptr;
+        for (uint32_t i = 0; i < a->links.count(); ++i)
+            if (a->links[i]->target == b)
+                along = a->links[i];
+        ASSERT_NE(nullptr, along);
+        c->cancel_action();
+        c->speed = 0.0f;
+        c->walker.node = a;
+        c->walker.link = along;
+        c->walker.fraction = fraction;
+        c->position = a->position + (b->position - a->position) * fraction;
+    }
+
+    // Stairs from node 6 (x 12) up to a landing at (16, 3).
+    c_scene_path_node* add_stairs()
+    {
+        c_scene_path_node* landing = game.scene.paths.add_node(16.0f, 3.0f, 0.0f);
+        link(game.scene.paths.nodes[6], landing);
+        return landing;
     }
 
     // An open door at x between the nodes either side of it.
@@ -79,6 +104,28 @@ TEST_F(c_application_state_game_party_standing, a_member_gives_way_on_his_side_o
              stand_at(brask, 13.2f);
          },
          "Lirenne", 12.55f},
+        // Brask at x 3.6 running east, stopped: he brakes to rest at about
+        // 4.28, so node 2 (x 4) is not free and the nearest free spot lies
+        // east.
+        {"a node where a braking figure comes to rest",
+         [this] {
+             stand_at(tobel, 4.9f);
+             stand_at(lirenne, 4.9f);
+             stand_on_link(brask, game.scene.paths.nodes[1], game.scene.paths.nodes[2], 0.8f);
+             brask->walker.facing = true;
+             brask->speed = 0.075f;
+         },
+         "Lirenne", 5.55f},
+        {"a node by a figure waiting in an action",
+         [this] {
+             stand_at(tobel, 4.9f);
+             stand_at(lirenne, 4.9f);
+             stand_at(brask, 4.25f);
+             brask->action = C_SCENE_CHARACTER_ACTION_GO_AND_WAIT;
+             brask->action_stage = 1;
+             brask->action_timer = 300;
+         },
+         "Lirenne", 5.55f},
         {"Lirenne on a cover node",
          [this] {
              game.scene.paths.nodes[4]->cover_type = 1;
@@ -90,70 +137,166 @@ TEST_F(c_application_state_game_party_standing, a_member_gives_way_on_his_side_o
     for (const standing_case& c : cases) {
         SCOPED_TRACE(c.name);
         // Each case's doors stay on, east of the later cases' members.
-        for (c_scene_character_object* member : {tobel, brask, lirenne})
+        for (c_scene_character_object* member : {tobel, brask, lirenne}) {
             member->cancel_action();
+            member->speed = 0.0f;
+        }
         c.arrange();
         game.keep_party_apart();
         for (c_scene_character_object* member : {tobel, brask, lirenne}) {
             const bool mover = std::string(member->name.data()) == c.mover;
             EXPECT_EQ(mover, member->moving) << member->name.data() << " " << walk_of(member);
-            if (mover && c.to_x != 0.0f)
+            if (mover && c.to_x != 0.0f) {
                 EXPECT_NEAR(c.to_x, member->action_target.x, 0.02f);
+            }
         }
-        if (std::string(c.mover) == "Tobel")
+        if (std::string(c.mover) == "Tobel") {
             EXPECT_GE(std::fabs(tobel->action_target.x - lirenne->position.x), 0.6f) << walk_of(tobel);
+        }
     }
 }
 
-// Brask, at x 4, is clicked onto a figure drawn at x 8, from its feet to
-// its head (the clicks land east of its feet, the camera standing west):
-// he stops a step short of it on his own side; a guard he is clicked onto
-// he walks up to.
+// Two members stopped at one point halfway along a slope come apart along
+// it, on stairs as on a ladder.
+TEST_F(c_application_state_game_party_standing, two_members_stopped_at_one_point_of_stairs_or_a_ladder_come_apart)
+{
+    c_scene_path_node* landing = add_stairs();
+    const struct {
+        const char* name;
+        c_scene_path_node* foot;
+        c_scene_path_node* head;
+    } slopes[] = {
+        {"stairs", game.scene.paths.nodes[6], landing},
+        {"a ladder", game.scene.paths.nodes[3], game.scene.paths.nodes[NODES]},
+    };
+    for (const auto& slope : slopes) {
+        SCOPED_TRACE(slope.name);
+        stand_on_link(tobel, slope.foot, slope.head, 0.5f);
+        stand_on_link(lirenne, slope.foot, slope.head, 0.5f);
+        step(300);
+        const mm_vec3 apart = lirenne->position - tobel->position;
+        EXPECT_TRUE(std::fabs(apart.x) >= 0.6f || std::fabs(apart.y) >= 1.0f)
+            << "Lirenne at " << lirenne->position.x << ", " << lirenne->position.y << "; Tobel at "
+            << tobel->position.x << ", " << tobel->position.y;
+        EXPECT_FALSE(lirenne->moving || tobel->moving);
+    }
+}
+
+// Lirenne inside Tobel, between a door just west and a calm guard's sight
+// east, has nowhere to go; she stays, however often asked, until the guard
+// turns away, and then steps aside east.
+TEST_F(c_application_state_game_party_standing, a_member_with_nowhere_to_go_steps_aside_once_a_spot_comes_free)
+{
+    open_door_at(13.3f);
+    guard->walker.facing = false;
+    stand_at(tobel, 13.9f);
+    stand_at(lirenne, 13.9f);
+    for (int i = 0; i < 3; ++i) {
+        game.keep_party_apart();
+        EXPECT_FALSE(lirenne->moving) << walk_of(lirenne);
+        EXPECT_FALSE(tobel->moving) << walk_of(tobel);
+    }
+    guard->walker.facing = true;
+    game.keep_party_apart();
+    ASSERT_TRUE(lirenne->moving);
+    EXPECT_NEAR(14.55f, lirenne->action_target.x, 0.02f);
+}
+
+// Brask, at x 4, is clicked onto a figure drawn east of him, from its
+// feet to its head (the clicks land east of its feet, the camera standing
+// west): he stops a step short of it on his own side, on stairs as on the
+// level; a guard he is clicked onto he walks up to, and a click where a
+// guard is heading is not moved aside.
 TEST_F(c_application_state_game_party_standing, a_click_on_a_figure_sends_the_walker_beside_it_but_up_to_a_guard)
 {
-    for (c_scene_character_object* figure : {lirenne, guard}) {
-        stand_at(lirenne, figure == lirenne ? 8.0f : 24.0f);
-        stand_at(guard, figure == guard ? 8.0f : 24.0f);
-        for (float height : {0.2f, 1.0f, 1.7f}) {
-            SCOPED_TRACE(std::string(figure->name.data()) + " at height " + std::to_string(height));
+    c_scene_path_node* landing = add_stairs();
+    struct click_case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<mm_vec3()> clicked;
+        std::vector<float> heights;
+        bool beside;
+    };
+    const click_case cases[] = {
+        {"Lirenne",
+         [this] {
+             stand_at(lirenne, 8.0f);
+             stand_at(guard, 24.0f);
+         },
+         [this] { return lirenne->position; }, {0.2f, 1.0f, 1.7f}, true},
+        {"a guard",
+         [this] {
+             stand_at(lirenne, 24.0f);
+             stand_at(guard, 8.0f);
+         },
+         [this] { return guard->position; }, {0.2f, 1.0f, 1.7f}, false},
+        // Her feet there pick the floor under the stairs, her head a
+        // point of the stairs past her.
+        {"Lirenne halfway up the stairs",
+         [this, landing] {
+             stand_on_link(lirenne, game.scene.paths.nodes[6], landing, 0.5f);
+             stand_at(guard, 24.0f);
+         },
+         [this] { return lirenne->position; }, {1.0f, 1.3f}, true},
+        {"where a guard is heading",
+         [this] {
+             stand_at(lirenne, 24.0f);
+             stand_at(guard, 16.0f);
+             guard->walk_to({8.0f, 0.0f, 0.0f});
+             ASSERT_TRUE(guard->moving);
+         },
+         [] { return mm_vec3{8.0f, 0.0f, 0.0f}; }, {0.2f, 1.0f}, false},
+    };
+    for (const click_case& c : cases) {
+        c.arrange();
+        const mm_vec3 at = c.clicked();
+        for (float height : c.heights) {
+            SCOPED_TRACE(std::string(c.name) + " at height " + std::to_string(height));
             brask->cancel_action();
             int x = 0;
             int y = 0;
-            pixel_of(figure->position + mm_vec3{0.0f, height, 0.0f}, &x, &y);
+            pixel_of(at + mm_vec3{0.0f, height, 0.0f}, &x, &y);
             click(x, y);
             ASSERT_TRUE(brask->moving);
-            const float short_of = figure->position.x - brask->action_target.x;
-            if (figure == lirenne) {
+            const float short_of = at.x - brask->action_target.x;
+            if (c.beside) {
                 EXPECT_GE(short_of, 0.6f);
                 EXPECT_LE(short_of, 0.7f);
+                EXPECT_NEAR(at.y, brask->action_target.y, 0.6f) << "on her floor";
             } else {
                 EXPECT_LT(std::fabs(short_of), 0.6f);
             }
         }
+        guard->cancel_action();
     }
 }
 
 // A platform from node 4 (x 8) to node 5 (x 10): a click on it takes the
-// free end nearest the click, and a member on it gives way only to its
-// other end, though a free spot off it lies nearer.
+// free end nearest the click, or with both ends taken the nearest free spot
+// off it on Brask's side (he stands at x 4), not a rider's place; a member
+// on it gives way only to its other end, though a free spot off it lies
+// nearer.
 TEST_F(c_application_state_game_party_standing, a_platform_is_stood_on_at_its_free_ends)
 {
     *game.platforms.add() = {game.scene.paths.nodes[4], game.scene.paths.nodes[5]};
     const struct {
         float click_x;
-        bool lirenne_on_end;
+        int ends_taken;
         float to_x;
     } clicks[] = {
-        {9.2f, false, 10.0f},
-        {8.6f, false, 8.0f},
-        {8.6f, true, 10.0f},
+        {9.2f, 0, 10.0f},
+        {8.6f, 0, 8.0f},
+        {8.6f, 1, 10.0f},
+        {9.2f, 2, 7.35f},
     };
     for (const auto& c : clicks) {
-        SCOPED_TRACE(std::to_string(c.click_x) + (c.lirenne_on_end ? " with Lirenne on x 8" : ""));
-        if (c.lirenne_on_end)
+        SCOPED_TRACE(std::to_string(c.click_x) + " with " + std::to_string(c.ends_taken) + " ends taken");
+        if (c.ends_taken > 0)
             stand_on_node(lirenne, 4);
         else
             stand_at(lirenne, 24.0f);
+        if (c.ends_taken > 1)
+            stand_on_node(tobel, 5);
         brask->cancel_action();
         int x = 0;
         int y = 0;

@@ -8,8 +8,10 @@
 // (no window): the level is built in code into its scene and layer. 600
 // steps are timed one by one on the thread's own clock; the counters give
 // the median, the 99th percentile and the slowest step in microseconds, and
-// the median's share of the 16 ms step. A second benchmark times the
-// party's keep-apart check alone on that level while nobody overlaps.
+// the median's share of the 16 ms step. Two more benchmarks time the
+// party's keep-apart check alone on that level: while nobody overlaps, and
+// while two members stand in one another between two doors with nowhere
+// free to go.
 #include "game/app/c_app_data.h"
 #include "game/play/c_scene_ui_button_open_door.h"
 #include "game/play/c_scene_ui_button_take_down.h"
@@ -348,7 +350,53 @@ void BM_keep_party_apart_nobody_close(benchmark::State& state)
     state.counters["characters"] = double(game->scene.characters.objects.count());
 }
 
+// The party's keep-apart check alone, once per world step, while Lirenne
+// and Tobel stand in one another between two open doors a step apart on
+// the ground floor, with no free spot between them: the cost of a step in
+// which nothing around them changed (argument 0), and of one in which it
+// did, so the search for a free spot runs again (argument 1).
+void BM_keep_party_apart_stuck(benchmark::State& state)
+{
+    const bool changed = state.range(0) != 0;
+    mm_context* context = bench_context();
+    c_app_data app_data;
+    bench_game made(context);
+    c_application_state_game* game = made.game;
+    c_scene& scene = game->scene;
+    for (int step = 0; step < 60; ++step)
+        game->update(context, &app_data);
+    // Nodes 8, 9 and 10 stand at x 12, 13.5 and 15.
+    const float doors_x[] = {12.9f, 13.9f};
+    for (int d = 0; d < 2; ++d) {
+        c_scene_door_object* door =
+            scene.doors.add_door(context, ("stuck_door_" + std::to_string(d)).c_str(), "doors/leaf.mmm", doors_x[d],
+                                 0.0f, 0.0f);
+        door->path_node_0 = node_at(&scene, 0, 8 + d);
+        door->path_node_1 = node_at(&scene, 0, 9 + d);
+        door->is_open = true;
+        door->attach_to_path_links();
+    }
+    c_scene_character_object* pair[] = {scene.characters.find("Lirenne", true), scene.characters.find("Tobel", true)};
+    for (c_scene_character_object* member : pair) {
+        member->cancel_action();
+        member->speed = 0.0f;
+        game->place_character(member, {13.4f, 0.0f, 0.0f});
+    }
+    int moved = 0;
+    for (auto _ : state) {
+        if (changed)
+            for (c_scene_character_object* member : pair)
+                member->no_free_spot_key = 0;
+        game->keep_party_apart();
+        for (auto* n = game->party.head(); n; n = n->next)
+            moved += n->payload->moving ? 1 : 0;
+    }
+    state.counters["members_moved"] = double(moved);
+    state.counters["nodes"] = double(scene.paths.nodes.count());
+}
+
 } // namespace
 
 BENCHMARK(BM_game_update)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_keep_party_apart_nobody_close)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_keep_party_apart_stuck)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);

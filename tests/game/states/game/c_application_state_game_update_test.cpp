@@ -408,7 +408,9 @@ TEST_F(c_application_state_game_update, a_completed_chapter_leaves_on_step_321_f
 // A scripted scene (input locked) or the fade to a chapter's end keeps the
 // party out of the guards' sight: a calm guard 4 units from Lirenne, facing
 // her, sees nobody while it lasts; the party is itself again afterwards,
-// and then he does.
+// and then he does. Meanwhile the members still sneak: Lirenne near the
+// guard keeps crouching and the mood stays tense, while Tobel, out of
+// reach, stops crouching once his time runs out.
 TEST_F(c_application_state_game_update, no_guard_notices_the_party_while_a_scene_holds_it)
 {
     struct scene_case {
@@ -432,9 +434,16 @@ TEST_F(c_application_state_game_update, no_guard_notices_the_party_while_a_scene
         game.input_locked = c.input_locked;
         game.chapter_complete = c.chapter_complete;
         game.complete_ticks = 0;
+        game.place_character(tobel, {0.0f, 0.0f, 0.0f});
+        tobel->crouch_timer = 50;
+        // The tension held so far runs out in the next step.
+        game.scene.characters.threat_hold = 1;
 
         step(100);
         EXPECT_EQ(C_SCENE_CHARACTER_ALERT_CALM, guard->alert_level);
+        EXPECT_GT(lirenne->crouch_timer, 100) << "near the guard";
+        EXPECT_EQ(0, tobel->crouch_timer) << "out of the guard's reach";
+        EXPECT_EQ(1, game.scene.characters.threat_level);
         for (c_scene_character_object* member : {tobel, brask, lirenne})
             EXPECT_EQ(c_scene_faction::bystanders, member->faction) << member->name.data();
         EXPECT_EQ(c_scene_faction::guards, guard->faction);
