@@ -153,8 +153,11 @@ using node_place = lb_node_place;
 const node_place WEST_BANK[] = {
     {"guard_west", {-34.0f, 0.0f, 0.0f}}, {"guard_east", {-29.0f, 0.0f, 0.0f}}, {"res_b1", {-26.0f, 0.0f, 0.0f}},
 };
+// The quay reaches its edge over the reservoir, where the ladder's head is,
+// and bends in front of the cargo platform so that nobody walks through it.
+const float CARGO_FRONT_Z = -1.1f;
 const node_place QUAY[] = {
-    {"res_a1", {-15.0f, 0.0f, 0.0f}},      {"cargo_quay", {-12.5f, 0.0f, 0.0f}},
+    {"res_a1", {RESERVOIR_EAST, 0.0f, 0.0f}}, {"cargo_quay", {CARGO_X, 0.0f, CARGO_FRONT_Z}},
     {"crane_foot", {-10.0f, 0.0f, 0.0f}},  {"alarm_foot", {-3.5f, 0.0f, 0.0f}},
     {"start", {0.0f, 0.0f, 0.0f}},         {"intro", {3.0f, 0.0f, 0.0f}},
     {"barrels", {6.0f, 0.0f, 0.0f}},       {"cargo_shed", {9.0f, 0.0f, 0.0f}},
@@ -182,7 +185,7 @@ const node_place LABORATORY[] = {
 // The reservoir's bed, from the quay's edge down and across to the west
 // bank; the three links down from the banks are closed until it is drained.
 const node_place BED[] = {
-    {"res_a2a", {-16.5f, BASIN_FLOOR, 0.3f}}, {"res_a2b", {-16.5f, BASIN_FLOOR, -0.3f}},
+    {"res_a2a", {RESERVOIR_EAST - 0.25f, BASIN_FLOOR, 0.3f}}, {"res_a2b", {RESERVOIR_EAST - 0.25f, BASIN_FLOOR, -0.3f}},
     {"res_b2", {-24.0f, BASIN_FLOOR, 0.0f}},
 };
 // The guard's catwalk, far above the quay, from the west bank to the alarm.
@@ -241,14 +244,15 @@ struct marker_place {
 };
 
 // Points of interest stand 2 above the ground: the entity made at one lies
-// 2 below its marker.
+// 2 below its marker. The boat's stands on the quay a step in from its edge:
+// whoever goes to it stops on the quay, not on the ladder's head.
 const marker_place POINTS_OF_INTEREST[] = {
     {"docks_barrels", {6.0f, 2.0f, 0.0f}},       {"dockscargo1", {8.0f, 2.0f, 0.0f}},
     {"barrel", {9.5f, 2.0f, 0.0f}},              {"basement_tank", {16.5f, 2.0f, 0.0f}},
     {"equipment_room1_pipe", {22.5f, 2.0f, 0.0f}}, {"tobelequipment", {23.5f, 2.0f, 0.0f}},
     {"equipment_room1", {25.5f, 2.0f, 0.0f}},    {"equipment_room2", {28.5f, 2.0f, 0.0f}},
     {"tobelequipment2", {30.0f, 2.0f, 0.0f}},    {"equipment_room3", {31.5f, 2.0f, 0.0f}},
-    {"lab1", {52.5f, UPPER_Y + 2.0f, 0.0f}},     {"boat", {-15.5f, 2.0f, 0.0f}},
+    {"lab1", {52.5f, UPPER_Y + 2.0f, 0.0f}},     {"boat", {-14.8f, 2.0f, 0.0f}},
     {"fire_alarm", {-3.5f, 2.0f, 0.0f}},         {"crane_control", {-10.0f, 2.0f, 0.0f}},
     {"res_valve", {-6.5f, 2.0f, 0.0f}},
 };
@@ -327,7 +331,8 @@ void build_dsy(mm_context* context, c_scene& scene)
     second->position = {-30.0f, 0.0f, 0.0f};
     second->wait = 1.0f;
     add_stub(scene, "brask", 2, {0.0f, 0.0f, 0.0f}, nullptr);
-    add_stub(scene, "tobel", 4, {1.0f, 0.0f, 0.0f}, nullptr);
+    // Tobel a step behind Brask, out of his way to the intro's trigger.
+    add_stub(scene, "tobel", 4, {-1.0f, 0.0f, 0.0f}, nullptr);
     add_stub(scene, "lirenne", 1, {38.5f, 0.0f, 0.0f}, nullptr);
     add_stub(scene, "fire_alarm_guard", 0, {-32.0f, 0.0f, 0.0f}, patrol);
 

@@ -88,11 +88,18 @@ const node_place CELL[] = {
     {"cell_hatch_top", {39.0f, GROUND, 0.0f}}, {"cell_hatch_bottom", {40.5f, TUNNEL, 0.0f}},
     {"tunnel_east", {46.0f, TUNNEL, 0.0f}},   {"hall_west", {48.0f, GROUND, 0.0f}},
 };
+// The hall's walkway bends in front of the machinery, where it stands and
+// where the crane sets it down, so that nobody walks or stops inside it.
+const float MACHINERY_FRONT_Z = -1.1f;
 const node_place HALL[] = {
     {"hall_west", {}},                      {"breakout", {50.0f, GROUND, 0.0f}},
     {"exit_left_node", {52.0f, GROUND, 0.0f}}, {"alarm_foot", {54.0f, GROUND, 0.0f}},
-    {"machine_foot", {58.0f, GROUND, 0.0f}}, {"crane_foot", {62.0f, GROUND, 0.0f}},
-    {"drop_foot", {66.0f, GROUND, 0.0f}},   {"roller_foot", {70.0f, GROUND, 0.0f}},
+    {"machine_foot", {58.0f, GROUND, 0.0f}},
+    {"machine_front", {CARGO_X - 1.0f, GROUND, MACHINERY_FRONT_Z}},
+    {"crane_foot", {62.0f, GROUND, MACHINERY_FRONT_Z}},
+    {"drop_foot", {66.0f, GROUND, MACHINERY_FRONT_Z}},
+    {"drop_front", {DROP_X + 1.0f, GROUND, MACHINERY_FRONT_Z}},
+    {"roller_foot", {70.0f, GROUND, 0.0f}},
     {"crucible_foot", {72.0f, GROUND, 0.0f}}, {"obs_foot", {76.0f, GROUND, 0.0f}},
     {"controlroom", {80.0f, GROUND, 0.0f}}, {"valve_wheels", {82.0f, GROUND, 0.0f}},
     {"valves_west", {84.0f, GROUND, 0.0f}}, {"valves_east", {94.0f, GROUND, 0.0f}},
