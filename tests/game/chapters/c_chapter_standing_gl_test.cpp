@@ -377,23 +377,25 @@ TEST_F(c_chapter_standing_test, nobody_walks_or_stops_inside_a_prop_on_the_walkw
     }
 }
 
-// The reservoir drained, two members sent to the boat's point at the
-// quay's edge stop on the quay, a step apart, not a step down its ladder.
+// The reservoir drained (its valve opened by the chapter, as its button
+// does), two members sent to the boat's point at the quay's edge stop on
+// the quay, a step apart, not a step down its ladder.
 TEST_F(c_chapter_standing_test, two_sent_to_the_quays_edge_stand_on_it_side_by_side)
 {
     using ch2 = c_application_state_game_ch2;
     ch2* chapter = new ch2;
-    enter_at(chapter, 2, last_checkpoint(2));
+    // Brask and Tobel at the dock's barrels.
+    enter_at(chapter, 2, 1);
     tick(INPUT_TICKS);
-    ASSERT_TRUE(select("tobel"));
-    ASSERT_TRUE(walk_to_point(chapter->points[ch2::RES_VALVE]->position, "the valve"));
-    ASSERT_TRUE(press_first(chapter->points[ch2::RES_VALVE]->element));
+    chapter->draining = true;
     ASSERT_TRUE(wait_for([chapter] { return chapter->drained; }, 6000, "the reservoir drained"));
     const mm_vec3 boat = chapter->points[ch2::BOAT]->position;
-    for (const char* member : {"brask", "lirenne"})
+    for (const char* member : {"brask", "tobel"}) {
+        ASSERT_TRUE(select(member) && walk_to_point(boat + mm_vec3{4.0f, 0.0f, 0.0f}, member, 2 * WALK_TICKS));
         ASSERT_TRUE(send(member, boat)) << member;
+    }
     tick(SETTLE_TICKS);
-    for (const char* member : {"brask", "lirenne"}) {
+    for (const char* member : {"brask", "tobel"}) {
         const c_scene_character_object* c = state->scene.characters.find(mm_string(member), false);
         EXPECT_NEAR(0.0f, c->position.y, 0.01f) << member << " at " << c->position.x;
     }
@@ -401,7 +403,7 @@ TEST_F(c_chapter_standing_test, two_sent_to_the_quays_edge_stand_on_it_side_by_s
 }
 
 // The alarm sends the hall's workers to their nearer exit: they stop there
-// side by side, not as one figure.
+// side by side, not as one figure (a figure's width apart at least).
 TEST_F(c_chapter_standing_test, workers_sent_to_one_exit_stop_side_by_side)
 {
     using ch5 = c_application_state_game_ch5;
@@ -427,6 +429,7 @@ TEST_F(c_chapter_standing_test, workers_sent_to_one_exit_stop_side_by_side)
         for (uint32_t j = 0; j < i; ++j) {
             const mm_vec3 a = chapter->workers[i]->position;
             const mm_vec3 b = chapter->workers[j]->position;
-            EXPECT_GE(std::fabs(a.x - b.x) + std::fabs(a.y - b.y), APART) << "workers " << j << " and " << i;
+            EXPECT_GE(std::fabs(a.x - b.x) + std::fabs(a.y - b.y), 2.0f * FIGURE_HALF_WIDTH)
+                << "workers " << j << " and " << i;
         }
 }

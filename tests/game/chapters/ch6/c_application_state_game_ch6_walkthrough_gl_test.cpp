@@ -54,7 +54,9 @@ protected:
         return walk_to(ch6::POINT_NAMES[id]) && talk(point(id));
     }
 
-    // The current character onto platform k, anywhere on its floor.
+    // The current character onto platform k, anywhere on its floor, and
+    // at a stop there: a button pressed while he still walks would end his
+    // walk short of it.
     bool board(int k)
     {
         const c_stage_lift* lift = chapter()->platform(k);
@@ -62,7 +64,9 @@ protected:
         const mm_vec3 b = lift->platform_node_2->position;
         const float step = 2.0f * PLATFORM_CLICK_SPREAD / float(PLATFORM_CLICK_STEPS);
         const float x = 0.5f * (a.x + b.x) - PLATFORM_CLICK_SPREAD + step * float(choose(PLATFORM_CLICK_STEPS + 1));
-        return walk_to_point({x, a.y, a.z}, "a platform");
+        const c_scene_character_object* c = state->current_character;
+        return walk_to_point({x, a.y, a.z}, "a platform") &&
+               wait_for([c] { return !c->moving; }, WALK_TICKS, "a stop on the platform");
     }
 
     bool pair_still(const c_stage_lift_pair& pair, int budget = 6000)
