@@ -316,7 +316,8 @@ mm_vec3 short_of_slide(const c_application_state_game::platform_floor& platform,
     if (a.x == b.x)
         return spot;
     const float way = walker->position.x < spot.x ? 1.0f : -1.0f;
-    const float slide = std::fmin(walker->run_selected ? RUN_SLIDE : WALK_SLIDE, std::fabs(spot.x - walker->position.x));
+    const float pace_slide = walker->run_selected ? RUN_SLIDE : WALK_SLIDE;
+    const float slide = std::fmin(pace_slide, std::fabs(spot.x - walker->position.x));
     const float low = std::fmin(a.x, b.x) + PLATFORM_AIM_INSIDE;
     const float high = std::fmax(a.x, b.x) - PLATFORM_AIM_INSIDE;
     const float x = std::fmax(low, std::fmin(high, spot.x - way * slide));
