@@ -37,10 +37,14 @@ const float BASIN_FLOOR = -5.5f;
 const float RESERVOIR_WEST = -25.0f;
 const float RESERVOIR_EAST = -15.5f;
 const float UPPER_Y = 3.0f;
+// The crane, the cargo platform it carries and the boat it sets it down on
+// stand behind the quay's walkway, so that nobody walks or stops inside
+// them.
+const float MACHINERY_Z = 1.2f;
 // The crane's beam: the carriage rides at this height over the boat and the
 // cargo platform.
-const mm_vec3 CRANE_AT = {-17.0f, 6.5f, 0.0f};
-const mm_vec3 BOAT_AT = {-20.0f, WATER_TOP, 0.0f};
+const mm_vec3 CRANE_AT = {-17.0f, 6.5f, MACHINERY_Z};
+const mm_vec3 BOAT_AT = {-20.0f, WATER_TOP, MACHINERY_Z};
 const mm_vec3 BOAT_HALF = {1.6f, 0.3f, 0.8f};
 const float CARGO_X = -12.5f;
 // The platform's box, its origin on the ground.
@@ -88,7 +92,7 @@ bool write_docks(mm_file_system& files)
     mesh.begin_part("laboratory_floor", BOARDS, LB_GROUP_LIT);
     mesh.add_box({47.0f, UPPER_Y - 0.2f, -2.0f}, {62.0f, UPPER_Y, 2.0f}, 2.0f);
     mesh.begin_part("beam", METAL, LB_GROUP_SHADOW_ONLY);
-    mesh.add_box({-26.0f, CRANE_AT.y + 0.3f, -0.3f}, {-10.0f, CRANE_AT.y + 0.6f, 0.3f}, 1.0f);
+    mesh.add_box({-26.0f, CRANE_AT.y + 0.3f, CRANE_AT.z - 0.3f}, {-10.0f, CRANE_AT.y + 0.6f, CRANE_AT.z + 0.3f}, 1.0f);
     // The guard's catwalk: a deck under its walk with a rail behind.
     mesh.begin_part("catwalk", METAL, LB_GROUP_LIT);
     mesh.add_box({CATWALK_WEST - CATWALK_OVERHANG, CATWALK_Y - CATWALK_DECK, -CATWALK_HALF_DEPTH},
@@ -153,8 +157,9 @@ using node_place = lb_node_place;
 const node_place WEST_BANK[] = {
     {"guard_west", {-34.0f, 0.0f, 0.0f}}, {"guard_east", {-29.0f, 0.0f, 0.0f}}, {"res_b1", {-26.0f, 0.0f, 0.0f}},
 };
+// The quay reaches its edge over the reservoir, where the ladder's head is.
 const node_place QUAY[] = {
-    {"res_a1", {-15.0f, 0.0f, 0.0f}},      {"cargo_quay", {-12.5f, 0.0f, 0.0f}},
+    {"res_a1", {RESERVOIR_EAST, 0.0f, 0.0f}}, {"cargo_quay", {CARGO_X, 0.0f, 0.0f}},
     {"crane_foot", {-10.0f, 0.0f, 0.0f}},  {"alarm_foot", {-3.5f, 0.0f, 0.0f}},
     {"start", {0.0f, 0.0f, 0.0f}},         {"intro", {3.0f, 0.0f, 0.0f}},
     {"barrels", {6.0f, 0.0f, 0.0f}},       {"cargo_shed", {9.0f, 0.0f, 0.0f}},
@@ -181,8 +186,10 @@ const node_place LABORATORY[] = {
 };
 // The reservoir's bed, from the quay's edge down and across to the west
 // bank; the three links down from the banks are closed until it is drained.
+// The links down from the quay's edge stand upright, so that a walk
+// ending at the edge never brakes on down them.
 const node_place BED[] = {
-    {"res_a2a", {-16.5f, BASIN_FLOOR, 0.3f}}, {"res_a2b", {-16.5f, BASIN_FLOOR, -0.3f}},
+    {"res_a2a", {RESERVOIR_EAST, BASIN_FLOOR, 0.3f}}, {"res_a2b", {RESERVOIR_EAST, BASIN_FLOOR, -0.3f}},
     {"res_b2", {-24.0f, BASIN_FLOOR, 0.0f}},
 };
 // The guard's catwalk, far above the quay, from the west bank to the alarm.
@@ -241,22 +248,23 @@ struct marker_place {
 };
 
 // Points of interest stand 2 above the ground: the entity made at one lies
-// 2 below its marker.
+// 2 below its marker. The boat's stands on the quay a step in from its edge:
+// whoever goes to it stops on the quay, not on the ladder's head.
 const marker_place POINTS_OF_INTEREST[] = {
     {"docks_barrels", {6.0f, 2.0f, 0.0f}},       {"dockscargo1", {8.0f, 2.0f, 0.0f}},
     {"barrel", {9.5f, 2.0f, 0.0f}},              {"basement_tank", {16.5f, 2.0f, 0.0f}},
     {"equipment_room1_pipe", {22.5f, 2.0f, 0.0f}}, {"tobelequipment", {23.5f, 2.0f, 0.0f}},
     {"equipment_room1", {25.5f, 2.0f, 0.0f}},    {"equipment_room2", {28.5f, 2.0f, 0.0f}},
     {"tobelequipment2", {30.0f, 2.0f, 0.0f}},    {"equipment_room3", {31.5f, 2.0f, 0.0f}},
-    {"lab1", {52.5f, UPPER_Y + 2.0f, 0.0f}},     {"boat", {-15.5f, 2.0f, 0.0f}},
+    {"lab1", {52.5f, UPPER_Y + 2.0f, 0.0f}},     {"boat", {-14.8f, 2.0f, 0.0f}},
     {"fire_alarm", {-3.5f, 2.0f, 0.0f}},         {"crane_control", {-10.0f, 2.0f, 0.0f}},
     {"res_valve", {-6.5f, 2.0f, 0.0f}},
 };
 
 const marker_place POSITIONS[] = {
     {"trigger_intro", {3.0f, 0.0f, 0.0f}},
-    {"cargo_connect", {CARGO_X, CARGO_MAX.y + HOOK_OVER_CARGO, 0.0f}},
-    {"cargo_disconnect", {BOAT_AT.x, BOAT_AT.y + BOAT_HALF.y + CARGO_MAX.y + HOOK_OVER_CARGO, 0.0f}},
+    {"cargo_connect", {CARGO_X, CARGO_MAX.y + HOOK_OVER_CARGO, MACHINERY_Z}},
+    {"cargo_disconnect", {BOAT_AT.x, BOAT_AT.y + BOAT_HALF.y + CARGO_MAX.y + HOOK_OVER_CARGO, MACHINERY_Z}},
     {"lab_door_key", {55.0f, UPPER_Y + 0.5f, 0.0f}},
     {"cp_dockside_t", {5.5f, 0.0f, 0.0f}},
     {"cp_dockside_b", {4.5f, 0.0f, 0.0f}},
@@ -327,7 +335,8 @@ void build_dsy(mm_context* context, c_scene& scene)
     second->position = {-30.0f, 0.0f, 0.0f};
     second->wait = 1.0f;
     add_stub(scene, "brask", 2, {0.0f, 0.0f, 0.0f}, nullptr);
-    add_stub(scene, "tobel", 4, {1.0f, 0.0f, 0.0f}, nullptr);
+    // Tobel a step behind Brask, out of his way to the intro's trigger.
+    add_stub(scene, "tobel", 4, {-1.0f, 0.0f, 0.0f}, nullptr);
     add_stub(scene, "lirenne", 1, {38.5f, 0.0f, 0.0f}, nullptr);
     add_stub(scene, "fire_alarm_guard", 0, {-32.0f, 0.0f, 0.0f}, patrol);
 
@@ -344,8 +353,8 @@ void build_dsy(mm_context* context, c_scene& scene)
         {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 5.4f, 1.2f}},
         {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 6.8f, 1.2f}},
         {LB_WINCH_BODY, CRANE_AT},
-        {LB_WINCH_HOOK, {CRANE_AT.x, CRANE_AT.y - 1.5f, 0.0f}},
-        {MESH_CARGO, {CARGO_X, 0.0f, 0.0f}},
+        {LB_WINCH_HOOK, {CRANE_AT.x, CRANE_AT.y - 1.5f, CRANE_AT.z}},
+        {MESH_CARGO, {CARGO_X, 0.0f, MACHINERY_Z}},
         {MESH_WATER_SURFACE, {0.0f, WATER_TOP, 0.0f}},
         {MESH_WATER_BODY, {0.0f, WATER_TOP, 0.0f}},
         {MESH_BOAT, BOAT_AT},
@@ -354,7 +363,7 @@ void build_dsy(mm_context* context, c_scene& scene)
         scene.meshes.add_mesh(context, mm_string(m.file), lb_at(m.position.x, m.position.y, m.position.z));
 
     lb_set_night(scene);
-    add_lamp(context, scene, {CRANE_AT.x, CRANE_AT.y + 1.5f, 0.0f});
+    add_lamp(context, scene, {CRANE_AT.x, CRANE_AT.y + 1.5f, CRANE_AT.z});
     add_lamp(context, scene, {LIFT_X, 0.5f, 0.0f});
     // The alarm's lamp over its button.
     c_scene_light_omni* alarm = scene.lights.add_omni(context);

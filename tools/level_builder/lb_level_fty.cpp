@@ -43,8 +43,11 @@ const float TUNNEL = -1.6f;
 const float MARKER_RISE = 2.0f;
 const float LIFT_X = -4.0f;
 const float LIFT_Z = 0.0f;
+// The crane and the machinery it carries stand behind the hall's walkway,
+// so that nobody walks or stops inside the machinery.
+const float MACHINERY_Z = 1.2f;
 // The crane's beam over the machinery and its drop point.
-const mm_vec3 CRANE_AT = {64.0f, 6.5f, 0.0f};
+const mm_vec3 CRANE_AT = {64.0f, 6.5f, MACHINERY_Z};
 const float CARGO_X = 61.0f;
 const float DROP_X = 67.0f;
 // The machinery's box, its origin on the ground.
@@ -186,8 +189,8 @@ const marker_place POSITIONS[] = {
     {"trigger_chimneys", {6.0f, ROOF, 0.0f}},
     {"trigger_vents", {10.0f, ROOF, 0.0f}},
     {"trigger_vehicle_factory", {14.0f, ROOF, 0.0f}},
-    {"cargo_connect", {CARGO_X, CARGO_MAX.y + HOOK_OVER_CARGO, 0.0f}},
-    {"cargo_disconnect", {DROP_X, CARGO_MAX.y + HOOK_OVER_CARGO, 0.0f}},
+    {"cargo_connect", {CARGO_X, CARGO_MAX.y + HOOK_OVER_CARGO, MACHINERY_Z}},
+    {"cargo_disconnect", {DROP_X, CARGO_MAX.y + HOOK_OVER_CARGO, MACHINERY_Z}},
     {"pvalve_1", {84.0f, 1.0f, -1.0f}},
     {"pvalve_2", {86.0f, 1.0f, -1.0f}},
     {"pvalve_3", {88.0f, 1.0f, -1.0f}},
@@ -403,8 +406,8 @@ void lb_build_fty(mm_context* context, c_scene& scene)
         {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 9.4f, LIFT_Z + 1.2f}},
         {LB_LIFT_ENGINE_WHEEL, {LIFT_X + 0.7f, 10.8f, LIFT_Z + 1.2f}},
         {LB_WINCH_BODY, CRANE_AT},
-        {LB_WINCH_HOOK, {CRANE_AT.x, CRANE_AT.y - 1.5f, 0.0f}},
-        {MESH_MACHINERY, {CARGO_X, GROUND, 0.0f}},
+        {LB_WINCH_HOOK, {CRANE_AT.x, CRANE_AT.y - 1.5f, CRANE_AT.z}},
+        {MESH_MACHINERY, {CARGO_X, GROUND, MACHINERY_Z}},
         {MESH_CRUCIBLE, {CRUCIBLE_X, GROUND, TRACK_Z}},
         {MESH_CART, {CART_X, WHEEL_RADIUS, TRACK_Z}},
         {MESH_CART_WHEEL, {CART_X - 0.7f, WHEEL_RADIUS, TRACK_Z - 0.7f}},
@@ -424,7 +427,7 @@ void lb_build_fty(mm_context* context, c_scene& scene)
     down.rows[1] = {0.0f, 0.0f, 1.0f};
     down.rows[2] = {0.0f, -1.0f, 0.0f};
     c_scene_light_spot* spot = scene.lights.add_spot(8.0f, 0.9f, context);
-    spot->camera.position = {CRANE_AT.x, CRANE_AT.y + 1.5f, 0.0f};
+    spot->camera.position = {CRANE_AT.x, CRANE_AT.y + 1.5f, CRANE_AT.z};
     spot->camera.rotation = down;
     spot->max_range = spot->range;
     spot->color = {1.0f, 0.95f, 0.8f};

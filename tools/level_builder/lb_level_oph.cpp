@@ -57,6 +57,9 @@ const float PLATFORM_UPPER[] = {MID, MID, TOP, TOP};
 const float PLATFORM_HALF_WIDTH = 1.0f;
 // The free sandbags lie farther from x 0 than every platform's.
 const float FREE_SANDBAG_X[] = {26.0f, 27.5f};
+// Every sandbag lies behind the walkway, so that whoever stands at one is
+// seen in front of it, not inside it.
+const float SANDBAG_Z = 0.6f;
 
 // Street, stage, mezzanine, top and roof; the platforms' nodes and landings
 // come from the platform table.
@@ -192,7 +195,7 @@ void add_platform(mm_context* context, c_scene& scene, int number)
     }
     scene.meshes.add_mesh(context, mm_string(MESH_PLATFORM), lb_at(p.x, p.height, 0.0f));
     scene.meshes.add_mesh(context, mm_string(MESH_WHEEL), lb_at(p.x, p.height + WHEEL_RISE, -1.2f));
-    scene.meshes.add_mesh(context, mm_string(MESH_SANDBAG), lb_at(p.x, p.height, -0.6f));
+    scene.meshes.add_mesh(context, mm_string(MESH_SANDBAG), lb_at(p.x, p.height, SANDBAG_Z));
     snprintf(name, sizeof name, "sandbag_%d", number);
     scene.positions.add_marker(mm_string(name), p.x, p.height + MARKER_RISE, 0.0f);
 }
@@ -422,7 +425,7 @@ void lb_build_oph(mm_context* context, c_scene& scene)
     for (const auto& w : walkways)
         link_chain(scene, w.names, w.count);
     for (float x : FREE_SANDBAG_X)
-        scene.meshes.add_mesh(context, mm_string(MESH_SANDBAG), lb_at(x, LOW, -0.6f));
+        scene.meshes.add_mesh(context, mm_string(MESH_SANDBAG), lb_at(x, LOW, SANDBAG_Z));
     scene.meshes.add_mesh(context, mm_string(MESH_OPERA), mm_transform());
 
     lb_set_night(scene);

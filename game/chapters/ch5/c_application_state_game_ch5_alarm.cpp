@@ -78,7 +78,9 @@ void c_application_state_game_ch5::step_evacuation()
     if (evacuation_ticks - last_evacuation_order > EVACUATION_INTERVAL && workers.count()) {
         c_scene_character_object* worker = workers[uint32_t(mm_rand()) % workers.count()];
         const float middle = (exit_left.x + exit_right.x) * 0.5f;
-        worker->walk_to(worker->position.x < middle ? exit_left : exit_right);
+        // Each stops beside those already at the exit or bound for it,
+        // as a clicked walker does, rather than inside them.
+        worker->walk_to(order_goal(worker, worker->position.x < middle ? exit_left : exit_right));
         last_evacuation_order = evacuation_ticks;
     }
     if (evacuation_ticks > EVACUATION_TICKS)

@@ -282,11 +282,12 @@ public:
     // rest or inside a closed door's leaf.
     bool crowded(const c_scene_character_object* c);
     // Where a walk ordered to target ends: a click on a standing lift's
-    // cabin or a platform takes its free place nearest the click, or when
-    // all are taken the nearest free spot beside it; a click on a spot
-    // where someone other than a guard comes to rest (or walks to, a guard
-    // aside) takes the nearest free spot on the walker's side of it (else
-    // on the other), short of any door; else target.
+    // cabin takes its free place nearest the click, a click on a platform
+    // its free spot nearest the click, wholly on its floor (when all are
+    // taken, the nearest free spot beside it); a click on a spot where
+    // someone other than a guard comes to rest (or walks to, a guard aside)
+    // takes the nearest free spot on the walker's side of it (else on the
+    // other), short of any door; else target.
     mm_vec3 order_goal(const c_scene_character_object* walker, const mm_vec3& target);
     // Whether c stands on a cover node (not along a link).
     static bool on_cover_node(const c_scene_character_object* c);
@@ -294,6 +295,10 @@ public:
     // drawn, from wall to wall and from floor to roof; floor_point is then
     // the point of its floor under the pointer (of the nearest such cabin).
     bool drawn_cabin_floor(const mm_segment& ray, mm_vec3* floor_point) const;
+    // Whether ray meets a platform's slab as drawn (its top or its front
+    // face); floor_point is then the point of its floor under the pointer,
+    // on the line of its ends (of the nearest such slab).
+    bool drawn_platform_floor(const mm_segment& ray, mm_vec3* floor_point) const;
     // While a scripted scene holds the player's input (input_locked) or the
     // chapter fades out to its end, no guard notices or shoots the party:
     // every party-faction character becomes a bystander for the scene, and
@@ -463,12 +468,17 @@ public:
     bool target_locked = false;
     bool moved = false;
     bool gamepad_mode = false;
-    // Floors a chapter moves besides lifts (a stage's platforms), each from
-    // one end node to the other: a click on one takes its free end nearest
-    // the click, and a member on one gives way only to its other end.
+    // Floors a chapter moves besides lifts (a stage's platforms), each drawn
+    // as a slab from one end node to the other, half_depth either side of
+    // their depth and thickness under them. Whoever stands anywhere on it
+    // stands on the link between its ends. A click on one, or on its slab
+    // as drawn, takes the free spot of it nearest the click, wholly on its
+    // floor; a member on one gives way only to another such spot.
     struct platform_floor {
         const c_scene_path_node* end_1;
         const c_scene_path_node* end_2;
+        float half_depth;
+        float thickness;
     };
     mm_array<platform_floor> platforms;
 
@@ -478,8 +488,8 @@ public:
     mm_vec3 pick_play_plane(mm_context* context, int x, int y) const;
     // Where a left click at window pixel (x, y) sends the walker, before
     // order_goal: the floor under the pointer of a standing lift's cabin
-    // drawn there, else the point picked on the play plane lowered to the
-    // feet.
+    // drawn there, else of a platform's slab drawn there, else the point
+    // picked on the play plane lowered to the feet.
     mm_vec3 click_target(mm_context* context, int x, int y) const;
     // True while the HUD's backdrop is shown fully black (the title card,
     // a chapter's blackout): the toolbar under it cannot be seen and takes

@@ -161,13 +161,13 @@ mm_vec3 c_application_state_game::pick_play_plane(mm_context* context, int x, in
 
 mm_vec3 c_application_state_game::click_target(mm_context* context, int x, int y) const
 {
-    // A standing cabin drawn under the pointer takes the click, though a
-    // link drawn across in front of it (a stair) may pass nearer the point
-    // on the play plane.
+    // A standing cabin or a platform's slab drawn under the pointer takes
+    // the click, though a link drawn across in front of it (a stair, a
+    // ladder) may pass nearer the point on the play plane.
     mm_vec3 point = {0.0f, 0.0f, 0.0f};
     mm_segment ray;
     if (picking_ray(camera, context, x, y, &ray)) {
-        if (drawn_cabin_floor(ray, &point))
+        if (drawn_cabin_floor(ray, &point) || drawn_platform_floor(ray, &point))
             return point;
         point = play_plane_point(ray);
     }

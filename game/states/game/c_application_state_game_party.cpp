@@ -467,11 +467,22 @@ bool stands(const c_scene_lift* lift)
 }
 
 // A floor that carries whoever stands on it: a standing lift's cabin (its
-// three nodes a step apart are its places) or a chapter's platform (its two
-// end nodes, at its edges).
+// three nodes a step apart are its places) or a chapter's platform (any
+// spot of the link between its end nodes, wholly on its floor).
 struct carrying_floor {
     const c_scene_path_node* places[3];
+    const c_application_state_game::platform_floor* platform; // null for a cabin
 };
+
+// A rider stands at least this far inside a platform's end nodes: his
+// figure wholly on its floor.
+const float PLATFORM_FOOTING = 0.35f;
+// A walker brakes to a stop past where his walk ends: from his full pace
+// about this far at a walk, this far at a run. A walk onto a platform ends
+// that much short of the spot it is for, though never off the platform.
+const float WALK_SLIDE = 0.1f;
+const float RUN_SLIDE = 0.65f;
+const float PLATFORM_AIM_INSIDE = 0.05f;
 
 // The carrying floor that holds point, if any.
 bool carrying_floor_at(c_scene& scene, const mm_array<c_application_state_game::platform_floor>& platforms,
@@ -484,14 +495,14 @@ bool carrying_floor_at(c_scene& scene, const mm_array<c_application_state_game::
     for (auto* n = scene.machinery.lifts.head(); n; n = n->next) {
         const c_scene_lift* lift = n->payload;
         if (stands(lift) && holds(lift->cabin_node_a, lift->cabin_node_b, CABIN_EDGE)) {
-            *floor = {{lift->cabin_node_a, lift->reference_node, lift->cabin_node_b}};
+            *floor = {{lift->cabin_node_a, lift->reference_node, lift->cabin_node_b}, nullptr};
             return true;
         }
     }
     for (uint32_t i = 0; i < platforms.count(); ++i) {
         const c_application_state_game::platform_floor& p = platforms[i];
         if (p.end_1 && p.end_2 && holds(p.end_1, p.end_2, ON_NETWORK)) {
-            *floor = {{p.end_1, p.end_2, nullptr}};
+            *floor = {{p.end_1, p.end_2, nullptr}, &p};
             return true;
         }
     }
@@ -535,6 +546,57 @@ mm_vec3 beside_full_floor(c_scene& scene, const mm_array<c_application_state_gam
                                [&](const mm_vec3& p) { return !carrying_floor_at(scene, platforms, p, &under); })
                ? spot
                : target;
+}
+
+// The free spots of a platform's floor, about SPOT_STEP apart from one
+// footing to the other, nearest point first, offered to take until it takes
+// one; false when it took none.
+template <typename Take>
+bool take_free_platform_spot(c_scene& scene, const c_application_state_game::platform_floor& platform,
+                             const c_scene_character_object* self, const mm_vec3& point, Take take)
+{
+    const mm_vec3 a = platform.end_1->position;
+    const mm_vec3 b = platform.end_2->position;
+    const float length = (b - a).length();
+    const float footing = std::fmin(PLATFORM_FOOTING, 0.5f * length);
+    const int steps = int((length - 2.0f * footing) / SPOT_STEP + 0.5f);
+    auto spot = [&](int k) {
+        const float along = steps > 0 ? footing + (length - 2.0f * footing) * float(k) / float(steps) : 0.5f * length;
+        return length > 0.0f ? a + (b - a) * (along / length) : a;
+    };
+    // The spot nearest point, then outward from it both ways.
+    int nearest = 0;
+    for (int k = 1; k <= steps; ++k)
+        if (std::fabs(spot(k).x - point.x) < std::fabs(spot(nearest).x - point.x))
+            nearest = k;
+    for (int d = 0; d <= steps; ++d)
+        for (int side = d == 0 ? 1 : -1; side <= 1; side += 2) {
+            const int k = nearest + side * d;
+            if (k < 0 || k > steps)
+                continue;
+            const mm_vec3 at = spot(k);
+            if (free_spot(scene, self, at) && take(at))
+                return true;
+        }
+    return false;
+}
+
+// Where a walk to spot on a platform ends, so that the walker's braking
+// brings him to a stop there.
+mm_vec3 short_of_slide(const c_application_state_game::platform_floor& platform,
+                       const c_scene_character_object* walker, const mm_vec3& spot)
+{
+    const mm_vec3 a = platform.end_1->position;
+    const mm_vec3 b = platform.end_2->position;
+    if (a.x == b.x)
+        return spot;
+    const float way = walker->position.x < spot.x ? 1.0f : -1.0f;
+    const float pace_slide = walker->run_selected ? RUN_SLIDE : WALK_SLIDE;
+    const float slide = std::fmin(pace_slide, std::fabs(spot.x - walker->position.x));
+    const float low = std::fmin(a.x, b.x) + PLATFORM_AIM_INSIDE;
+    const float high = std::fmax(a.x, b.x) - PLATFORM_AIM_INSIDE;
+    const float x = std::fmax(low, std::fmin(high, spot.x - way * slide));
+    return a + (b - a) * ((x - a.x) / (b.x - a.x));
 }
 
 struct character_card {
@@ -636,8 +698,8 @@ bool c_application_state_game::on_cover_node(const c_scene_character_object* c)
 mm_vec3 c_application_state_game::order_goal(const c_scene_character_object* walker, const mm_vec3& target)
 {
     // The walk ends at the network point nearest the target; on a carrying
-    // floor, at its free place nearest it, so its riders always fit
-    // wherever they are clicked in.
+    // floor, at its free place nearest it (on a platform, its free spot
+    // wholly on it), so its riders always fit wherever they are clicked in.
     c_scene_path_link* link = nullptr;
     float fraction = 0.0f;
     mm_vec3 point = target;
@@ -646,6 +708,16 @@ mm_vec3 c_application_state_game::order_goal(const c_scene_character_object* wal
         return target;
     carrying_floor floor;
     if (carrying_floor_at(scene, platforms, point, &floor)) {
+        if (floor.platform) {
+            mm_vec3 spot = target;
+            const bool found = take_free_platform_spot(scene, *floor.platform, walker, point,
+                                                       [&spot](const mm_vec3& free) {
+                                                           spot = free;
+                                                           return true;
+                                                       });
+            return found ? short_of_slide(*floor.platform, walker, spot)
+                         : beside_full_floor(scene, platforms, walker, floor, target);
+        }
         const c_scene_path_node* place = free_place(scene, floor, walker, point);
         return place ? place->position : beside_full_floor(scene, platforms, walker, floor, target);
     }
@@ -702,6 +774,45 @@ bool c_application_state_game::drawn_cabin_floor(const mm_segment& ray, mm_vec3*
     return found;
 }
 
+bool c_application_state_game::drawn_platform_floor(const mm_segment& ray, mm_vec3* floor_point) const
+{
+    // The slab's top, and its front face toward the camera; the slab
+    // nearest along the ray counts.
+    float nearest = 0.0f;
+    bool found = false;
+    for (uint32_t i = 0; i < platforms.count(); ++i) {
+        const platform_floor& p = platforms[i];
+        if (!p.end_1 || !p.end_2)
+            continue;
+        const mm_vec3& a = p.end_1->position;
+        const mm_vec3& b = p.end_2->position;
+        mm_plane top;
+        top.normal = {0.0f, 1.0f, 0.0f};
+        top.d = a.y;
+        mm_plane front;
+        front.normal = {0.0f, 0.0f, -1.0f};
+        front.d = -(a.z - p.half_depth);
+        mm_vec3 hits[2];
+        const bool met[2] = {ray.intersect_plane(top, hits[0]) && std::fabs(hits[0].z - a.z) <= p.half_depth,
+                             ray.intersect_plane(front, hits[1]) && hits[1].y <= a.y &&
+                                 hits[1].y >= a.y - p.thickness};
+        for (int face = 0; face < 2; ++face) {
+            const mm_vec3& hit = hits[face];
+            if (!met[face] || hit.x < std::fmin(a.x, b.x) || hit.x > std::fmax(a.x, b.x))
+                continue;
+            const mm_vec3 along = hit - ray.start;
+            const float distance = mm_vec3_dot(along, along);
+            if (found && distance >= nearest)
+                continue;
+            found = true;
+            nearest = distance;
+            const float t = b.x != a.x ? (hit.x - a.x) / (b.x - a.x) : 0.0f;
+            *floor_point = a + (b - a) * t;
+        }
+    }
+    return found;
+}
+
 bool c_application_state_game::step_aside(c_scene_character_object* member, const mm_vec3* near, float reach)
 {
     // A free node along the network first, else the nearest free spot
@@ -719,6 +830,8 @@ bool c_application_state_game::step_aside(c_scene_character_object* member, cons
     // it, or none.
     carrying_floor floor;
     if (carrying_floor_at(scene, platforms, at, &floor)) {
+        if (floor.platform)
+            return take_free_platform_spot(scene, *floor.platform, member, at, go);
         const c_scene_path_node* place = free_place(scene, floor, member, at);
         return place && go(place->position);
     }

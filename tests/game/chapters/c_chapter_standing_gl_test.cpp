@@ -1,20 +1,25 @@
 // Where the chapters' people stand: everyone a talk button or talk trigger
 // speaks with stands as a figure at that talk, turned toward the party
-// coming; and the party, played through the game's own input, ends a step
-// apart after one member follows another and after a lift ride with all
-// three aboard.
+// coming; the party, played through the game's own input, ends a step
+// apart after one member follows another, after a lift ride with all three
+// aboard, at the intro's talk and at the quay's edge; nobody walks or stops
+// inside a prop on the walkway; and workers sent to one exit stop side by
+// side.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include "game/chapters/ch1/c_application_state_game_ch1.h"
 #include "game/chapters/ch2/c_application_state_game_ch2.h"
 #include "game/chapters/ch3/c_application_state_game_ch3.h"
 #include "game/chapters/ch4/c_application_state_game_ch4.h"
+#include "game/chapters/ch5/c_application_state_game_ch5.h"
 #include "game/chapters/ch6/c_application_state_game_ch6.h"
 #include "game/chapters/ch7/c_application_state_game_ch7.h"
 #include "game/play/c_scene_ui_button_take_down.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/world/characters/c_scene_character_object.h"
+#include "game/world/c_scene_mesh_model_instance.h"
 #include "game/world/characters/c_scene_entity_object.h"
+#include "game/world/machinery/c_scene_attached_body.h"
 #include "game/world/machinery/c_scene_lift.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +41,17 @@ const float APART = 0.6f;
 const int SETTLE_TICKS = 240;
 // The title card is over and input reaches the game from here.
 const int INPUT_TICKS = 250;
+// A figure as drawn: this far either side of its feet in x, a flat sheet
+// at their depth.
+const float FIGURE_HALF_WIDTH = 0.25f;
+
+// A prop standing on the walkway: its box's middle at its feet, and its
+// half extents in x and z.
+struct prop_box {
+    mm_vec3 at;
+    float half_x;
+    float half_z;
+};
 
 } // namespace
 
@@ -79,6 +95,15 @@ protected:
         click(x, y);
         c_scene_character_object* c = state->current_character;
         return wait_for([c] { return !c->moving && c->action == 0; }, WALK_TICKS, "a stop");
+    }
+
+    // Where c stands inside a prop or behind its front (beside it in x, the
+    // prop's front at or before his depth), as "x, z", else empty.
+    static std::string inside(const c_scene_character_object* c, const prop_box& prop)
+    {
+        const bool beside = std::fabs(c->position.x - prop.at.x) < prop.half_x + FIGURE_HALF_WIDTH;
+        const bool hidden = prop.at.z - prop.half_z <= c->position.z;
+        return beside && hidden ? std::to_string(c->position.x) + ", " + std::to_string(c->position.z) : "";
     }
 
     // Every pair of the party, when closer than APART, as "a-b d".
@@ -286,4 +311,152 @@ TEST_F(c_chapter_standing_test, vimsel_makes_room_himself_by_his_leader)
     EXPECT_NEAR(brask_x, brask->position.x, 0.05f) << "Brask gave way";
     EXPECT_GE(std::fabs(vimsel->position.x - lirenne->position.x), APART) << vimsel->position.x;
     EXPECT_GE(std::fabs(vimsel->position.x - brask->position.x), APART) << vimsel->position.x;
+}
+
+// The intro's trigger stops Brask's first walk: Tobel is not where he stops.
+TEST_F(c_chapter_standing_test, the_intro_talk_finds_brask_and_tobel_a_step_apart)
+{
+    enter_at(new c_application_state_game_ch2, 2, 0);
+    tick(INPUT_TICKS);
+    const mm_vec3 trigger = state->get_position(mm_string("trigger_intro"));
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(select("brask"));
+    ASSERT_TRUE(pixel_of({trigger.x + 1.0f, trigger.y + 1.0f, 1.0f}, &x, &y));
+    click(x, y);
+    ASSERT_TRUE(wait_for([this] { return state->dialogue_active; }, WALK_TICKS, "the talk"));
+    // Through the talk, as Brask brakes and after.
+    for (int i = 0; i < SETTLE_TICKS && state->dialogue_active; ++i) {
+        ASSERT_EQ(std::vector<std::string>{}, crowded_pairs()) << "step " << i;
+        tick();
+    }
+}
+
+// Walking past a prop that stands on the walkway, and clicked onto it, a
+// member is seen in front of it, never inside it: chapter 2's cargo
+// platform on the quay, chapter 5's machinery where it stands and where
+// the crane sets it down, and chapter 6's free sandbags.
+TEST_F(c_chapter_standing_test, nobody_walks_or_stops_inside_a_prop_on_the_walkway)
+{
+    const struct {
+        int32_t level;
+        int32_t checkpoint;
+        const char* member;
+        float start_x; // walked to first, the prop in sight
+        std::function<prop_box(c_application_state_game*)> prop;
+        std::vector<float> clicks; // x on the prop's floor, in order
+    } rows[] = {
+        {2, 0, "brask", -8.5f,
+         [](c_application_state_game* g) {
+             auto* c = static_cast<c_application_state_game_ch2*>(g);
+             return prop_box{c->cargo->target->transform.position, 0.6f, 0.6f};
+         },
+         {-10.5f, -12.5f, -14.6f, -12.2f, -9.0f}},
+        {5, 2, "tobel", 58.5f,
+         [](c_application_state_game* g) {
+             auto* c = static_cast<c_application_state_game_ch5*>(g);
+             return prop_box{c->cargo->target->transform.position, 0.6f, 0.6f};
+         },
+         {61.0f, 63.5f, 60.6f, 59.5f}},
+        {5, 2, "lirenne", 64.0f,
+         [](c_application_state_game* g) {
+             auto* c = static_cast<c_application_state_game_ch5*>(g);
+             mm_vec3 at = c->cargo_drop_point;
+             at.y = 0.0f;
+             return prop_box{at, 0.6f, 0.6f};
+         },
+         {65.5f, 67.0f, 68.5f, 66.8f}},
+        {6, 3, "lirenne", 24.0f,
+         [](c_application_state_game* g) {
+             auto* c = static_cast<c_application_state_game_ch6*>(g);
+             return prop_box{c->free_sandbag_a->transform.position, 0.25f, 0.2f};
+         },
+         {26.0f, 27.5f, 25.8f}},
+        {6, 3, "fennick", 28.0f,
+         [](c_application_state_game* g) {
+             auto* c = static_cast<c_application_state_game_ch6*>(g);
+             return prop_box{c->free_sandbag_b->transform.position, 0.25f, 0.2f};
+         },
+         {27.5f, 26.0f, 27.7f}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("chapter " + std::to_string(row.level) + ", " + row.member);
+        enter_at(make_chapter(row.level), row.level, row.checkpoint);
+        tick(INPUT_TICKS);
+        const prop_box prop = row.prop(state.get());
+        ASSERT_TRUE(select(row.member));
+        c_scene_character_object* c = state->current_character;
+        ASSERT_TRUE(walk_to_point({row.start_x, prop.at.y, 0.0f}, "the prop's floor"));
+        for (float click_x : row.clicks) {
+            SCOPED_TRACE("clicked at x " + std::to_string(click_x));
+            int x = 0;
+            int y = 0;
+            ASSERT_TRUE(pixel_of({click_x, prop.at.y + 0.5f, prop.at.z}, &x, &y));
+            click(x, y);
+            for (int i = 0; i < WALK_TICKS && (c->moving || c->action != 0); ++i) {
+                ASSERT_EQ("", inside(c, prop)) << "walking";
+                tick();
+            }
+            tick(SETTLE_TICKS);
+            EXPECT_EQ("", inside(c, prop)) << "standing";
+        }
+        leave();
+    }
+}
+
+// The reservoir drained (its valve opened by the chapter, as its button
+// does), two members sent to the boat's point at the quay's edge stop on
+// the quay, a step apart, not a step down its ladder.
+TEST_F(c_chapter_standing_test, two_sent_to_the_quays_edge_stand_on_it_side_by_side)
+{
+    using ch2 = c_application_state_game_ch2;
+    ch2* chapter = new ch2;
+    // Brask and Tobel at the dock's barrels.
+    enter_at(chapter, 2, 1);
+    tick(INPUT_TICKS);
+    chapter->draining = true;
+    ASSERT_TRUE(wait_for([chapter] { return chapter->drained; }, 6000, "the reservoir drained"));
+    const mm_vec3 boat = chapter->points[ch2::BOAT]->position;
+    for (const char* member : {"brask", "tobel"}) {
+        ASSERT_TRUE(select(member) && walk_to_point(boat + mm_vec3{4.0f, 0.0f, 0.0f}, member, 2 * WALK_TICKS));
+        ASSERT_TRUE(send(member, boat)) << member;
+    }
+    tick(SETTLE_TICKS);
+    for (const char* member : {"brask", "tobel"}) {
+        const c_scene_character_object* c = state->scene.characters.find(mm_string(member), false);
+        EXPECT_NEAR(0.0f, c->position.y, 0.01f) << member << " at " << c->position.x;
+    }
+    EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
+}
+
+// The alarm sends the hall's workers to their nearer exit: they stop there
+// side by side, not as one figure (a figure's width apart at least).
+TEST_F(c_chapter_standing_test, workers_sent_to_one_exit_stop_side_by_side)
+{
+    using ch5 = c_application_state_game_ch5;
+    ch5* chapter = new ch5;
+    enter_at(chapter, 5, 2);
+    tick(INPUT_TICKS);
+    ASSERT_TRUE(select("lirenne"));
+    ASSERT_TRUE(walk_to_point(chapter->points[ch5::POI_FIRE_ALARM]->position, "the alarm"));
+    ASSERT_TRUE(press_first(chapter->points[ch5::POI_FIRE_ALARM]->element));
+    ASSERT_TRUE(chapter->workers_leaving);
+    ASSERT_TRUE(wait_for(
+        [chapter] {
+            if (chapter->workers_leaving)
+                return false;
+            for (uint32_t i = 0; i < chapter->workers.count(); ++i)
+                if (chapter->workers[i]->moving)
+                    return false;
+            return true;
+        },
+        4000, "the workers at the exits"));
+    tick(SETTLE_TICKS);
+    for (uint32_t i = 0; i < chapter->workers.count(); ++i)
+        for (uint32_t j = 0; j < i; ++j) {
+            const mm_vec3 a = chapter->workers[i]->position;
+            const mm_vec3 b = chapter->workers[j]->position;
+            EXPECT_GE(std::fabs(a.x - b.x) + std::fabs(a.y - b.y), 2.0f * FIGURE_HALF_WIDTH)
+                << "workers " << j << " and " << i;
+        }
 }

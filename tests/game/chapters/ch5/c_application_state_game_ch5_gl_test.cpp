@@ -334,7 +334,8 @@ TEST_F(c_application_state_game_ch5_test, the_alarm_sounds_for_2000_ticks_and_is
 }
 
 // Seeded: orders at evacuation ticks 31, 62, ..., 589, the end at 601; a
-// worker exactly midway goes right; a second alarm sends nobody.
+// worker exactly midway goes right, each to his own spot by the exit; a
+// second alarm sends nobody.
 TEST_F(c_application_state_game_ch5_test, the_first_alarm_sends_the_workers_to_the_nearer_exit)
 {
     ch5* c = enter_checkpoint(2);
@@ -360,7 +361,9 @@ TEST_F(c_application_state_game_ch5_test, the_first_alarm_sends_the_workers_to_t
     for (uint32_t i = 0; i < c->workers.count(); ++i) {
         c_scene_character_object* worker = c->workers[i];
         EXPECT_NE(C_SCENE_CHARACTER_ACTION_NONE, worker->action);
-        EXPECT_EQ(c->exit_right.x, worker->goal.x) << "midway goes right";
+        EXPECT_LT(std::fabs(c->exit_right.x - worker->goal.x), 2.5f) << "midway goes right";
+        for (uint32_t j = 0; j < i; ++j)
+            EXPECT_GE(std::fabs(c->workers[j]->goal.x - worker->goal.x), 0.6f) << "two bound for one spot";
     }
 
     for (uint32_t i = 0; i < c->workers.count(); ++i)

@@ -272,46 +272,58 @@ TEST_F(c_application_state_game_party_standing, a_click_on_a_figure_sends_the_wa
 }
 
 // A platform from node 4 (x 8) to node 5 (x 10): a click on it takes the
-// free end nearest the click, or with both ends taken the nearest free spot
-// off it on Brask's side (he stands at x 4), not a rider's place; a member
-// on it gives way only to its other end, though a free spot off it lies
-// nearer.
-TEST_F(c_application_state_game_party_standing, a_platform_is_stood_on_at_its_free_ends)
+// free spot nearest the click with the walker's figure wholly on it (0.35
+// inside its ends), a step from whoever stands there; Brask, walking in
+// from the west, is sent a braking's slide (0.1) short of it. A member
+// inside another on it gives way only to another spot of it, though a free
+// spot off it lies nearer. With the platform full, the click takes the
+// nearest free spot off it on Brask's side, not a rider's place.
+TEST_F(c_application_state_game_party_standing, a_platform_is_stood_on_at_its_free_spot_nearest_the_click)
 {
-    *game.platforms.add() = {game.scene.paths.nodes[4], game.scene.paths.nodes[5]};
+    *game.platforms.add() = {game.scene.paths.nodes[4], game.scene.paths.nodes[5], 1.0f, 0.2f};
     const struct {
         float click_x;
-        int ends_taken;
-        float to_x;
+        float lirenne_x;
+        float spot_x;
     } clicks[] = {
-        {9.2f, 0, 10.0f},
-        {8.6f, 0, 8.0f},
-        {8.6f, 1, 10.0f},
-        {9.2f, 2, 7.35f},
+        {9.2f, 24.0f, 9.2f},  {8.6f, 24.0f, 8.6f},  {8.02f, 24.0f, 8.35f}, {9.98f, 24.0f, 9.65f},
+        {9.2f, 9.0f, 9.65f},  {8.7f, 9.0f, 8.35f},  {9.0f, 8.35f, 9.0f},   {8.4f, 8.35f, 9.0f},
     };
     for (const auto& c : clicks) {
-        SCOPED_TRACE(std::to_string(c.click_x) + " with " + std::to_string(c.ends_taken) + " ends taken");
-        if (c.ends_taken > 0)
-            stand_on_node(lirenne, 4);
-        else
-            stand_at(lirenne, 24.0f);
-        if (c.ends_taken > 1)
-            stand_on_node(tobel, 5);
+        SCOPED_TRACE("click at " + std::to_string(c.click_x) + ", Lirenne at " + std::to_string(c.lirenne_x));
+        stand_at(lirenne, c.lirenne_x);
+        stand_at(brask, 4.0f);
         brask->cancel_action();
         int x = 0;
         int y = 0;
         pixel_of({c.click_x, 1.0f, 1.0f}, &x, &y);
         click(x, y);
         ASSERT_TRUE(brask->moving);
-        EXPECT_NEAR(c.to_x, brask->action_target.x, 0.01f);
+        EXPECT_NEAR(c.spot_x - 0.1f, brask->action_target.x, 0.03f);
+        EXPECT_NEAR(0.0f, brask->action_target.y, 0.01f);
     }
 
+    stand_at(lirenne, 8.5f);
+    stand_at(tobel, 9.5f);
+    stand_at(brask, 4.0f);
     brask->cancel_action();
-    stand_on_node(tobel, 4);
-    stand_on_node(lirenne, 4);
+    int x = 0;
+    int y = 0;
+    pixel_of({9.2f, 1.0f, 1.0f}, &x, &y);
+    click(x, y);
+    ASSERT_TRUE(brask->moving);
+    EXPECT_LT(brask->action_target.x, 8.0f) << "on the full platform";
+    EXPECT_GE(8.5f - brask->action_target.x, 0.6f) << "on a rider";
+
+    brask->cancel_action();
+    stand_at(brask, 4.0f);
+    stand_at(tobel, 9.0f);
+    stand_at(lirenne, 9.0f);
     game.keep_party_apart();
     ASSERT_TRUE(lirenne->moving);
-    EXPECT_NEAR(10.0f, lirenne->action_target.x, 0.01f) << "off the platform";
+    EXPECT_GE(lirenne->action_target.x, 8.35f - 0.01f) << "off the platform";
+    EXPECT_LE(lirenne->action_target.x, 9.65f + 0.01f) << "off the platform";
+    EXPECT_GE(std::fabs(lirenne->action_target.x - 9.0f), 0.6f);
     EXPECT_FALSE(tobel->moving);
 }
 

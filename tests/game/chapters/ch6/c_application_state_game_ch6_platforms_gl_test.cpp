@@ -1,0 +1,160 @@
+// The stage's platforms as a player boards them: a click anywhere on a
+// platform's floor as drawn (its slab's top or front, or the ground a step
+// above it) ends on that platform, from either side and from the floor
+// below a raised one, the figure wholly on its floor; and whoever stands
+// there weighs on it, so that a pair with one on each platform moves.
+#include "game/chapters/ch6/c_application_state_game_ch6.h"
+
+#include "game/world/characters/c_scene_character_object.h"
+#include "tests/game/chapters/c_chapter_driver_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using ch6 = c_application_state_game_ch6;
+
+// The slab as the level draws it: a unit deep either side of the nodes'
+// line, 0.2 thick under its floor.
+const float SLAB_HALF_DEPTH = 1.0f;
+const float SLAB_THICKNESS = 0.2f;
+// A figure's half width: standing this far inside an end, it is wholly on
+// the floor.
+const float FIGURE_HALF_WIDTH = 0.25f;
+// Steps for a walk's braking to end and the party to settle.
+const int SETTLE_TICKS = 120;
+
+class c_application_state_game_ch6_platforms_test : public c_chapter_driver_test {
+protected:
+    void SetUp() override
+    {
+        c_chapter_driver_test::SetUp();
+        if (!window)
+            GTEST_SKIP() << "no GL context";
+    }
+
+    ch6* chapter() { return static_cast<ch6*>(state.get()); }
+
+    enum surface { SLAB_TOP, SLAB_FRONT, GROUND_ABOVE };
+
+    // One left click on platform k at x offset along its floor from its
+    // middle, on the surface given; the walker comes to a stop.
+    bool click_platform(int k, float offset, surface on)
+    {
+        const c_stage_lift* lift = chapter()->platform(k);
+        const mm_vec3 a = lift->platform_node_1->position;
+        const mm_vec3 b = lift->platform_node_2->position;
+        const float x = 0.5f * (a.x + b.x) + offset;
+        mm_vec3 point = {x, a.y, a.z};
+        if (on == SLAB_FRONT)
+            point = {x, a.y - 0.5f * SLAB_THICKNESS, a.z - SLAB_HALF_DEPTH};
+        else if (on == GROUND_ABOVE)
+            point = {x, a.y + 1.0f, 1.0f};
+        int px = 0;
+        int py = 0;
+        if (!pixel_of(point, &px, &py))
+            return false;
+        click(px, py);
+        c_scene_character_object* c = state->current_character;
+        if (!wait_for([c] { return !c->moving && c->action == 0; }, WALK_TICKS, "a stop"))
+            return false;
+        tick(SETTLE_TICKS);
+        return true;
+    }
+
+    // Empty when c stands wholly on platform k's floor, else where he stands.
+    std::string off_platform(const c_scene_character_object* c, int k)
+    {
+        const c_stage_lift* lift = chapter()->platform(k);
+        const mm_vec3 a = lift->platform_node_1->position;
+        const mm_vec3 b = lift->platform_node_2->position;
+        const bool on = std::fabs(c->position.y - a.y) < 0.05f &&
+                        c->position.x >= std::fmin(a.x, b.x) + FIGURE_HALF_WIDTH &&
+                        c->position.x <= std::fmax(a.x, b.x) - FIGURE_HALF_WIDTH;
+        return on ? "" : std::to_string(c->position.x) + ", " + std::to_string(c->position.y);
+    }
+};
+
+// From the power switch on, both pairs stand still: platform 1 low, 2 high,
+// 3 and 4 at the mezzanine. Lirenne walks to one side of a platform and is
+// clicked onto it; Fennick stays on the stage.
+TEST_F(c_application_state_game_ch6_platforms_test, a_click_anywhere_on_a_platforms_floor_ends_on_it_and_weighs_on_it)
+{
+    enter_at(new ch6, 6, 3);
+    ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
+    ASSERT_TRUE(select("lirenne"));
+    c_scene_character_object* lirenne = state->current_character;
+    const struct {
+        int platform;
+        mm_vec3 from;
+        float offset;
+        surface on;
+    } rows[] = {
+        // Platform 1 on the stage, from the west and from the east.
+        {1, {7.5f, 0.0f, 0.0f}, -0.9f, SLAB_TOP},
+        {1, {7.5f, 0.0f, 0.0f}, 0.2f, SLAB_FRONT},
+        {1, {7.5f, 0.0f, 0.0f}, 0.9f, GROUND_ABOVE},
+        {1, {12.5f, 0.0f, 0.0f}, 0.9f, SLAB_FRONT},
+        {1, {12.5f, 0.0f, 0.0f}, -0.3f, SLAB_TOP},
+        {1, {12.5f, 0.0f, 0.0f}, -0.9f, GROUND_ABOVE},
+        // Platform 2 raised: from the stage under it (up a ladder), then
+        // from the mezzanine either side.
+        {2, {17.0f, 0.0f, 0.0f}, 0.6f, SLAB_FRONT},
+        {2, {12.2f, 0.0f, 0.0f}, -0.6f, SLAB_FRONT},
+        {2, {15.8f, 4.0f, 0.0f}, -0.9f, SLAB_TOP},
+        {2, {15.8f, 4.0f, 0.0f}, 0.5f, GROUND_ABOVE},
+        {2, {12.2f, 4.0f, 0.0f}, 0.9f, SLAB_TOP},
+        {2, {12.2f, 4.0f, 0.0f}, -0.5f, GROUND_ABOVE},
+        // Platforms 3 and 4 at the mezzanine, either side of each; the
+        // click at x 22.8 from the west is the one a seed once lost.
+        {3, {17.2f, 4.0f, 0.0f}, 0.9f, SLAB_TOP},
+        {3, {17.2f, 4.0f, 0.0f}, -0.4f, GROUND_ABOVE},
+        {3, {20.8f, 4.0f, 0.0f}, -0.9f, SLAB_FRONT},
+        {3, {20.8f, 4.0f, 0.0f}, 0.4f, GROUND_ABOVE},
+        {4, {21.2f, 4.0f, 0.0f}, -0.2f, GROUND_ABOVE},
+        {4, {21.2f, 4.0f, 0.0f}, 0.9f, SLAB_FRONT},
+        {4, {24.8f, 4.0f, 0.0f}, -0.9f, SLAB_TOP},
+        {4, {24.8f, 4.0f, 0.0f}, 0.3f, GROUND_ABOVE},
+    };
+    const char* const surfaces[] = {"the slab's top", "the slab's front", "the ground above"};
+    for (const auto& row : rows) {
+        SCOPED_TRACE("platform " + std::to_string(row.platform) + " from x " + std::to_string(row.from.x) + ", y " +
+                     std::to_string(row.from.y) + ", at " + std::to_string(row.offset) + " on " + surfaces[row.on]);
+        ASSERT_TRUE(walk_to_point(row.from, "the platform's side"));
+        ASSERT_TRUE(wait_for([lirenne] { return !lirenne->moving; }, WALK_TICKS, "a stop"));
+        ASSERT_TRUE(click_platform(row.platform, row.offset, row.on));
+        EXPECT_EQ("", off_platform(lirenne, row.platform));
+        EXPECT_FLOAT_EQ(ch6::CHARACTER_WEIGHT, chapter()->platform_weight(row.platform));
+    }
+}
+
+// One on each platform of pair two, each clicked on where the seed clicked
+// (Fennick at x 22.8 on platform 4, from the west): the pair moves.
+TEST_F(c_application_state_game_ch6_platforms_test, one_clicked_onto_each_platform_of_a_pair_moves_it)
+{
+    enter_at(new ch6, 6, 3);
+    ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
+    ch6* c = chapter();
+    ASSERT_TRUE(select("lirenne"));
+    ASSERT_TRUE(walk_to_point({17.2f, 4.0f, 0.0f}, "west of platform 3"));
+    ASSERT_TRUE(click_platform(3, 0.2f, GROUND_ABOVE));
+    ASSERT_TRUE(select("fennick"));
+    ASSERT_TRUE(walk_to_point({21.0f, 4.0f, 0.0f}, "west of platform 4"));
+    ASSERT_TRUE(click_platform(4, -0.2f, GROUND_ABOVE));
+    EXPECT_EQ("", off_platform(c->lirenne, 3));
+    EXPECT_EQ("", off_platform(c->fennick, 4));
+    ASSERT_TRUE(press_first(c->points[ch6::LIFTER_BUTTON_3]->element));
+    ASSERT_TRUE(c->pair_b.first.moving);
+    ASSERT_TRUE(wait_for([c] { return !c->pair_b.first.moving && !c->pair_b.second.moving; }, 6000,
+                         "pair two to stop"));
+    EXPECT_EQ(1, c->platform(3)->at_upper);
+    EXPECT_EQ(1, c->platform(4)->at_upper);
+    // Both rode up on their floors.
+    EXPECT_EQ("", off_platform(c->lirenne, 3));
+    EXPECT_EQ("", off_platform(c->fennick, 4));
+}
+
+} // namespace
