@@ -16,4 +16,5 @@ void c_scene_ui_button_trigger::activate(mm_context* context, mm_list<c_scene_ui
     action->position = position;
     action->trigger = trigger;
     action->reach = reach;
+    action->character = follows;
 }

@@ -30,9 +30,13 @@ const float STREET_END = 142.0f;
 // Named markers stand this far above the path they belong to.
 const float MARKER_RISE = 2.0f;
 
-// The stairs behind the shaft, from the ground up to the street.
-const mm_vec3 STAIRS_FOOT = {9.0f, 0.0f, -1.5f};
-const mm_vec3 STAIRS_HEAD = {17.0f, STREET_Y, -1.5f};
+// The stairs behind the shaft, from the ground up to the street: further
+// from the camera than the cabin, so that they never cross a rider.
+const mm_vec3 STAIRS_FOOT = {9.0f, 0.0f, 1.5f};
+const mm_vec3 STAIRS_HEAD = {17.0f, STREET_Y, 1.5f};
+// The street's slab throws the moon's shadow over the shaft below it: a
+// lamp in the shaft lights the cabin between the ground and floor 1.
+const mm_vec3 SHAFT_LAMP = {LIFT_X + 0.5f, 3.0f, -1.5f};
 // The crypt under the cemetery's street: stairs down from the street east
 // of Kovrin, and a floor under him. Whoever stands down there is out of
 // sight of the street above, so that after the confrontation the party can
@@ -332,6 +336,7 @@ void lb_build_htl(mm_context* context, c_scene& scene)
     add_lift(context, scene);
 
     lb_set_night(scene);
+    lb_add_lamp(context, scene, SHAFT_LAMP, {0.9f, 0.85f, 0.7f}, 1.6f);
 
     for (const marker_place& m : HTL_MARKERS)
         scene.positions.add_marker(mm_string(m.name), m.x, m.path_y + MARKER_RISE, 0.0f);

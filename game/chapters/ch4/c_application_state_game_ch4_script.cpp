@@ -234,6 +234,7 @@ void c_application_state_game_ch4::start_ticket_search(mm_context* context)
             new c_scene_ui_button_trigger(context, &material_tickets, trigger, p.character->position, BUTTON_REACH);
         ticket->is_bound = true;
         ticket->character_type = SEARCHER_TYPE;
+        ticket->follows = p.character;
         p.character->overhead_element->button_bar.add_button(ticket);
         p.ticket_button = ticket;
     }

@@ -8,10 +8,11 @@
 // Orders: an in-world button posts an action; consuming it sends the current
 // character off and keeps the action as the pending order, which is carried
 // out once the performer comes within the action's reach (the take-down
-// chases its victim, measuring with the z difference counted twice). A door
-// order whose approach point lies out of reach of the door's link ends is
-// carried out from the end on the performer's side; an order whose walk a
-// locked door has stopped is dropped with the member saying so.
+// chases its victim, measuring with the z difference counted twice; a
+// trigger riding on a figure follows him the same way). A door order whose
+// approach point lies out of reach of the door's link ends is carried out
+// from the end on the performer's side; an order whose walk a locked door
+// has stopped is dropped with the member saying so.
 #include "game/states/game/c_application_state_game.h"
 
 #include "game/app/c_game_globals.h"
@@ -472,8 +473,12 @@ bool consume_action(mm_context* context, game_state& g, mm_list<c_scene_ui_actio
         if (!c)
             return false;
         g.scene.audio.hud_examine.play(context);
-        const mm_vec3 target = is_door_order(action.type) ? door_order_target(c, action) : action.position;
-        make_pending(g, node, c, target, nullptr);
+        // A trigger riding on a figure follows him as he walks on.
+        c_scene_character_object* followed = action.type == c_scene_ui_action::TRIGGER ? action.character : nullptr;
+        const mm_vec3 target = followed ? followed->position
+                               : is_door_order(action.type) ? door_order_target(c, action)
+                                                            : action.position;
+        make_pending(g, node, c, target, followed);
         g.moved = true;
         send(c, target);
         return true;

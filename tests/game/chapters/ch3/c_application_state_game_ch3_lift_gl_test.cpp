@@ -7,6 +7,9 @@
 #include "game/chapters/ch3/c_application_state_game_ch3.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_entity_object.h"
+#include "game/world/c_scene_path_link.h"
+#include "game/world/c_scene_path_node.h"
+#include "game/world/lights/c_scene_light.h"
 #include "game/world/machinery/c_scene_lift.h"
 
 #include <gtest/gtest.h>
@@ -143,20 +146,21 @@ TEST_F(c_application_state_game_ch3_lift, three_clicked_into_the_cabin_anywhere_
 // A click on the standing cabin as drawn, anywhere across its front from
 // wall to wall and from its floor up to its buttons, orders a walk into it,
 // whether the member stands on the ground or on the street above; the
-// stairs drawn across in front of its upper west half do not take the
-// click. One walk of the clicks is carried out: the member boards.
+// stairs drawn behind its upper west half do not take the click. One walk
+// of the clicks is carried out: the member boards.
 TEST_F(c_application_state_game_ch3_lift, a_click_anywhere_on_the_drawn_cabin_boards_it)
 {
     // The cabin's front face, 0.9 toward the camera.
     const float FRONT_Z = -0.9f;
     // From where (from the cabin's middle: the ground west of it, the
     // street above), clicked at which heights of its front (seen from the
+    // ground the lift point's button covers its top middle, seen from the
     // street its buttons cover its lower half).
     const struct {
         mm_vec3 start;
         std::vector<float> heights;
     } rows[] = {
-        {{-4.0f, 0.0f, 0.0f}, {0.1f, 1.3f, 2.0f}},
+        {{-4.0f, 0.0f, 0.0f}, {0.1f, 1.3f, 1.7f}},
         {{2.0f, 6.0f, 0.0f}, {1.3f, 2.0f}},
     };
     chapter = new ch3;
@@ -181,7 +185,7 @@ TEST_F(c_application_state_game_ch3_lift, a_click_anywhere_on_the_drawn_cabin_bo
                 c->cancel_action();
             }
     }
-    // The click on the cabin's upper west corner, under the stairs, walked.
+    // The click on the cabin's upper west corner, over the stairs behind it, walked.
     int x = 0;
     int y = 0;
     ASSERT_TRUE(pixel_of({middle.x - 0.85f, middle.y + 2.0f, middle.z + FRONT_Z}, &x, &y));
@@ -189,4 +193,55 @@ TEST_F(c_application_state_game_ch3_lift, a_click_anywhere_on_the_drawn_cabin_bo
     ASSERT_TRUE(wait_for([c] { return !c->moving && c->action == 0; }, STOP_TICKS, "the boarding"));
     EXPECT_TRUE(std::fabs(c->position.x - middle.x) <= CABIN_WALL && std::fabs(c->position.y - middle.y) <= ON_FLOOR)
         << "stands at " << c->position.x << ", " << c->position.y << ", " << c->position.z;
+}
+
+// A rider on each of the standing cabin's three places is seen: no walk of
+// the level other than the lift's own passes between him and the camera
+// (which looks along +z), and a lamp lights him under the street's slab,
+// whose moon shadow covers the shaft.
+TEST_F(c_application_state_game_ch3_lift, a_rider_on_any_place_of_the_cabin_is_in_front_and_lit)
+{
+    // A figure's drawn extent about its feet, and the nearest half of a
+    // lamp's range.
+    const float HALF_WIDTH = 0.4f;
+    const float HEIGHT = 1.9f;
+    const float CHEST = 1.2f;
+    const int SAMPLES = 64;
+    chapter = new ch3;
+    enter_at(chapter, LEVEL, 0);
+    const c_scene_lift* lift = chapter->lift;
+    ASSERT_NE(nullptr, lift);
+    auto in_cabin = [lift](const c_scene_path_node* n) {
+        return n == lift->cabin_node_a || n == lift->reference_node || n == lift->cabin_node_b;
+    };
+    for (const c_scene_path_node* place : {lift->cabin_node_a, lift->reference_node, lift->cabin_node_b}) {
+        const mm_vec3 at = place->position;
+        SCOPED_TRACE("the place at " + std::to_string(at.x));
+        const c_scene& scene = state->scene;
+        for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i) {
+            const c_scene_path_node* from = scene.paths.nodes[i];
+            for (uint32_t k = 0; k < from->links.count(); ++k) {
+                const c_scene_path_node* to = from->links[k]->target;
+                if (!to || in_cabin(from) || in_cabin(to))
+                    continue;
+                for (int j = 0; j <= SAMPLES; ++j) {
+                    const mm_vec3 p = from->position + (to->position - from->position) * (float(j) / SAMPLES);
+                    const bool over = std::fabs(p.x - at.x) < HALF_WIDTH && p.y > at.y && p.y < at.y + HEIGHT;
+                    EXPECT_FALSE(over && p.z < at.z) << "the walk " << from->name.data() << " - " << to->name.data()
+                                                     << " passes in front at " << p.x << ", " << p.y << ", " << p.z;
+                    if (over && p.z < at.z)
+                        break;
+                }
+            }
+        }
+        bool lit = false;
+        const mm_vec3 chest = {at.x, at.y + CHEST, at.z};
+        for (auto* n = scene.lights.omnis.head(); n && !lit; n = n->next) {
+            const c_scene_light_omni& lamp = *n->payload;
+            const mm_vec3 d = lamp.position - chest;
+            lit = chest.x >= lamp.bounds[0] && chest.x <= lamp.bounds[1] && chest.y >= lamp.bounds[2] &&
+                  chest.y <= lamp.bounds[3] && std::sqrt(mm_vec3_dot(d, d)) < lamp.range * 0.5f;
+        }
+        EXPECT_TRUE(lit) << "no lamp near";
+    }
 }

@@ -183,6 +183,48 @@ TEST_F(c_application_state_game_ch4_test, searching_passengers_counts_tickets_on
                                                  : 0u);
 }
 
+// A passenger who walks on after his ticket button is pressed is followed:
+// Lirenne searches him once she has caught up with him, within the
+// button's reach of where he stands then, not of where he stood.
+TEST_F(c_application_state_game_ch4_test, a_passenger_who_walks_on_is_followed_and_searched_where_he_is)
+{
+    if (!enter_chapter(4))
+        GTEST_SKIP() << "no GL window";
+    const int BUDGET = 4000;
+    const float NEAR = 0.1f;
+    // The other passengers stand still out of the way.
+    for (uint32_t i = 1; i < ch4->passengers.count(); ++i)
+        ch4->passengers[i].wait = BUDGET * 2;
+    c_application_state_game_ch4::passenger& p = ch4->passengers[0];
+    c_scene_character_object* lirenne = ch4->lirenne;
+    ASSERT_EQ(lirenne, state->current_character);
+    // He stands near her, then walks off to the waypoint farthest from her,
+    // and waits there a while.
+    ch4->place_character(p.character, {lirenne->position.x + 3.0f, lirenne->position.y, lirenne->position.z});
+    mm_vec3 far = ch4->waypoints[0];
+    for (uint32_t i = 1; i < ch4->waypoints.count(); ++i)
+        if (std::fabs(ch4->waypoints[i].x - lirenne->position.x) > std::fabs(far.x - lirenne->position.x))
+            far = ch4->waypoints[i];
+    p.wait = 0;
+    p.target = far;
+    p.character->walk_to(far);
+    tick(30);
+    ASSERT_TRUE(p.character->moving);
+
+    p.ticket_button->activate(context(), state->scene_ui.actions);
+    float apart = -1.0f;
+    for (int t = 0; t < BUDGET && !p.searched; ++t) {
+        tick();
+        const mm_vec3 d = lirenne->position - p.character->position;
+        if (p.searched)
+            apart = std::sqrt(d.x * d.x + d.y * d.y);
+    }
+    ASSERT_TRUE(p.searched) << "Lirenne stands at " << lirenne->position.x << ", the passenger at "
+                            << p.character->position.x;
+    EXPECT_LT(apart, c_application_state_game_ch4::BUTTON_REACH + NEAR);
+    EXPECT_EQ(1u, ch4->tickets_found);
+}
+
 TEST_F(c_application_state_game_ch4_test, only_lirennes_type_is_offered_the_ticket_buttons)
 {
     if (!enter_chapter(4))

@@ -60,7 +60,7 @@ protected:
     // Lirenne walks up to the passenger, after him while he walks on, and
     // presses his ticket button once she is within its reach. Where he
     // walks off faster than she follows, she leaves him for later; where he
-    // has left her reach when she has come to press, the order lapses.
+    // walks on after the press, the order follows him.
     bool ask(int index)
     {
         c_application_state_game_ch4::passenger& p = ch4->passengers[uint32_t(index)];
