@@ -738,6 +738,23 @@ mm_vec3 c_application_state_game::order_goal(const c_scene_character_object* wal
                : target;
 }
 
+namespace {
+
+// Whether hit lies nearer the ray's start than every hit kept so far; if
+// so, it is kept.
+bool nearer_along(const mm_segment& ray, const mm_vec3& hit, bool* found, float* nearest)
+{
+    const mm_vec3 along = hit - ray.start;
+    const float distance = mm_vec3_dot(along, along);
+    if (*found && distance >= *nearest)
+        return false;
+    *found = true;
+    *nearest = distance;
+    return true;
+}
+
+} // namespace
+
 bool c_application_state_game::drawn_cabin_floor(const mm_segment& ray, mm_vec3* floor_point) const
 {
     // The cabin's front and back faces, each a rectangle facing the
@@ -762,13 +779,8 @@ bool c_application_state_game::drawn_cabin_floor(const mm_segment& ray, mm_vec3*
             if (hit.x < std::fmin(a, b) - CABIN_WALL || hit.x > std::fmax(a, b) + CABIN_WALL || hit.y < middle.y ||
                 hit.y > middle.y + CABIN_ROOF)
                 continue;
-            const mm_vec3 along = hit - ray.start;
-            const float distance = mm_vec3_dot(along, along);
-            if (found && distance >= nearest)
-                continue;
-            found = true;
-            nearest = distance;
-            *floor_point = {hit.x, middle.y, middle.z};
+            if (nearer_along(ray, hit, &found, &nearest))
+                *floor_point = {hit.x, middle.y, middle.z};
         }
     }
     return found;
@@ -800,12 +812,8 @@ bool c_application_state_game::drawn_platform_floor(const mm_segment& ray, mm_ve
             const mm_vec3& hit = hits[face];
             if (!met[face] || hit.x < std::fmin(a.x, b.x) || hit.x > std::fmax(a.x, b.x))
                 continue;
-            const mm_vec3 along = hit - ray.start;
-            const float distance = mm_vec3_dot(along, along);
-            if (found && distance >= nearest)
+            if (!nearer_along(ray, hit, &found, &nearest))
                 continue;
-            found = true;
-            nearest = distance;
             const float t = b.x != a.x ? (hit.x - a.x) / (b.x - a.x) : 0.0f;
             *floor_point = a + (b - a) * t;
         }
