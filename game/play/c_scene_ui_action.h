@@ -21,6 +21,15 @@ class c_scene_position_trigger;
 struct c_dialogue_sequence;
 
 struct c_scene_ui_action {
+    // An open-door order's value: the door's button pressed while the door
+    // was shut asks for it open, and while it stood open asks for it shut;
+    // an order that names neither turns the door over.
+    enum : int {
+        DOOR_TOGGLE = 0,
+        DOOR_OPEN = 1,
+        DOOR_CLOSE = 2,
+    };
+
     // The action codes; the game state gives each its meaning.
     enum : int {
         GO_TO_COVER = 0,
@@ -49,6 +58,8 @@ struct c_scene_ui_action {
     c_scene_coin* coin = nullptr;
     mm_string key_name;
     c_scene_lift* lift = nullptr;
-    int value = 0; // the floor to call a lift to, or the crane control code
+    // The floor to call a lift to, the crane control code, or which way an
+    // open-door order goes (DOOR_TOGGLE, DOOR_OPEN, DOOR_CLOSE).
+    int value = 0;
     float reach = 2.0f; // world units around position
 };

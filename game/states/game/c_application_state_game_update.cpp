@@ -170,12 +170,18 @@ int count_bits(uint32_t value, int bits)
 // Performing the pending order once its performer has arrived.
 
 void open_or_close_door(mm_context* context, c_app_data* app_data, game_state& g,
-                        c_scene_character_object* performer, c_scene_door_object* door)
+                        c_scene_character_object* performer, c_scene_door_object* door, int way)
 {
     if (door->is_locked) {
         show_instruction(context, app_data, performer, "LOC_INSTRUCTION_GAME_MUST_UNLOCK_DOOR");
         return;
     }
+    // Someone else may have opened or shut the door since the button was
+    // pressed (a member walking up to it opens it): the order asked for the
+    // door as it now stands, and turning it over would undo what was asked.
+    if ((way == c_scene_ui_action::DOOR_OPEN && door->is_open) ||
+        (way == c_scene_ui_action::DOOR_CLOSE && !door->is_open))
+        return;
     door->set_open(context, &g.scene.audio, !door->is_open, false);
     g.refresh_door_buttons(context);
     // Nobody stays on the door's links: back to the node behind, or on.
@@ -248,7 +254,7 @@ void perform_action(mm_context* context, c_app_data* app_data, game_state& g)
         break;
     case c_scene_ui_action::OPEN_DOOR:
         if (door)
-            open_or_close_door(context, app_data, g, performer, door);
+            open_or_close_door(context, app_data, g, performer, door, action->value);
         break;
     case c_scene_ui_action::UNLOCK_DOOR:
         if (!door)

@@ -3,6 +3,7 @@
 // what pausing stops and what it lets run, and the trigger areas.
 #include "tests/game/states/game/c_application_state_game_step_fixture.h"
 
+#include "game/play/c_scene_ui_button_open_door.h"
 #include "game/play/c_scene_ui_button_shoot_character.h"
 #include "game/play/c_scene_ui_element_button_cover.h"
 #include "game/play/c_scene_ui_element_status.h"
@@ -244,6 +245,43 @@ TEST_F(c_application_state_game_update, opening_a_door_makes_one_noise_of_the_pe
     EXPECT_EQ(c_scene_faction::party, noise.faction);
     EXPECT_FLOAT_EQ(13.0f, noise.position.x);
     EXPECT_FLOAT_EQ(100.0f, noise.radius_sq);
+}
+
+// The door's button asks for the door the other way from how it stood at
+// the press. When someone else turned it in the meantime (a member walking
+// up to a door opens it), the order finds it as asked and leaves it so.
+TEST_F(c_application_state_game_update, a_door_order_leaves_the_door_as_its_button_asked_for_it)
+{
+    struct order_case {
+        const char* what;
+        bool open_at_press;
+        bool turned_meanwhile;
+        bool open_after;
+    };
+    const order_case cases[] = {
+        {"opened by the order", false, false, true},
+        {"closed by the order", true, false, false},
+        {"opened by someone else first", false, true, true},
+        {"closed by someone else first", true, true, false},
+    };
+    c_scene_door_object* door = add_door();
+    game.level_running = false; // no world step empties the step's noises
+    game.place_character(brask, game.scene.paths.nodes[6]->position);
+    for (const order_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        door->set_open(&unit.context, &game.scene.audio, c.open_at_press, false);
+        game.scene.noise.events.resize(0);
+        c_scene_ui_button_open_door button(&unit.context, nullptr, door, door->transform.position, 2.0f);
+        button.release(&unit.context, game.scene_ui.actions);
+        if (c.turned_meanwhile)
+            door->set_open(&unit.context, &game.scene.audio, !c.open_at_press, false);
+
+        step();
+
+        EXPECT_FALSE(game.pending_active);
+        EXPECT_EQ(c.open_after, door->is_open);
+        EXPECT_EQ(c.turned_meanwhile ? 0u : 1u, game.scene.noise.events.count()) << "a door turned makes a noise";
+    }
 }
 
 TEST_F(c_application_state_game_update, a_locked_door_tells_its_opener_to_unlock_it_first)
