@@ -354,6 +354,18 @@ mm_vec3 door_order_target(const c_scene_character_object* c, const c_scene_ui_ac
     const c_scene_door_object* door = action.door;
     if (!door || !door->path_node_0 || !door->path_node_1)
         return action.position;
+    // Only an approach point on the door's own link: one placed elsewhere
+    // is walked to as the button asks.
+    const mm_vec3 a = door->path_node_0->position;
+    const mm_vec3 b = door->path_node_1->position;
+    const mm_vec3 way = b - a;
+    const float length_sq = mm_vec3_dot(way, way);
+    if (length_sq <= 0.0f)
+        return action.position;
+    const float along = mm_vec3_dot(action.position - a, way) / length_sq;
+    const mm_vec3 off = action.position - (a + way * along);
+    if (along < 0.0f || along > 1.0f || mm_vec3_dot(off, off) >= action.reach * action.reach)
+        return action.position;
     const c_scene_path_node* near = door->path_node_0;
     if (distance_xy_sq(c->position, door->path_node_1->position) < distance_xy_sq(c->position, near->position))
         near = door->path_node_1;
