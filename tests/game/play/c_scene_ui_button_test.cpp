@@ -4,6 +4,7 @@
 #include "game/play/c_scene_ui_button_collect_coin.h"
 #include "game/play/c_scene_ui_button_crane_control.h"
 #include "game/play/c_scene_ui_button_open_door.h"
+#include "game/world/doors/c_scene_door_object.h"
 #include "game/play/c_scene_ui_button_peak_door.h"
 #include "game/play/c_scene_ui_button_pick_lock.h"
 #include "game/play/c_scene_ui_button_shoot_character.h"
@@ -49,7 +50,9 @@ TEST_F(c_scene_ui_button_test, each_button_appends_its_action_with_the_fields_it
     auto* character = fake<c_scene_character_object>(1);
     auto* entity = fake<c_scene_entity_object>(2);
     auto* dialogue = fake<c_dialogue_sequence>(3);
-    auto* door = fake<c_scene_door_object>(4);
+    // The open-door button reads which way its door stands: a real one, shut.
+    c_scene_door_object shut_door;
+    auto* door = &shut_door;
     auto* crane = fake<c_scene_crane>(5);
     auto* trigger = fake<c_scene_position_trigger>(6);
     auto* coin = fake<c_scene_coin>(7);
@@ -77,7 +80,9 @@ TEST_F(c_scene_ui_button_test, each_button_appends_its_action_with_the_fields_it
              a.reach = 1.25f;
          }},
         {"open door", [&] { return new c_scene_ui_button_open_door(ctx, m, door, at, 1.5f); },
-         [&](c_scene_ui_action& a) { a.type = 2, a.position = at, a.door = door, a.reach = 1.5f; }},
+         [&](c_scene_ui_action& a) {
+             a.type = 2, a.position = at, a.door = door, a.reach = 1.5f, a.value = c_scene_ui_action::DOOR_OPEN;
+         }},
         {"unlock door", [&] { return new c_scene_ui_button_unlock_door(ctx, m, door, at, 0.75f); },
          [&](c_scene_ui_action& a) { a.type = 3, a.position = at, a.door = door, a.reach = 0.75f; }},
         {"pick lock", [&] { return new c_scene_ui_button_pick_lock(ctx, m, door, at, 3.0f); },
