@@ -483,6 +483,9 @@ const float PLATFORM_FOOTING = 0.35f;
 const float WALK_SLIDE = 0.1f;
 const float RUN_SLIDE = 0.65f;
 const float PLATFORM_AIM_INSIDE = 0.05f;
+// A click this far past a platform's end, at its height, is still taken for
+// the platform: the slab's drawn edge, seen in perspective.
+const float PLATFORM_EDGE = 0.3f;
 
 // The carrying floor that holds point, if any.
 bool carrying_floor_at(c_scene& scene, const mm_array<c_application_state_game::platform_floor>& platforms,
@@ -501,7 +504,7 @@ bool carrying_floor_at(c_scene& scene, const mm_array<c_application_state_game::
     }
     for (uint32_t i = 0; i < platforms.count(); ++i) {
         const c_application_state_game::platform_floor& p = platforms[i];
-        if (p.end_1 && p.end_2 && holds(p.end_1, p.end_2, ON_NETWORK)) {
+        if (p.end_1 && p.end_2 && holds(p.end_1, p.end_2, PLATFORM_EDGE)) {
             *floor = {{p.end_1, p.end_2, nullptr}, &p};
             return true;
         }
@@ -715,8 +718,9 @@ mm_vec3 c_application_state_game::order_goal(const c_scene_character_object* wal
                                                            spot = free;
                                                            return true;
                                                        });
-            return found ? short_of_slide(*floor.platform, walker, spot)
-                         : beside_full_floor(scene, platforms, walker, floor, target);
+            // A platform's riders must stand on it to weigh on it: with no
+            // spot a step from them, the click stands as it is, on it.
+            return found ? short_of_slide(*floor.platform, walker, spot) : target;
         }
         const c_scene_path_node* place = free_place(scene, floor, walker, point);
         return place ? place->position : beside_full_floor(scene, platforms, walker, floor, target);

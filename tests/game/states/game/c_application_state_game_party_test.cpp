@@ -276,8 +276,7 @@ TEST_F(c_application_state_game_party_standing, a_click_on_a_figure_sends_the_wa
 // inside its ends), a step from whoever stands there; Brask, walking in
 // from the west, is sent a braking's slide (0.1) short of it. A member
 // inside another on it gives way only to another spot of it, though a free
-// spot off it lies nearer. With the platform full, the click takes the
-// nearest free spot off it on Brask's side, not a rider's place.
+// spot off it lies nearer.
 TEST_F(c_application_state_game_party_standing, a_platform_is_stood_on_at_its_free_spot_nearest_the_click)
 {
     *game.platforms.add() = {game.scene.paths.nodes[4], game.scene.paths.nodes[5], 1.0f, 0.2f};
@@ -302,18 +301,6 @@ TEST_F(c_application_state_game_party_standing, a_platform_is_stood_on_at_its_fr
         EXPECT_NEAR(c.spot_x - 0.1f, brask->action_target.x, 0.03f);
         EXPECT_NEAR(0.0f, brask->action_target.y, 0.01f);
     }
-
-    stand_at(lirenne, 8.5f);
-    stand_at(tobel, 9.5f);
-    stand_at(brask, 4.0f);
-    brask->cancel_action();
-    int x = 0;
-    int y = 0;
-    pixel_of({9.2f, 1.0f, 1.0f}, &x, &y);
-    click(x, y);
-    ASSERT_TRUE(brask->moving);
-    EXPECT_LT(brask->action_target.x, 8.0f) << "on the full platform";
-    EXPECT_GE(8.5f - brask->action_target.x, 0.6f) << "on a rider";
 
     brask->cancel_action();
     stand_at(brask, 4.0f);
