@@ -28,6 +28,7 @@
 #include "game/play/c_scene_ui_layer.h"
 #include "game/ui/c_font_local.h"
 #include "game/world/c_scene.h"
+#include "game/world/machinery/c_scene_carrying_floor.h"
 #include "engine/app/mm_application_state.h"
 #include "engine/audio/mm_sound_instance.h"
 #include "engine/core/mm_array.h"
@@ -468,19 +469,20 @@ public:
     bool target_locked = false;
     bool moved = false;
     bool gamepad_mode = false;
-    // Floors a chapter moves besides lifts (a stage's platforms), each drawn
-    // as a slab from one end node to the other, half_depth either side of
-    // their depth and thickness under them. Whoever stands anywhere on it
-    // stands on the link between its ends. A click on one, or on its slab
-    // as drawn, takes the free spot of it nearest the click, wholly on its
-    // floor; a member on one gives way only to another such spot.
-    struct platform_floor {
-        const c_scene_path_node* end_1;
-        const c_scene_path_node* end_2;
-        float half_depth;
-        float thickness;
-    };
+    // Floors a chapter moves besides lifts (a stage's platforms): a click on
+    // one, or on its slab as drawn, takes the free spot of it nearest the
+    // click, wholly on its floor; a member on one gives way only to another
+    // such spot (c_party_standing).
+    typedef c_scene_platform platform_floor;
     mm_array<platform_floor> platforms;
+
+    // The order pipeline (c_application_state_game_orders.cpp): the actions
+    // the in-world buttons posted this step, each consumed (sending the
+    // current character off, maybe as the pending order), then the list
+    // emptied; and the pending order carried out once its performer is in
+    // reach, or dropped with a word when a locked door stopped his walk.
+    void consume_actions(mm_context* context);
+    void step_pending_order(mm_context* context, c_app_data* app_data);
 
     // Update and input helpers.
     // Where the picking segment through window pixel (x, y) meets the plane

@@ -17,6 +17,8 @@
 #include "game/play/c_scene_ui_element_highlight.h"
 #include "game/ui/c_ui_element_button_push_image.h"
 #include "game/ui/c_ui_element_button_toggle_image.h"
+#include "game/world/machinery/c_scene_carrying_floor.h"
+#include "game/world/machinery/c_scene_lift.h"
 #include "engine/app/mm_context.h"
 #include "engine/app/mm_input.h"
 #include "engine/math/mm_plane.h"
@@ -151,6 +153,19 @@ mm_vec3 play_plane_point(const mm_segment& ray)
     return point;
 }
 
+// Whether hit lies nearer the ray's start than every hit kept so far; if
+// so, it is kept.
+bool nearer_along(const mm_segment& ray, const mm_vec3& hit, bool* found, float* nearest)
+{
+    const mm_vec3 along = hit - ray.start;
+    const float distance = mm_vec3_dot(along, along);
+    if (*found && distance >= *nearest)
+        return false;
+    *found = true;
+    *nearest = distance;
+    return true;
+}
+
 } // namespace
 
 mm_vec3 c_application_state_game::pick_play_plane(mm_context* context, int x, int y) const
@@ -173,6 +188,72 @@ mm_vec3 c_application_state_game::click_target(mm_context* context, int x, int y
     }
     point.y -= CLICK_FEET_DROP;
     return point;
+}
+
+bool c_application_state_game::drawn_cabin_floor(const mm_segment& ray, mm_vec3* floor_point) const
+{
+    // The cabin's front and back faces, each a rectangle facing the
+    // camera: a ray through either meets the cabin as drawn (its floor and
+    // roof lie between them). The cabin nearest along the ray counts.
+    float nearest = 0.0f;
+    bool found = false;
+    for (auto* n = scene.machinery.lifts.head(); n; n = n->next) {
+        const c_scene_lift* lift = n->payload;
+        if (!c_scene_carrying_floor::cabin_stands(lift))
+            continue;
+        const mm_vec3& middle = lift->reference_node->position;
+        const float a = lift->cabin_node_a->position.x;
+        const float b = lift->cabin_node_b->position.x;
+        for (float face : {-c_scene_carrying_floor::CABIN_HALF_DEPTH, c_scene_carrying_floor::CABIN_HALF_DEPTH}) {
+            mm_plane facing_camera;
+            facing_camera.normal = {0.0f, 0.0f, -1.0f};
+            facing_camera.d = -(middle.z + face);
+            mm_vec3 hit;
+            if (!ray.intersect_plane(facing_camera, hit))
+                continue;
+            if (hit.x < std::fmin(a, b) - c_scene_carrying_floor::CABIN_WALL || hit.x > std::fmax(a, b) + c_scene_carrying_floor::CABIN_WALL || hit.y < middle.y ||
+                hit.y > middle.y + c_scene_carrying_floor::CABIN_ROOF)
+                continue;
+            if (nearer_along(ray, hit, &found, &nearest))
+                *floor_point = {hit.x, middle.y, middle.z};
+        }
+    }
+    return found;
+}
+
+bool c_application_state_game::drawn_platform_floor(const mm_segment& ray, mm_vec3* floor_point) const
+{
+    // The slab's top, and its front face toward the camera; the slab
+    // nearest along the ray counts.
+    float nearest = 0.0f;
+    bool found = false;
+    for (uint32_t i = 0; i < platforms.count(); ++i) {
+        const c_scene_platform& p = platforms[i];
+        if (!p.end_1 || !p.end_2)
+            continue;
+        const mm_vec3& a = p.end_1->position;
+        const mm_vec3& b = p.end_2->position;
+        mm_plane top;
+        top.normal = {0.0f, 1.0f, 0.0f};
+        top.d = a.y;
+        mm_plane front;
+        front.normal = {0.0f, 0.0f, -1.0f};
+        front.d = -(a.z - p.half_depth);
+        mm_vec3 hits[2];
+        const bool met[2] = {ray.intersect_plane(top, hits[0]) && std::fabs(hits[0].z - a.z) <= p.half_depth,
+                             ray.intersect_plane(front, hits[1]) && hits[1].y <= a.y &&
+                                 hits[1].y >= a.y - p.thickness};
+        for (int face = 0; face < 2; ++face) {
+            const mm_vec3& hit = hits[face];
+            if (!met[face] || hit.x < std::fmin(a.x, b.x) || hit.x > std::fmax(a.x, b.x))
+                continue;
+            if (!nearer_along(ray, hit, &found, &nearest))
+                continue;
+            const float t = b.x != a.x ? (hit.x - a.x) / (b.x - a.x) : 0.0f;
+            *floor_point = a + (b - a) * t;
+        }
+    }
+    return found;
 }
 
 bool c_application_state_game::hud_covered() const

@@ -1,0 +1,434 @@
+#include "game/states/game/c_party_standing.h"
+
+#include "game/world/c_scene.h"
+#include "game/world/c_scene_path_reach.h"
+#include "game/world/characters/c_scene_character_object.h"
+#include "game/world/characters/c_scene_character_type.h"
+#include "game/world/doors/c_scene_door_object.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+typedef c_party_standing rule;
+typedef c_scene_path_point network_point;
+
+const float MIN_APART = rule::MIN_APART;
+const float FREE_APART = rule::FREE_APART;
+const float SPOT_STEP = rule::SPOT_STEP;
+const float SPOT_REACH = rule::SPOT_REACH;
+const float NODE_REACH = rule::NODE_REACH;
+const float FLOOR_SPAN = rule::FLOOR_SPAN;
+const float LEAF_HALF_WIDTH = rule::LEAF_HALF_WIDTH;
+const float STILL_SPEED = rule::STILL_SPEED;
+const float COAST_REACH = rule::COAST_REACH;
+
+// Stopped, though maybe still braking or waiting in an action: the figure
+// holds the spot where it comes to rest.
+bool holds_spot(const c_scene_character_object* c)
+{
+    return !c->dead && !c->moving;
+}
+
+// Stopped and no longer braking, in whatever action.
+bool at_rest(const c_scene_character_object* c)
+{
+    return holds_spot(c) && c->speed < STILL_SPEED;
+}
+
+// At rest with nothing to do: free to be walked aside.
+bool standing_still(const c_scene_character_object* c)
+{
+    return at_rest(c) && c->motion == C_SCENE_CHARACTER_MOTION_STANDING && c->action == C_SCENE_CHARACTER_ACTION_NONE;
+}
+
+bool on_one_floor(const mm_vec3& a, const mm_vec3& b)
+{
+    return std::fabs(a.y - b.y) < FLOOR_SPAN && std::fabs(a.z - b.z) < FLOOR_SPAN;
+}
+
+// The closed door whose leaf holds point, or null.
+const c_scene_door_object* leaf_at(c_scene& scene, const mm_vec3& point)
+{
+    for (uint32_t i = 0; i < scene.doors.doors.count(); ++i) {
+        const c_scene_door_object* door = scene.doors.doors[i];
+        // Hatches lie in a floor: nobody stands in their leaf.
+        if (door->is_open || door->hatch_buttons)
+            continue;
+        const mm_vec3& at = door->transform.position;
+        if (std::fabs(point.x - at.x) < LEAF_HALF_WIDTH && on_one_floor(point, at))
+            return door;
+    }
+    return nullptr;
+}
+
+// Whether going from one point to another on their floor passes a door,
+// open or shut. From inside a leaf either side is this side.
+bool crosses_door(c_scene& scene, const mm_vec3& from, const mm_vec3& to)
+{
+    for (uint32_t i = 0; i < scene.doors.doors.count(); ++i) {
+        const c_scene_door_object* door = scene.doors.doors[i];
+        if (door->hatch_buttons)
+            continue;
+        const mm_vec3& at = door->transform.position;
+        if (std::fabs(from.x - at.x) >= LEAF_HALF_WIDTH && on_one_floor(from, at) &&
+            (from.x < at.x) != (to.x < at.x))
+            return true;
+    }
+    return false;
+}
+
+// Whether a living guard would see a member standing at point.
+bool in_guard_sight(c_scene& scene, const mm_vec3& point)
+{
+    for (auto* n = scene.characters.objects.head(); n; n = n->next) {
+        const c_scene_character_object* c = n->payload;
+        if (!c->dead && c_scene_character_is_guard(c->type) && c->would_see(&scene, point))
+            return true;
+    }
+    return false;
+}
+
+// Another character closer than apart to point, of those counts accepts,
+// or null.
+template <typename Counts>
+const c_scene_character_object* crowding(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point,
+                                         float apart, Counts counts)
+{
+    for (auto* n = scene.characters.objects.head(); n; n = n->next) {
+        const c_scene_character_object* other = n->payload;
+        if (other != self && std::fabs(other->position.x - point.x) < apart &&
+            on_one_floor(other->position, point) && counts(other))
+            return other;
+    }
+    return nullptr;
+}
+
+// Another stopped character, of those counts accepts, that comes to rest
+// closer than apart to point, or null.
+template <typename Counts>
+const c_scene_character_object* resting_near(c_scene& scene, const c_scene_character_object* self,
+                                             const mm_vec3& point, float apart, Counts counts)
+{
+    for (auto* n = scene.characters.objects.head(); n; n = n->next) {
+        const c_scene_character_object* other = n->payload;
+        if (other == self || !holds_spot(other) || std::fabs(other->position.x - point.x) >= apart + COAST_REACH)
+            continue;
+        const mm_vec3 rest = other->speed < STILL_SPEED ? other->position : other->resting_point();
+        if (std::fabs(rest.x - point.x) < apart && on_one_floor(rest, point) && counts(other))
+            return other;
+    }
+    return nullptr;
+}
+
+// Whether another living character but a guard walks to a goal closer than
+// a step to point (a guard's goals are passing points of his rounds).
+bool bound_for(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point)
+{
+    for (auto* n = scene.characters.objects.head(); n; n = n->next) {
+        const c_scene_character_object* other = n->payload;
+        if (other != self && !other->dead && other->moving && other->motion == C_SCENE_CHARACTER_MOTION_GOING &&
+            !c_scene_character_is_guard(other->type) && std::fabs(other->goal.x - point.x) < FREE_APART &&
+            on_one_floor(other->goal, point))
+            return true;
+    }
+    return false;
+}
+
+// Whether point lies a step from where every other stopped character comes
+// to rest and from every walk's goal but a guard's, and outside every
+// closed leaf.
+bool free_spot(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point)
+{
+    return !leaf_at(scene, point) &&
+           !resting_near(scene, self, point, FREE_APART, [](const c_scene_character_object*) { return true; }) &&
+           !bound_for(scene, self, point);
+}
+
+// Whether self may be walked from one point to another nobody ordered:
+// free, on this side of every door, and (when guards count) out of their
+// sight.
+bool may_step_to(c_scene& scene, const c_scene_character_object* self, const mm_vec3& from, const mm_vec3& to,
+                 bool mind_guards)
+{
+    return free_spot(scene, self, to) && !crosses_door(scene, from, to) && !(mind_guards && in_guard_sight(scene, to));
+}
+
+// The free spot nearest from (a network point) along the ways toward
+// toward, else along the others; within SPOT_REACH and on this side of
+// every door from from; false when none.
+template <typename Also>
+bool free_spot_this_side(c_scene& scene, const c_scene_character_object* self, const network_point& at,
+                         const mm_vec3& from, const mm_vec3& toward, mm_vec3* found, Also also)
+{
+    return c_scene_path_reach::take_along(at, toward, SPOT_REACH, SPOT_STEP, false, true, [&](const mm_vec3& spot) {
+        if (!may_step_to(scene, self, from, spot, false) || !also(spot))
+            return false;
+        *found = spot;
+        return true;
+    });
+}
+
+// What a search for a free spot around c reads, as one number: where c
+// stands and faces (and the point it keeps near, if any), the network within reach (its links open or not,
+// where its nodes are), the doors near, where every character near is, how
+// it moves and where it walks to, and every guard who might see that far
+// (where he stands, faces and how alert he is). Never 0.
+class surroundings_key {
+public:
+    uint64_t of(c_scene& scene, const c_scene_character_object* c, const mm_vec3* near)
+    {
+        m_hash = FNV_OFFSET;
+        add(c->position);
+        add(c->walker.facing);
+        if (near)
+            add(*near);
+        const network_point at = {c->walker.node, c->walker.link, c->walker.fraction};
+        c_scene_path_reach search;
+        search.start(at, {1.0f, 0.0f, 0.0f}, 0);
+        for (int i = 0; i < search.count; ++i)
+            add(search.ways[i].link->passable);
+        const float step = SPOT_REACH / 4.0f;
+        for (int k = 1; k <= 4 && search.count > 0; ++k)
+            search.advance(step, [this](const mm_vec3& node) {
+                add(node);
+                return false;
+            });
+        for (int i = 0; i < search.count; ++i)
+            if (search.ways[i].link)
+                add(search.ways[i].link->passable);
+
+        const mm_vec3 area = {SPOT_REACH + FREE_APART + COAST_REACH, SPOT_REACH + FLOOR_SPAN,
+                              SPOT_REACH + FLOOR_SPAN};
+        auto close = [&](const mm_vec3& p) {
+            return std::fabs(p.x - c->position.x) < area.x && std::fabs(p.y - c->position.y) < area.y &&
+                   std::fabs(p.z - c->position.z) < area.z;
+        };
+        for (uint32_t i = 0; i < scene.doors.doors.count(); ++i) {
+            const c_scene_door_object* door = scene.doors.doors[i];
+            if (close(door->transform.position)) {
+                add(door);
+                add(door->is_open);
+            }
+        }
+        for (auto* n = scene.characters.objects.head(); n; n = n->next) {
+            const c_scene_character_object* other = n->payload;
+            if (other == c)
+                continue;
+            if (close(other->position) || (other->moving && close(other->goal))) {
+                add(other);
+                add(other->position);
+                add(other->goal);
+                add(other->speed);
+                add(other->moving);
+                add(other->dead);
+            }
+            if (c_scene_character_is_guard(other->type) && !other->dead) {
+                const mm_vec3 d = other->position - c->position;
+                const float seen = other->sight_range() + SPOT_REACH;
+                if (mm_vec3_dot(d, d) < seen * seen) {
+                    add(other);
+                    add(other->position);
+                    add(other->walker.facing);
+                    add(other->alert_level);
+                }
+            }
+        }
+        return m_hash ? m_hash : 1;
+    }
+
+private:
+    static const uint64_t FNV_OFFSET = 14695981039346656037ull;
+    static const uint64_t FNV_PRIME = 1099511628211ull;
+
+    void add_bytes(const void* data, size_t size)
+    {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            m_hash = (m_hash ^ bytes[i]) * FNV_PRIME;
+    }
+    template <typename T>
+    void add(const T& value)
+    {
+        add_bytes(&value, sizeof value);
+    }
+    void add(const mm_vec3& v)
+    {
+        add(v.x);
+        add(v.y);
+        add(v.z);
+    }
+
+    uint64_t m_hash = FNV_OFFSET;
+};
+
+// Where a walk ordered onto a full carrying floor ends: from its place
+// nearest the walker, his way first, the nearest free spot off it; else
+// target.
+mm_vec3 beside_full_floor(c_scene& scene, const mm_array<c_scene_platform>& platforms,
+                          const c_scene_character_object* walker, const c_scene_carrying_floor& floor,
+                          const mm_vec3& target)
+{
+    const c_scene_path_node* near = nullptr;
+    for (const c_scene_path_node* place : floor.places)
+        if (place && (!near || std::fabs(place->position.x - walker->position.x) <
+                                   std::fabs(near->position.x - walker->position.x)))
+            near = place;
+    const network_point at = {near, nullptr, 0.0f};
+    mm_vec3 spot;
+    c_scene_carrying_floor under;
+    return free_spot_this_side(scene, walker, at, near->position, walker->position - near->position, &spot,
+                               [&](const mm_vec3& p) { return !c_scene_carrying_floor::at(scene, platforms, p, &under); })
+               ? spot
+               : target;
+}
+
+// The free place of floor nearest point, or false when all are taken.
+bool free_place(c_scene& scene, const c_scene_carrying_floor& floor, const c_scene_character_object* self,
+                const mm_vec3& point, mm_vec3* place)
+{
+    return floor.offer_places(point, [&](const mm_vec3& at) {
+        if (!free_spot(scene, self, at))
+            return false;
+        *place = at;
+        return true;
+    });
+}
+
+} // namespace
+
+bool c_party_standing::on_cover_node(const c_scene_character_object* c)
+{
+    return !c->walker.link && c->walker.node && c->walker.node->cover_type != 0;
+}
+
+mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, const mm_vec3& target) const
+{
+    c_scene& scene = m_scene;
+    // The walk ends at the network point nearest the target; on a carrying
+    // floor, at its free place nearest it (on a platform, its free spot
+    // wholly on it), so its riders always fit wherever they are clicked in.
+    c_scene_path_link* link = nullptr;
+    float fraction = 0.0f;
+    mm_vec3 point = target;
+    scene.paths.find_nearest_link_point(target.x, target.y, target.z, &link, &fraction, &point);
+    if (!link)
+        return target;
+    c_scene_carrying_floor floor;
+    if (c_scene_carrying_floor::at(scene, m_platforms, point, &floor)) {
+        mm_vec3 place;
+        const bool found = free_place(scene, floor, walker, point, &place);
+        if (floor.platform)
+            // A platform's riders must stand on it to weigh on it: with no
+            // spot a step from them, the click stands as it is, on it.
+            return found ? floor.short_of_slide(walker, place) : target;
+        return found ? place : beside_full_floor(scene, m_platforms, walker, floor, target);
+    }
+    // A spot a figure holds (stopped there, though maybe still braking or
+    // waiting, where it comes to rest), or someone but a guard walks to:
+    // the free one nearest it on the walker's side, so he stops short of
+    // the figure rather than pass through it. A guard is walked up to, not
+    // around.
+    if (!resting_near(scene, walker, point, MIN_APART,
+                      [](const c_scene_character_object* other) { return !c_scene_character_is_guard(other->type); }) &&
+        !bound_for(scene, walker, point))
+        return target;
+    const network_point at = {link->opposite->target, link, fraction};
+    mm_vec3 spot;
+    return free_spot_this_side(scene, walker, at, point, walker->position - point, &spot,
+                               [](const mm_vec3&) { return true; })
+               ? spot
+               : target;
+}
+
+bool c_party_standing::step_aside(c_scene_character_object* member, const mm_vec3* near, float reach) const
+{
+    c_scene& scene = m_scene;
+    // A free node along the network first, else the nearest free spot
+    // along it; nearest first, and on a tie the way the member has his back
+    // to.
+    const mm_vec3 at = member->position;
+    auto go = [member](const mm_vec3& spot) {
+        member->walk_to(spot);
+        if (member->moving)
+            return true;
+        member->cancel_action();
+        return false;
+    };
+    // A rider never gives way off his cabin or platform: a free place of
+    // it, or none.
+    c_scene_carrying_floor floor;
+    if (c_scene_carrying_floor::at(scene, m_platforms, at, &floor)) {
+        if (floor.platform)
+            return floor.offer_places(at, [&](const mm_vec3& spot) { return free_spot(scene, member, spot) && go(spot); });
+        mm_vec3 place;
+        return free_place(scene, floor, member, at, &place) && go(place);
+    }
+    // Nothing changed since the last search found no free spot: none.
+    surroundings_key key;
+    const uint64_t surroundings = key.of(scene, member, near);
+    if (surroundings == member->no_free_spot_key)
+        return false;
+    const network_point from = {member->walker.node, member->walker.link, member->walker.fraction};
+    const mm_vec3 back = {member->walker.facing ? -1.0f : 1.0f, 0.0f, 0.0f};
+    auto within = [near, reach](const mm_vec3& spot) {
+        if (!near)
+            return true;
+        const mm_vec3 off = spot - *near;
+        return mm_vec3_dot(off, off) <= reach * reach;
+    };
+    // A spot too near to walk to is passed over for the next.
+    auto take = [&](const mm_vec3& spot) {
+        return within(spot) && may_step_to(scene, member, at, spot, true) && go(spot);
+    };
+    const bool walks = c_scene_path_reach::take_along(from, back, NODE_REACH, SPOT_STEP, true, false, take) ||
+                       c_scene_path_reach::take_along(from, back, SPOT_REACH, SPOT_STEP, false, false, take);
+    member->no_free_spot_key = walks ? 0 : surroundings;
+    return walks;
+}
+
+bool c_party_standing::crowded(const c_scene_character_object* c) const
+{
+    return standing_still(c) &&
+           (leaf_at(m_scene, c->position) || crowding(m_scene, c, c->position, MIN_APART, at_rest));
+}
+
+void c_party_standing::keep_apart(const mm_list<c_scene_character_object*>& party,
+                                  const c_scene_character_object* current, const c_scene_character_object* busy) const
+{
+    // Who gives way: a member to one on a cover node, to a figure outside
+    // the party, to the current character, and else to the members before
+    // it; never to a guard (a member sent up behind one for a take-down
+    // stays there), nor to a companion who makes room himself. A member on
+    // a cover node keeps it.
+    auto yields_to = [&](const c_scene_character_object* member, const c_scene_character_object* other) {
+        if (on_cover_node(other) || other == current)
+            return true;
+        if (!other->playable)
+            return !c_scene_character_is_guard(other->type) && !other->makes_room_itself;
+        if (member == current)
+            return false;
+        for (auto* n = party.head(); n; n = n->next) {
+            if (n->payload == other)
+                return true;
+            if (n->payload == member)
+                return false;
+        }
+        return true;
+    };
+    for (auto* n = party.head(); n; n = n->next) {
+        c_scene_character_object* member = n->payload;
+        if (!standing_still(member) || member == busy || on_cover_node(member))
+            continue;
+        const mm_vec3 at = member->position;
+        if (!leaf_at(m_scene, at) &&
+            !crowding(m_scene, member, at, MIN_APART,
+                      [&](const c_scene_character_object* other) {
+                          return at_rest(other) && yields_to(member, other);
+                      }))
+            continue;
+        step_aside(member);
+    }
+}

@@ -1,0 +1,84 @@
+// c_party_standing: the party's members stand apart, from one another and
+// from everyone else, and a walk someone is ordered on ends where nobody
+// stands.
+//
+// The rule, in a few lines:
+// - Two figures stand inside one another closer than MIN_APART in x on one
+//   floor (within FLOOR_SPAN in height and depth).
+// - A spot is free at least FREE_APART from where every other stopped
+//   figure comes to rest (a braking figure where its braking ends) and from
+//   every walk's goal but a guard's, and outside every closed door's leaf
+//   (LEAF_HALF_WIDTH either side of the door).
+// - Who gives way (keep_apart): a member stopped with nothing to do, to one
+//   on a cover node, to a figure outside the party, to the current
+//   character and else to the members before him; never to a guard (a
+//   member sent up behind one for a take-down stays there) nor to a
+//   companion who makes room himself. A member on a cover node, or waiting
+//   on his order, keeps his spot.
+// - Giving way (step_aside): to the nearest free node along the network
+//   within NODE_REACH, else the nearest free spot along it, tried
+//   SPOT_STEP apart up to SPOT_REACH every way it goes (level, up and down
+//   stairs and ladders); a rider of a carrying floor only to a free place
+//   of it. A search that finds none is not made again until what it reads
+//   changes (the key kept in the member).
+// - An order's goal (order_goal): a click on a carrying floor takes its
+//   free place nearest the click; a click where someone other than a guard
+//   comes to rest or walks to takes the nearest free spot on the walker's
+//   side of it.
+// - Never: walking anyone nobody ordered past a door he did not pass, into
+//   a guard's sight, or off the carrying floor he rides.
+//
+// A value over the scene and the game state's platforms; it owns nothing
+// and keeps nothing between calls. Main thread only.
+#pragma once
+
+#include "game/world/machinery/c_scene_carrying_floor.h"
+#include "engine/core/mm_array.h"
+#include "engine/core/mm_list.h"
+#include "engine/math/mm_vec3.h"
+
+class c_scene;
+class c_scene_character_object;
+
+class c_party_standing {
+public:
+    static constexpr float MIN_APART = 0.6f;
+    static constexpr float FREE_APART = 0.62f;
+    static constexpr float SPOT_STEP = 0.05f;
+    static constexpr float SPOT_REACH = 2.5f;
+    static constexpr float NODE_REACH = 1.0f;
+    static constexpr float FLOOR_SPAN = 1.0f;
+    static constexpr float LEAF_HALF_WIDTH = 0.35f;
+    // Slower than this, a figure is at rest.
+    static constexpr float STILL_SPEED = 0.001f;
+    // How far past where it is a braking figure may still come to rest (a
+    // runner with every speed upgrade coasts about 1.3).
+    static constexpr float COAST_REACH = 1.5f;
+
+    c_party_standing(c_scene& scene, const mm_array<c_scene_platform>& platforms)
+        : m_scene(scene), m_platforms(platforms)
+    {
+    }
+
+    // Whether c stands on a cover node (not along a link).
+    static bool on_cover_node(const c_scene_character_object* c);
+
+    // Where a walk ordered to target ends (see the rule above); else target.
+    mm_vec3 order_goal(const c_scene_character_object* walker, const mm_vec3& target) const;
+    // Walks c to the nearest free spot a step aside from where he stands;
+    // with near, only to a spot within reach of it (a companion keeping by
+    // his leader). True when he walks.
+    bool step_aside(c_scene_character_object* c, const mm_vec3* near = nullptr, float reach = 0.0f) const;
+    // Whether c stands still closer than a step to another figure at rest
+    // or inside a closed door's leaf.
+    bool crowded(const c_scene_character_object* c) const;
+    // Every member who stands inside another or in a leaf gives way (the
+    // rule above); busy is the member carrying out an order, or null. Once
+    // per world step.
+    void keep_apart(const mm_list<c_scene_character_object*>& party, const c_scene_character_object* current,
+                    const c_scene_character_object* busy) const;
+
+private:
+    c_scene& m_scene;
+    const mm_array<c_scene_platform>& m_platforms;
+};

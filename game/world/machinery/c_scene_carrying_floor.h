@@ -1,0 +1,129 @@
+// c_scene_carrying_floor: a floor that carries whoever stands on it, as the
+// party's standing and the click see it: a standing lift's cabin or a
+// chapter's platform (a stage's slab that moves up and down).
+//
+// Its places are where a rider stands: a cabin's three nodes (a step
+// apart), a platform's spots along the link between its end nodes, every
+// PLACE_STEP from one footing to the other, so a rider's figure stands
+// wholly on its floor. offer_places offers them nearest a point first;
+// which of them is free is the caller's rule.
+//
+// A floor points into the network and the machinery and owns nothing; the
+// platforms belong to the game state that a chapter fills. Main thread
+// only.
+#pragma once
+
+#include "game/world/c_scene_path_node.h"
+#include "engine/core/mm_array.h"
+#include "engine/math/mm_vec3.h"
+
+#include <cmath>
+
+class c_scene;
+class c_scene_character_object;
+class c_scene_lift;
+
+// A floor a chapter moves besides lifts (a stage's platform), drawn as a
+// slab from one end node to the other, half_depth either side of their
+// depth and thickness under them. Whoever stands anywhere on it stands on
+// the link between its ends.
+struct c_scene_platform {
+    const c_scene_path_node* end_1;
+    const c_scene_path_node* end_2;
+    float half_depth;
+    float thickness;
+};
+
+struct c_scene_carrying_floor {
+    // A point within this of a floor's height and depth stands on it.
+    static constexpr float FLOOR_SPAN = 1.0f;
+    // A lift cabin's floor reaches this far past its side nodes (to its
+    // walls).
+    static constexpr float CABIN_EDGE = 0.25f;
+    // The cabin as drawn: its front and back 0.9 either side of its nodes'
+    // depth, its side walls 0.15 past its side nodes, its roof 2.3 above
+    // its floor.
+    static constexpr float CABIN_HALF_DEPTH = 0.9f;
+    static constexpr float CABIN_WALL = 0.15f;
+    static constexpr float CABIN_ROOF = 2.3f;
+    // A rider stands at least this far inside a platform's end nodes: his
+    // figure wholly on its floor.
+    static constexpr float PLATFORM_FOOTING = 0.35f;
+    // A platform's places lie this far apart along it.
+    static constexpr float PLACE_STEP = 0.05f;
+    // A click this far past a platform's end, at its height, is still taken
+    // for the platform: the slab's drawn edge, seen in perspective.
+    static constexpr float PLATFORM_EDGE = 0.3f;
+    // A walker brakes to a stop past where his walk ends: from his full
+    // pace about this far at a walk, this far at a run. A walk onto a
+    // platform ends that much short of the spot it is for, though never
+    // off the platform.
+    static constexpr float WALK_SLIDE = 0.1f;
+    static constexpr float RUN_SLIDE = 0.65f;
+    static constexpr float PLATFORM_AIM_INSIDE = 0.05f;
+
+    // Whether a lift stands at a floor with its three cabin nodes.
+    static bool cabin_stands(const c_scene_lift* lift);
+
+    // The carrying floor that holds point, if any: a standing cabin from
+    // wall to wall, a platform from end to end and PLATFORM_EDGE past them.
+    static bool at(const c_scene& scene, const mm_array<c_scene_platform>& platforms, const mm_vec3& point,
+                   c_scene_carrying_floor* floor);
+
+    // Offers take the floor's places, nearest point (in x) first; true once
+    // take took one.
+    template <typename Take>
+    bool offer_places(const mm_vec3& point, Take take) const;
+
+    // Where a walk to spot on this platform ends, so that the walker's
+    // braking brings him to a stop there.
+    mm_vec3 short_of_slide(const c_scene_character_object* walker, const mm_vec3& spot) const;
+
+    const c_scene_path_node* places[3];
+    const c_scene_platform* platform; // null for a cabin
+};
+
+template <typename Take>
+bool c_scene_carrying_floor::offer_places(const mm_vec3& point, Take take) const
+{
+    if (!platform) {
+        // A cabin's nodes by distance, a tie in their order.
+        const c_scene_path_node* order[3] = {};
+        int n = 0;
+        for (const c_scene_path_node* place : places) {
+            if (!place)
+                continue;
+            int at = n++;
+            for (; at > 0 && std::fabs(place->position.x - point.x) <
+                                 std::fabs(order[at - 1]->position.x - point.x);
+                 --at)
+                order[at] = order[at - 1];
+            order[at] = place;
+        }
+        for (int i = 0; i < n; ++i)
+            if (take(order[i]->position))
+                return true;
+        return false;
+    }
+    const mm_vec3 a = platform->end_1->position;
+    const mm_vec3 b = platform->end_2->position;
+    const float length = (b - a).length();
+    const float footing = std::fmin(PLATFORM_FOOTING, 0.5f * length);
+    const int steps = int((length - 2.0f * footing) / PLACE_STEP + 0.5f);
+    auto spot = [&](int k) {
+        const float along = steps > 0 ? footing + (length - 2.0f * footing) * float(k) / float(steps) : 0.5f * length;
+        return length > 0.0f ? a + (b - a) * (along / length) : a;
+    };
+    // The spot nearest point, then outward from it both ways.
+    int nearest = 0;
+    for (int k = 1; k <= steps; ++k)
+        if (std::fabs(spot(k).x - point.x) < std::fabs(spot(nearest).x - point.x))
+            nearest = k;
+    for (int d = 0; d <= steps; ++d)
+        for (int side = d == 0 ? 1 : -1; side <= 1; side += 2) {
+            const int k = nearest + side * d;
+            if (k >= 0 && k <= steps && take(spot(k)))
+                return true;
+        }
+    return false;
+}
