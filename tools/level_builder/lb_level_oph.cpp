@@ -5,6 +5,7 @@
 #include "tools/level_builder/lb_mesh_file.h"
 #include "tools/level_builder/lb_textures.h"
 
+#include "game/chapters/ch6/c_stage_lift.h"
 #include "game/records/c_dialogue_script.h"
 #include "game/world/c_scene.h"
 #include "engine/app/mm_context.h"
@@ -379,7 +380,8 @@ bool lb_write_oph_meshes(mm_file_system& files, uint32_t* count)
     ++*count;
     lb_mesh_file platform;
     platform.begin_part("platform", 0, LB_GROUP_LIT);
-    platform.add_box({-PLATFORM_HALF_WIDTH, -0.2f, -1.0f}, {PLATFORM_HALF_WIDTH, 0.0f, 1.0f}, 1.0f);
+    platform.add_box({-PLATFORM_HALF_WIDTH, -c_stage_lift::SLAB_THICKNESS, -c_stage_lift::SLAB_HALF_DEPTH},
+                     {PLATFORM_HALF_WIDTH, 0.0f, c_stage_lift::SLAB_HALF_DEPTH}, 1.0f);
     lb_mesh_file wheel;
     wheel.begin_part("wheel", 0, LB_GROUP_LIT);
     wheel.add_box({-0.5f, -0.08f, -0.05f}, {0.5f, 0.08f, 0.05f}, 1.0f);

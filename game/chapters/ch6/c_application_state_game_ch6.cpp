@@ -39,10 +39,6 @@ namespace {
 const char* const SANDBAG_MESH = "props/ophsandbag.mmm";
 // Examine buttons reach as far as chat buttons.
 const float EXAMINE_REACH = 2.0f;
-// A stage platform as drawn: a slab from one of its nodes to the other,
-// this deep either side of them and this thick under them.
-const float PLATFORM_HALF_DEPTH = 1.0f;
-const float PLATFORM_THICKNESS = 0.2f;
 
 using ch6 = c_application_state_game_ch6;
 
@@ -105,8 +101,8 @@ void c_application_state_game_ch6::setup_level(mm_context* context, c_app_data* 
     pair_b.init(context, &scene, 3, 4);
     platforms.clear();
     for (int k = 1; k <= PLATFORM_COUNT; ++k)
-        *platforms.add() = {platform(k)->platform_node_1, platform(k)->platform_node_2, PLATFORM_HALF_DEPTH,
-                            PLATFORM_THICKNESS};
+        *platforms.add() = {platform(k)->platform_node_1, platform(k)->platform_node_2, c_stage_lift::SLAB_HALF_DEPTH,
+                            c_stage_lift::SLAB_THICKNESS};
 
     ids[0] = nullptr;
     for (int id = 1; id < ID_COUNT; ++id) {

@@ -43,6 +43,10 @@ public:
     static const float SPEED_LIMIT;
     // The wheel turns this many radians per unit of height.
     static const float WHEEL_RATIO;
+    // The slab as the level draws it: this deep either side of its nodes'
+    // line and this thick under its floor.
+    static constexpr float SLAB_HALF_DEPTH = 1.0f;
+    static constexpr float SLAB_THICKNESS = 0.2f;
 
     // Platform number (1 to 4) picks the node names and the stop heights:
     // 3 and 4 from "lpa3l2"/"lpa3u2", any other from "lpa2l2"/"lpa2u2".

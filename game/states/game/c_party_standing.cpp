@@ -91,33 +91,25 @@ bool in_guard_sight(c_scene& scene, const mm_vec3& point)
     return false;
 }
 
-// Another character closer than apart to point, of those counts accepts,
-// or null.
+// Another figure, of those counts accepts, closer than apart to point:
+// where it stands, or with resting where a stopped figure comes to rest (a
+// figure on its way holds no spot then); null when none.
 template <typename Counts>
-const c_scene_character_object* crowding(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point,
-                                         float apart, Counts counts)
+const c_scene_character_object* figure_near(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point,
+                                            float apart, bool resting, Counts counts)
 {
     for (auto* n = scene.characters.objects.head(); n; n = n->next) {
         const c_scene_character_object* other = n->payload;
-        if (other != self && std::fabs(other->position.x - point.x) < apart &&
-            on_one_floor(other->position, point) && counts(other))
-            return other;
-    }
-    return nullptr;
-}
-
-// Another stopped character, of those counts accepts, that comes to rest
-// closer than apart to point, or null.
-template <typename Counts>
-const c_scene_character_object* resting_near(c_scene& scene, const c_scene_character_object* self,
-                                             const mm_vec3& point, float apart, Counts counts)
-{
-    for (auto* n = scene.characters.objects.head(); n; n = n->next) {
-        const c_scene_character_object* other = n->payload;
-        if (other == self || !holds_spot(other) || std::fabs(other->position.x - point.x) >= apart + COAST_REACH)
+        if (other == self)
             continue;
-        const mm_vec3 rest = other->speed < STILL_SPEED ? other->position : other->resting_point();
-        if (std::fabs(rest.x - point.x) < apart && on_one_floor(rest, point) && counts(other))
+        mm_vec3 at = other->position;
+        if (resting) {
+            if (!holds_spot(other) || std::fabs(other->position.x - point.x) >= apart + COAST_REACH)
+                continue;
+            if (other->speed >= STILL_SPEED)
+                at = other->resting_point();
+        }
+        if (std::fabs(at.x - point.x) < apart && on_one_floor(at, point) && counts(other))
             return other;
     }
     return nullptr;
@@ -143,7 +135,7 @@ bool bound_for(c_scene& scene, const c_scene_character_object* self, const mm_ve
 bool free_spot(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point)
 {
     return !leaf_at(scene, point) &&
-           !resting_near(scene, self, point, FREE_APART, [](const c_scene_character_object*) { return true; }) &&
+           !figure_near(scene, self, point, FREE_APART, true, [](const c_scene_character_object*) { return true; }) &&
            !bound_for(scene, self, point);
 }
 
@@ -331,8 +323,8 @@ mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, con
     // the free one nearest it on the walker's side, so he stops short of
     // the figure rather than pass through it. A guard is walked up to, not
     // around.
-    if (!resting_near(scene, walker, point, MIN_APART,
-                      [](const c_scene_character_object* other) { return !c_scene_character_is_guard(other->type); }) &&
+    if (!figure_near(scene, walker, point, MIN_APART, true,
+                     [](const c_scene_character_object* other) { return !c_scene_character_is_guard(other->type); }) &&
         !bound_for(scene, walker, point))
         return target;
     const network_point at = {link->opposite->target, link, fraction};
@@ -392,7 +384,7 @@ bool c_party_standing::step_aside(c_scene_character_object* member, const mm_vec
 bool c_party_standing::crowded(const c_scene_character_object* c) const
 {
     return standing_still(c) &&
-           (leaf_at(m_scene, c->position) || crowding(m_scene, c, c->position, MIN_APART, at_rest));
+           (leaf_at(m_scene, c->position) || figure_near(m_scene, c, c->position, MIN_APART, false, at_rest));
 }
 
 void c_party_standing::keep_apart(const mm_list<c_scene_character_object*>& party,
@@ -424,10 +416,10 @@ void c_party_standing::keep_apart(const mm_list<c_scene_character_object*>& part
             continue;
         const mm_vec3 at = member->position;
         if (!leaf_at(m_scene, at) &&
-            !crowding(m_scene, member, at, MIN_APART,
-                      [&](const c_scene_character_object* other) {
-                          return at_rest(other) && yields_to(member, other);
-                      }))
+            !figure_near(m_scene, member, at, MIN_APART, false,
+                         [&](const c_scene_character_object* other) {
+                             return at_rest(other) && yields_to(member, other);
+                         }))
             continue;
         step_aside(member);
     }

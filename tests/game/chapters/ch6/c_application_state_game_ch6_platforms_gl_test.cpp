@@ -17,10 +17,8 @@ namespace {
 
 using ch6 = c_application_state_game_ch6;
 
-// The slab as the level draws it: a unit deep either side of the nodes'
-// line, 0.2 thick under its floor.
-const float SLAB_HALF_DEPTH = 1.0f;
-const float SLAB_THICKNESS = 0.2f;
+const float SLAB_HALF_DEPTH = c_stage_lift::SLAB_HALF_DEPTH;
+const float SLAB_THICKNESS = c_stage_lift::SLAB_THICKNESS;
 // A figure's half width: standing this far inside an end, it is wholly on
 // the floor.
 const float FIGURE_HALF_WIDTH = 0.25f;
