@@ -1,7 +1,7 @@
 // Every chapter's in-world buttons pressed from where a player stands when
 // he sees them: each node of a floor (a node with a level link) from which
-// the button's bar shows, and from which the button's point can be walked
-// to. From each, the current character is given the button's order (its
+// the button's bar shows, and from which the button's point is a walk no
+// longer than the bar's sight. From each, the current character is given the button's order (its
 // point, its reach, the figure it follows) and must carry it out on that
 // first press, where a figure stands: never on a ladder or a stair, and no
 // walk for a button may be planned to end on one.
@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
+#include <functional>
+#include <map>
+#include <queue>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,8 @@ const float CAMERA_RAISE = 2.0f;
 const float BAR_SHOWS_SQ = 28.0f;
 const float BAR_BELOW_CAMERA = 2.5f;
 const float BAR_ABOVE_CAMERA = 1.5f;
+// A player walks to a button he sees from no farther than it shows.
+const float WALK_REACH = 5.3f;
 // A walker this near a link's end stands on its node.
 const float AT_NODE = 0.01f;
 
@@ -99,22 +103,33 @@ bool bar_shows_from(const mm_vec3& bar, const mm_vec3& feet)
            bar.y <= camera_y + BAR_ABOVE_CAMERA;
 }
 
-// The nodes a member walks to from start without a door he may not open.
-std::set<const c_scene_path_node*> walkable_from(const c_scene_path_node* start)
+// The nodes a member walks to from start within budget, without a door he
+// may not open, by the length of the walk.
+std::map<const c_scene_path_node*, float> walkable_from(const c_scene_path_node* start, float budget)
 {
-    std::set<const c_scene_path_node*> seen = {start};
-    std::vector<const c_scene_path_node*> open = {start};
+    std::map<const c_scene_path_node*, float> walked = {{start, 0.0f}};
+    using entry = std::pair<float, const c_scene_path_node*>;
+    std::priority_queue<entry, std::vector<entry>, std::greater<entry>> open;
+    open.push({0.0f, start});
     while (!open.empty()) {
-        const c_scene_path_node* node = open.back();
-        open.pop_back();
-        for (uint32_t k = 0; k < node->links.count(); ++k) {
-            const c_scene_path_link* l = node->links[k];
+        const entry e = open.top();
+        open.pop();
+        if (e.first > walked[e.second])
+            continue;
+        for (uint32_t k = 0; k < e.second->links.count(); ++k) {
+            const c_scene_path_link* l = e.second->links[k];
             const bool usable = l->door ? !l->door->is_locked : l->passable;
-            if (usable && seen.insert(l->target).second)
-                open.push_back(l->target);
+            const float length = e.first + l->length;
+            if (!usable || length > budget)
+                continue;
+            auto found = walked.find(l->target);
+            if (found == walked.end() || length < found->second) {
+                walked[l->target] = length;
+                open.push({length, l->target});
+            }
         }
     }
-    return seen;
+    return walked;
 }
 
 std::string where(const mm_vec3& p)
@@ -234,7 +249,8 @@ TEST_P(c_chapter_buttons, every_button_is_carried_out_on_its_first_press_from_wh
         const c_scene_path_node* end = node_nearest(order.position);
         if (!member || !end)
             continue;
-        for (const c_scene_path_node* from : walkable_from(end)) {
+        for (const auto& walked : walkable_from(end, WALK_REACH)) {
+            const c_scene_path_node* from = walked.first;
             if (!stands_on_floor(from) || !bar_shows_from(order.bar, from->position))
                 continue;
             ++rows;
