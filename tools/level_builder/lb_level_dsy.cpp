@@ -122,8 +122,8 @@ bool write_docks(mm_file_system& files)
     // Drums: a body with a hoop round it near each end.
     mesh.begin_part("barrels", METAL, LB_GROUP_LIT);
     for (float x : BARRELS_X) {
-        mesh.add_box({x - BARREL_HALF, 0.0f, BARREL_Z - BARREL_HALF}, {x + BARREL_HALF, BARREL_HEIGHT, BARREL_Z + BARREL_HALF},
-                     1.0f);
+        mesh.add_box({x - BARREL_HALF, 0.0f, BARREL_Z - BARREL_HALF},
+                     {x + BARREL_HALF, BARREL_HEIGHT, BARREL_Z + BARREL_HALF}, 1.0f);
         for (float y : {0.15f, BARREL_HEIGHT - 0.2f}) {
             const float hoop = BARREL_HALF + 0.03f;
             mesh.add_box({x - hoop, y, BARREL_Z - hoop}, {x + hoop, y + 0.05f, BARREL_Z + hoop}, 1.0f);

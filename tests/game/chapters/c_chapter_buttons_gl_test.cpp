@@ -1,16 +1,17 @@
 // Every chapter's in-world buttons pressed from where a player stands when
 // he sees them: each node of a floor (a node with a level link) from which
 // the button's bar shows, and from which the button's point is a walk no
-// longer than the bar's sight. From each, the current character is given the button's order (its
-// point, its reach, the figure it follows) and must carry it out on that
-// first press, where a figure stands: never on a ladder or a stair, and no
-// walk for a button may be planned to end on one.
+// longer than the bar's sight. From each, the current character is given
+// the button's order (its point, its reach, the figure it follows) and must
+// carry it out on that first press, where a figure stands: never on a
+// ladder or a stair, and no walk for a button may be planned to end on one.
 //
-// One entering of each chapter serves every row: the order given is the
-// button's own with nothing to carry out (no trigger, talk, door, lift or
-// coin named), so that no row changes the chapter for the next. Doors are
-// the door test's; take-downs chase their guard, shots and the crane's
-// arrows act where they are pressed, and cover markers are no buttons.
+// Each chapter is entered once, at its start, and that entering serves
+// every row: the order given is the button's own with nothing to carry out
+// (no trigger, talk, door, lift or coin named), so that no row changes the
+// chapter for the next. Doors are the door test's; take-downs chase their
+// guard, shots and the crane's arrows act where they are pressed, and cover
+// markers are no buttons.
 #include "game/play/c_scene_ui_action.h"
 #include "game/play/c_scene_ui_button.h"
 #include "game/play/c_scene_ui_element_multibox.h"
@@ -91,7 +92,8 @@ bool on_ladder_or_stair(const c_scene_path_link* link, float fraction)
 
 const char* kind_name(const c_scene_path_link* link)
 {
-    return link->kind == C_SCENE_PATH_LINK_LADDER || link->kind == C_SCENE_PATH_LINK_LADDER_TOP ? "a ladder" : "a stair";
+    const bool ladder = link->kind == C_SCENE_PATH_LINK_LADDER || link->kind == C_SCENE_PATH_LINK_LADDER_TOP;
+    return ladder ? "a ladder" : "a stair";
 }
 
 bool bar_shows_from(const mm_vec3& bar, const mm_vec3& feet)
