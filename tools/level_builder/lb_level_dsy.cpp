@@ -70,12 +70,14 @@ const float CATWALK_HALF_DEPTH = 0.6f;
 const float ALARM_X = -1.5f;
 // Ladders stand behind the walkway.
 const float LADDER_Z = 0.6f;
-// Barrels stand behind the walkway, by the looks that name them: three
-// by the docks' point, one on its own by the cargo shed's.
+// Barrels stand behind the walkway, by the looks that name them: two by
+// the docks' point, one on its own by the cargo shed's. The two keep clear
+// of the first checkpoint's spot (x 4.5), where Brask must stand out
+// against the dark.
 const float BARREL_Z = 1.3f;
 const float BARREL_HALF = 0.3f;
 const float BARREL_HEIGHT = 0.9f;
-const float BARRELS_X[] = {5.4f, 6.1f, 6.8f, 9.5f};
+const float BARRELS_X[] = {6.2f, 6.9f, 9.5f};
 // The cargo waiting by its look: two crates, one on the other.
 const float CARGO_CRATES_X = 8.0f;
 const float CRATE_HALF = 0.45f;
