@@ -40,8 +40,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iterator>
-#include <ostream>
 #include <string>
 #include <vector>
 
