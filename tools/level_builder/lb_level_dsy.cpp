@@ -54,21 +54,38 @@ const mm_vec3 CARGO_MAX = {0.6f, 0.8f, 0.6f};
 // hinge's pivot on the hook.
 const float HOOK_OVER_CARGO = 0.05f;
 const float LIFT_X = 46.0f;
-// The guard's catwalk from above the west bank to above the alarm: its
-// deck reaches a little past its end nodes, which its ladders climb to.
+// The guard's catwalk from above the west bank to above the quay, a little
+// west of the fire alarm: its deck reaches a little past its end nodes,
+// which its ladders climb to.
 const float CATWALK_Y = 12.0f;
 const float CATWALK_WEST = -34.0f;
 const float CATWALK_EAST = -4.0f;
 const float CATWALK_OVERHANG = 0.6f;
 const float CATWALK_DECK = 0.15f;
 const float CATWALK_HALF_DEPTH = 0.6f;
+// The fire alarm stands on the quay east of the catwalk's ladder, more than
+// its point's height (2) from it: a walk to the alarm, or to the point itself
+// (the guard it lures), or a click under its button ends on the quay, not a
+// way up the ladder.
+const float ALARM_X = -1.5f;
 // Ladders stand behind the walkway.
 const float LADDER_Z = 0.6f;
+// Barrels stand behind the walkway, by the looks that name them: two by
+// the docks' point, one on its own by the cargo shed's. The two keep clear
+// of the first checkpoint's spot (x 4.5), where Brask must stand out
+// against the dark.
+const float BARREL_Z = 1.3f;
+const float BARREL_HALF = 0.3f;
+const float BARREL_HEIGHT = 0.9f;
+const float BARRELS_X[] = {6.2f, 6.9f, 9.5f};
+// The cargo waiting by its look: two crates, one on the other.
+const float CARGO_CRATES_X = 8.0f;
+const float CRATE_HALF = 0.45f;
 struct ladder_place {
     float x, y0, y1;
 };
-// The catwalk's two (the east one between its end and the alarm's foot,
-// whose link leans half a unit), and one down each side of the basin, at
+// The catwalk's two (the east one between its end and its foot on the
+// quay, whose link leans half a unit), and one down each side of the basin, at
 // its wall, where the links from the banks to its bed go.
 const ladder_place LADDERS[] = {
     {CATWALK_WEST, 0.0f, CATWALK_Y},
@@ -81,7 +98,7 @@ const ladder_place LADDERS[] = {
 
 bool write_docks(mm_file_system& files)
 {
-    enum { FLOOR, METAL, BOARDS, WALL };
+    enum { FLOOR, METAL, BOARDS, WALL, CRATE };
     lb_mesh_file mesh;
     mesh.begin_part("quay", FLOOR, LB_GROUP_LIT);
     mesh.add_box({-40.0f, -1.0f, -2.0f}, {RESERVOIR_WEST, 0.0f, 2.0f}, 2.0f);
@@ -104,11 +121,27 @@ bool write_docks(mm_file_system& files)
     mesh.begin_part("ladders", METAL, LB_GROUP_LIT);
     for (const ladder_place& l : LADDERS)
         lb_add_ladder(mesh, l.x, l.y0, l.y1, LADDER_Z);
+    // Drums: a body with a hoop round it near each end.
+    mesh.begin_part("barrels", METAL, LB_GROUP_LIT);
+    for (float x : BARRELS_X) {
+        mesh.add_box({x - BARREL_HALF, 0.0f, BARREL_Z - BARREL_HALF},
+                     {x + BARREL_HALF, BARREL_HEIGHT, BARREL_Z + BARREL_HALF}, 1.0f);
+        for (float y : {0.15f, BARREL_HEIGHT - 0.2f}) {
+            const float hoop = BARREL_HALF + 0.03f;
+            mesh.add_box({x - hoop, y, BARREL_Z - hoop}, {x + hoop, y + 0.05f, BARREL_Z + hoop}, 1.0f);
+        }
+    }
+    mesh.begin_part("cargo_crates", CRATE, LB_GROUP_LIT);
+    mesh.add_box({CARGO_CRATES_X - CRATE_HALF, 0.0f, BARREL_Z - CRATE_HALF},
+                 {CARGO_CRATES_X + CRATE_HALF, 2.0f * CRATE_HALF, BARREL_Z + CRATE_HALF}, 1.0f);
+    mesh.add_box({CARGO_CRATES_X - 0.8f * CRATE_HALF, 2.0f * CRATE_HALF, BARREL_Z - 0.8f * CRATE_HALF},
+                 {CARGO_CRATES_X + 0.8f * CRATE_HALF, 3.6f * CRATE_HALF, BARREL_Z + 0.8f * CRATE_HALF}, 1.0f);
     return mesh.write(files, mm_string(MESH_DOCKS),
                       {{LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr},
                        {LB_METAL, LB_FLAT_NORMAL, nullptr},
                        {LB_NIGHT_BOARDS, LB_FLAT_NORMAL, nullptr},
-                       {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr}});
+                       {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr},
+                       {LB_CRATE, LB_FLAT_NORMAL, nullptr}});
 }
 
 bool write_props(mm_file_system& files)
@@ -160,7 +193,7 @@ const node_place WEST_BANK[] = {
 // The quay reaches its edge over the reservoir, where the ladder's head is.
 const node_place QUAY[] = {
     {"res_a1", {RESERVOIR_EAST, 0.0f, 0.0f}}, {"cargo_quay", {CARGO_X, 0.0f, 0.0f}},
-    {"crane_foot", {-10.0f, 0.0f, 0.0f}},  {"alarm_foot", {-3.5f, 0.0f, 0.0f}},
+    {"crane_foot", {-10.0f, 0.0f, 0.0f}},  {"catwalk_foot", {-3.5f, 0.0f, 0.0f}},
     {"start", {0.0f, 0.0f, 0.0f}},         {"intro", {3.0f, 0.0f, 0.0f}},
     {"barrels", {6.0f, 0.0f, 0.0f}},       {"cargo_shed", {9.0f, 0.0f, 0.0f}},
     {"gate_1a_west", {11.0f, 0.0f, 0.0f}}, {"gate_1a_east", {13.0f, 0.0f, 0.0f}},
@@ -192,11 +225,12 @@ const node_place BED[] = {
     {"res_a2a", {RESERVOIR_EAST, BASIN_FLOOR, 0.3f}}, {"res_a2b", {RESERVOIR_EAST, BASIN_FLOOR, -0.3f}},
     {"res_b2", {-24.0f, BASIN_FLOOR, 0.0f}},
 };
-// The guard's catwalk, far above the quay, from the west bank to the alarm.
+// The guard's catwalk, far above the quay, from the west bank down to the
+// quay.
 const node_place CATWALK[] = {
     {"guard_west", {}}, {"catwalk_west", {CATWALK_WEST, CATWALK_Y, 0.0f}},
     {"catwalk_east", {CATWALK_EAST, CATWALK_Y, 0.0f}},
-    {"alarm_foot", {}},
+    {"catwalk_foot", {}},
 };
 
 c_scene_path_node* node_named(c_scene& scene, const char* name)
@@ -257,7 +291,7 @@ const marker_place POINTS_OF_INTEREST[] = {
     {"equipment_room1", {25.5f, 2.0f, 0.0f}},    {"equipment_room2", {28.5f, 2.0f, 0.0f}},
     {"tobelequipment2", {30.0f, 2.0f, 0.0f}},    {"equipment_room3", {31.5f, 2.0f, 0.0f}},
     {"lab1", {52.5f, UPPER_Y + 2.0f, 0.0f}},     {"boat", {-14.8f, 2.0f, 0.0f}},
-    {"fire_alarm", {-3.5f, 2.0f, 0.0f}},         {"crane_control", {-10.0f, 2.0f, 0.0f}},
+    {"fire_alarm", {ALARM_X, 2.0f, 0.0f}},         {"crane_control", {-10.0f, 2.0f, 0.0f}},
     {"res_valve", {-6.5f, 2.0f, 0.0f}},
 };
 
@@ -367,9 +401,9 @@ void build_dsy(mm_context* context, c_scene& scene)
     add_lamp(context, scene, {LIFT_X, 0.5f, 0.0f});
     // The alarm's lamp over its button.
     c_scene_light_omni* alarm = scene.lights.add_omni(context);
-    alarm->position = {-3.5f, 3.0f, -1.0f};
-    alarm->bounds[0] = -9.5f;
-    alarm->bounds[1] = 2.5f;
+    alarm->position = {ALARM_X, 3.0f, -1.0f};
+    alarm->bounds[0] = ALARM_X - 6.0f;
+    alarm->bounds[1] = ALARM_X + 6.0f;
     alarm->bounds[2] = 0.0f;
     alarm->bounds[3] = 7.0f;
     alarm->range = 6.0f;
@@ -377,7 +411,7 @@ void build_dsy(mm_context* context, c_scene& scene)
     alarm->intensity = 1.7f;
     alarm->volume = false;
     alarm->update_volume();
-    scene.audio.add_ambient(mm_string(ALARM_LOOP), -3.5f, 2.0f, 0.0f, 20.0f);
+    scene.audio.add_ambient(mm_string(ALARM_LOOP), ALARM_X, 2.0f, 0.0f, 20.0f);
 
     for (const marker_place& m : POINTS_OF_INTEREST)
         scene.positions.add_marker(mm_string(m.name), m.position.x, m.position.y, m.position.z);

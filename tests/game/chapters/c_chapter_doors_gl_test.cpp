@@ -14,6 +14,12 @@
 //
 // Position triggers are moved out of every walk's way first, so that no talk
 // or tutorial stops the world while the doors are tried.
+//
+// All three read a checkpoint's start, so each checkpoint is entered once
+// for the three, in the order that keeps that start for each: the buttons'
+// reach is only read; the walks past shut doors open none (a door that opens
+// fails them) and put every member back where he stood; the presses, which
+// open and lock doors, come last.
 #include "game/chapters/ch1/c_application_state_game_ch1.h"
 #include "game/chapters/ch2/c_application_state_game_ch2.h"
 #include "game/chapters/ch3/c_application_state_game_ch3.h"
@@ -34,8 +40,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iterator>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,21 +55,6 @@ const float PAST_DOOR = 1.5f;
 const int ORDER_STEPS = 900;
 // The title card is over and clicks reach the world from here.
 const int INPUT_TICKS = 250;
-
-struct chapter_levels {
-    int32_t level;
-    int32_t checkpoints; // 0 to checkpoints - 1
-};
-
-const chapter_levels CHAPTERS[] = {{1, 6}, {2, 9}, {3, 7}, {4, 6}, {5, 6}, {6, 6}, {7, 3}};
-const chapter_levels* const CHAPTERS_BY_ADDRESS[] = {&CHAPTERS[0], &CHAPTERS[1], &CHAPTERS[2], &CHAPTERS[3],
-                                                    &CHAPTERS[4], &CHAPTERS[5], &CHAPTERS[6]};
-static_assert(std::size(CHAPTERS_BY_ADDRESS) == std::size(CHAPTERS), "one case per chapter");
-
-void PrintTo(const chapter_levels* c, std::ostream* out)
-{
-    *out << "chapter " << c->level;
-}
 
 c_scene_ui_element_button_bar* bar_of(const c_scene_door_object* door)
 {
@@ -133,11 +122,11 @@ float network_distance(const c_scene& scene, const mm_vec3& point)
     return best;
 }
 
-class c_chapter_doors : public c_chapter_driver_test, public testing::WithParamInterface<const chapter_levels*> {
+class c_chapter_doors : public c_chapter_driver_test, public testing::WithParamInterface<int32_t> {
 protected:
     void enter_checkpoint(int32_t checkpoint)
     {
-        enter_at(make_chapter(GetParam()->level), GetParam()->level, checkpoint);
+        enter_at(make_chapter(GetParam()), GetParam(), checkpoint);
         step(SETTLE_STEPS);
         // No talk or tutorial from a trigger on the way.
         for (auto* n = state->scene.positions.triggers.head(); n; n = n->next) {
@@ -229,17 +218,19 @@ protected:
         *what = state->pending_active ? "still pending" : "dropped";
         return false;
     }
-};
 
-} // namespace
-
-TEST_P(c_chapter_doors, no_member_walks_through_a_door_the_chapter_keeps_shut)
-{
-    if (!window)
-        GTEST_SKIP() << "no display";
-    for (int32_t checkpoint = 0; checkpoint < GetParam()->checkpoints; ++checkpoint) {
-        SCOPED_TRACE(testing::Message() << "checkpoint " << checkpoint);
-        enter_checkpoint(checkpoint);
+    void no_member_walks_through_a_door_the_chapter_keeps_shut()
+    {
+        SCOPED_TRACE("no member walks through a door the chapter keeps shut");
+        // Where each member stood, to be put back for the presses.
+        struct standing {
+            c_scene_character_object* member;
+            mm_vec3 position;
+            c_scene_path_walker walker;
+        };
+        std::vector<standing> stood;
+        for (c_scene_character_object* member : members())
+            stood.push_back({member, member->position, member->walker});
         for (uint32_t i = 0; i < state->scene.doors.doors.count(); ++i) {
             c_scene_door_object* door = state->scene.doors.doors[i];
             if (!kept_shut(context(), door) || !door->path_node_0 || !door->path_node_1)
@@ -251,17 +242,16 @@ TEST_P(c_chapter_doors, no_member_walks_through_a_door_the_chapter_keeps_shut)
                     << member->name.data() << " passes " << door->name.data() << " eastward or up";
             }
         }
-        leave();
+        for (const standing& s : stood) {
+            s.member->cancel_action();
+            s.member->position = s.position;
+            s.member->walker = s.walker;
+        }
     }
-}
 
-TEST_P(c_chapter_doors, every_door_button_is_carried_out_where_its_walk_ends_or_its_member_says_why)
-{
-    if (!window)
-        GTEST_SKIP() << "no display";
-    for (int32_t checkpoint = 0; checkpoint < GetParam()->checkpoints; ++checkpoint) {
-        SCOPED_TRACE(testing::Message() << "checkpoint " << checkpoint);
-        enter_checkpoint(checkpoint);
+    void every_door_button_is_carried_out_where_its_walk_ends_or_its_member_says_why()
+    {
+        SCOPED_TRACE("every door button is carried out where its walk ends or its member says why");
         state->input_locked = false;
         for (uint32_t i = 0; i < state->scene.doors.doors.count(); ++i) {
             c_scene_door_object* door = state->scene.doors.doors[i];
@@ -284,17 +274,11 @@ TEST_P(c_chapter_doors, every_door_button_is_carried_out_where_its_walk_ends_or_
                     << (end == door->path_node_0 ? "first" : "second") << " end: " << what;
             }
         }
-        leave();
     }
-}
 
-TEST_P(c_chapter_doors, every_button_that_sends_its_member_lies_within_reach_of_the_network)
-{
-    if (!window)
-        GTEST_SKIP() << "no display";
-    for (int32_t checkpoint = 0; checkpoint < GetParam()->checkpoints; ++checkpoint) {
-        SCOPED_TRACE(testing::Message() << "checkpoint " << checkpoint);
-        enter_checkpoint(checkpoint);
+    void every_button_that_sends_its_member_lies_within_reach_of_the_network()
+    {
+        SCOPED_TRACE("every button that sends its member lies within reach of the network");
         std::vector<c_scene_ui_element*> elements;
         for (auto* n = state->scene_ui.elements.head(); n; n = n->next)
             elements.push_back(n->payload);
@@ -305,8 +289,8 @@ TEST_P(c_chapter_doors, every_button_that_sends_its_member_lies_within_reach_of_
                 continue;
             for (auto* n = box->button_bar.buttons.head(); n; n = n->next) {
                 c_scene_ui_action* action = action_of(context(), n->payload, &scratch);
-                // Doors are the test above's; the take-down chases its guard
-                // and the crane's arrows act where they are pressed.
+                // Doors are the presses'; the take-down chases its guard and
+                // the crane's arrows act where they are pressed.
                 if (action && !opens_doors(*action) && action->type != c_scene_ui_action::TAKE_DOWN &&
                     action->type != c_scene_ui_action::SHOOT_CHARACTER &&
                     action->type != c_scene_ui_action::CRANE_CONTROL &&
@@ -319,6 +303,21 @@ TEST_P(c_chapter_doors, every_button_that_sends_its_member_lies_within_reach_of_
                 scratch.delete_all();
             }
         }
+    }
+};
+
+} // namespace
+
+TEST_P(c_chapter_doors, at_every_checkpoint_shut_doors_hold_and_every_button_is_carried_out_within_reach)
+{
+    if (!window)
+        GTEST_SKIP() << "no display";
+    for (int32_t checkpoint = 0; checkpoint <= last_checkpoint(GetParam()); ++checkpoint) {
+        SCOPED_TRACE(testing::Message() << "checkpoint " << checkpoint);
+        enter_checkpoint(checkpoint);
+        every_button_that_sends_its_member_lies_within_reach_of_the_network();
+        no_member_walks_through_a_door_the_chapter_keeps_shut();
+        every_door_button_is_carried_out_where_its_walk_ends_or_its_member_says_why();
         leave();
     }
 }
@@ -375,7 +374,8 @@ TEST_F(c_chapter_driver_test, chapter_1_a_look_behind_the_locked_sewer_door_is_a
 }
 
 // One case per chapter, so that CTest runs them side by side.
-INSTANTIATE_TEST_SUITE_P(every_chapter, c_chapter_doors, testing::ValuesIn(CHAPTERS_BY_ADDRESS),
-                         [](const testing::TestParamInfo<const chapter_levels*>& info) {
-                             return "chapter_" + std::to_string(info.param->level);
+INSTANTIATE_TEST_SUITE_P(every_chapter, c_chapter_doors,
+                         testing::Range(int32_t(1), int32_t(c_chapter_driver_test::CHAPTER_COUNT + 1)),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                             return "chapter_" + std::to_string(info.param);
                          });

@@ -128,14 +128,17 @@ c_application_state_game* make_state()
     return new S;
 }
 
-// Chapters 1 to 7: the state and the last checkpoint it resumes at.
+// Chapters 1 to 7: the state and the last checkpoint it resumes at, the
+// last one the chapter saves (chapter 5's escape past the tower is its 5th;
+// its resume table holds 0 to 5). The chapters keep their checkpoint tables
+// to themselves, so the numbers are read off them here.
 const struct {
     c_application_state_game* (*make)();
     int32_t last_checkpoint;
 } CHAPTERS[] = {
     {make_state<c_application_state_game_ch1>, 5}, {make_state<c_application_state_game_ch2>, 8},
     {make_state<c_application_state_game_ch3>, 6}, {make_state<c_application_state_game_ch4>, 5},
-    {make_state<c_application_state_game_ch5>, 6}, {make_state<c_application_state_game_ch6>, 5},
+    {make_state<c_application_state_game_ch5>, 5}, {make_state<c_application_state_game_ch6>, 5},
     {make_state<c_application_state_game_ch7>, 2},
 };
 static_assert(sizeof CHAPTERS / sizeof CHAPTERS[0] == c_chapter_driver_test::CHAPTER_COUNT,

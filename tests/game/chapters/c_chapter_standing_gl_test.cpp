@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -379,10 +380,17 @@ TEST_F(c_chapter_standing_test, nobody_walks_or_stops_inside_a_prop_on_the_walkw
          },
          {27.5f, 26.0f, 27.7f}},
     };
-    for (const auto& row : rows) {
+    for (size_t r = 0; r < std::size(rows); ++r) {
+        const auto& row = rows[r];
         SCOPED_TRACE("chapter " + std::to_string(row.level) + ", " + row.member);
-        enter_at(make_chapter(row.level), row.level, row.checkpoint);
-        tick(INPUT_TICKS);
+        // Rows at one checkpoint share its entry: each walks his own member
+        // to his own prop.
+        if (r == 0 || rows[r - 1].level != row.level || rows[r - 1].checkpoint != row.checkpoint) {
+            if (state)
+                leave();
+            enter_at(make_chapter(row.level), row.level, row.checkpoint);
+            tick(INPUT_TICKS);
+        }
         const prop_box prop = row.prop(state.get());
         ASSERT_TRUE(select(row.member));
         c_scene_character_object* c = state->current_character;
@@ -400,7 +408,6 @@ TEST_F(c_chapter_standing_test, nobody_walks_or_stops_inside_a_prop_on_the_walkw
             tick(SETTLE_TICKS);
             EXPECT_EQ("", inside(c, prop)) << "standing";
         }
-        leave();
     }
 }
 

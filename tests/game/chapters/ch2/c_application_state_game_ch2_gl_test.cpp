@@ -11,6 +11,7 @@
 #include "game/world/characters/c_scene_entity_object.h"
 #include "game/world/c_scene_mesh_object.h"
 #include "game/world/c_scene_path_link.h"
+#include "game/world/c_scene_path_walker.h"
 #include "game/world/c_scene_physics_box.h"
 #include "game/world/lights/c_scene_light_omni.h"
 #include "game/world/machinery/c_scene_attached_body.h"
@@ -23,6 +24,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -363,6 +365,51 @@ TEST_F(c_application_state_game_ch2_test, the_fire_alarm_rings_until_the_guard_i
     for (auto* n = c->scene.positions.triggers.head(); n; n = n->next)
         listed += n->payload == c->alarm_button;
     EXPECT_EQ(1, listed);
+}
+
+// The fire alarm played from the quay, where the catwalk's ladder comes
+// down beside it: a click under its button while the button does not show
+// yet walks Brask to the quay beneath it; from the far side of the ladder's
+// foot one click on the button rings the alarm at once, Brask never off the
+// quay. The guard it lures ends his walk on the quay too.
+TEST_F(c_application_state_game_ch2_test, one_click_from_the_quay_rings_the_fire_alarm_with_everyone_on_the_quay)
+{
+    const int INPUT_TICKS = 250;
+    const float QUAY_Y = 0.0f;
+    const float ON_QUAY = 0.01f;
+    const float BUTTON_RAISE = 2.5f; // the bar's button above the alarm's foot
+    const float BEYOND_LADDER_X = -6.0f;
+    ch2* c = enter_checkpoint(1);
+    tick(INPUT_TICKS);
+    c_scene_character_object* brask = state->current_character;
+    const mm_vec3 alarm = c->points[ch2::FIRE_ALARM]->position;
+    c_scene_ui_element_button_bar& bar = bar_of(c->points[ch2::FIRE_ALARM]->element);
+    ASSERT_LT(bar.box.alpha, 255) << "the alarm's button shows from the checkpoint";
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(pixel_of(alarm + mm_vec3{0.0f, BUTTON_RAISE, 0.0f}, &x, &y));
+    click(x, y);
+    ASSERT_TRUE(wait_for([brask]() { return brask->motion == C_SCENE_CHARACTER_MOTION_STANDING && !brask->moving; },
+                         WALK_TICKS, "the walk under the alarm"));
+    EXPECT_NEAR(QUAY_Y, brask->position.y, ON_QUAY) << "at x " << brask->position.x;
+    EXPECT_EQ(0, c->alarm_ticks);
+
+    ASSERT_TRUE(walk_to_point({BEYOND_LADDER_X, QUAY_Y, 0.0f}, "the quay beyond the ladder"));
+    float highest = brask->position.y;
+    ASSERT_TRUE(press(c->points[ch2::FIRE_ALARM]->element, bar.buttons.head()->payload, PRESS_TICKS, [&]() {
+        highest = std::max(highest, brask->position.y);
+        return c->alarm_ticks > 0;
+    }));
+    EXPECT_NEAR(QUAY_Y, highest, ON_QUAY);
+
+    c_scene_path_walker guard = c->alarm_guard->walker;
+    mm_array<c_scene_path_link*> route;
+    float stop_fraction = 0.0f;
+    bool turn = false;
+    mm_vec3 reached;
+    ASSERT_TRUE(guard.find_route(c->get_position(mm_string("fire_alarm")), &route, &stop_fraction, &turn, &reached));
+    EXPECT_NEAR(QUAY_Y, reached.y, ON_QUAY) << "at x " << reached.x;
+    leave();
 }
 
 TEST_F(c_application_state_game_ch2_test, the_crane_arrows_and_tobels_own_talks_are_offered_to_him_alone)
