@@ -285,11 +285,11 @@ public:
     // Where a walk ordered to target ends: a click on a standing lift's
     // cabin takes its free place nearest the click, a click on a platform
     // its free spot nearest the click, wholly on its floor (when all are
-    // taken, the nearest free spot beside it); a click on a spot where
-    // someone other than a guard comes to rest (or walks to, a guard aside)
-    // takes the nearest free spot on the walker's side of it (else on the
-    // other), short of any door; else target.
-    mm_vec3 order_goal(const c_scene_character_object* walker, const mm_vec3& target);
+    // taken, the nearest free spot beside it, no_room set); a click on a
+    // spot where someone other than a guard comes to rest (or walks to, a
+    // guard aside) takes the nearest free spot on the walker's side of it
+    // (else on the other), short of any door; else target.
+    mm_vec3 order_goal(const c_scene_character_object* walker, const mm_vec3& target, bool* no_room = nullptr);
     // Whether c stands on a cover node (not along a link).
     static bool on_cover_node(const c_scene_character_object* c);
     // Whether ray (a picking segment) meets a standing lift's cabin as

@@ -15,6 +15,7 @@
 #include "game/play/c_scene_ui_button.h"
 #include "game/play/c_scene_ui_element_button_cover.h"
 #include "game/play/c_scene_ui_element_highlight.h"
+#include "game/play/c_scene_ui_element_multibox.h"
 #include "game/ui/c_ui_element_button_push_image.h"
 #include "game/ui/c_ui_element_button_toggle_image.h"
 #include "game/world/machinery/c_scene_carrying_floor.h"
@@ -44,6 +45,8 @@ const unsigned AIM_START_TICKS = 30;
 const float PLAY_PLANE_Z = 1.0f;
 // A move order aims 1 unit below the clicked point (the feet).
 const float CLICK_FEET_DROP = 1.0f;
+// Said over a member clicked onto a lift cabin or platform with no room.
+const char* const NO_ROOM_TEXT = "LOC_INSTRUCTION_GAME_NO_ROOM";
 // The backdrop's alpha at which it hides all under it.
 const uint32_t OPAQUE_ALPHA = 0xffu;
 
@@ -327,7 +330,10 @@ void c_application_state_game::on_mouse_button(mm_context* context, c_app_data* 
     c_scene_character_object* c = current_character;
     if (!c)
         return;
-    const mm_vec3 point = order_goal(c, click_target(context, x, y));
+    bool no_room = false;
+    const mm_vec3 point = order_goal(c, click_target(context, x, y), &no_room);
+    if (no_room && c->overhead_element)
+        c->overhead_element->status.set_text(context, app_data->local_table.get_text(NO_ROOM_TEXT));
     app_data->track_character_move(context, c->name);
     if (on_cover_node(c))
         play_cover_out(context, scene, c);

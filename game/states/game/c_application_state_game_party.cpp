@@ -124,9 +124,10 @@ bool c_application_state_game::on_cover_node(const c_scene_character_object* c)
     return c_party_standing::on_cover_node(c);
 }
 
-mm_vec3 c_application_state_game::order_goal(const c_scene_character_object* walker, const mm_vec3& target)
+mm_vec3 c_application_state_game::order_goal(const c_scene_character_object* walker, const mm_vec3& target,
+                                             bool* no_room)
 {
-    return c_party_standing(scene, platforms).order_goal(walker, target);
+    return c_party_standing(scene, platforms).order_goal(walker, target, no_room);
 }
 
 bool c_application_state_game::step_aside(c_scene_character_object* c, const mm_vec3* near, float reach)

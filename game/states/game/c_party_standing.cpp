@@ -24,6 +24,8 @@ const float FLOOR_SPAN = rule::FLOOR_SPAN;
 const float LEAF_HALF_WIDTH = rule::LEAF_HALF_WIDTH;
 const float STILL_SPEED = rule::STILL_SPEED;
 const float COAST_REACH = rule::COAST_REACH;
+const float FIGURE_HEIGHT = rule::FIGURE_HEIGHT;
+const int SEARCH_AGAIN_STEPS = rule::SEARCH_AGAIN_STEPS;
 
 // Stopped, though maybe still braking or waiting in an action: the figure
 // holds the spot where it comes to rest.
@@ -47,6 +49,14 @@ bool standing_still(const c_scene_character_object* c)
 bool on_one_floor(const mm_vec3& a, const mm_vec3& b)
 {
     return std::fabs(a.y - b.y) < FLOOR_SPAN && std::fabs(a.z - b.z) < FLOOR_SPAN;
+}
+
+// Whether figures standing at a and b, FIGURE_HEIGHT tall, reach one
+// another's height: on one floor, or one above the other on a ladder or
+// stairs. Closer than a step in x as well, they stand inside one another.
+bool bodies_meet(const mm_vec3& a, const mm_vec3& b)
+{
+    return std::fabs(a.y - b.y) < FIGURE_HEIGHT && std::fabs(a.z - b.z) < FLOOR_SPAN;
 }
 
 // The closed door whose leaf holds point, or null.
@@ -109,7 +119,7 @@ const c_scene_character_object* figure_near(c_scene& scene, const c_scene_charac
             if (other->speed >= STILL_SPEED)
                 at = other->resting_point();
         }
-        if (std::fabs(at.x - point.x) < apart && on_one_floor(at, point) && counts(other))
+        if (std::fabs(at.x - point.x) < apart && bodies_meet(at, point) && counts(other))
             return other;
     }
     return nullptr;
@@ -123,7 +133,7 @@ bool bound_for(c_scene& scene, const c_scene_character_object* self, const mm_ve
         const c_scene_character_object* other = n->payload;
         if (other != self && !other->dead && other->moving && other->motion == C_SCENE_CHARACTER_MOTION_GOING &&
             !c_scene_character_is_guard(other->type) && std::fabs(other->goal.x - point.x) < FREE_APART &&
-            on_one_floor(other->goal, point))
+            bodies_meet(other->goal, point))
             return true;
     }
     return false;
@@ -139,24 +149,32 @@ bool free_spot(c_scene& scene, const c_scene_character_object* self, const mm_ve
            !bound_for(scene, self, point);
 }
 
-// Whether self may be walked from one point to another nobody ordered:
-// free, on this side of every door, and (when guards count) out of their
-// sight.
-bool may_step_to(c_scene& scene, const c_scene_character_object* self, const mm_vec3& from, const mm_vec3& to,
-                 bool mind_guards)
+// Whether point lies on a carrying floor or at a platform's drawn edge.
+bool on_carrying_floor(c_scene& scene, const mm_array<c_scene_platform>& platforms, const mm_vec3& point)
 {
-    return free_spot(scene, self, to) && !crosses_door(scene, from, to) && !(mind_guards && in_guard_sight(scene, to));
+    c_scene_carrying_floor floor;
+    return c_scene_carrying_floor::at(scene, platforms, point, &floor, c_scene_carrying_floor::PLATFORM_EDGE);
+}
+
+// Whether self may be walked from one point to another nobody ordered:
+// free, off every carrying floor (whoever stands there weighs on it), on
+// this side of every door, and (when guards count) out of their sight.
+bool may_step_to(c_scene& scene, const mm_array<c_scene_platform>& platforms, const c_scene_character_object* self,
+                 const mm_vec3& from, const mm_vec3& to, bool mind_guards)
+{
+    return free_spot(scene, self, to) && !on_carrying_floor(scene, platforms, to) && !crosses_door(scene, from, to) &&
+           !(mind_guards && in_guard_sight(scene, to));
 }
 
 // The free spot nearest from (a network point) along the ways toward
-// toward, else along the others; within SPOT_REACH and on this side of
-// every door from from; false when none.
-template <typename Also>
-bool free_spot_this_side(c_scene& scene, const c_scene_character_object* self, const network_point& at,
-                         const mm_vec3& from, const mm_vec3& toward, mm_vec3* found, Also also)
+// toward, else along the others; within SPOT_REACH, off every carrying
+// floor and on this side of every door from from; false when none.
+bool free_spot_this_side(c_scene& scene, const mm_array<c_scene_platform>& platforms,
+                         const c_scene_character_object* self, const network_point& at, const mm_vec3& from,
+                         const mm_vec3& toward, mm_vec3* found)
 {
     return c_scene_path_reach::take_along(at, toward, SPOT_REACH, SPOT_STEP, false, true, [&](const mm_vec3& spot) {
-        if (!may_step_to(scene, self, from, spot, false) || !also(spot))
+        if (!may_step_to(scene, platforms, self, from, spot, false))
             return false;
         *found = spot;
         return true;
@@ -192,7 +210,7 @@ public:
             if (search.ways[i].link)
                 add(search.ways[i].link->passable);
 
-        const mm_vec3 area = {SPOT_REACH + FREE_APART + COAST_REACH, SPOT_REACH + FLOOR_SPAN,
+        const mm_vec3 area = {SPOT_REACH + FREE_APART + COAST_REACH, SPOT_REACH + FIGURE_HEIGHT,
                               SPOT_REACH + FLOOR_SPAN};
         auto close = [&](const mm_vec3& p) {
             return std::fabs(p.x - c->position.x) < area.x && std::fabs(p.y - c->position.y) < area.y &&
@@ -258,10 +276,9 @@ private:
 
 // Where a walk ordered onto a full carrying floor ends: from its place
 // nearest the walker, his way first, the nearest free spot off it; else
-// target.
+// where he stands.
 mm_vec3 beside_full_floor(c_scene& scene, const mm_array<c_scene_platform>& platforms,
-                          const c_scene_character_object* walker, const c_scene_carrying_floor& floor,
-                          const mm_vec3& target)
+                          const c_scene_character_object* walker, const c_scene_carrying_floor& floor)
 {
     const c_scene_path_node* near = nullptr;
     for (const c_scene_path_node* place : floor.places)
@@ -270,11 +287,9 @@ mm_vec3 beside_full_floor(c_scene& scene, const mm_array<c_scene_platform>& plat
             near = place;
     const network_point at = {near, nullptr, 0.0f};
     mm_vec3 spot;
-    c_scene_carrying_floor under;
-    return free_spot_this_side(scene, walker, at, near->position, walker->position - near->position, &spot,
-                               [&](const mm_vec3& p) { return !c_scene_carrying_floor::at(scene, platforms, p, &under); })
+    return free_spot_this_side(scene, platforms, walker, at, near->position, walker->position - near->position, &spot)
                ? spot
-               : target;
+               : walker->position;
 }
 
 // The free place of floor nearest point, or false when all are taken.
@@ -296,7 +311,8 @@ bool c_party_standing::on_cover_node(const c_scene_character_object* c)
     return !c->walker.link && c->walker.node && c->walker.node->cover_type != 0;
 }
 
-mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, const mm_vec3& target) const
+mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, const mm_vec3& target,
+                                     bool* no_room) const
 {
     c_scene& scene = m_scene;
     // The walk ends at the network point nearest the target; on a carrying
@@ -309,14 +325,14 @@ mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, con
     if (!link)
         return target;
     c_scene_carrying_floor floor;
-    if (c_scene_carrying_floor::at(scene, m_platforms, point, &floor)) {
+    if (c_scene_carrying_floor::at(scene, m_platforms, point, &floor, c_scene_carrying_floor::PLATFORM_EDGE)) {
         mm_vec3 place;
-        const bool found = free_place(scene, floor, walker, point, &place);
-        if (floor.platform)
-            // A platform's riders must stand on it to weigh on it: with no
-            // spot a step from them, the click stands as it is, on it.
-            return found ? floor.short_of_slide(walker, place) : target;
-        return found ? place : beside_full_floor(scene, m_platforms, walker, floor, target);
+        if (free_place(scene, floor, walker, point, &place))
+            return floor.platform ? floor.short_of_slide(walker, place) : place;
+        // A floor that cannot hold him: he stops beside it, and says so.
+        if (no_room)
+            *no_room = true;
+        return beside_full_floor(scene, m_platforms, walker, floor);
     }
     // A spot a figure holds (stopped there, though maybe still braking or
     // waiting, where it comes to rest), or someone but a guard walks to:
@@ -329,10 +345,8 @@ mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, con
         return target;
     const network_point at = {link->opposite->target, link, fraction};
     mm_vec3 spot;
-    return free_spot_this_side(scene, walker, at, point, walker->position - point, &spot,
-                               [](const mm_vec3&) { return true; })
-               ? spot
-               : target;
+    return free_spot_this_side(scene, m_platforms, walker, at, point, walker->position - point, &spot) ? spot
+                                                                                                         : target;
 }
 
 bool c_party_standing::step_aside(c_scene_character_object* member, const mm_vec3* near, float reach) const
@@ -352,17 +366,17 @@ bool c_party_standing::step_aside(c_scene_character_object* member, const mm_vec
     // A rider never gives way off his cabin or platform: a free place of
     // it, or none.
     c_scene_carrying_floor floor;
-    if (c_scene_carrying_floor::at(scene, m_platforms, at, &floor)) {
-        if (floor.platform)
-            return floor.offer_places(at, [&](const mm_vec3& spot) { return free_spot(scene, member, spot) && go(spot); });
-        mm_vec3 place;
-        return free_place(scene, floor, member, at, &place) && go(place);
-    }
-    // Nothing changed since the last search found no free spot: none.
+    if (c_scene_carrying_floor::at(scene, m_platforms, at, &floor, 0.0f))
+        return floor.offer_places(at, [&](const mm_vec3& spot) { return free_spot(scene, member, spot) && go(spot); });
+    // Nothing the search reads changed since it last found no free spot:
+    // none, until what it cannot read (a leaf, cargo or a cabin in a
+    // guard's line of sight) has had SEARCH_AGAIN_STEPS to change.
     surroundings_key key;
     const uint64_t surroundings = key.of(scene, member, near);
-    if (surroundings == member->no_free_spot_key)
+    if (surroundings == member->no_free_spot_key && member->no_free_spot_wait > 0) {
+        --member->no_free_spot_wait;
         return false;
+    }
     const network_point from = {member->walker.node, member->walker.link, member->walker.fraction};
     const mm_vec3 back = {member->walker.facing ? -1.0f : 1.0f, 0.0f, 0.0f};
     auto within = [near, reach](const mm_vec3& spot) {
@@ -373,11 +387,12 @@ bool c_party_standing::step_aside(c_scene_character_object* member, const mm_vec
     };
     // A spot too near to walk to is passed over for the next.
     auto take = [&](const mm_vec3& spot) {
-        return within(spot) && may_step_to(scene, member, at, spot, true) && go(spot);
+        return within(spot) && may_step_to(scene, m_platforms, member, at, spot, true) && go(spot);
     };
     const bool walks = c_scene_path_reach::take_along(from, back, NODE_REACH, SPOT_STEP, true, false, take) ||
                        c_scene_path_reach::take_along(from, back, SPOT_REACH, SPOT_STEP, false, false, take);
     member->no_free_spot_key = walks ? 0 : surroundings;
+    member->no_free_spot_wait = walks ? 0 : SEARCH_AGAIN_STEPS;
     return walks;
 }
 

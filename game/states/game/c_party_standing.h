@@ -3,8 +3,9 @@
 // stands.
 //
 // The rule, in a few lines:
-// - Two figures stand inside one another closer than MIN_APART in x on one
-//   floor (within FLOOR_SPAN in height and depth).
+// - Two figures stand inside one another when their bodies meet: closer
+//   than MIN_APART in x, within FIGURE_HEIGHT in height (on one floor, or
+//   one above the other on a ladder or stairs) and FLOOR_SPAN in depth.
 // - A spot is free at least FREE_APART from where every other stopped
 //   figure comes to rest (a braking figure where its braking ends) and from
 //   every walk's goal but a guard's, and outside every closed door's leaf
@@ -18,15 +19,21 @@
 // - Giving way (step_aside): to the nearest free node along the network
 //   within NODE_REACH, else the nearest free spot along it, tried
 //   SPOT_STEP apart up to SPOT_REACH every way it goes (level, up and down
-//   stairs and ladders); a rider of a carrying floor only to a free place
-//   of it. A search that finds none is not made again until what it reads
-//   changes (the key kept in the member).
-// - An order's goal (order_goal): a click on a carrying floor takes its
-//   free place nearest the click; a click where someone other than a guard
-//   comes to rest or walks to takes the nearest free spot on the walker's
-//   side of it.
+//   stairs and ladders; along a ladder until the bodies no longer meet);
+//   a rider of a carrying floor (standing between its ends) only to a free
+//   place of it. A search that finds none is not made again until what it
+//   reads changes (the key kept in the member) or SEARCH_AGAIN_STEPS have
+//   passed (what it cannot read: a leaf, cargo or a cabin in a guard's
+//   line of sight).
+// - An order's goal (order_goal): a click on a carrying floor (or just past
+//   a platform's drawn end) takes its free place nearest the click, wholly
+//   on it; with none free, the nearest free spot beside it, and the walker
+//   says there is no room. A click where someone other than a guard comes
+//   to rest or walks to takes the nearest free spot on the walker's side
+//   of it.
 // - Never: walking anyone nobody ordered past a door he did not pass, into
-//   a guard's sight, or off the carrying floor he rides.
+//   a guard's sight, onto a carrying floor he was not clicked onto (whoever
+//   stands there weighs on it), or off the carrying floor he rides.
 //
 // A value over the scene and the game state's platforms; it owns nothing
 // and keeps nothing between calls. Main thread only.
@@ -54,6 +61,11 @@ public:
     // How far past where it is a braking figure may still come to rest (a
     // runner with every speed upgrade coasts about 1.3).
     static constexpr float COAST_REACH = 1.5f;
+    // A figure's height, feet to head.
+    static constexpr float FIGURE_HEIGHT = 1.8f;
+    // World steps before a search that found no free spot is made again
+    // though nothing it reads has changed.
+    static constexpr int SEARCH_AGAIN_STEPS = 60;
 
     c_party_standing(c_scene& scene, const mm_array<c_scene_platform>& platforms)
         : m_scene(scene), m_platforms(platforms)
@@ -64,7 +76,9 @@ public:
     static bool on_cover_node(const c_scene_character_object* c);
 
     // Where a walk ordered to target ends (see the rule above); else target.
-    mm_vec3 order_goal(const c_scene_character_object* walker, const mm_vec3& target) const;
+    // no_room, when given, is set when a carrying floor clicked on is full.
+    mm_vec3 order_goal(const c_scene_character_object* walker, const mm_vec3& target,
+                       bool* no_room = nullptr) const;
     // Walks c to the nearest free spot a step aside from where he stands;
     // with near, only to a spot within reach of it (a companion keeping by
     // his leader). True when he walks.

@@ -114,6 +114,13 @@ public:
     // its link and on the way the motion step takes past its end (the
     // rest of its route, else straight on). Its position while it walks.
     mm_vec3 resting_point() const;
+    // How far a figure moving at speed coasts once it brakes.
+    static float coast_from(float speed);
+    // How far this figure, setting off at its speed on a walk of distance
+    // (running or at a walk), slides past the walk's end as it brakes: the
+    // coast from the speed it has reached by then, never more than
+    // distance.
+    float slide_past(float distance, bool running) const;
     void turn_around();
     void update_motion(mm_context* context, c_scene_audio* audio);
     void update_animation(mm_context* context, c_scene_audio* audio, c_scene_noise* noise, c_scene* scene);
@@ -182,6 +189,8 @@ public:
     // to step aside to found none, so the search waits until it changes;
     // 0 after a search that found one.
     uint64_t no_free_spot_key = 0;
+    // World steps the search waits for, though nothing it reads changes.
+    int32_t no_free_spot_wait = 0;
     float awareness = 0.0f;
     int32_t alert_level = C_SCENE_CHARACTER_ALERT_CALM; // c_scene_character_alert
     mm_vec3 last_known_point;

@@ -88,15 +88,39 @@ bool c_scene_character_object::go_to(mm_vec3 point)
     return true;
 }
 
-mm_vec3 c_scene_character_object::resting_point() const
+float c_scene_character_object::coast_from(float speed)
 {
-    if (moving || !walker.node)
-        return position;
     // The motion step's braking: drag and braking off the speed, then a
     // move by what is left while it is above MOVE_SPEED.
     float coast = 0.0f;
     for (float s = speed * DRAG - BRAKING; s > MOVE_SPEED; s = s * DRAG - BRAKING)
         coast += s;
+    return coast;
+}
+
+float c_scene_character_object::slide_past(float distance, bool running) const
+{
+    // The motion step's pick-up from standing: drag, then the pace's
+    // acceleration, moving by the speed reached, until the walk's end. The
+    // speed settles at acceleration / (1 - DRAG), so a long walk takes few
+    // hundred steps at most.
+    const float acceleration =
+        speed_multiplier * (running ? (playable ? RUN_ACCELERATION_PLAYABLE : RUN_ACCELERATION)
+                                    : (playable ? WALK_ACCELERATION_PLAYABLE : WALK_ACCELERATION));
+    float s = speed;
+    float gone = 0.0f;
+    for (int step = 0; step < 1000 && gone < distance; ++step) {
+        s = s * DRAG + acceleration;
+        gone += s;
+    }
+    return std::fmin(coast_from(s), distance);
+}
+
+mm_vec3 c_scene_character_object::resting_point() const
+{
+    if (moving || !walker.node)
+        return position;
+    float coast = coast_from(speed);
     if (coast <= 0.0f)
         return position;
     const c_scene_path_link* link = walker.link;

@@ -54,21 +54,19 @@ struct c_scene_carrying_floor {
     // A click this far past a platform's end, at its height, is still taken
     // for the platform: the slab's drawn edge, seen in perspective.
     static constexpr float PLATFORM_EDGE = 0.3f;
-    // A walker brakes to a stop past where his walk ends: from his full
-    // pace about this far at a walk, this far at a run. A walk onto a
-    // platform ends that much short of the spot it is for, though never
-    // off the platform.
-    static constexpr float WALK_SLIDE = 0.1f;
-    static constexpr float RUN_SLIDE = 0.65f;
+    // A walk onto a platform ends where the walker's braking brings him to
+    // the spot it is for, though never closer than this to its ends.
     static constexpr float PLATFORM_AIM_INSIDE = 0.05f;
 
     // Whether a lift stands at a floor with its three cabin nodes.
     static bool cabin_stands(const c_scene_lift* lift);
 
     // The carrying floor that holds point, if any: a standing cabin from
-    // wall to wall, a platform from end to end and PLATFORM_EDGE past them.
+    // wall to wall, a platform from end to end and platform_edge past them
+    // (PLATFORM_EDGE for a click and a search for spots off the floors, 0
+    // for whoever stands there).
     static bool at(const c_scene& scene, const mm_array<c_scene_platform>& platforms, const mm_vec3& point,
-                   c_scene_carrying_floor* floor);
+                   c_scene_carrying_floor* floor, float platform_edge);
 
     // Offers take the floor's places, nearest point (in x) first; true once
     // take took one.
@@ -76,7 +74,8 @@ struct c_scene_carrying_floor {
     bool offer_places(const mm_vec3& point, Take take) const;
 
     // Where a walk to spot on this platform ends, so that the walker's
-    // braking brings him to a stop there.
+    // braking (from the speed he will have reached, along the way his route
+    // comes onto the spot) brings him to a stop there.
     mm_vec3 short_of_slide(const c_scene_character_object* walker, const mm_vec3& spot) const;
 
     const c_scene_path_node* places[3];

@@ -3,7 +3,10 @@
 // the walker.
 #include "tests/game/states/game/c_application_state_game_step_fixture.h"
 
+#include "game/states/game/c_party_standing.h"
 #include "game/world/doors/c_scene_door_object.h"
+#include "game/world/machinery/c_scene_lift.h"
+#include "engine/math/mm_transform.h"
 
 #include <cmath>
 #include <functional>
@@ -156,29 +159,36 @@ TEST_F(c_application_state_game_party_standing, a_member_gives_way_on_his_side_o
     }
 }
 
-// Two members stopped at one point halfway along a slope come apart along
-// it, on stairs as on a ladder.
-TEST_F(c_application_state_game_party_standing, two_members_stopped_at_one_point_of_stairs_or_a_ladder_come_apart)
+// Two members stopped on one slope with their bodies meeting (one a
+// figure's height or less above the other, or at one point) come apart
+// along it until they no longer meet, on stairs, steep stairs and a ladder.
+TEST_F(c_application_state_game_party_standing, two_members_stopped_on_one_slope_come_apart_along_it)
 {
     c_scene_path_node* landing = add_stairs();
+    c_scene_path_node* steep_head = game.scene.paths.add_node(13.0f, 3.0f, 0.0f);
+    link(game.scene.paths.nodes[6], steep_head);
     const struct {
         const char* name;
         c_scene_path_node* foot;
         c_scene_path_node* head;
     } slopes[] = {
         {"stairs", game.scene.paths.nodes[6], landing},
+        {"steep stairs", game.scene.paths.nodes[6], steep_head},
         {"a ladder", game.scene.paths.nodes[3], game.scene.paths.nodes[NODES]},
     };
     for (const auto& slope : slopes) {
-        SCOPED_TRACE(slope.name);
-        stand_on_link(tobel, slope.foot, slope.head, 0.5f);
-        stand_on_link(lirenne, slope.foot, slope.head, 0.5f);
-        step(300);
-        const mm_vec3 apart = lirenne->position - tobel->position;
-        EXPECT_TRUE(std::fabs(apart.x) >= 0.6f || std::fabs(apart.y) >= 1.0f)
-            << "Lirenne at " << lirenne->position.x << ", " << lirenne->position.y << "; Tobel at "
-            << tobel->position.x << ", " << tobel->position.y;
-        EXPECT_FALSE(lirenne->moving || tobel->moving);
+        const float height = slope.head->position.y - slope.foot->position.y;
+        for (float apart : {0.0f, 0.5f, 1.0f, 1.5f}) {
+            SCOPED_TRACE(std::string(slope.name) + ", " + std::to_string(apart) + " apart in height");
+            stand_on_link(tobel, slope.foot, slope.head, 0.5f - 0.5f * apart / height);
+            stand_on_link(lirenne, slope.foot, slope.head, 0.5f + 0.5f * apart / height);
+            step(300);
+            const mm_vec3 d = lirenne->position - tobel->position;
+            EXPECT_TRUE(std::fabs(d.x) >= 0.6f || std::fabs(d.y) >= 1.8f)
+                << "Lirenne at " << lirenne->position.x << ", " << lirenne->position.y << "; Tobel at "
+                << tobel->position.x << ", " << tobel->position.y;
+            EXPECT_FALSE(lirenne->moving || tobel->moving);
+        }
     }
 }
 
@@ -199,6 +209,28 @@ TEST_F(c_application_state_game_party_standing, a_member_with_nowhere_to_go_step
     guard->walker.facing = true;
     game.keep_party_apart();
     ASSERT_TRUE(lirenne->moving);
+    EXPECT_NEAR(14.55f, lirenne->action_target.x, 0.02f);
+}
+
+// As above, but what opens a way is a wall raised between the guard and
+// the spots east, which the stored search does not read: she stays at
+// first, and steps aside east once the search is made again.
+TEST_F(c_application_state_game_party_standing, a_member_stuck_in_a_guards_sight_steps_aside_once_a_wall_hides_the_spot)
+{
+    open_door_at(13.3f);
+    guard->walker.facing = false;
+    stand_at(tobel, 13.9f);
+    stand_at(lirenne, 13.9f);
+    game.keep_party_apart();
+    ASSERT_FALSE(lirenne->moving) << walk_of(lirenne);
+    mm_transform at;
+    at.position = {17.0f, 1.5f, 0.0f};
+    game.scene.physics.add_box(0.0f, {0.2f, 2.0f, 1.0f}, at);
+    int asked = 1;
+    for (; asked <= c_party_standing::SEARCH_AGAIN_STEPS + 1 && !lirenne->moving; ++asked)
+        game.keep_party_apart();
+    ASSERT_TRUE(lirenne->moving) << "still stuck after " << asked << " steps";
+    EXPECT_GT(asked, 2) << "the stored search is kept a while";
     EXPECT_NEAR(14.55f, lirenne->action_target.x, 0.02f);
 }
 
@@ -312,6 +344,115 @@ TEST_F(c_application_state_game_party_standing, a_platform_is_stood_on_at_its_fr
     EXPECT_LE(lirenne->action_target.x, 9.65f + 0.01f) << "off the platform";
     EXPECT_GE(std::fabs(lirenne->action_target.x - 9.0f), 0.6f);
     EXPECT_FALSE(tobel->moving);
+}
+
+// The same platform with riders: a click near either end, from either
+// side, ends wholly on its floor at a free spot a step from a rider in the
+// middle; with two riders it has no room, and the walker stops beside it,
+// on his side, and says so. A runner with every speed upgrade, clicked
+// onto either end spot, comes to rest on it; two members inside each other
+// just past an end never give way onto it.
+TEST_F(c_application_state_game_party_standing, a_platform_with_riders_is_boarded_wholly_on_its_floor_or_not_at_all)
+{
+    *game.platforms.add() = {game.scene.paths.nodes[4], game.scene.paths.nodes[5], 1.0f, 0.2f};
+    auto click_on = [this](float x) {
+        int px = 0;
+        int py = 0;
+        pixel_of({x, 1.0f, 1.0f}, &px, &py);
+        click(px, py);
+    };
+    const struct {
+        float from_x;
+        float click_x;
+        std::vector<float> riders;
+        float rest_low;
+        float rest_high;
+        bool no_room;
+    } clicks[] = {
+        {4.0f, 8.05f, {9.0f}, 8.3f, 8.4f, false},    {4.0f, 9.95f, {9.0f}, 9.6f, 9.7f, false},
+        {14.0f, 8.05f, {9.0f}, 8.3f, 8.4f, false},   {14.0f, 9.95f, {9.0f}, 9.6f, 9.7f, false},
+        {4.0f, 9.0f, {8.6f, 9.4f}, 7.0f, 7.8f, true}, {14.0f, 9.95f, {8.6f, 9.4f}, 10.3f, 11.0f, true},
+    };
+    c_scene_character_object* riders[] = {lirenne, tobel};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE("from " + std::to_string(c.from_x) + ", click at " + std::to_string(c.click_x) + ", " +
+                     std::to_string(c.riders.size()) + " riders");
+        stand_at(tobel, 24.0f);
+        stand_at(lirenne, 26.0f);
+        for (size_t i = 0; i < c.riders.size(); ++i)
+            stand_at(riders[i], c.riders[i]);
+        stand_at(brask, c.from_x);
+        brask->cancel_action();
+        brask->overhead_element->status.timer = 0;
+        click_on(c.click_x);
+        step(400);
+        EXPECT_GE(brask->position.x, c.rest_low);
+        EXPECT_LE(brask->position.x, c.rest_high);
+        EXPECT_EQ(c.no_room, brask->overhead_element->status.timer > 0) << "a word when there is no room";
+    }
+
+    stand_at(tobel, 24.0f);
+    stand_at(lirenne, 26.0f);
+    brask->speed_multiplier = 1.5f;
+    brask->run_selected = true;
+    // Onto the far end's spot he comes to rest at it; onto the near end's,
+    // his walk cannot end short of the platform, and he slides on along
+    // it, but never off it.
+    const struct {
+        float from;
+        float spot;
+        bool far;
+    } runs[] = {{2.0f, 9.65f, true}, {16.0f, 8.35f, true}, {2.0f, 8.35f, false}, {16.0f, 9.65f, false}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE("a runner from " + std::to_string(run.from) + " onto the spot at " + std::to_string(run.spot));
+        stand_at(brask, run.from);
+        brask->cancel_action();
+        click_on(run.spot);
+        step(400);
+        EXPECT_GE(brask->position.x, 8.25f) << "wholly on its floor";
+        EXPECT_LE(brask->position.x, 9.75f) << "wholly on its floor";
+        if (run.far)
+            EXPECT_NEAR(run.spot, brask->position.x, 0.15f);
+    }
+    brask->speed_multiplier = 1.0f;
+    brask->run_selected = false;
+
+    // A full lift cabin is met the same way: beside it, with a word.
+    c_scene_path_node* cabin[3] = {};
+    c_scene_path_node* before = game.scene.paths.nodes[NODES - 1];
+    for (int i = 0; i < 3; ++i) {
+        cabin[i] = game.scene.paths.add_node(31.0f + 0.7f * float(i), 0.0f, 0.0f);
+        link(before, cabin[i]);
+        before = cabin[i];
+    }
+    c_scene_lift* lift = game.scene.machinery.add_lift();
+    lift->cabin_node_a = cabin[0];
+    lift->reference_node = cabin[1];
+    lift->cabin_node_b = cabin[2];
+    stand_at(tobel, 31.0f);
+    stand_at(lirenne, 31.7f);
+    stand_at(guard, 32.4f);
+    stand_at(brask, 24.0f);
+    brask->cancel_action();
+    brask->overhead_element->status.timer = 0;
+    click_on(31.7f);
+    ASSERT_TRUE(brask->moving);
+    EXPECT_GE(brask->action_target.x, 30.0f) << "beside the cabin";
+    EXPECT_LT(brask->action_target.x, 30.75f) << "beside the cabin";
+    EXPECT_GT(brask->overhead_element->status.timer, 0) << "a word when there is no room";
+    brask->cancel_action();
+    game.scene.machinery.lifts.delete_all();
+
+    stand_at(brask, 4.0f);
+    for (float past : {0.2f, 0.3f, 0.5f}) {
+        SCOPED_TRACE(std::to_string(past) + " past the end");
+        stand_at(tobel, 10.0f + past);
+        stand_at(lirenne, 10.0f + past);
+        game.keep_party_apart();
+        ASSERT_TRUE(lirenne->moving);
+        EXPECT_GT(lirenne->action_target.x, 10.3f) << "onto the platform";
+        lirenne->cancel_action();
+    }
 }
 
 } // namespace
