@@ -149,32 +149,36 @@ bool free_spot(c_scene& scene, const c_scene_character_object* self, const mm_ve
            !bound_for(scene, self, point);
 }
 
-// Whether point lies on a carrying floor or at a platform's drawn edge.
-bool on_carrying_floor(c_scene& scene, const mm_array<c_scene_platform>& platforms, const mm_vec3& point)
+// Whether point lies on a carrying floor, at a platform's drawn edge or
+// within margin of either.
+bool on_carrying_floor(c_scene& scene, const mm_array<c_scene_platform>& platforms, const mm_vec3& point,
+                       float margin)
 {
     c_scene_carrying_floor floor;
-    return c_scene_carrying_floor::at(scene, platforms, point, &floor, c_scene_carrying_floor::PLATFORM_EDGE);
+    return c_scene_carrying_floor::at(scene, platforms, point, &floor, c_scene_carrying_floor::PLATFORM_EDGE, margin);
 }
 
 // Whether self may be walked from one point to another nobody ordered:
-// free, off every carrying floor (whoever stands there weighs on it), on
-// this side of every door, and (when guards count) out of their sight.
+// free, off every carrying floor and margin clear of it (whoever stands
+// there weighs on it), on this side of every door, and (when guards
+// count) out of their sight.
 bool may_step_to(c_scene& scene, const mm_array<c_scene_platform>& platforms, const c_scene_character_object* self,
-                 const mm_vec3& from, const mm_vec3& to, bool mind_guards)
+                 const mm_vec3& from, const mm_vec3& to, bool mind_guards, float margin = 0.0f)
 {
-    return free_spot(scene, self, to) && !on_carrying_floor(scene, platforms, to) && !crosses_door(scene, from, to) &&
-           !(mind_guards && in_guard_sight(scene, to));
+    return free_spot(scene, self, to) && !on_carrying_floor(scene, platforms, to, margin) &&
+           !crosses_door(scene, from, to) && !(mind_guards && in_guard_sight(scene, to));
 }
 
 // The free spot nearest from (a network point) along the ways toward
 // toward, else along the others; within SPOT_REACH, off every carrying
-// floor and on this side of every door from from; false when none.
+// floor (and margin clear of it) and on this side of every door from from;
+// false when none.
 bool free_spot_this_side(c_scene& scene, const mm_array<c_scene_platform>& platforms,
                          const c_scene_character_object* self, const network_point& at, const mm_vec3& from,
-                         const mm_vec3& toward, mm_vec3* found)
+                         const mm_vec3& toward, mm_vec3* found, float margin = 0.0f)
 {
     return c_scene_path_reach::take_along(at, toward, SPOT_REACH, SPOT_STEP, false, true, [&](const mm_vec3& spot) {
-        if (!may_step_to(scene, platforms, self, from, spot, false))
+        if (!may_step_to(scene, platforms, self, from, spot, false, margin))
             return false;
         *found = spot;
         return true;
@@ -275,8 +279,8 @@ private:
 };
 
 // Where a walk ordered onto a full carrying floor ends: from its place
-// nearest the walker, his way first, the nearest free spot off it; else
-// where he stands.
+// nearest the walker, his way first, the nearest free spot off it, clear of
+// it by as far as he slides braking; else where he stands.
 mm_vec3 beside_full_floor(c_scene& scene, const mm_array<c_scene_platform>& platforms,
                           const c_scene_character_object* walker, const c_scene_carrying_floor& floor)
 {
@@ -286,8 +290,10 @@ mm_vec3 beside_full_floor(c_scene& scene, const mm_array<c_scene_platform>& plat
                                    std::fabs(near->position.x - walker->position.x)))
             near = place;
     const network_point at = {near, nullptr, 0.0f};
+    const float slide = walker->slide_past((near->position - walker->position).length(), walker->run_selected);
     mm_vec3 spot;
-    return free_spot_this_side(scene, platforms, walker, at, near->position, walker->position - near->position, &spot)
+    return free_spot_this_side(scene, platforms, walker, at, near->position, walker->position - near->position, &spot,
+                               slide)
                ? spot
                : walker->position;
 }

@@ -11,7 +11,8 @@ bool c_scene_carrying_floor::cabin_stands(const c_scene_lift* lift)
 }
 
 bool c_scene_carrying_floor::at(const c_scene& scene, const mm_array<c_scene_platform>& platforms,
-                                const mm_vec3& point, c_scene_carrying_floor* floor, float platform_edge)
+                                const mm_vec3& point, c_scene_carrying_floor* floor, float platform_edge,
+                                float margin)
 {
     auto holds = [&point](const c_scene_path_node* a, const c_scene_path_node* b, float edge) {
         return point.x >= std::fmin(a->position.x, b->position.x) - edge &&
@@ -20,14 +21,14 @@ bool c_scene_carrying_floor::at(const c_scene& scene, const mm_array<c_scene_pla
     };
     for (auto* n = scene.machinery.lifts.head(); n; n = n->next) {
         const c_scene_lift* lift = n->payload;
-        if (cabin_stands(lift) && holds(lift->cabin_node_a, lift->cabin_node_b, CABIN_EDGE)) {
+        if (cabin_stands(lift) && holds(lift->cabin_node_a, lift->cabin_node_b, CABIN_EDGE + margin)) {
             *floor = {{lift->cabin_node_a, lift->reference_node, lift->cabin_node_b}, nullptr};
             return true;
         }
     }
     for (uint32_t i = 0; i < platforms.count(); ++i) {
         const c_scene_platform& p = platforms[i];
-        if (p.end_1 && p.end_2 && holds(p.end_1, p.end_2, platform_edge)) {
+        if (p.end_1 && p.end_2 && holds(p.end_1, p.end_2, platform_edge + margin)) {
             *floor = {{p.end_1, p.end_2, nullptr}, &p};
             return true;
         }

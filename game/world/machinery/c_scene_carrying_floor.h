@@ -64,9 +64,9 @@ struct c_scene_carrying_floor {
     // The carrying floor that holds point, if any: a standing cabin from
     // wall to wall, a platform from end to end and platform_edge past them
     // (PLATFORM_EDGE for a click and a search for spots off the floors, 0
-    // for whoever stands there).
+    // for whoever stands there), and margin past both.
     static bool at(const c_scene& scene, const mm_array<c_scene_platform>& platforms, const mm_vec3& point,
-                   c_scene_carrying_floor* floor, float platform_edge);
+                   c_scene_carrying_floor* floor, float platform_edge, float margin = 0.0f);
 
     // Offers take the floor's places, nearest point (in x) first; true once
     // take took one.

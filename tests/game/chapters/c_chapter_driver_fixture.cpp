@@ -64,6 +64,23 @@ bool on_floor(const mm_vec3& point, const mm_vec3* floor)
            std::fabs(point.z - (a.z + (b.z - a.z) * t)) < ON_FLOOR;
 }
 
+// The shut door in whose way point lies (between its link's ends, on its
+// floor), or null: a walk into it ends at one of its nodes.
+const c_scene_door_object* shut_door_in_way(const c_scene& scene, const mm_vec3& point)
+{
+    for (uint32_t i = 0; i < scene.doors.doors.count(); ++i) {
+        const c_scene_door_object* door = scene.doors.doors[i];
+        if (door->is_open || !door->path_node_0 || !door->path_node_1)
+            continue;
+        const mm_vec3& a = door->path_node_0->position;
+        const mm_vec3& b = door->path_node_1->position;
+        if (point.x > std::fmin(a.x, b.x) && point.x < std::fmax(a.x, b.x) && std::fabs(point.y - a.y) < 1.0f &&
+            std::fabs(point.z - a.z) < 1.0f)
+            return door;
+    }
+    return nullptr;
+}
+
 // The length of the shortest way along the network from where walker
 // stands to the network point nearest point, doors taken as open; the
 // straight line's when the network has no way there.
@@ -362,15 +379,12 @@ bool c_chapter_driver_test::walk_to_point(const mm_vec3& point, const char* what
     // A spot beside a shut door is clicked on the walker's side of it,
     // never in the door's way: the walker stops at the door's node.
     const c_scene_character_object* walker = state->current_character;
-    for (uint32_t i = 0; link && walker && i < state->scene.doors.doors.count(); ++i) {
-        const c_scene_door_object* door = state->scene.doors.doors[i];
-        if (door->is_open || !door->path_node_0 || !door->path_node_1)
-            continue;
-        const mm_vec3& a = door->path_node_0->position;
-        const mm_vec3& b = door->path_node_1->position;
-        if (spot.x > std::fmin(a.x, b.x) && spot.x < std::fmax(a.x, b.x) && std::fabs(spot.y - a.y) < 1.0f &&
-            std::fabs(spot.z - a.z) < 1.0f)
+    if (link && walker) {
+        if (const c_scene_door_object* door = shut_door_in_way(state->scene, spot)) {
+            const mm_vec3& a = door->path_node_0->position;
+            const mm_vec3& b = door->path_node_1->position;
             spot = std::fabs(a.x - walker->position.x) < std::fabs(b.x - walker->position.x) ? a : b;
+        }
     }
     if (!link) {
         ADD_FAILURE() << "no network near " << what;
@@ -485,16 +499,9 @@ bool c_chapter_driver_test::ended_where_led(const char* what, const mm_vec3* flo
     float off = distance(at, led);
     // A route into a shut door's way ends at its node: the walker stops
     // there.
-    for (uint32_t i = 0; i < state->scene.doors.doors.count(); ++i) {
-        const c_scene_door_object* door = state->scene.doors.doors[i];
-        if (door->is_open || !door->path_node_0 || !door->path_node_1)
-            continue;
-        const mm_vec3& a = door->path_node_0->position;
-        const mm_vec3& b = door->path_node_1->position;
-        if (led.x > std::fmin(a.x, b.x) && led.x < std::fmax(a.x, b.x) && std::fabs(led.y - a.y) < 1.0f &&
-            std::fabs(led.z - a.z) < 1.0f)
-            off = std::fmin(off, std::fmin(distance(at, a), distance(at, b)));
-    }
+    if (const c_scene_door_object* door = shut_door_in_way(state->scene, led))
+        off = std::fmin(off,
+                        std::fmin(distance(at, door->path_node_0->position), distance(at, door->path_node_1->position)));
     if (off > tolerance) {
         ADD_FAILURE() << "the walk to " << what << " ended at " << at.x << ", " << at.y << ", " << at.z << ", "
                       << off << " from where its click led (" << led.x << ", " << led.y << ", " << led.z << ")";

@@ -355,6 +355,10 @@ TEST_F(c_application_state_game_party_standing, a_platform_is_stood_on_at_its_fr
 TEST_F(c_application_state_game_party_standing, a_platform_with_riders_is_boarded_wholly_on_its_floor_or_not_at_all)
 {
     *game.platforms.add() = {game.scene.paths.nodes[4], game.scene.paths.nodes[5], 1.0f, 0.2f};
+    // The guard looks away at the far end; whoever is not riding waits
+    // behind Brask.
+    stand_at(guard, 30.0f);
+    guard->walker.facing = true;
     auto click_on = [this](float x) {
         int px = 0;
         int py = 0;
@@ -371,28 +375,28 @@ TEST_F(c_application_state_game_party_standing, a_platform_with_riders_is_boarde
     } clicks[] = {
         {4.0f, 8.05f, {9.0f}, 8.3f, 8.4f, false},    {4.0f, 9.95f, {9.0f}, 9.6f, 9.7f, false},
         {14.0f, 8.05f, {9.0f}, 8.3f, 8.4f, false},   {14.0f, 9.95f, {9.0f}, 9.6f, 9.7f, false},
-        {4.0f, 9.0f, {8.6f, 9.4f}, 7.0f, 7.8f, true}, {14.0f, 9.95f, {8.6f, 9.4f}, 10.3f, 11.0f, true},
+        {4.0f, 9.0f, {8.6f, 9.4f}, 7.0f, 7.7f, true}, {14.0f, 9.95f, {8.6f, 9.4f}, 10.3f, 11.0f, true},
     };
     c_scene_character_object* riders[] = {lirenne, tobel};
     for (const auto& c : clicks) {
         SCOPED_TRACE("from " + std::to_string(c.from_x) + ", click at " + std::to_string(c.click_x) + ", " +
                      std::to_string(c.riders.size()) + " riders");
-        stand_at(tobel, 24.0f);
-        stand_at(lirenne, 26.0f);
+        stand_at(tobel, 0.0f);
+        stand_at(lirenne, 1.0f);
         for (size_t i = 0; i < c.riders.size(); ++i)
             stand_at(riders[i], c.riders[i]);
         stand_at(brask, c.from_x);
         brask->cancel_action();
         brask->overhead_element->status.timer = 0;
         click_on(c.click_x);
+        EXPECT_EQ(c.no_room, brask->overhead_element->status.timer > 0) << "a word when there is no room";
         step(400);
         EXPECT_GE(brask->position.x, c.rest_low);
         EXPECT_LE(brask->position.x, c.rest_high);
-        EXPECT_EQ(c.no_room, brask->overhead_element->status.timer > 0) << "a word when there is no room";
     }
 
-    stand_at(tobel, 24.0f);
-    stand_at(lirenne, 26.0f);
+    stand_at(tobel, 0.0f);
+    stand_at(lirenne, 1.0f);
     brask->speed_multiplier = 1.5f;
     brask->run_selected = true;
     // Onto the far end's spot he comes to rest at it; onto the near end's,
@@ -411,8 +415,9 @@ TEST_F(c_application_state_game_party_standing, a_platform_with_riders_is_boarde
         step(400);
         EXPECT_GE(brask->position.x, 8.25f) << "wholly on its floor";
         EXPECT_LE(brask->position.x, 9.75f) << "wholly on its floor";
-        if (run.far)
+        if (run.far) {
             EXPECT_NEAR(run.spot, brask->position.x, 0.15f);
+        }
     }
     brask->speed_multiplier = 1.0f;
     brask->run_selected = false;
