@@ -91,6 +91,15 @@ void c_chapter_helpers::give_door_to_party(c_application_state_game* game, mm_co
     game->build_door_buttons(context, door);
 }
 
+void c_chapter_helpers::unlock_and_open(c_application_state_game* game, mm_context* context,
+                                        c_scene_door_object* door)
+{
+    if (!door)
+        return;
+    door->is_locked = false;
+    door->set_open(context, &game->scene.audio, true, false);
+}
+
 void c_chapter_helpers::clear_buttons(c_scene_entity_object* entity)
 {
     if (entity)

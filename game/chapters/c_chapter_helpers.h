@@ -66,6 +66,10 @@ public:
     // The door handed to the party: unlocked, its marker's buttons offered
     // again and rebuilt for its state. Nothing for a null door.
     static void give_door_to_party(c_application_state_game* game, mm_context* context, c_scene_door_object* door);
+    // The door unlocked and swung open by the story: its shrouds hidden, its
+    // opening sound played and its links made passable. Its buttons are not
+    // rebuilt. Nothing for a null door.
+    static void unlock_and_open(c_application_state_game* game, mm_context* context, c_scene_door_object* door);
 
     // Deletes every button of the entity's or character's marker.
     static void clear_buttons(c_scene_entity_object* entity);

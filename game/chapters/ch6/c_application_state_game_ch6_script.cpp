@@ -221,18 +221,7 @@ void c_application_state_game_ch6::open_exit(mm_context* context)
         return;
     if (door->ui_element)
         static_cast<c_scene_ui_element_multibox*>(door->ui_element)->button_bar.is_suppressed = false;
-    door->is_locked = false;
-    door->is_open = true;
-    for (c_scene_mesh_shroud* shroud : {door->shroud_0, door->shroud_1})
-        if (shroud)
-            shroud->visible = false;
-    const mm_vec3* at = &door->transform.position;
-    const mm_vec3& listener = scene.audio.listener_position;
-    if (door->pivot == 0 || door->pivot == 1)
-        scene.audio.play_door_open(context, at);
-    else if (door->pivot >= 2 && door->pivot <= 5)
-        scene.audio.hatch_open.play_at(context, listener.x, listener.y, at);
-    door->update_path_links();
+    helpers::unlock_and_open(this, context, door);
     refresh_door_buttons(context);
 }
 
