@@ -211,6 +211,7 @@ TEST_F(c_scene_ui_layer_gl, words_stand_above_the_buttons_of_a_bar_beside_them)
         }
         ASSERT_EQ(255, point->button_bar.box.alpha);
         ASSERT_EQ(255, character->status.box.alpha);
+        load_queued();
         context->resource_queue.flush_updates();
         draw_frame();
         EXPECT_EQ(texture_colour(icons[0]), opaque(read_pixel(24, 32))) << "the left arrow";
