@@ -76,8 +76,19 @@ void c_chapter_helpers::keep_door_shut(c_scene_door_object* door)
     if (!door)
         return;
     door->is_locked = true;
+    withhold_door_buttons(door);
     if (door->ui_element)
         static_cast<c_scene_ui_element_multibox*>(door->ui_element)->button_bar.is_suppressed = true;
+}
+
+void c_chapter_helpers::withhold_door_buttons(c_scene_door_object* door)
+{
+    if (!door)
+        return;
+    door->buttons_withheld = true;
+    clear_bar(door->ui_element);
+    for (c_scene_ui_button*& slot : door->buttons)
+        slot = nullptr;
 }
 
 void c_chapter_helpers::give_door_to_party(c_application_state_game* game, mm_context* context,
@@ -86,9 +97,19 @@ void c_chapter_helpers::give_door_to_party(c_application_state_game* game, mm_co
     if (!door)
         return;
     door->is_locked = false;
+    door->buttons_withheld = false;
     if (door->ui_element)
         static_cast<c_scene_ui_element_multibox*>(door->ui_element)->button_bar.is_suppressed = false;
     game->build_door_buttons(context, door);
+}
+
+void c_chapter_helpers::unlock_and_open(c_application_state_game* game, mm_context* context,
+                                        c_scene_door_object* door)
+{
+    if (!door)
+        return;
+    door->is_locked = false;
+    door->set_open(context, &game->scene.audio, true, false);
 }
 
 void c_chapter_helpers::clear_buttons(c_scene_entity_object* entity)

@@ -63,9 +63,18 @@ public:
     // its marker's buttons withheld. Guards, who pass locked doors, still
     // may. Nothing for a null door.
     static void keep_door_shut(c_scene_door_object* door);
-    // The door handed to the party: unlocked, its marker's buttons offered
-    // again and rebuilt for its state. Nothing for a null door.
+    // The door's own buttons taken away and withheld through every rebuild
+    // of the doors' buttons, until the door is given to the party. Nothing
+    // for a null door.
+    static void withhold_door_buttons(c_scene_door_object* door);
+    // The door handed to the party: unlocked, its buttons no longer
+    // withheld, its marker's buttons offered again and rebuilt for its
+    // state. Nothing for a null door.
     static void give_door_to_party(c_application_state_game* game, mm_context* context, c_scene_door_object* door);
+    // The door unlocked and swung open by the story: its shrouds hidden, its
+    // opening sound played and its links made passable. Its buttons are not
+    // rebuilt. Nothing for a null door.
+    static void unlock_and_open(c_application_state_game* game, mm_context* context, c_scene_door_object* door);
 
     // Deletes every button of the entity's or character's marker.
     static void clear_buttons(c_scene_entity_object* entity);

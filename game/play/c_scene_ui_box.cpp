@@ -33,8 +33,8 @@ void c_scene_ui_box::layout()
         return;
     const float w = width / 2.0f;
     const float points[VERTEX_COUNT][3] = {{-w, height, 0.0f},    {w, height, 0.0f},   {w, 0.0f, 0.0f},
-                                           {-w, 0.0f, 0.0f},      {-0.15f, 0.0f, 0.0f}, {0.15f, 0.0f, 0.0f},
-                                           {0.0f, -0.15f, 0.0f}};
+                                           {-w, 0.0f, 0.0f},      {-TIP_DEPTH, 0.0f, 0.0f}, {TIP_DEPTH, 0.0f, 0.0f},
+                                           {0.0f, -TIP_DEPTH, 0.0f}};
     mm_vertex_array& vertices = shape.buffer->vertices;
     const uint32_t offset = vertices.format().offset(0);
     for (uint32_t i = 0; i < VERTEX_COUNT; ++i)
@@ -50,4 +50,15 @@ void c_scene_ui_box::draw(mm_context* context, const mm_transform& transform)
     for (mm_vec3& row : scaled.rotation.rows)
         row = row * scale;
     shape.draw(context, scaled);
+}
+
+c_scene_ui_rect c_scene_ui_box::area(const mm_vec3& anchor) const
+{
+    c_scene_ui_rect r;
+    r.left = anchor.x - width / 2.0f;
+    r.right = anchor.x + width / 2.0f;
+    r.bottom = anchor.y - TIP_DEPTH;
+    r.top = anchor.y + height;
+    r.z = anchor.z;
+    return r;
 }

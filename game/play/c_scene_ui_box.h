@@ -9,6 +9,7 @@
 // resource queue owns. init and set_size make no GL call. Main thread only.
 #pragma once
 
+#include "game/play/c_scene_ui_rect.h"
 #include "engine/gpu/mm_quad.h"
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 class mm_context;
 class mm_material;
 struct mm_transform;
+struct mm_vec3;
 
 class c_scene_ui_box {
 public:
@@ -38,6 +40,10 @@ public:
     void layout();
 
     virtual void draw(mm_context* context, const mm_transform& transform);
+    // What the box covers fully shown at anchor: the rectangle and its tip.
+    c_scene_ui_rect area(const mm_vec3& anchor) const;
+
+    static constexpr float TIP_DEPTH = 0.15f; // how far the tip reaches below the anchor
 
     float width = 1.0f;
     float height = 1.0f;

@@ -10,6 +10,11 @@
 // then deletes it (is_done), so the owner clears its own pointer at the same
 // time.
 //
+// After every element's update, the layer gathers the areas of the buttons
+// that show (add_button_areas) and has each element keep its words off them
+// (keep_words_clear): a bubble stands above a bar it would cover, its own or
+// another's, such as a point of interest's beside a character.
+//
 // Fading elements move their alpha by 8 a tick (fade_in, fade_out): 0 to 255
 // in 32 ticks. Owned by the layer (or by a multibox, for its parts). Main
 // thread only.
@@ -17,6 +22,7 @@
 
 #include "game/play/c_scene_ui_action.h"
 #include "game/play/c_scene_ui_focus_entry.h"
+#include "game/play/c_scene_ui_rect.h"
 #include "engine/core/mm_array.h"
 #include "engine/core/mm_list.h"
 #include "engine/math/mm_segment.h"
@@ -55,6 +61,12 @@ public:
     virtual bool is_done() const { return is_finished; }
     // Appends what a gamepad may move the focus to.
     virtual void collect_buttons(mm_array<c_scene_ui_focus_entry>& list) {}
+    // Appends the area of the buttons it shows: no element's words may
+    // cover them.
+    virtual void add_button_areas(mm_array<c_scene_ui_rect>& areas) const {}
+    // Raises its words until they meet none of areas as seen from eye (the
+    // camera's position).
+    virtual void keep_words_clear(const mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye) {}
 
     static uint8_t fade_in(uint8_t alpha) { return alpha >= 247 ? 255 : uint8_t(alpha + 8); }
     static uint8_t fade_out(uint8_t alpha) { return alpha < 8 ? 0 : uint8_t(alpha - 8); }

@@ -133,3 +133,9 @@ void c_scene_ui_element_button_bar::collect_buttons(mm_array<c_scene_ui_focus_en
         entry->position = button_position(i++);
     }
 }
+
+void c_scene_ui_element_button_bar::add_button_areas(mm_array<c_scene_ui_rect>& areas) const
+{
+    if (box.alpha > 0 && available_count > 0)
+        *areas.add() = box.area(transform.position);
+}

@@ -31,6 +31,8 @@ public:
     bool on_pointer_up(mm_context* context, c_scene_ui_resources* resources, const mm_segment& ray,
                        mm_list<c_scene_ui_action*>& actions) override;
     void collect_buttons(mm_array<c_scene_ui_focus_entry>& list) override;
+    // The box, while it shows with buttons in it.
+    void add_button_areas(mm_array<c_scene_ui_rect>& areas) const override;
 
     // Appends button (the bar owns it from now on).
     c_scene_ui_button* add_button(c_scene_ui_button* button);

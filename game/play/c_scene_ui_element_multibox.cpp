@@ -11,7 +11,13 @@ void c_scene_ui_element_multibox::attach(mm_context* context, c_scene_ui_resourc
 void c_scene_ui_element_multibox::set_position(float x, float y, float z)
 {
     transform.position = {x, y, z};
-    const mm_vec3 parts = {x, y + 2.0f, z};
+    stack();
+}
+
+void c_scene_ui_element_multibox::stack()
+{
+    const mm_vec3& at = transform.position;
+    const mm_vec3 parts = {at.x, at.y + 2.0f, at.z};
     emoticon.transform.position = parts;
     button_bar.transform.position = parts;
     status.transform.position = parts;
@@ -19,7 +25,7 @@ void c_scene_ui_element_multibox::set_position(float x, float y, float z)
         status.transform.position.y += 1.2f;
     if (button_bar.box.alpha > 0) {
         status.transform.position.y += 1.2f;
-        emoticon.transform.position.y = y + 3.2f;
+        emoticon.transform.position.y = at.y + 3.2f;
     }
 }
 
@@ -33,6 +39,7 @@ void c_scene_ui_element_multibox::update(mm_context* context, c_scene_ui_resourc
     emoticon.update(context, shared, camera_position, hide_all, character_type);
     button_bar.update(context, shared, camera_position, hide_all, character_type);
     status.update(context, shared, camera_position, hide_all, character_type);
+    stack();
 }
 
 void c_scene_ui_element_multibox::render(mm_context* context, c_scene_ui_resources* shared)
@@ -63,4 +70,15 @@ bool c_scene_ui_element_multibox::on_pointer_up(mm_context* context, c_scene_ui_
 void c_scene_ui_element_multibox::collect_buttons(mm_array<c_scene_ui_focus_entry>& list)
 {
     button_bar.collect_buttons(list);
+}
+
+void c_scene_ui_element_multibox::add_button_areas(mm_array<c_scene_ui_rect>& areas) const
+{
+    button_bar.add_button_areas(areas);
+}
+
+void c_scene_ui_element_multibox::keep_words_clear(const mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye)
+{
+    if (status.box.alpha > 0)
+        status.keep_words_clear(areas, eye);
 }

@@ -1,7 +1,9 @@
 // c_scene_ui_element_multibox: the marker over a character, door, lift, coin
 // or point of interest: an alert icon (emoticon) over a button bar over a
 // text bubble (status), sharing one anchor and stacked upwards by whichever
-// of them show when set_position runs.
+// of them show: when set_position runs and again after every update, so
+// that a bar that comes to show under a standing text lifts it (a point of
+// interest is placed once, and its bar shows when the camera comes near).
 //
 // Owners show the alert icon by choosing its material, setting
 // is_emoticon_shown and emoticon_timer (ticks; at 0 the icon fades out),
@@ -30,6 +32,9 @@ public:
     bool on_pointer_up(mm_context* context, c_scene_ui_resources* resources, const mm_segment& ray,
                        mm_list<c_scene_ui_action*>& actions) override;
     void collect_buttons(mm_array<c_scene_ui_focus_entry>& list) override;
+    void add_button_areas(mm_array<c_scene_ui_rect>& areas) const override;
+    // The status, while it shows.
+    void keep_words_clear(const mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye) override;
 
     // The anchor becomes (x, y, z); the parts start 2 units above it, the
     // status raised 1.2 for a showing icon and 1.2 more for a showing bar,
@@ -42,4 +47,8 @@ public:
     c_scene_ui_element_status status;
     bool is_emoticon_shown = false;
     int emoticon_timer = 0; // ticks
+
+private:
+    // The parts over the anchor, by what shows now.
+    void stack();
 };

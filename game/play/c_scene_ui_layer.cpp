@@ -49,6 +49,18 @@ void c_scene_ui_layer::update(mm_context* context, const mm_vec3& camera_positio
         element->update(context, &resources, camera_position, hide_all, character_type);
         node = element->is_done() ? elements.delete_at(node) : node->next;
     }
+    keep_words_clear(camera_position);
+}
+
+void c_scene_ui_layer::keep_words_clear(const mm_vec3& eye)
+{
+    mm_array<c_scene_ui_rect> areas;
+    for (auto* node = elements.head(); node; node = node->next)
+        node->payload->add_button_areas(areas);
+    if (areas.count() == 0)
+        return;
+    for (auto* node = elements.head(); node; node = node->next)
+        node->payload->keep_words_clear(areas, eye);
 }
 
 void c_scene_ui_layer::render(mm_context* context)
@@ -73,6 +85,8 @@ void c_scene_ui_layer::render_markers(mm_context* context)
 
 void c_scene_ui_layer::render_words(mm_context* context)
 {
+    if (context->current_camera)
+        keep_words_clear(context->current_camera->position);
     for (auto* node = elements.head(); node; node = node->next)
         node->payload->render_words(context, &resources);
 }

@@ -58,8 +58,18 @@ const float TRAIN_HEIGHT = 3.0f;
 const float TRAIN_SILL = 0.9f;
 const float TRAIN_LINTEL = 2.5f;
 const float TRAIN_WALL = 0.1f;
-// The upper floors east of the shaft, drawn and boxed alike.
+// The upper floors east of the shaft, drawn and boxed alike. Each keeps the
+// moon off the floor under it, which lamps hung under it light instead: a
+// warm light on whoever walks there, too near the walkway to reach the back
+// wall. One more lamp hangs over the platform, where the departing train
+// keeps the moon off.
 const float UPPER_FLOORS = 2.0f;
+const float LAMP_XS[] = {LIFT_X + 2.5f, LIFT_X + 5.0f, LIFT_X + 7.5f};
+const float LAMP_DROP = 0.8f;
+const float LAMP_Z = -1.0f;
+const float LAMP_INTENSITY = 6.0f;
+const mm_vec3 LAMP_COLOR = {1.0f, 0.8f, 0.55f};
+const float PLATFORM_LAMP_X = TRAIN_X - 6.0f;
 mm_vec3 upper_floor_min(float floor)
 {
     return {LIFT_X + 1.0f, floor * FLOOR_HEIGHT - 0.2f, -2.0f};
@@ -118,8 +128,8 @@ bool lb_write_stn_meshes(mm_file_system& files, uint32_t* count)
                     {{LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr},
                      {LB_NIGHT_BOARDS, LB_FLAT_NORMAL, nullptr},
                      {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr}}) ||
-        !train.write(files, mm_string(MESH_TRAIN), {{LB_METAL, LB_FLAT_NORMAL, nullptr}}) ||
-        !underground.write(files, mm_string(MESH_UNDERGROUND_TRAIN), {{LB_METAL, LB_FLAT_NORMAL, nullptr}}))
+        !train.write(files, mm_string(MESH_TRAIN), {{LB_NIGHT_METAL, LB_FLAT_NORMAL, nullptr}}) ||
+        !underground.write(files, mm_string(MESH_UNDERGROUND_TRAIN), {{LB_NIGHT_METAL, LB_FLAT_NORMAL, nullptr}}))
         return false;
     *count += 3;
     return true;
@@ -265,6 +275,10 @@ void lb_build_stn(mm_context* context, c_scene& scene)
         scene.meshes.add_mesh(context, mm_string(part.file), lb_at(part.position.x, part.position.y, part.position.z));
 
     lb_set_night(scene);
+    for (float floor = 1.0f; floor <= UPPER_FLOORS; floor += 1.0f)
+        for (float x : LAMP_XS)
+            lb_add_lamp(context, scene, {x, floor * FLOOR_HEIGHT - LAMP_DROP, LAMP_Z}, LAMP_COLOR, LAMP_INTENSITY);
+    lb_add_lamp(context, scene, {PLATFORM_LAMP_X, FLOOR_HEIGHT - LAMP_DROP, LAMP_Z}, LAMP_COLOR, LAMP_INTENSITY);
 }
 
 // ---- The script ----

@@ -29,6 +29,7 @@ const char* const LB_METAL_POLE_NORMAL = "textures/metal/metalpole_n.bmp";
 const char* const LB_NIGHT_WALL = "textures/night/wall.bmp";
 const char* const LB_NIGHT_FLOOR = "textures/night/floor.bmp";
 const char* const LB_NIGHT_BOARDS = "textures/night/boards.bmp";
+const char* const LB_NIGHT_METAL = "textures/night/metal.bmp";
 const char* const LB_PHONE_BOX = "textures/night/phone_box.bmp";
 const char* const LB_TELEPHONE = "textures/night/telephone.bmp";
 // The model reader takes a material's alpha and normal maps from its name.
@@ -230,6 +231,16 @@ rgba night_boards(float u, float v, float grain)
     return {g * 1.3f, g, g * 0.75f, 1.0f};
 }
 
+// Painted metal panels as dark as the walls, for what stands behind a
+// walkway under the moon: a figure on the walkway stands out from it as from
+// the wall.
+rgba night_metal(float, float v, float grain)
+{
+    const bool seam = fmodf(v * 8.0f, 1.0f) < 0.1f;
+    const float g = (seam ? 0.05f : 0.075f) + 0.005f * grain;
+    return {g * 0.95f, g, g * 1.2f, 1.0f};
+}
+
 // A telephone box's red paint, its window bars lighter.
 rgba phone_box(float u, float v, float grain)
 {
@@ -280,6 +291,7 @@ const texture_file TEXTURES[] = {
     {LB_NIGHT_WALL, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, night_wall},
     {LB_NIGHT_FLOOR, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, night_floor},
     {LB_NIGHT_BOARDS, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, night_boards},
+    {LB_NIGHT_METAL, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, night_metal},
     {LB_PHONE_BOX, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, phone_box},
     {LB_TELEPHONE, mm_file_system::ROOT_CONTENT_FOLDER, SIZE, 24, telephone},
 };

@@ -24,10 +24,12 @@ extern const char* const LB_MIST;
 extern const char* const LB_LAMP;
 extern const char* const LB_METAL_POLE;
 extern const char* const LB_METAL_POLE_NORMAL;
-// The chapter levels' walls, floors, stairs and the telephone box.
+// The chapter levels' walls, floors, stairs, the carriages behind a
+// walkway and the telephone box.
 extern const char* const LB_NIGHT_WALL;
 extern const char* const LB_NIGHT_FLOOR;
 extern const char* const LB_NIGHT_BOARDS;
+extern const char* const LB_NIGHT_METAL;
 extern const char* const LB_PHONE_BOX;
 extern const char* const LB_TELEPHONE;
 

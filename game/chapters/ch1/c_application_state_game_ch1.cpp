@@ -109,8 +109,7 @@ void c_application_state_game_ch1::setup_level(mm_context* context, c_app_data* 
 
     for (int i = 0; i < DOOR_COUNT; ++i)
         doors[i] = scene.doors.find(mm_string(DOOR_NAMES[i]));
-    if (doors[PHONE_BOX_DOOR] && doors[PHONE_BOX_DOOR]->ui_element)
-        static_cast<c_scene_ui_element_multibox*>(doors[PHONE_BOX_DOOR]->ui_element)->button_bar.buttons.delete_all();
+    c_chapter_helpers::withhold_door_buttons(doors[PHONE_BOX_DOOR]);
 
     for (int i = 0; i < POINT_COUNT; ++i) {
         points[i] = add_entity_at(context, mm_string(POINT_NAMES[i]));

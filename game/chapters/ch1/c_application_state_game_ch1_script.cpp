@@ -6,7 +6,6 @@
 #include "game/app/c_game_globals.h"
 #include "game/chapters/c_chapter_helpers.h"
 #include "game/play/c_scene_ui_button_chat.h"
-#include "game/play/c_scene_ui_element_multibox.h"
 #include "game/records/c_dialogue_sequence.h"
 #include "game/ui/c_ui_element_button_toggle_image.h"
 #include "game/ui/c_ui_element_button_push_image.h"
@@ -55,25 +54,6 @@ const int BODY_FALL_COUNT = 3;
 bool is(const c_dialogue_sequence* dialogue, const ch1* chapter, ch1::dialogue_id id)
 {
     return dialogue && dialogue == chapter->dialogues[id];
-}
-
-void unlock(mm_context* context, ch1* chapter, c_scene_door_object* door)
-{
-    if (!door)
-        return;
-    door->is_locked = false;
-    if (door->ui_element)
-        static_cast<c_scene_ui_element_multibox*>(door->ui_element)->button_bar.is_suppressed = false;
-    chapter->build_door_buttons(context, door);
-}
-
-void lock_and_suppress(mm_context* context, ch1* chapter, c_scene_door_object* door)
-{
-    if (!door)
-        return;
-    chapter->lock_door(context, door->name);
-    if (door->ui_element)
-        static_cast<c_scene_ui_element_multibox*>(door->ui_element)->button_bar.is_suppressed = true;
 }
 
 void chat_on(mm_context* context, ch1* chapter, ch1::point_id point, ch1::dialogue_id dialogue, int icon,
@@ -149,7 +129,7 @@ void c_application_state_game_ch1::setup_checkpoint(mm_context* context, c_app_d
         show_button(toggle_torch, false);
         show_button(button_cycle, false);
         for (int door : {START_HATCH1, START_HATCH2, LIRENNE_DOOR})
-            lock_and_suppress(context, this, doors[door]);
+            helpers::keep_door_shut(doors[door]);
         chat_on(context, this, BARTENDER, BARTENDER1, c_scene_ui_resources::ICON_CHAT, CHAT_REACH);
         scene.lights.directional.ambient_intensity = 0.0f;
         prologue = true;
@@ -247,13 +227,13 @@ void c_application_state_game_ch1::on_dialogue_end(mm_context* context, c_app_da
     } else if (is(dialogue, this, BRASKROOM1)) {
         helpers::show_objective(this, context, app_data, points[LIRENNE], "LOC_INSTRUCTION_CH1_MEET_LIRENNE");
         chat_on(context, this, LIRENNE, LIRENNEROOM1, c_scene_ui_resources::ICON_CHAT, CHAT_REACH);
-        unlock(context, this, doors[LIRENNE_DOOR]);
+        helpers::give_door_to_party(this, context, doors[LIRENNE_DOOR]);
     } else if (is(dialogue, this, LIRENNEROOM1)) {
         helpers::show_objective(this, context, app_data, positions[AT_RESTAURANT_CELLAR], GROUND_RAISE,
                                 "LOC_INSTRUCTION_CH1_ACCESS_BASEMENT");
         add_trigger(this, &cellar_trigger, AT_RESTAURANT_CELLAR);
-        unlock(context, this, doors[START_HATCH1]);
-        unlock(context, this, doors[START_HATCH2]);
+        helpers::give_door_to_party(this, context, doors[START_HATCH1]);
+        helpers::give_door_to_party(this, context, doors[START_HATCH2]);
     } else if (is(dialogue, this, TUNNICK1)) {
         library_key(context, app_data, this);
         helpers::clear_buttons(tunnick);

@@ -243,11 +243,7 @@ void c_application_state_game_ch3::show_door(mm_context* context, door_id door)
 
 void c_application_state_game_ch3::open_hotel_front(mm_context* context)
 {
-    c_scene_door_object* door = doors[DOOR_HOTEL_FRONT];
-    if (!door)
-        return;
-    door->is_locked = false;
-    door->set_open(context, &scene.audio, true, false);
+    c_chapter_helpers::unlock_and_open(this, context, doors[DOOR_HOTEL_FRONT]);
 }
 
 void c_application_state_game_ch3::suppress_door(door_id door, bool suppressed)

@@ -142,7 +142,8 @@ public:
     void end_lirenne_tobel(mm_context* context, c_app_data* app_data);
     void end_oszlan2(mm_context* context, c_app_data* app_data);
     void end_escape(mm_context* context, c_app_data* app_data);
-    // The cell trapdoor unlocked and opened, as "Escape1" leaves it.
+    // The cell trapdoor unlocked, opened and given to the party, as "Escape1"
+    // leaves it.
     void open_cell_trapdoor(mm_context* context);
     void step_speech_arrival(mm_context* context, c_app_data* app_data);
     void step_capture(mm_context* context, c_app_data* app_data);

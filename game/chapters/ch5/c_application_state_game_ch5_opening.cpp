@@ -94,10 +94,8 @@ void c_application_state_game_ch5::end_escape(mm_context* context, c_app_data* a
 
 void c_application_state_game_ch5::open_cell_trapdoor(mm_context* context)
 {
-    if (!cell_trapdoor)
-        return;
-    cell_trapdoor->is_locked = false;
-    cell_trapdoor->set_open(context, &scene.audio, true, false);
+    c_chapter_helpers::unlock_and_open(this, context, cell_trapdoor);
+    c_chapter_helpers::give_door_to_party(this, context, cell_trapdoor);
 }
 
 void c_application_state_game_ch5::step_speech_arrival(mm_context* context, c_app_data* app_data)

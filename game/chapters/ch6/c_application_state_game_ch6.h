@@ -81,11 +81,12 @@ public:
 
     // Step 10 of the set-up: the resumed checkpoint rebuilt.
     void setup_checkpoint(mm_context* context, c_app_data* app_data, int32_t checkpoint);
-    // End of "dialogue2": the two inner doors unlocked and their buttons
-    // offered.
+    // End of "dialogue2", and resuming past it: the two inner doors
+    // unlocked and their buttons offered.
     void open_inner_doors(mm_context* context);
-    // End of "dialogue4": the exit unlocked, opened with its sound, its
-    // shrouds hidden and its links passable.
+    // End of "dialogue4", and resuming past it: the exit unlocked, opened
+    // with its sound, its shrouds hidden, its links passable and its buttons
+    // given to the party.
     void open_exit(mm_context* context);
     // Platform k (1 to 4) of the two pairs; null for any other k.
     c_stage_lift* platform(int k);

@@ -31,15 +31,20 @@ struct checkpoint_place {
     const char* fennick_at;
     const char* lirenne_at;
     ch6::dialogue_id replayed;
+    // The doors as the talks before the replayed one left them: the inner
+    // doors given at the end of "dialogue2", the exit opened at the end of
+    // "dialogue4".
+    bool inner_doors_given;
+    bool exit_open;
 };
-// Checkpoints 1 to 5: where the two stand, and the talk whose end rebuilds
-// the state (checkpoint 3 then switches the power on again).
+// Checkpoints 1 to 5: where the two stand, the talk whose end rebuilds the
+// state (checkpoint 3 then switches the power on again) and the doors.
 const checkpoint_place CHECKPOINTS[] = {
-    {1, "cp_fennick_f", "cp_fennick_l", ch6::DIALOGUE1},
-    {2, "cp_lifts_f", "cp_lifts_l", ch6::DIALOGUE3},
-    {3, "cp_power_f", "cp_lifts_l", ch6::DIALOGUE3},
-    {4, "cp_office_f", "cp_office_l", ch6::DIALOGUE4},
-    {5, "cp_kovrin_f", "cp_kovrin_l", ch6::DIALOGUE5},
+    {1, "cp_fennick_f", "cp_fennick_l", ch6::DIALOGUE1, false, false},
+    {2, "cp_lifts_f", "cp_lifts_l", ch6::DIALOGUE3, true, false},
+    {3, "cp_power_f", "cp_lifts_l", ch6::DIALOGUE3, true, false},
+    {4, "cp_office_f", "cp_office_l", ch6::DIALOGUE4, true, false},
+    {5, "cp_kovrin_f", "cp_kovrin_l", ch6::DIALOGUE5, true, true},
 };
 
 c_scene_ui_element_button_bar* bar_of(c_scene_entity_object* entity)
@@ -99,6 +104,10 @@ void c_application_state_game_ch6::setup_checkpoint(mm_context* context, c_app_d
             place_character_at(lirenne, mm_string(c.lirenne_at));
         if (checkpoint == 1)
             remove_from_party(context, app_data, fennick, false);
+        if (c.inner_doors_given)
+            open_inner_doors(context);
+        if (c.exit_open)
+            open_exit(context);
         on_dialogue_end(context, app_data, dialogues[c.replayed]);
         if (checkpoint == 3)
             on_trigger(context, app_data, ids[ID_POWER]);
@@ -216,23 +225,8 @@ void c_application_state_game_ch6::open_inner_doors(mm_context* context)
 
 void c_application_state_game_ch6::open_exit(mm_context* context)
 {
-    c_scene_door_object* door = doors[OPH_EXIT];
-    if (!door)
-        return;
-    if (door->ui_element)
-        static_cast<c_scene_ui_element_multibox*>(door->ui_element)->button_bar.is_suppressed = false;
-    door->is_locked = false;
-    door->is_open = true;
-    for (c_scene_mesh_shroud* shroud : {door->shroud_0, door->shroud_1})
-        if (shroud)
-            shroud->visible = false;
-    const mm_vec3* at = &door->transform.position;
-    const mm_vec3& listener = scene.audio.listener_position;
-    if (door->pivot == 0 || door->pivot == 1)
-        scene.audio.play_door_open(context, at);
-    else if (door->pivot >= 2 && door->pivot <= 5)
-        scene.audio.hatch_open.play_at(context, listener.x, listener.y, at);
-    door->update_path_links();
+    helpers::unlock_and_open(this, context, doors[OPH_EXIT]);
+    helpers::give_door_to_party(this, context, doors[OPH_EXIT]);
     refresh_door_buttons(context);
 }
 

@@ -382,6 +382,9 @@ void c_application_state_game::create_coins(mm_context* context, c_app_data* app
 
 void c_application_state_game::build_door_buttons(mm_context* context, c_scene_door_object* door)
 {
+    // What the bar holds then is the chapter's.
+    if (door->buttons_withheld)
+        return;
     clear_door_buttons(door);
     c_scene_ui_element_multibox* box = static_cast<c_scene_ui_element_multibox*>(door->ui_element);
     if (!box)
@@ -429,6 +432,8 @@ void c_application_state_game::refresh_door_buttons(mm_context* context)
 {
     for (uint32_t i = 0; i < scene.doors.doors.count(); ++i) {
         c_scene_door_object* door = scene.doors.doors[i];
+        if (door->buttons_withheld)
+            continue;
         if (door->shroud_0 && door->shroud_1 && door->shroud_0->visible && door->shroud_1->visible) {
             // Both rooms unseen: no buttons until one of them is revealed.
             clear_door_buttons(door);

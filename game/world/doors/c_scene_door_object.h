@@ -100,6 +100,10 @@ public:
     c_scene_mesh_shroud* shroud_1 = nullptr;
     c_scene_ui_element* ui_element = nullptr;
     c_scene_ui_button* buttons[BUTTON_COUNT] = {};
+    // The story keeps the door's own buttons from the party: none are built
+    // for it, and its marker's bar is left to the chapter. Not saved with
+    // the level; a chapter sets it again for the checkpoint it resumes.
+    bool buttons_withheld = false;
     c_scene_physics_box* body = nullptr;
     // The leaf's bounds in its own frame.
     mm_vec3 leaf_min;

@@ -131,7 +131,9 @@ struct stop_request {
     int first;
     int second;
     int gap_ms;
-    bool ended_at_once; // by the second signal, with no exit sequence
+    // By the second signal, with no exit sequence: the first one's handler
+    // gives the signal its default action back.
+    bool ended_at_once;
 };
 
 void PrintTo(const stop_request& request, std::ostream* out)
@@ -244,11 +246,21 @@ TEST_P(c_program_signal, stop_signals_in_a_chapter_end_the_run_as_closing_the_wi
     auto last_signal = std::chrono::steady_clock::now();
     if (request.second) {
         // Two signals of one kind that are both pending at once count as
-        // one: the second goes only once the first has been taken.
+        // one: the second goes only once the first has been taken. A signal
+        // leaves the pending set as its handler starts, and while it runs
+        // on one thread another thread may take the second with the
+        // handler still in place: a stop that the second signal ends at
+        // once waits until the first one's handler has given its catch up,
+        // which is the last thing that handler does.
         const auto taken_by = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (in_mask(pid, "ShdPnd:", signal_number) && std::chrono::steady_clock::now() < taken_by)
+        auto first_handled = [&] {
+            return !in_mask(pid, "ShdPnd:", signal_number) && !(request.ended_at_once && catches(pid, signal_number));
+        };
+        while (!first_handled() && std::chrono::steady_clock::now() < taken_by)
             std::this_thread::yield();
         ASSERT_FALSE(in_mask(pid, "ShdPnd:", signal_number)) << "the first signal was never taken";
+        if (request.ended_at_once)
+            ASSERT_FALSE(catches(pid, signal_number)) << "the first signal's handler kept its catch";
         std::this_thread::sleep_for(std::chrono::milliseconds(request.gap_ms));
         ASSERT_EQ(0, kill(pid, request.second));
         last_signal = std::chrono::steady_clock::now();

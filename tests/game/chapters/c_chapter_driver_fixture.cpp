@@ -283,8 +283,53 @@ void c_chapter_driver_test::read_checkpoint_file()
         return;
     m_saved_stamp = stamp;
     c_save_data saved;
-    if (read_saved(&saved))
+    if (read_saved(&saved)) {
         saved_checkpoints.push_back(saved.current_checkpoint);
+        // 0 is no checkpoint: the chapter's end clears it.
+        m_doors_pending = record_doors_at_checkpoints && saved.current_checkpoint > 0;
+    }
+}
+
+std::vector<c_chapter_driver_test::door_state> c_chapter_driver_test::door_states() const
+{
+    std::vector<door_state> out;
+    for (uint32_t i = 0; i < state->scene.doors.doors.count(); ++i) {
+        const c_scene_door_object* door = state->scene.doors.doors[i];
+        door_state d;
+        d.name = door->name.data();
+        d.locked = door->is_locked;
+        d.open = door->is_open;
+        const auto* box = static_cast<const c_scene_ui_element_multibox*>(door->ui_element);
+        if (box && !box->button_bar.is_suppressed)
+            for (auto* n = box->button_bar.buttons.head(); n && !d.offered; n = n->next)
+                for (const c_scene_ui_button* slot : door->buttons)
+                    d.offered = d.offered || (slot && slot == n->payload);
+        out.push_back(d);
+    }
+    return out;
+}
+
+void c_chapter_driver_test::expect_resumed_doors_as_played(int32_t level)
+{
+    // The steps a resumed chapter takes before the party can act.
+    const int RESUME_STEPS = 2;
+    const std::map<int32_t, std::vector<door_state>> played = doors_at_checkpoints;
+    for (const auto& [checkpoint, doors] : played) {
+        SCOPED_TRACE(testing::Message() << "chapter " << level << " resumed at checkpoint " << checkpoint);
+        enter_at(make_chapter(level), level, checkpoint);
+        step(RESUME_STEPS);
+        const std::vector<door_state> resumed = door_states();
+        ASSERT_EQ(doors.size(), resumed.size());
+        for (size_t i = 0; i < doors.size(); ++i) {
+            const door_state& p = doors[i];
+            const door_state& r = resumed[i];
+            const bool partys = !p.locked && p.offered && !r.locked && r.offered;
+            EXPECT_TRUE(p.locked == r.locked && p.offered == r.offered && (partys || p.open == r.open))
+                << r.name << " played (locked, offered, open) " << p.locked << p.offered << p.open << ", resumed "
+                << r.locked << r.offered << r.open;
+        }
+        leave();
+    }
 }
 
 void c_chapter_driver_test::tick(int count)
@@ -305,6 +350,10 @@ void c_chapter_driver_test::tick(int count)
             if (n->payload->dead)
                 FAIL() << n->payload->name.data() << " died";
         read_checkpoint_file();
+        if (m_doors_pending && !state->dialogue_active) {
+            doors_at_checkpoints[saved_checkpoints.back()] = door_states();
+            m_doors_pending = false;
+        }
     }
 }
 

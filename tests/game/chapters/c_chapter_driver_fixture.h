@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -167,6 +168,27 @@ protected:
     static constexpr float BUTTON_JITTER = 0.35f;
 
     std::vector<int32_t> saved_checkpoints;
+
+    // One door as the party meets it: locked, its own buttons offered (on a
+    // bar that shows), open.
+    struct door_state {
+        std::string name;
+        bool locked = false;
+        bool offered = false;
+        bool open = false;
+    };
+    std::vector<door_state> door_states() const;
+    // Every door as the play had it where each checkpoint it saved takes up
+    // again on resuming: once the talk that saved it has ended, or at once
+    // when none plays. Kept while record_doors_at_checkpoints is set.
+    bool record_doors_at_checkpoints = false;
+    std::map<int32_t, std::vector<door_state>> doors_at_checkpoints;
+    // Each checkpoint of doors_at_checkpoints resumed in a fresh state of
+    // chapter level: every door is locked, offers its buttons and stands
+    // open as the play left it. A door the party may open and shut itself
+    // (unlocked, its buttons offered, on both sides) is the party's: its
+    // open or shut is not part of a checkpoint.
+    void expect_resumed_doors_as_played(int32_t level);
     // Reach of a walk's arrival.
     float arrival_reach = 0.3f;
 
@@ -194,5 +216,6 @@ private:
     uint32_t m_seed = 0;
     std::mt19937 m_random;
     long long m_saved_stamp = -1;
+    bool m_doors_pending = false;
     int m_steps = 0;
 };

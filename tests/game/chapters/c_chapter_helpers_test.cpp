@@ -7,6 +7,7 @@
 #include "game/ui/c_ui_element_objective.h"
 #include "game/ui/c_ui_element_vidi_printer.h"
 #include "game/world/characters/c_scene_entity_object.h"
+#include "game/world/doors/c_scene_door_object.h"
 #include "tests/game/states/game/c_application_state_game_step_fixture.h"
 
 #include <cstring>
@@ -147,4 +148,49 @@ TEST_F(c_chapter_helpers_test, a_typed_line_types_its_text_and_replaces_the_voic
     EXPECT_EQ(playing, game.voice_name);
     c_chapter_helpers::type_line(&game, &unit.context, &app_data, printer, nullptr);
     game.voice.release();
+}
+
+// A door the story keeps shut, or whose buttons alone it withholds, offers
+// none through any rebuild of the doors' buttons, and what the chapter hangs
+// on its marker stays; given to the party, it is unlocked and offers its
+// own again.
+TEST_F(c_chapter_helpers_test, withheld_door_buttons_stay_withheld_until_the_door_is_given_to_the_party)
+{
+    struct withhold_case {
+        const char* name;
+        void (*withhold)(c_scene_door_object*);
+        bool locked;
+    };
+    const withhold_case cases[] = {
+        {"kept shut", c_chapter_helpers::keep_door_shut, true},
+        {"buttons withheld", c_chapter_helpers::withhold_door_buttons, false},
+    };
+    c_dialogue_sequence talk;
+    for (const withhold_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c_scene_door_object* door =
+            game.scene.doors.add_door(&unit.context, "cellar", "doors/leaf.mmm", 13.0f, 0.0f, 0.0f);
+        auto* box = game.scene_ui.add_multibox(&unit.context, door->transform.position);
+        door->ui_element = box;
+        game.build_door_buttons(&unit.context, door);
+        ASSERT_NE(0u, box->button_bar.buttons.count());
+
+        c.withhold(door);
+        EXPECT_EQ(c.locked, door->is_locked);
+        EXPECT_EQ(0u, box->button_bar.buttons.count());
+        for (c_scene_ui_button* slot : door->buttons)
+            EXPECT_EQ(nullptr, slot);
+        c_scene_ui_button_chat::create(&unit.context, &box->button_bar, &game.scene_ui.resources, nullptr,
+                                       door->transform.position, &talk);
+        game.refresh_door_buttons(&unit.context);
+        game.build_door_buttons(&unit.context, door);
+        EXPECT_EQ(1u, box->button_bar.buttons.count()) << "the chapter's button alone";
+        for (c_scene_ui_button* slot : door->buttons)
+            EXPECT_EQ(nullptr, slot);
+
+        c_chapter_helpers::give_door_to_party(&game, &unit.context, door);
+        EXPECT_FALSE(door->is_locked);
+        EXPECT_FALSE(box->button_bar.is_suppressed);
+        EXPECT_NE(nullptr, door->buttons[1]) << "the open button of a shut door";
+    }
 }

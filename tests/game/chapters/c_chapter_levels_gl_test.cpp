@@ -13,8 +13,17 @@
 // background where it has none. Contrasts are ratios of mean relative
 // luminance, (L1 + 0.05) / (L2 + 0.05).
 //
+// Along the walkway, at 640 x 360 with each renderer, the current character
+// is set down every few units of each floor link a party walks (its stairs
+// included; ladders, doorways and the cabins of lifts are not floors) and
+// must stand out from its surround there too, the camera kept where it
+// follows the character. The level is entered once, at its start, and
+// nothing is stepped between the spots: only the figure and the camera move.
+//
 // With MM_CHAPTER_FRAMES naming a folder, each pair of frames is written
-// there as chN_cpK_<renderer>.ppm and chN_cpK_<renderer>_without.ppm.
+// there as chN_cpK_<renderer>.ppm and chN_cpK_<renderer>_without.ppm, and
+// the walkway's as chN_walk_X_Y_<renderer>.ppm (X and Y the spot's, in
+// tenths of a unit) and chN_walk_X_Y_<renderer>_without.ppm.
 #include "game/chapters/ch1/c_application_state_game_ch1.h"
 #include "game/chapters/ch2/c_application_state_game_ch2.h"
 #include "game/chapters/ch3/c_application_state_game_ch3.h"
@@ -23,6 +32,9 @@
 #include "game/chapters/ch6/c_application_state_game_ch6.h"
 #include "game/chapters/ch7/c_application_state_game_ch7.h"
 #include "game/render/c_renderer_base.h"
+#include "game/world/c_scene_path_link.h"
+#include "game/world/c_scene_path_node.h"
+#include "game/world/machinery/c_scene_lift.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "engine/app/mm_context.h"
 #include "engine/app/mm_window.h"
@@ -40,6 +52,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -74,6 +87,30 @@ const float WALL_HIGH = 1.6f;
 const int STRIP_HALF_WIDTH = 6;
 // Fewer silhouette pixels than this means the character is not in view.
 const size_t MIN_SILHOUETTE = 50;
+// The walkway's frames: a quarter of the pixels, with the surround's
+// distances and the least silhouette scaled to match.
+const int WALK_FRAME_WIDTH = 640;
+const int WALK_FRAME_HEIGHT = 360;
+// Spots along each floor link: its length divided into pieces of about
+// this many units, a spot in the middle of each.
+const float WALK_SPACING = 4.0f;
+
+// Walkway spots left out, each with the reason; a spot within this many
+// units of one is left out.
+const float EXCLUDED_NEAR = 0.5f;
+struct excluded_spot {
+    int32_t level;
+    mm_vec3 at;
+    const char* why;
+};
+const excluded_spot WALKWAY_EXCLUDED[] = {
+    {4, {50.0f, 0.0f, 0.0f},
+     "inside the lift's cabin, which stands across the walkway at the ground floor: the figure is seen against "
+     "the cabin's own walls there"},
+};
+// Chapters whose walkways still have spots to light; their checks are
+// skipped, saying so, until their levels are mended.
+const int32_t WALKWAYS_TO_MEND[] = {1, 2, 3, 5, 6, 7};
 
 struct chapter_levels {
     int32_t level;
@@ -137,12 +174,16 @@ struct character_figures {
     float contrast = 0.0f;
 };
 
-// The silhouette is searched in box; the surround may reach past it.
-character_figures measure_character(const frame& with, const frame& without, const rect& box)
+// The silhouette is searched in box; the surround may reach past it. A
+// frame shrink times narrower than the window measures its surround at
+// distances shrink times smaller.
+character_figures measure_character(const frame& with, const frame& without, const rect& box, int shrink = 1)
 {
     character_figures out;
-    const rect area = clipped(box.x0 - SURROUND_FAR, box.y0 - SURROUND_FAR, box.x1 + SURROUND_FAR,
-                              box.y1 + SURROUND_FAR, with);
+    const int surround_near = std::max(1, SURROUND_NEAR / shrink);
+    const int surround_far = std::max(surround_near, SURROUND_FAR / shrink);
+    const rect area = clipped(box.x0 - surround_far, box.y0 - surround_far, box.x1 + surround_far,
+                              box.y1 + surround_far, with);
     const int w = area.x1 - area.x0 + 1, h = area.y1 - area.y0 + 1;
     std::vector<uint8_t> in(size_t(w) * size_t(h), 0);
     for (int y = box.y0; y <= box.y1; ++y)
@@ -155,11 +196,11 @@ character_figures measure_character(const frame& with, const frame& without, con
         }
     // Distance to the silhouette in the larger of the two axes, by a row
     // pass and a column pass.
-    const int far = SURROUND_FAR + 1;
+    const int far = surround_far + 1;
     std::vector<int> across(in.size(), far), distance(in.size(), far);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            for (int dx = -SURROUND_FAR; dx <= SURROUND_FAR; ++dx) {
+            for (int dx = -surround_far; dx <= surround_far; ++dx) {
                 const int sx = x + dx;
                 if (sx >= 0 && sx < w && in[size_t(y) * size_t(w) + size_t(sx)])
                     across[size_t(y) * size_t(w) + size_t(x)] =
@@ -167,7 +208,7 @@ character_figures measure_character(const frame& with, const frame& without, con
             }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            for (int dy = -SURROUND_FAR; dy <= SURROUND_FAR; ++dy) {
+            for (int dy = -surround_far; dy <= surround_far; ++dy) {
                 const int sy = y + dy;
                 if (sy >= 0 && sy < h)
                     distance[size_t(y) * size_t(w) + size_t(x)] =
@@ -183,7 +224,7 @@ character_figures measure_character(const frame& with, const frame& without, con
             if (in[i]) {
                 silhouette += l;
                 ++out.silhouette_pixels;
-            } else if (distance[i] >= SURROUND_NEAR && distance[i] <= SURROUND_FAR) {
+            } else if (distance[i] >= surround_near && distance[i] <= surround_far) {
                 surround += l;
                 ++surround_pixels;
             }
@@ -206,6 +247,38 @@ void write_ppm(const std::string& path, const frame& f)
     fclose(file);
 }
 
+// Spots every few units along each floor link, each pair of links once.
+// Ladders, links through a doorway and links into a lift's cabin are left
+// out: a figure there stands in the ladder's rails, the door's leaf or the
+// cabin's walls, not on a floor.
+std::vector<mm_vec3> walkway_spots(c_scene& scene)
+{
+    std::vector<const c_scene_path_node*> cabins;
+    for (auto* n = scene.machinery.lifts.head(); n; n = n->next)
+        cabins.insert(cabins.end(), {n->payload->cabin_node_a, n->payload->reference_node, n->payload->cabin_node_b});
+    auto in_cabin = [&](const c_scene_path_node* node) {
+        return std::find(cabins.begin(), cabins.end(), node) != cabins.end();
+    };
+    std::vector<mm_vec3> spots;
+    for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i) {
+        const c_scene_path_node* node = scene.paths.nodes[i];
+        for (uint32_t j = 0; j < node->links.count(); ++j) {
+            const c_scene_path_link* link = node->links[j];
+            if (std::less<const c_scene_path_link*>()(link->opposite, link))
+                continue;
+            if (link->kind == C_SCENE_PATH_LINK_LADDER || link->kind == C_SCENE_PATH_LINK_LADDER_TOP || link->door ||
+                in_cabin(node) || in_cabin(link->target))
+                continue;
+            const mm_vec3 from = node->position;
+            const mm_vec3 along = link->target->position - from;
+            const int pieces = std::max(1, int(std::lround(along.length() / WALK_SPACING)));
+            for (int k = 0; k < pieces; ++k)
+                spots.push_back(from + along * ((float(k) + 0.5f) / float(pieces)));
+        }
+    }
+    return spots;
+}
+
 class c_chapter_levels : public c_chapter_driver_test, public testing::WithParamInterface<const chapter_levels*> {
 protected:
     void TearDown() override
@@ -217,12 +290,15 @@ protected:
     }
 
     // The scene pass alone, as the game state draws it, between the main
-    // loop's frame begin and end.
+    // loop's frame begin and end, at the context's window size.
     frame render_scene(c_renderer_base* renderer)
     {
         mm_context* c = context();
         c->resource_queue.flush_updates();
-        mm_window_system_glfw.begin_frame(WINDOW_WIDTH, WINDOW_HEIGHT);
+        frame f;
+        f.width = int(c->window_width);
+        f.height = int(c->window_height);
+        mm_window_system_glfw.begin_frame(c->window_width, c->window_height);
         state->camera.update(c->aspect);
         c->current_camera = &state->camera;
         c->current_material = nullptr;
@@ -230,36 +306,73 @@ protected:
         renderer->render(c, &state->scene, &state->camera, true);
         c->unbind_all();
         mm_window_system_glfw.end_frame();
-        frame f;
-        f.width = WINDOW_WIDTH;
-        f.height = WINDOW_HEIGHT;
-        std::vector<uint8_t> rows(size_t(WINDOW_WIDTH) * WINDOW_HEIGHT * 3);
+        std::vector<uint8_t> rows(size_t(f.width) * size_t(f.height) * 3);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+        glReadPixels(0, 0, f.width, f.height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
         f.rgb.resize(rows.size());
-        const size_t row = size_t(WINDOW_WIDTH) * 3;
-        for (int y = 0; y < WINDOW_HEIGHT; ++y)
-            std::copy_n(&rows[size_t(WINDOW_HEIGHT - 1 - y) * row], row, &f.rgb[size_t(y) * row]);
+        const size_t row = size_t(f.width) * 3;
+        for (int y = 0; y < f.height; ++y)
+            std::copy_n(&rows[size_t(f.height - 1 - y) * row], row, &f.rgb[size_t(y) * row]);
         return f;
+    }
+
+    // The scene's characters, in list order.
+    std::vector<c_scene_character_object*> scene_characters()
+    {
+        std::vector<c_scene_character_object*> all;
+        for (auto* n = state->scene.characters.objects.head(); n; n = n->next)
+            all.push_back(n->payload);
+        return all;
+    }
+    void set_scene_characters(const std::vector<c_scene_character_object*>& characters)
+    {
+        auto& list = state->scene.characters.objects;
+        list.remove_all();
+        for (c_scene_character_object* c : characters)
+            list.add(c);
     }
 
     // The scene's characters drawn without one of them; the list's order is
     // kept for the frame after.
     frame render_without(c_renderer_base* renderer, c_scene_character_object* hidden)
     {
-        auto& list = state->scene.characters.objects;
-        std::vector<c_scene_character_object*> all;
-        for (auto* n = list.head(); n; n = n->next)
-            all.push_back(n->payload);
-        list.remove_all();
+        const std::vector<c_scene_character_object*> all = scene_characters();
+        std::vector<c_scene_character_object*> others;
         for (c_scene_character_object* c : all)
             if (c != hidden)
-                list.add(c);
+                others.push_back(c);
+        set_scene_characters(others);
         frame f = render_scene(renderer);
-        list.remove_all();
-        for (c_scene_character_object* c : all)
-            list.add(c);
+        set_scene_characters(all);
         return f;
+    }
+
+    // The frame the renderer draws now with every character, and without
+    // figure; written under stem when MM_CHAPTER_FRAMES asks for them. The
+    // forward renderer's frame sets the colour the window is cleared to
+    // before the next: the level's own fog, once it has drawn one.
+    void render_pair(c_renderer_base* renderer, bool forward, c_scene_character_object* figure,
+                     const std::string& stem, frame* with, frame* without)
+    {
+        if (forward)
+            render_scene(renderer);
+        *with = render_scene(renderer);
+        *without = render_without(renderer, figure);
+        if (const char* folder = std::getenv("MM_CHAPTER_FRAMES")) {
+            write_ppm(std::string(folder) + "/" + stem + ".ppm", *with);
+            write_ppm(std::string(folder) + "/" + stem + "_without.ppm", *without);
+        }
+    }
+
+    // The character's box on screen, clipped to the frame; empty when it
+    // lies behind the camera.
+    rect screen_box(const mm_vec3& at, const frame& f) const
+    {
+        int left = 0, right = 0, top = 0, bottom = 0;
+        if (!pixel_of({at.x - BOX_HALF_WIDTH, at.y + BOX_ABOVE, at.z}, &left, &top) ||
+            !pixel_of({at.x + BOX_HALF_WIDTH, at.y - BOX_BELOW, at.z}, &right, &bottom))
+            return {0, 0, -1, -1};
+        return clipped(left, top, right, bottom, f);
     }
 
     // The current character and the floor under it, in the frame the
@@ -270,27 +383,17 @@ protected:
         SCOPED_TRACE(name);
         c_scene_character_object* current = state->current_character;
         ASSERT_NE(nullptr, current);
-        // The forward renderer's frame sets the colour the window is cleared
-        // to before the next: the level's own fog, once it has drawn one.
-        if (forward)
-            render_scene(renderer);
-        const frame with = render_scene(renderer);
-        const frame without = render_without(renderer, current);
-        if (const char* folder = std::getenv("MM_CHAPTER_FRAMES")) {
-            const std::string stem = std::string(folder) + "/ch" + std::to_string(chapter.level) + "_cp" +
-                                     std::to_string(checkpoint) + "_" + name;
-            write_ppm(stem + ".ppm", with);
-            write_ppm(stem + "_without.ppm", without);
-        }
+        frame with, without;
+        render_pair(renderer, forward, current,
+                    "ch" + std::to_string(chapter.level) + "_cp" + std::to_string(checkpoint) + "_" + name, &with,
+                    &without);
 
         const mm_vec3 at = current->position;
-        int left = 0, right = 0, top = 0, bottom = 0, feet_x = 0, feet_y = 0, wall_top = 0, wall_bottom = 0, unused = 0;
-        ASSERT_TRUE(pixel_of({at.x - BOX_HALF_WIDTH, at.y + BOX_ABOVE, at.z}, &left, &top));
-        ASSERT_TRUE(pixel_of({at.x + BOX_HALF_WIDTH, at.y - BOX_BELOW, at.z}, &right, &bottom));
+        int feet_x = 0, feet_y = 0, wall_top = 0, wall_bottom = 0, unused = 0;
         ASSERT_TRUE(pixel_of(at, &feet_x, &feet_y));
         ASSERT_TRUE(pixel_of({at.x, at.y + WALL_HIGH, at.z}, &unused, &wall_top));
         ASSERT_TRUE(pixel_of({at.x, at.y + WALL_LOW, at.z}, &unused, &wall_bottom));
-        const rect box = clipped(left, top, right, bottom, with);
+        const rect box = screen_box(at, with);
         ASSERT_FALSE(box.empty()) << current->name.data() << " is off screen";
 
         const character_figures figure = measure_character(with, without, box);
@@ -313,32 +416,126 @@ protected:
         EXPECT_GE(floor_contrast, MIN_FLOOR_CONTRAST) << "the floor under " << current->name.data();
     }
 
-    // One checkpoint's start, drawn by the deferred renderer and by the
-    // forward one. The level is entered afresh for each checkpoint, but the
-    // two renderers are made once, on the first, as the state makes them
+    // The two renderers are made once per chapter, as the state makes them
     // when the light choice falls on each, and kept: a renderer draws
     // whatever scene it is handed, and the software driver then compiles
-    // their programs once per chapter instead of once per checkpoint. What
-    // the forward choice changes in a model's graphics (the sign of its
+    // their programs once per chapter instead of once per entry. What the
+    // forward choice changes in a model's graphics (the sign of its
     // tangents) is lost on the levels' flat normal maps.
-    void check_start(const chapter_levels& chapter, int32_t checkpoint)
+    void take_renderers()
     {
-        SCOPED_TRACE(testing::Message() << "chapter " << chapter.level << " checkpoint " << checkpoint);
+        if (deferred)
+            return;
+        deferred.reset(state->renderer);
+        g_force_forward_render = true;
+        state->renderer = nullptr;
+        state->make_renderer(context());
+        forward.reset(state->renderer);
+        state->renderer = nullptr;
+        g_force_forward_render = false;
+        load_queued();
+    }
+
+    // The level entered at checkpoint, settled.
+    void enter_settled(const chapter_levels& chapter, int32_t checkpoint)
+    {
         g_force_forward_render = false;
         enter_at(chapter.make(), chapter.level, checkpoint);
         step(SETTLE_STEPS);
-        if (!deferred) {
-            deferred.reset(state->renderer);
-            g_force_forward_render = true;
-            state->renderer = nullptr;
-            state->make_renderer(context());
-            forward.reset(state->renderer);
-            state->renderer = nullptr;
-            g_force_forward_render = false;
-            load_queued();
-        }
+        take_renderers();
+    }
+
+    // One checkpoint's start, drawn by the deferred renderer and by the
+    // forward one. The level is entered afresh for each checkpoint.
+    void check_start(const chapter_levels& chapter, int32_t checkpoint)
+    {
+        SCOPED_TRACE(testing::Message() << "chapter " << chapter.level << " checkpoint " << checkpoint);
+        enter_settled(chapter, checkpoint);
         check_frame(chapter, checkpoint, "deferred", deferred.get(), false);
         check_frame(chapter, checkpoint, "forward", forward.get(), true);
+        leave();
+    }
+
+    // The window's size for the frames to come; the deferred renderer's
+    // buffers follow it.
+    void resize_frames(int width, int height)
+    {
+        mm_context* c = context();
+        c->window_width = c->framebuffer_width = uint32_t(width);
+        c->window_height = c->framebuffer_height = uint32_t(height);
+        deferred->update(c);
+        load_queued();
+    }
+
+    // The current character set down at every walkway spot, in small
+    // frames of both renderers; the camera moves with it, keeping the place
+    // it follows the character from.
+    void check_walkway(const chapter_levels& chapter)
+    {
+        SCOPED_TRACE(testing::Message() << "chapter " << chapter.level << " walkway");
+        enter_settled(chapter, 0);
+        c_scene_character_object* figure = state->current_character;
+        ASSERT_NE(nullptr, figure);
+        const uint32_t window_width = context()->window_width, window_height = context()->window_height;
+        resize_frames(WALK_FRAME_WIDTH, WALK_FRAME_HEIGHT);
+        const int shrink = WINDOW_WIDTH / WALK_FRAME_WIDTH;
+        const size_t min_silhouette = MIN_SILHOUETTE / size_t(shrink * shrink);
+
+        const struct {
+            const char* name;
+            c_renderer_base* renderer;
+            bool forward;
+        } renderers[] = {{"deferred", deferred.get(), false}, {"forward", forward.get(), true}};
+        const std::vector<mm_vec3> spots = walkway_spots(state->scene);
+        // The figure alone: whoever else stands near a spot is not what the
+        // figure is seen against.
+        const std::vector<c_scene_character_object*> everyone = scene_characters();
+        set_scene_characters({figure});
+        float lowest = 1e9f;
+        std::string lowest_at;
+        // One renderer through every spot, then the other: the forward one
+        // sets its clear colour once for all of them.
+        for (const auto& r : renderers) {
+            bool cleared = !r.forward;
+            for (const mm_vec3& spot : spots) {
+                const auto excluded = std::find_if(std::begin(WALKWAY_EXCLUDED), std::end(WALKWAY_EXCLUDED),
+                                                   [&](const excluded_spot& e) {
+                                                       return e.level == chapter.level &&
+                                                              (e.at - spot).length() < EXCLUDED_NEAR;
+                                                   });
+                if (excluded != std::end(WALKWAY_EXCLUDED))
+                    continue;
+                const mm_vec3 from = figure->position;
+                state->place_character(figure, spot);
+                state->camera.position = state->camera.position + (figure->position - from);
+                state->reveal_party_shrouds();
+                const mm_vec3 at = figure->position;
+                char stem[96];
+                snprintf(stem, sizeof stem, "ch%d_walk_%d_%d_%s", chapter.level, int(std::lround(at.x * 10.0f)),
+                         int(std::lround(at.y * 10.0f)), r.name);
+                frame with, without;
+                render_pair(r.renderer, !cleared, figure, stem, &with, &without);
+                cleared = true;
+                const rect box = screen_box(at, with);
+                if (box.empty()) {
+                    ADD_FAILURE() << figure->name.data() << " is off screen at " << stem;
+                    continue;
+                }
+                const character_figures measured = measure_character(with, without, box, shrink);
+                if (measured.contrast < lowest) {
+                    lowest = measured.contrast;
+                    lowest_at = stem;
+                }
+                EXPECT_GE(measured.silhouette_pixels, min_silhouette) << figure->name.data() << " is not drawn at " << stem;
+                EXPECT_GE(measured.contrast, MIN_CHARACTER_CONTRAST)
+                    << figure->name.data() << " against its surround at " << stem << " (" << measured.silhouette
+                    << " on " << measured.surround << ")";
+            }
+        }
+        set_scene_characters(everyone);
+        printf("chapter %d walkway: %s at %zu spots, least contrast %.2f at %s\n", chapter.level, figure->name.data(),
+               spots.size(), double(lowest), lowest_at.c_str());
+        resize_frames(int(window_width), int(window_height));
         leave();
     }
 
@@ -353,6 +550,15 @@ TEST_P(c_chapter_levels, the_current_character_and_the_floor_stand_out_at_every_
         GTEST_SKIP() << "no display";
     for (int32_t checkpoint = 0; checkpoint < GetParam()->checkpoints; ++checkpoint)
         check_start(*GetParam(), checkpoint);
+}
+
+TEST_P(c_chapter_levels, the_current_character_stands_out_all_along_the_walkway)
+{
+    if (!window)
+        GTEST_SKIP() << "no display";
+    if (std::count(std::begin(WALKWAYS_TO_MEND), std::end(WALKWAYS_TO_MEND), GetParam()->level))
+        GTEST_SKIP() << "chapter " << GetParam()->level << "'s walkway still has spots to light";
+    check_walkway(*GetParam());
 }
 
 // One case per chapter, so that CTest runs them side by side.

@@ -411,4 +411,22 @@ TEST_F(c_scene_ui_element_test, a_multibox_shows_its_alert_icon_for_its_timer_an
     EXPECT_EQ(247, box->button_bar.box.alpha);
 }
 
+// A point of interest's marker is placed once, and its bar shows only once
+// the camera comes near: a text set before then goes up with the bar.
+TEST_F(c_scene_ui_element_test, a_placed_multibox_lifts_its_words_over_a_bar_that_comes_to_show)
+{
+    c_scene_ui_element_multibox* box = layer.add_multibox(&context, {0.0f, 0.0f, 0.0f});
+    box->button_bar.add_button(new c_scene_ui_button_trigger(&context, icon(c_scene_ui_resources::ICON_EXAMINE),
+                                                             fake<c_scene_position_trigger>(1), {}, 2.0f));
+    box->status.set_text(&context, "Locked");
+    tick(*box, 32, {20.0f, 2.0f, -17.0f});
+    EXPECT_EQ(0, box->button_bar.box.alpha);
+    EXPECT_EQ(255, box->status.box.alpha);
+    EXPECT_FLOAT_EQ(2.0f, box->status.transform.position.y);
+    tick(*box, 1, {0.0f, 2.0f, -17.0f});
+    EXPECT_EQ(8, box->button_bar.box.alpha);
+    EXPECT_FLOAT_EQ(3.2f, box->status.transform.position.y) << "over the bar, from the bar's first tick";
+    EXPECT_FLOAT_EQ(2.0f, box->button_bar.transform.position.y);
+}
+
 } // namespace

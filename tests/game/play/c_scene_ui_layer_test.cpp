@@ -1,3 +1,4 @@
+#include "game/play/c_scene_ui_button_trigger.h"
 #include "game/play/c_scene_ui_element_button_cover.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/play/c_scene_ui_element_warning_bar.h"
@@ -6,6 +7,7 @@
 #include "engine/gpu/mm_shader_program_color.h"
 #include "engine/gpu/mm_texture.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -165,6 +167,111 @@ TEST_F(c_scene_ui_layer_test, the_resources_hold_the_shared_materials_in_their_o
     }
     EXPECT_EQ(&regular, r.regular_font);
     EXPECT_EQ(&bold, r.bold_font);
+}
+
+// Where the rectangle from low to high (at one depth) shows through camera,
+// in normalised device coordinates.
+struct screen_rect {
+    float left, right, bottom, top;
+
+    bool meets(const screen_rect& o) const
+    {
+        return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+    }
+};
+
+screen_rect on_screen(const mm_camera& camera, const mm_vec3& low, const mm_vec3& high)
+{
+    float x[2], y[2];
+    const mm_vec3 corners[2] = {low, high};
+    for (int i = 0; i < 2; ++i) {
+        const float* m = camera.view_proj.m;
+        const mm_vec3& p = corners[i];
+        const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        x[i] = (m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) / w;
+        y[i] = (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) / w;
+    }
+    return {std::fmin(x[0], x[1]), std::fmax(x[0], x[1]), std::fmin(y[0], y[1]), std::fmax(y[0], y[1])};
+}
+
+// A character's bubble stands 0.2 over his feet (his multibox is placed
+// there every tick); a point of interest's stands on the ground under its
+// marker, its buttons bound to one character. The camera follows the
+// character from 17 units away, 2 above his feet, as in play. Once the
+// words are set, no tick may show them over any button of a bar that shows
+// (buttons are 0.8 across, half a unit over their bar's anchor).
+TEST_F(c_scene_ui_layer_test, words_never_cover_the_buttons_of_a_bar_that_shows)
+{
+    const int BRASK = 2;
+    const int TOBEL = 4;
+    const struct {
+        const char* what;
+        mm_vec3 feet;
+        mm_vec3 point;
+        uint32_t first_icon;
+        int buttons;
+        const char* words;
+        int type_before, type_after; // the current character's, before and after the words
+        bool lifted; // whether the words stand higher than over the character's own bar
+    } cases[] = {
+        {"a refusal at the crane's arrows", {62.4f, 0.0f, 0.0f}, {62.0f, 0.0f, 0.0f},
+         c_scene_ui_resources::ICON_ARROW_LEFT, 4, "We can't leave without the canisters", TOBEL, TOBEL, true},
+        {"a refusal at a magnifier", {9.2f, 0.0f, 0.0f}, {9.5f, 0.0f, 0.0f}, c_scene_ui_resources::ICON_EXAMINE, 1,
+         "Both characters must be close by", TOBEL, TOBEL, true},
+        {"a name tag after a switch, at the new member's equipment", {23.5f, 0.0f, 0.0f}, {23.5f, 0.0f, 0.0f},
+         c_scene_ui_resources::ICON_EXAMINE, 1, "Tobel", BRASK, TOBEL, true},
+        {"a name tag beside a bar", {30.0f, 0.0f, 0.0f}, {35.0f, 0.0f, 0.0f}, c_scene_ui_resources::ICON_EXAMINE, 1,
+         "Tobel", TOBEL, TOBEL, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c_scene_ui_element_multibox* point = layer.add_multibox(&context, c.point);
+        for (int i = 0; i < c.buttons; ++i) {
+            auto* button = new c_scene_ui_button_trigger(&context, icon(c.first_icon + uint32_t(i)),
+                                                         fake<c_scene_position_trigger>(1), c.point, 2.0f);
+            button->is_bound = true;
+            button->character_type = TOBEL;
+            point->button_bar.add_button(button);
+        }
+        const mm_vec3 overhead = {c.feet.x, c.feet.y + 0.2f, c.feet.z};
+        c_scene_ui_element_multibox* character = layer.add_multibox(&context, overhead);
+        mm_camera_perspective camera;
+        camera.position = {c.feet.x, c.feet.y + 2.0f, -17.0f};
+        camera.update(16.0f / 9.0f);
+        auto tick_layer = [&](int type) {
+            character->set_position(overhead.x, overhead.y, overhead.z);
+            layer.update(&context, camera.position, false, type);
+        };
+        for (int t = 0; t < 40; ++t)
+            tick_layer(c.type_before);
+
+        character->status.set_text(&context, c.words);
+        for (int t = 0; t < 60; ++t) {
+            tick_layer(c.type_after);
+            const c_scene_ui_element_status& status = character->status;
+            if (status.box.alpha == 0)
+                continue;
+            const mm_vec3& s = status.transform.position;
+            const screen_rect words = on_screen(camera, {s.x - status.box.width / 2.0f, s.y, s.z},
+                                                {s.x + status.box.width / 2.0f, s.y + status.box.height, s.z});
+            for (const c_scene_ui_element_multibox* owner : {point, character}) {
+                const c_scene_ui_element_button_bar& bar = owner->button_bar;
+                for (int i = 0; bar.box.alpha > 0 && i < bar.available_count; ++i) {
+                    const mm_vec3 b = bar.button_position(i);
+                    const screen_rect button =
+                        on_screen(camera, {b.x - 0.4f, b.y + 0.1f, b.z}, {b.x + 0.4f, b.y + 0.9f, b.z});
+                    EXPECT_FALSE(words.meets(button)) << "tick " << t << ", button " << i;
+                }
+            }
+        }
+        EXPECT_EQ(255, character->status.box.alpha);
+        EXPECT_EQ(255, point->button_bar.box.alpha) << "the point's bar shows";
+        EXPECT_EQ(c.lifted, character->status.transform.position.y > overhead.y + 2.0f + 0.001f);
+
+        point->is_finished = character->is_finished = true;
+        layer.update(&context, camera.position, false, c.type_after);
+        ASSERT_EQ(0u, layer.elements.count());
+    }
 }
 
 } // namespace

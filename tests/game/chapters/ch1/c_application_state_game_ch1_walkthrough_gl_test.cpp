@@ -135,6 +135,7 @@ protected:
 TEST_P(c_application_state_game_ch1_walkthrough, the_chapter_plays_from_the_prologue_to_the_telephone_box)
 {
     play_seed(GetParam());
+    record_doors_at_checkpoints = GetParam() == 0;
     enter_at(new ch1, 1, 0);
     ch1* c = chapter();
     ASSERT_TRUE(c->brask && c->tunnick);
@@ -204,6 +205,10 @@ TEST_P(c_application_state_game_ch1_walkthrough, the_chapter_plays_from_the_prol
     EXPECT_EQ(2, app_data.save_data.current_level);
     EXPECT_GE(app_data.save_data.completed_levels, 1);
     EXPECT_EQ(0, app_data.save_data.current_checkpoint);
+
+    // Played exactly: each checkpoint saved on the way, resumed, has its doors as the play left them.
+    if (GetParam() == 0)
+        expect_resumed_doors_as_played(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(seeds, c_application_state_game_ch1_walkthrough, ::testing::ValuesIn(walkthrough_seeds()));

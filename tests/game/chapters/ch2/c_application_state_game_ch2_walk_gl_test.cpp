@@ -148,6 +148,7 @@ protected:
 TEST_P(c_application_state_game_ch2_walk_test, from_the_docks_to_the_boat)
 {
     play_seed(GetParam());
+    record_doors_at_checkpoints = GetParam() == 0;
     enter_at(new ch2, 2, 0);
     ch2* c = chapter();
     tick(INPUT_TICKS);
@@ -221,6 +222,10 @@ TEST_P(c_application_state_game_ch2_walk_test, from_the_docks_to_the_boat)
     EXPECT_LE(2, app_data.save_data.completed_levels);
     EXPECT_EQ(0, app_data.save_data.current_checkpoint);
     EXPECT_EQ(std::vector<int32_t>({1, 2, 3, 4, 5, 6, 7, 8}), saved_checkpoints);
+
+    // Played exactly: each checkpoint saved on the way, resumed, has its doors as the play left them.
+    if (GetParam() == 0)
+        expect_resumed_doors_as_played(2);
 }
 
 INSTANTIATE_TEST_SUITE_P(seeds, c_application_state_game_ch2_walk_test, ::testing::ValuesIn(walkthrough_seeds()));

@@ -267,6 +267,7 @@ protected:
 TEST_P(c_application_state_game_ch3_walkthrough, plays_from_the_street_to_the_lower_church)
 {
     play_seed(GetParam());
+    record_doors_at_checkpoints = GetParam() == 0;
     chapter = new ch3;
     enter_at(chapter, LEVEL, 0);
 
@@ -392,6 +393,10 @@ TEST_P(c_application_state_game_ch3_walkthrough, plays_from_the_street_to_the_lo
     EXPECT_EQ(app_data.save_data.current_level, 4);
     EXPECT_GE(app_data.save_data.completed_levels, 3);
     EXPECT_EQ(app_data.save_data.current_checkpoint, 0);
+
+    // Played exactly: each checkpoint saved on the way, resumed, has its doors as the play left them.
+    if (GetParam() == 0)
+        expect_resumed_doors_as_played(3);
 }
 
 INSTANTIATE_TEST_SUITE_P(seeds, c_application_state_game_ch3_walkthrough, ::testing::ValuesIn(walkthrough_seeds()));

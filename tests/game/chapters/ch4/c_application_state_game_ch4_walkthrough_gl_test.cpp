@@ -92,6 +92,7 @@ TEST_P(c_application_state_game_ch4_walkthrough, from_the_arrival_to_the_undergr
     if (!window)
         GTEST_SKIP() << "no GL window";
     play_seed(GetParam());
+    record_doors_at_checkpoints = GetParam() == 0;
     ch4 = new c_application_state_game_ch4;
     enter_at(ch4, 4, 0);
 
@@ -154,6 +155,10 @@ TEST_P(c_application_state_game_ch4_walkthrough, from_the_arrival_to_the_undergr
     EXPECT_EQ(5, app_data.save_data.current_level);
     EXPECT_GE(app_data.save_data.completed_levels, 4);
     EXPECT_EQ(0, app_data.save_data.current_checkpoint);
+
+    // Played exactly: each checkpoint saved on the way, resumed, has its doors as the play left them.
+    if (GetParam() == 0)
+        expect_resumed_doors_as_played(4);
 }
 
 INSTANTIATE_TEST_SUITE_P(seeds, c_application_state_game_ch4_walkthrough, ::testing::ValuesIn(walkthrough_seeds()));

@@ -100,6 +100,7 @@ protected:
 TEST_P(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_road_out)
 {
     play_seed(GetParam());
+    record_doors_at_checkpoints = GetParam() == 0;
     enter_at(new ch5, 5, 0);
     ch5* c = chapter();
     tick(INPUT_TICKS);
@@ -255,6 +256,10 @@ TEST_P(c_application_state_game_ch5_walkthrough_test, from_the_meeting_to_the_ro
     EXPECT_EQ(6, app_data.save_data.current_level);
     EXPECT_LE(5, app_data.save_data.completed_levels);
     EXPECT_EQ(0, app_data.save_data.current_checkpoint);
+
+    // Played exactly: each checkpoint saved on the way, resumed, has its doors as the play left them.
+    if (GetParam() == 0)
+        expect_resumed_doors_as_played(5);
 }
 
 INSTANTIATE_TEST_SUITE_P(seeds, c_application_state_game_ch5_walkthrough_test,

@@ -133,15 +133,18 @@ TEST_F(c_application_state_game_ch6_test, each_checkpoint_is_rebuilt_from_the_le
         EXPECT_NEAR(at.y + 3.6f, state->objective->goal.y, 1e-4f);
         EXPECT_EQ(k.buttons, points_with_buttons());
         EXPECT_EQ(k.power_on, c->ids[ch6::ID_POWER] == nullptr);
-        // Checkpoint 5 replays only the end of "dialogue5": the exit
-        // behind the two stays as the level has it.
-        EXPECT_EQ(k.exit_open, c->doors[ch6::OPH_EXIT]->is_open);
-        EXPECT_EQ(!k.exit_open, c->doors[ch6::OPH_EXIT]->is_locked);
+        // From checkpoint 2 the play is past "dialogue2", which gave the
+        // party the inner doors; checkpoint 5 is past "dialogue4", which
+        // opened the exit behind the two.
+        const bool exit_open = k.exit_open || k.checkpoint == 5;
+        EXPECT_EQ(exit_open, c->doors[ch6::OPH_EXIT]->is_open);
+        EXPECT_EQ(!exit_open, c->doors[ch6::OPH_EXIT]->is_locked);
         EXPECT_EQ(k.exit_open, c->fennick->faction == c_scene_faction::party);
-        const bool inner_doors_usable = k.checkpoint == 0 || k.checkpoint == 1;
-        EXPECT_TRUE(static_cast<c_scene_ui_element_multibox*>(c->doors[ch6::OPH_DOOR_1]->ui_element)
-                        ->button_bar.is_suppressed || inner_doors_usable)
-            << "kept as the chapter saves it: resumed inside, the inner doors stay suppressed";
+        const bool inside = k.checkpoint >= 2;
+        for (ch6::door_id d : {ch6::OPH_DOOR_1, ch6::OPH_DOOR_2}) {
+            EXPECT_EQ(!inside, c->doors[d]->is_locked) << d;
+            EXPECT_EQ(!inside, c->doors[d]->buttons_withheld) << d;
+        }
         leave();
     }
 }

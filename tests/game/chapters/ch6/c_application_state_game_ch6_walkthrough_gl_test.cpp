@@ -67,6 +67,7 @@ protected:
 TEST_P(c_application_state_game_ch6_walkthrough_test, the_opera_is_played_from_the_phone_box_to_the_escape)
 {
     play_seed(GetParam());
+    record_doors_at_checkpoints = GetParam() == 0;
     enter_at(new ch6, 6, 0);
     ch6* c = chapter();
     // The title card holds the mouse for its first steps.
@@ -151,6 +152,10 @@ TEST_P(c_application_state_game_ch6_walkthrough_test, the_opera_is_played_from_t
     EXPECT_EQ(7, app_data.save_data.current_level);
     EXPECT_GE(app_data.save_data.completed_levels, 6);
     EXPECT_EQ(0, app_data.save_data.current_checkpoint);
+
+    // Played exactly: each checkpoint saved on the way, resumed, has its doors as the play left them.
+    if (GetParam() == 0)
+        expect_resumed_doors_as_played(6);
 }
 
 INSTANTIATE_TEST_SUITE_P(seeds, c_application_state_game_ch6_walkthrough_test,

@@ -46,6 +46,7 @@ protected:
 TEST_P(c_application_state_game_ch7_walkthrough_test, the_monastery_is_played_to_the_end_of_the_game)
 {
     play_seed(GetParam());
+    record_doors_at_checkpoints = GetParam() == 0;
     enter_at(new ch7, 7, 0);
     ch7* c = chapter();
     ASSERT_TRUE(wait_for([&]() { return state->title_ticks >= 200; }, 400, "the title card"));
@@ -84,6 +85,10 @@ TEST_P(c_application_state_game_ch7_walkthrough_test, the_monastery_is_played_to
     EXPECT_EQ(1, app_data.save_data.current_level);
     EXPECT_EQ(7, app_data.save_data.completed_levels);
     EXPECT_EQ(0, app_data.save_data.current_checkpoint);
+
+    // Played exactly: each checkpoint saved on the way, resumed, has its doors as the play left them.
+    if (GetParam() == 0)
+        expect_resumed_doors_as_played(7);
 }
 
 INSTANTIATE_TEST_SUITE_P(seeds, c_application_state_game_ch7_walkthrough_test,
