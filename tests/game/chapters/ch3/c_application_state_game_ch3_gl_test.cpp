@@ -378,6 +378,10 @@ TEST_F(c_application_state_game_ch3_test, the_alarm_scatters_the_bodyguards_roun
 
 namespace {
 
+// Kovrin's x plus an offset, less his x, is the offset to within this.
+const float ROUNDING = 1e-4f;
+// The hand item a guard shoots with.
+const int32_t PISTOL = 1;
 const uint32_t LCG_MULTIPLIER = 214013u;
 const uint32_t LCG_INCREMENT = 2531011u;
 
@@ -424,12 +428,17 @@ TEST_F(c_application_state_game_ch3_test, alarmed_bodyguards_stop_clear_of_kovri
 
     for (const mm_vec3& post : posts) {
         const float side = post.x < kovrin_at.x ? -1.0f : 1.0f;
+        int wrong = 0;
+        int first_wrong = -1;
         for (int draw = 0; draw <= MM_RAND_MAX; ++draw) {
             const float off = (ch3::bodyguard_lookout_x(kovrin_at.x, post.x, draw) - kovrin_at.x) * side;
-            if (!(off >= ch3::BODYGUARD_CLEARANCE && off <= ch3::BODYGUARD_SCATTER))
-                ADD_FAILURE() << "draw " << draw << " sends the guard from " << post.x << " to " << off
-                              << " on his side of Kovrin";
+            if (!(off >= ch3::BODYGUARD_CLEARANCE - ROUNDING && off <= ch3::BODYGUARD_SCATTER + ROUNDING)) {
+                first_wrong = first_wrong < 0 ? draw : first_wrong;
+                ++wrong;
+            }
         }
+        EXPECT_EQ(wrong, 0) << "draws that send the guard from " << post.x << " too near Kovrin, too far or past "
+                            << "him, the first " << first_wrong;
     }
 
     const c_scene_path_node* crypt = chapter->scene.paths.find_node(mm_string("crypt_west"));
@@ -456,37 +465,53 @@ TEST_F(c_application_state_game_ch3_test, alarmed_bodyguards_stop_clear_of_kovri
         mm_srand(seed);
         end_talk(chapter, ch3::D_DIALOGUE11A);
 
+        // Each guard's nearest to Kovrin on his way, and where he stopped
+        // to look round (he stays there once he has looked).
         std::vector<float> nearest(guard_count, 1e9f);
-        auto looking_round = [&] {
+        std::vector<bool> stopped(guard_count, false);
+        std::vector<int32_t> highest(guard_count, C_SCENE_CHARACTER_ALERT_CALM);
+        auto all_stopped = [&] {
+            bool all = true;
             for (uint32_t i = 0; i < guard_count; ++i) {
                 c_scene_character_object* guard = chapter->bodyguards[i];
                 const float d = distance(guard->position, kovrin_at);
                 nearest[i] = d < nearest[i] ? d : nearest[i];
-                if (guard->action != C_SCENE_CHARACTER_ACTION_INVESTIGATE || guard->action_stage != 2)
-                    return false;
+                highest[i] = guard->alert_level > highest[i] ? guard->alert_level : highest[i];
+                if (guard->action == C_SCENE_CHARACTER_ACTION_INVESTIGATE && guard->action_stage == 2)
+                    stopped[i] = true;
+                all = all && stopped[i];
             }
-            return true;
+            return all;
         };
         int budget = 4000;
-        while (!looking_round() && --budget > 0)
+        while (!all_stopped() && --budget > 0)
             step();
-        ASSERT_GT(budget, 0) << "the guards to stop and look round";
+        ASSERT_GT(budget, 0) << "the guards to stop and look round, at " << chapter->bodyguards[0]->position.x
+                             << " and " << chapter->bodyguards[1]->position.x;
 
         for (uint32_t i = 0; i < guard_count; ++i) {
             c_scene_character_object* guard = chapter->bodyguards[i];
             SCOPED_TRACE(guard->name.data());
-            EXPECT_EQ(guard->alert_level, C_SCENE_CHARACTER_ALERT_SUSPICIOUS) << "he saw the party";
+            EXPECT_EQ(highest[i], C_SCENE_CHARACTER_ALERT_SUSPICIOUS) << "he saw the party";
             EXPECT_GE(nearest[i], 1.0f + 0.5f) << "a step and his braking from Kovrin, all the way";
             const float side = guard->position.x < kovrin_at.x ? -1.0f : 1.0f;
             const float stop = std::fabs(guard->position.x - kovrin_at.x);
             EXPECT_LE(stop, ch3::BODYGUARD_SCATTER + 0.1f);
             const mm_vec3 stopped_at = guard->position;
+            // The pistol drawn where he stands, as an alarm has it.
+            guard->wanted_item = PISTOL;
+            int draws = 200;
+            while ((guard->visual.held_item != PISTOL ||
+                    guard->visual.draw_phase != c_scene_character_visual::DRAW_PHASE_DONE) &&
+                   --draws > 0)
+                step();
+            ASSERT_GT(draws, 0) << "the pistol drawn";
             for (float reach : {0.5f, stop + 0.5f, 4.9f}) {
                 SCOPED_TRACE(reach);
                 // A party member of nobody's story, made for the shot.
                 c_scene_character_object* target = chapter->scene.characters.create(kovrin->walker.node);
                 ASSERT_NE(target, nullptr);
-                target->faction = 0;
+                target->faction = c_scene_faction::party;
                 target->type = 1;
                 chapter->place_character(target, kovrin_at + mm_vec3{side * reach, 0.0f, 0.0f});
                 const mm_vec3 chest = target->position + mm_vec3{0.0f, 1.5f, 0.0f};
@@ -494,6 +519,8 @@ TEST_F(c_application_state_game_ch3_test, alarmed_bodyguards_stop_clear_of_kovri
                 while (!guard->aim_at(chest) && --aims > 0) {
                 }
                 ASSERT_GT(aims, 0);
+                // The muzzle stands where a frame last posed the arm.
+                guard->visual.prepare_draw(context(), guard->walker.facing, guard->position);
                 mm_srand(seed);
                 c_scene_shot_list shots;
                 guard->fire(context(), &chapter->scene.muzzle_flashes, &chapter->scene.audio, &chapter->scene.noise,
