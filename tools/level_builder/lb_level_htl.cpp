@@ -40,7 +40,7 @@ const mm_vec3 SHAFT_LAMP = {LIFT_X + 0.5f, 3.0f, -1.5f};
 // The crypt under the cemetery's street: stairs down from the street east
 // of Kovrin, and a floor under him. Whoever stands down there is out of
 // sight of the street above, so that after the confrontation the party can
-// let a bodyguard walk over them to Kovrin and come up at his back.
+// let a bodyguard come to Kovrin above them and come up at his back.
 const mm_vec3 CRYPT_HEAD = {112.0f, STREET_Y, -1.5f};
 const mm_vec3 CRYPT_FOOT = {107.0f, 3.0f, -1.5f};
 const float CRYPT_Y = 3.0f;

@@ -98,6 +98,7 @@ const float c_application_state_game_ch3::LIFT_BUTTON_REACH = 0.75f;
 const float c_application_state_game_ch3::INTRO_TRIGGER_RADIUS = 2.0f;
 const float c_application_state_game_ch3::LIFT_BASE_RADIUS = 1.0f;
 const float c_application_state_game_ch3::BODYGUARD_SCATTER = 3.0f;
+const float c_application_state_game_ch3::BODYGUARD_CLEARANCE = 1.6f;
 
 c_application_state_game_ch3::c_application_state_game_ch3()
 {

@@ -101,8 +101,13 @@ public:
     // All three must stand strictly closer than this to the lift base.
     static const float LIFT_BASE_RADIUS;
     static constexpr int TOBEL_COUNTDOWN_TICKS = 600;
-    // Alarmed bodyguards head for Kovrin's x plus a draw within this.
+    // Alarmed bodyguards look round a point at most this far from Kovrin's
+    // x...
     static const float BODYGUARD_SCATTER;
+    // ...and at least this far: a guard who fires with Kovrin closer than
+    // 1.0 to him kills Kovrin whomever he aims at, and a running guard
+    // coasts about 0.5 further once he brakes.
+    static const float BODYGUARD_CLEARANCE;
     static constexpr int BODYGUARD_TYPE = 7;
     static constexpr int PASSENGER_TYPE = 10;
     static constexpr int BRASK_TYPE = 2;
@@ -126,6 +131,13 @@ public:
 
     // The first bodyguard in array order that is not dead, or null.
     c_scene_character_object* first_living_bodyguard() const;
+    // The x an alarmed bodyguard standing at guard_x goes to look round
+    // Kovrin standing at kovrin_x, for a draw of 0..MM_RAND_MAX: on the
+    // guard's own side of Kovrin, between BODYGUARD_CLEARANCE and
+    // BODYGUARD_SCATTER from him, so that the walk there never takes him
+    // past Kovrin and a shot at a party member on that side never meets
+    // Kovrin first.
+    static float bodyguard_lookout_x(float kovrin_x, float guard_x, int32_t draw);
 
     c_scene_character_object* brask = nullptr;
     c_scene_character_object* tobel = nullptr;

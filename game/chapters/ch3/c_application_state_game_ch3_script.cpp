@@ -296,6 +296,13 @@ void c_application_state_game_ch3::on_dialogue_end(mm_context* context, c_app_da
     }
 }
 
+float c_application_state_game_ch3::bodyguard_lookout_x(float kovrin_x, float guard_x, int32_t draw)
+{
+    const float side = guard_x < kovrin_x ? -1.0f : 1.0f;
+    const float spread = float(draw) / float(MM_RAND_MAX) * (BODYGUARD_SCATTER - BODYGUARD_CLEARANCE);
+    return kovrin_x + side * (BODYGUARD_CLEARANCE + spread);
+}
+
 void c_application_state_game_ch3::alarm_bodyguards(mm_context* context)
 {
     if (!kovrin)
@@ -305,8 +312,7 @@ void c_application_state_game_ch3::alarm_bodyguards(mm_context* context)
         if (guard->dead)
             continue;
         guard->alert_level = C_SCENE_CHARACTER_ALERT_SUSPICIOUS;
-        const float r = float(mm_rand());
-        const float x = kovrin->position.x + r / 32767.0f * (2.0f * BODYGUARD_SCATTER) - BODYGUARD_SCATTER;
+        const float x = bodyguard_lookout_x(kovrin->position.x, guard->position.x, mm_rand());
         guard->last_known_point = {x, kovrin->position.y, kovrin->position.z};
         guard->investigate(guard->last_known_point, false);
     }

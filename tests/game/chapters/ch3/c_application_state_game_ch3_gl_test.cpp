@@ -9,6 +9,8 @@
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/records/c_save_data.h"
 #include "game/ui/c_ui_element_objective.h"
+#include "game/world/c_scene.h"
+#include "game/world/c_scene_shot.h"
 #include "game/world/characters/c_scene_character_alert.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_entity_object.h"
@@ -372,4 +374,165 @@ TEST_F(c_application_state_game_ch3_test, the_alarm_scatters_the_bodyguards_roun
     EXPECT_FALSE(chapter->bodyguard_objective);
     EXPECT_FLOAT_EQ(chapter->objective->goal.x, chapter->kovrin->position.x);
     EXPECT_FLOAT_EQ(chapter->objective->goal.y, chapter->kovrin->position.y + ch3::OBJECTIVE_RAISE);
+}
+
+namespace {
+
+// Kovrin's x plus an offset, less his x, is the offset to within this.
+const float ROUNDING = 1e-4f;
+// The hand item a guard shoots with.
+const int32_t PISTOL = 1;
+const uint32_t LCG_MULTIPLIER = 214013u;
+const uint32_t LCG_INCREMENT = 2531011u;
+
+// A seed whose first two draws are first and second: the generator's state
+// after the first draw carries first in bits 16 to 30, so only its other 17
+// bits are searched, and the step is undone with the multiplier's inverse.
+uint32_t seed_for_draws(int first, int second)
+{
+    uint32_t inverse = LCG_MULTIPLIER;
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2u - LCG_MULTIPLIER * inverse;
+    for (uint32_t free_bits = 0; free_bits < (1u << 17); ++free_bits) {
+        const uint32_t state = (free_bits >> 16) << 31 | uint32_t(first) << 16 | (free_bits & 0xFFFFu);
+        if (int(((state * LCG_MULTIPLIER + LCG_INCREMENT) >> 16) & 0x7FFF) == second)
+            return (state - LCG_INCREMENT) * inverse;
+    }
+    return 0;
+}
+
+} // namespace
+
+// A guard who fires with anyone of another side closer than 1.0 to him kills
+// that one, and along his line of fire the nearest falls: the bodyguards
+// the confrontation alarms must never stand that close to Kovrin nor with
+// Kovrin between them and the party member they aim at. Every draw is
+// checked for where it sends a guard; the ends and the middle of the draw's
+// range are walked, both guards at once, with the party down in the crypt
+// out of their sight, and from where each guard stops he fires at a party
+// member on his side of Kovrin, nearer than Kovrin, just past himself, and
+// at the confrontation's reach.
+TEST_F(c_application_state_game_ch3_test, alarmed_bodyguards_stop_clear_of_kovrin_and_their_shots_spare_him)
+{
+    ch3* chapter = enter_chapter(6);
+    step();
+    c_scene_character_object* const kovrin = chapter->kovrin;
+    const mm_vec3 kovrin_at = kovrin->position;
+    const uint32_t guard_count = chapter->bodyguards.count();
+    ASSERT_EQ(guard_count, 2u);
+    std::vector<mm_vec3> posts;
+    for (uint32_t i = 0; i < guard_count; ++i)
+        posts.push_back(chapter->bodyguards[i]->position);
+    ASSERT_LT(posts[0].x, kovrin_at.x);
+    ASSERT_GT(posts[1].x, kovrin_at.x);
+
+    for (const mm_vec3& post : posts) {
+        const float side = post.x < kovrin_at.x ? -1.0f : 1.0f;
+        int wrong = 0;
+        int first_wrong = -1;
+        for (int draw = 0; draw <= MM_RAND_MAX; ++draw) {
+            const float off = (ch3::bodyguard_lookout_x(kovrin_at.x, post.x, draw) - kovrin_at.x) * side;
+            if (!(off >= ch3::BODYGUARD_CLEARANCE - ROUNDING && off <= ch3::BODYGUARD_SCATTER + ROUNDING)) {
+                first_wrong = first_wrong < 0 ? draw : first_wrong;
+                ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "draws that send the guard from " << post.x << " too near Kovrin, too far or past "
+                            << "him, the first " << first_wrong;
+    }
+
+    const c_scene_path_node* crypt = chapter->scene.paths.find_node(mm_string("crypt_west"));
+    ASSERT_NE(crypt, nullptr);
+    chapter->place_character(chapter->brask, crypt->position + mm_vec3{1.0f, 0.0f, 0.0f});
+    chapter->place_character(chapter->lirenne, crypt->position + mm_vec3{2.0f, 0.0f, 0.0f});
+
+    const int rows[][2] = {
+        {0, MM_RAND_MAX}, {MM_RAND_MAX, 0}, {1, MM_RAND_MAX - 1}, {MM_RAND_MAX / 2, MM_RAND_MAX / 2 + 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "draws " << row[0] << ", " << row[1]);
+        for (uint32_t i = 0; i < guard_count; ++i) {
+            c_scene_character_object* guard = chapter->bodyguards[i];
+            chapter->place_character(guard, posts[i]);
+            guard->cancel_action();
+            guard->alert_level = C_SCENE_CHARACTER_ALERT_CALM;
+            guard->awareness = 0.0f;
+            guard->speed = 0.0f;
+        }
+        const uint32_t seed = seed_for_draws(row[0], row[1]);
+        mm_srand(seed);
+        ASSERT_EQ(mm_rand(), row[0]);
+        ASSERT_EQ(mm_rand(), row[1]);
+        mm_srand(seed);
+        end_talk(chapter, ch3::D_DIALOGUE11A);
+
+        // Each guard's nearest to Kovrin on his way, and where he stopped
+        // to look round (he stays there once he has looked).
+        std::vector<float> nearest(guard_count, 1e9f);
+        std::vector<bool> stopped(guard_count, false);
+        std::vector<int32_t> highest(guard_count, C_SCENE_CHARACTER_ALERT_CALM);
+        auto all_stopped = [&] {
+            bool all = true;
+            for (uint32_t i = 0; i < guard_count; ++i) {
+                c_scene_character_object* guard = chapter->bodyguards[i];
+                const float d = distance(guard->position, kovrin_at);
+                nearest[i] = d < nearest[i] ? d : nearest[i];
+                highest[i] = guard->alert_level > highest[i] ? guard->alert_level : highest[i];
+                if (guard->action == C_SCENE_CHARACTER_ACTION_INVESTIGATE && guard->action_stage == 2)
+                    stopped[i] = true;
+                all = all && stopped[i];
+            }
+            return all;
+        };
+        int budget = 4000;
+        while (!all_stopped() && --budget > 0)
+            step();
+        ASSERT_GT(budget, 0) << "the guards to stop and look round, at " << chapter->bodyguards[0]->position.x
+                             << " and " << chapter->bodyguards[1]->position.x;
+
+        for (uint32_t i = 0; i < guard_count; ++i) {
+            c_scene_character_object* guard = chapter->bodyguards[i];
+            SCOPED_TRACE(guard->name.data());
+            EXPECT_EQ(highest[i], C_SCENE_CHARACTER_ALERT_SUSPICIOUS) << "he saw the party";
+            EXPECT_GE(nearest[i], 1.0f + 0.5f) << "a step and his braking from Kovrin, all the way";
+            const float side = guard->position.x < kovrin_at.x ? -1.0f : 1.0f;
+            const float stop = std::fabs(guard->position.x - kovrin_at.x);
+            EXPECT_LE(stop, ch3::BODYGUARD_SCATTER + 0.1f);
+            const mm_vec3 stopped_at = guard->position;
+            // The pistol drawn where he stands, as an alarm has it.
+            guard->wanted_item = PISTOL;
+            int draws = 200;
+            while ((guard->visual.held_item != PISTOL ||
+                    guard->visual.draw_phase != c_scene_character_visual::DRAW_PHASE_DONE) &&
+                   --draws > 0)
+                step();
+            ASSERT_GT(draws, 0) << "the pistol drawn";
+            for (float reach : {0.5f, stop + 0.5f, 4.9f}) {
+                SCOPED_TRACE(reach);
+                // A party member of nobody's story, made for the shot.
+                c_scene_character_object* target = chapter->scene.characters.create(kovrin->walker.node);
+                ASSERT_NE(target, nullptr);
+                target->faction = c_scene_faction::party;
+                target->type = 1;
+                chapter->place_character(target, kovrin_at + mm_vec3{side * reach, 0.0f, 0.0f});
+                const mm_vec3 chest = target->position + mm_vec3{0.0f, 1.5f, 0.0f};
+                int aims = 200;
+                while (!guard->aim_at(chest) && --aims > 0) {
+                }
+                ASSERT_GT(aims, 0);
+                // The muzzle stands where a frame last posed the arm.
+                guard->visual.prepare_draw(context(), guard->walker.facing, guard->position);
+                mm_srand(seed);
+                c_scene_shot_list shots;
+                guard->fire(context(), &chapter->scene.muzzle_flashes, &chapter->scene.audio, &chapter->scene.noise,
+                            &shots);
+                chapter->scene.characters.trace_shots(context(), &chapter->scene, &chapter->scene.audio, shots);
+                EXPECT_TRUE(target->dead) << "the shot from " << stopped_at.x << " missed its mark at "
+                                          << target->position.x;
+                ASSERT_FALSE(kovrin->dead) << "shot from " << stopped_at.x << " at " << target->position.x
+                                           << ", Kovrin at " << kovrin_at.x;
+            }
+        }
+        // The shots' noise is heard and gone before the next alarm.
+        step();
+    }
 }

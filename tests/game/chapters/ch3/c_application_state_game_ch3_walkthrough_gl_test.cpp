@@ -240,7 +240,7 @@ protected:
         return down;
     }
 
-    // Waits in hiding while the alarmed guard walks to Kovrin and over the
+    // Waits in hiding while the alarmed guard walks to Kovrin above the
     // crypt, until he stands there calm again; he never sees the party.
     bool let_pass(c_scene_character_object* guard)
     {
@@ -358,7 +358,7 @@ TEST_P(c_application_state_game_ch3_walkthrough, plays_from_the_street_to_the_lo
     if (!choose(2)) {
         // The talk only alarms the second one, who comes to look round
         // Kovrin: the party goes down into the crypt before he is near,
-        // lets him walk over them and takes him from behind.
+        // lets him come to Kovrin above them and takes him from behind.
         ASSERT_TRUE(pair_to(chapter->kovrin->position));
         ASSERT_TRUE(talk(chapter->kovrin->overhead_element, ch3::D_DIALOGUE11A));
         c_scene_character_object* guard = chapter->bodyguards[1];
