@@ -297,8 +297,9 @@ public:
     // the point of its floor under the pointer (of the nearest such cabin).
     bool drawn_cabin_floor(const mm_segment& ray, mm_vec3* floor_point) const;
     // Whether ray meets a platform's slab as drawn (its top or its front
-    // face); floor_point is then the point of its floor under the pointer,
-    // on the line of its ends (of the nearest such slab).
+    // face) or the room over it a rider stands in; floor_point is then the
+    // point of its floor under the pointer, on the line of its ends (of the
+    // nearest such slab).
     bool drawn_platform_floor(const mm_segment& ray, mm_vec3* floor_point) const;
     // While a scripted scene holds the player's input (input_locked) or the
     // chapter fades out to its end, no guard notices or shoots the party:

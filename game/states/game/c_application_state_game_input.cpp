@@ -226,8 +226,10 @@ bool c_application_state_game::drawn_cabin_floor(const mm_segment& ray, mm_vec3*
 
 bool c_application_state_game::drawn_platform_floor(const mm_segment& ray, mm_vec3* floor_point) const
 {
-    // The slab's top, and its front face toward the camera; the slab
-    // nearest along the ray counts.
+    // The slab's top, its front face toward the camera, and the room over
+    // it a rider stands in (a click on a rider's figure, which in
+    // perspective meets the play plane past the slab's end); the nearest
+    // along the ray counts.
     float nearest = 0.0f;
     bool found = false;
     for (uint32_t i = 0; i < platforms.count(); ++i) {
@@ -242,11 +244,16 @@ bool c_application_state_game::drawn_platform_floor(const mm_segment& ray, mm_ve
         mm_plane front;
         front.normal = {0.0f, 0.0f, -1.0f};
         front.d = -(a.z - p.half_depth);
-        mm_vec3 hits[2];
-        const bool met[2] = {ray.intersect_plane(top, hits[0]) && std::fabs(hits[0].z - a.z) <= p.half_depth,
+        mm_plane room;
+        room.normal = {0.0f, 0.0f, -1.0f};
+        room.d = -a.z;
+        mm_vec3 hits[3];
+        const bool met[3] = {ray.intersect_plane(top, hits[0]) && std::fabs(hits[0].z - a.z) <= p.half_depth,
                              ray.intersect_plane(front, hits[1]) && hits[1].y <= a.y &&
-                                 hits[1].y >= a.y - p.thickness};
-        for (int face = 0; face < 2; ++face) {
+                                 hits[1].y >= a.y - p.thickness,
+                             ray.intersect_plane(room, hits[2]) && hits[2].y >= a.y &&
+                                 hits[2].y <= a.y + c_scene_carrying_floor::PLATFORM_ROOM};
+        for (int face = 0; face < 3; ++face) {
             const mm_vec3& hit = hits[face];
             if (!met[face] || hit.x < std::fmin(a.x, b.x) || hit.x > std::fmax(a.x, b.x))
                 continue;

@@ -330,8 +330,18 @@ mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, con
     scene.paths.find_nearest_link_point(target.x, target.y, target.z, &link, &fraction, &point);
     if (!link)
         return target;
+    // A spot a figure holds (stopped there, though maybe still braking or
+    // waiting, where it comes to rest); a guard is walked up to, not
+    // around.
+    const c_scene_character_object* holder = figure_near(
+        scene, walker, point, MIN_APART, true,
+        [](const c_scene_character_object* other) { return !c_scene_character_is_guard(other->type); });
+    // A click on a carrying floor, or on a figure who rides one (seen in
+    // perspective, the click may fall past the floor's end), is a click
+    // onto it.
     c_scene_carrying_floor floor;
-    if (c_scene_carrying_floor::at(scene, m_platforms, point, &floor, c_scene_carrying_floor::PLATFORM_EDGE)) {
+    if (c_scene_carrying_floor::at(scene, m_platforms, point, &floor, c_scene_carrying_floor::PLATFORM_EDGE) ||
+        (holder && c_scene_carrying_floor::at(scene, m_platforms, holder->position, &floor, 0.0f))) {
         mm_vec3 place;
         if (free_place(scene, floor, walker, point, &place))
             return floor.platform ? floor.short_of_slide(walker, place) : place;
@@ -340,14 +350,10 @@ mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, con
             *no_room = true;
         return beside_full_floor(scene, m_platforms, walker, floor);
     }
-    // A spot a figure holds (stopped there, though maybe still braking or
-    // waiting, where it comes to rest), or someone but a guard walks to:
-    // the free one nearest it on the walker's side, so he stops short of
-    // the figure rather than pass through it. A guard is walked up to, not
-    // around.
-    if (!figure_near(scene, walker, point, MIN_APART, true,
-                     [](const c_scene_character_object* other) { return !c_scene_character_is_guard(other->type); }) &&
-        !bound_for(scene, walker, point))
+    // A spot a figure holds, or someone but a guard walks to: the free one
+    // nearest it on the walker's side, so he stops short of the figure
+    // rather than pass through it.
+    if (!holder && !bound_for(scene, walker, point))
         return target;
     const network_point at = {link->opposite->target, link, fraction};
     mm_vec3 spot;

@@ -54,6 +54,9 @@ struct c_scene_carrying_floor {
     // A click this far past a platform's end, at its height, is still taken
     // for the platform: the slab's drawn edge, seen in perspective.
     static constexpr float PLATFORM_EDGE = 0.3f;
+    // The room over a platform a rider stands in, a figure's height: a
+    // click there is a click on the platform.
+    static constexpr float PLATFORM_ROOM = 1.8f;
     // A walk onto a platform ends where the walker's braking brings him to
     // the spot it is for, though never closer than this to its ends.
     static constexpr float PLATFORM_AIM_INSIDE = 0.05f;
