@@ -228,8 +228,8 @@ bool c_application_state_game::drawn_platform_floor(const mm_segment& ray, mm_ve
 {
     // The slab's top, its front face toward the camera, and the room over
     // it a rider stands in (a click on a rider's figure, which in
-    // perspective meets the play plane past the slab's end); the nearest
-    // along the ray counts.
+    // perspective meets the play plane past the slab's end), each from end
+    // to end and PLATFORM_EDGE past them; the nearest along the ray counts.
     float nearest = 0.0f;
     bool found = false;
     for (uint32_t i = 0; i < platforms.count(); ++i) {
@@ -255,11 +255,13 @@ bool c_application_state_game::drawn_platform_floor(const mm_segment& ray, mm_ve
                                  hits[2].y <= a.y + c_scene_carrying_floor::PLATFORM_ROOM};
         for (int face = 0; face < 3; ++face) {
             const mm_vec3& hit = hits[face];
-            if (!met[face] || hit.x < std::fmin(a.x, b.x) || hit.x > std::fmax(a.x, b.x))
+            // A click on the drawn end, or just past it, is a click on it.
+            const float edge = c_scene_carrying_floor::PLATFORM_EDGE;
+            if (!met[face] || hit.x < std::fmin(a.x, b.x) - edge || hit.x > std::fmax(a.x, b.x) + edge)
                 continue;
             if (!nearer_along(ray, hit, &found, &nearest))
                 continue;
-            const float t = b.x != a.x ? (hit.x - a.x) / (b.x - a.x) : 0.0f;
+            const float t = b.x != a.x ? std::fmin(std::fmax((hit.x - a.x) / (b.x - a.x), 0.0f), 1.0f) : 0.0f;
             *floor_point = a + (b - a) * t;
         }
     }

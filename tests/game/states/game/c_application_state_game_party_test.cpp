@@ -325,9 +325,10 @@ TEST_F(c_application_state_game_party_standing, a_platform_is_stood_on_at_its_fr
         stand_at(lirenne, c.lirenne_x);
         stand_at(brask, 4.0f);
         brask->cancel_action();
+        // Clicked where a figure standing at click_x is drawn.
         int x = 0;
         int y = 0;
-        pixel_of({c.click_x, 1.0f, 1.0f}, &x, &y);
+        pixel_of({c.click_x, 1.0f, 0.0f}, &x, &y);
         click(x, y);
         ASSERT_TRUE(brask->moving);
         EXPECT_NEAR(c.spot_x - 0.1f, brask->action_target.x, 0.03f);
@@ -362,7 +363,7 @@ TEST_F(c_application_state_game_party_standing, a_platform_with_riders_is_boarde
     auto click_on = [this](float x) {
         int px = 0;
         int py = 0;
-        pixel_of({x, 1.0f, 1.0f}, &px, &py);
+        pixel_of({x, 1.0f, 0.0f}, &px, &py);
         click(px, py);
     };
     const struct {
