@@ -49,6 +49,11 @@ public:
     // "target_id", "opposite_index", "normal", "length", "type" (the surface).
     void serialize(mm_xml_archive& archive, mm_xml_archive::node* element);
 
+    // Whether a walker may take the link: open, or shut by a door he opens
+    // on his way. A way a chapter closes with no door on it (a flooded bed,
+    // a fallen floor) is never taken, nor planned over.
+    bool walkable() const { return target && (passable || door); }
+
     // Pointers first and the flag last, so that a link fills one 64-byte
     // line: the route search reads target and length of every link it
     // passes.
@@ -61,5 +66,8 @@ public:
     int32_t opposite_index;
     int32_t kind; // c_scene_path_link_kind
     int32_t surface; // footstep sound set
-    bool passable; // false while a closed door lies on the link
+    // False while a closed door lies on the link, or while a chapter keeps
+    // the way closed (set through c_scene_path_node::set_passable, so the
+    // search table follows).
+    bool passable;
 };

@@ -74,7 +74,7 @@ c_scene_path_link* c_scene_path_node::add_link()
     const uint32_t i = links.count() - 1;
     if (i < SEARCH_LINKS) {
         search_link[i] = link;
-        search_target[i] = link->target;
+        search_target[i] = link->walkable() ? link->target : nullptr;
         search_length[i] = link->length;
     }
     return link;
@@ -103,7 +103,7 @@ void c_scene_path_node::refresh_search_links()
     for (uint32_t i = 0; i < SEARCH_LINKS; ++i) {
         c_scene_path_link* link = i < links.count() ? links[i] : nullptr;
         search_link[i] = link;
-        search_target[i] = link ? link->target : nullptr;
+        search_target[i] = link && link->walkable() ? link->target : nullptr;
         search_length[i] = link ? link->length : 0.0f;
     }
 }
@@ -112,8 +112,14 @@ void c_scene_path_node::refresh_search_link(const c_scene_path_link* link)
 {
     for (uint32_t i = 0; i < SEARCH_LINKS; ++i) {
         if (search_link[i] == link) {
-            search_target[i] = link->target;
+            search_target[i] = link->walkable() ? link->target : nullptr;
             search_length[i] = link->length;
         }
     }
+}
+
+void c_scene_path_node::set_passable(c_scene_path_link* link, bool passable)
+{
+    link->passable = passable;
+    refresh_search_link(link);
 }

@@ -69,6 +69,9 @@ public:
     // Copies link's target and length into its search table entry, if it
     // has one; called by every change of either.
     void refresh_search_link(const c_scene_path_link* link);
+    // Opens or closes link, one of this node's, to walkers with no door on
+    // it, keeping its search table entry in step.
+    void set_passable(c_scene_path_link* link, bool passable);
 
     // What the route search reads comes first: the node's search fields and
     // position share the first line, the link list and the search table the
@@ -80,7 +83,8 @@ public:
     c_scene_path_search_record search_slot;
     mm_array<c_scene_path_link*> links;
     // The search table: target and length of the first links, copied so the
-    // route search reads them without loading each link. Entry i serves
+    // route search reads them without loading each link; the target is null
+    // for a link nobody may walk (c_scene_path_link::walkable). Entry i serves
     // only while search_link[i] is links[i]; an entry that went stale
     // through a direct edit of links is passed by and the link read
     // instead. Null entries are unused.

@@ -4,7 +4,7 @@
 
 bool c_scene_path_reach::walkable(const c_scene_path_link* link)
 {
-    return link->target && (link->passable || link->door);
+    return link->walkable();
 }
 
 void c_scene_path_reach::add(const c_scene_path_link* link, const c_scene_path_node* source, float along, int rank)

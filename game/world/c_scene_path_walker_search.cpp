@@ -202,9 +202,12 @@ bool c_scene_path_walker::find_route(const mm_vec3& target, mm_array<c_scene_pat
                     to = from->search_target[i];
                     length = from->search_length[i];
                 } else {
-                    to = l->target;
+                    to = l->walkable() ? l->target : nullptr;
                     length = l->length;
                 }
+                // A way closed with no door on it leads nowhere.
+                if (!to)
+                    continue;
                 c_scene_path_search_record* reached_record = to->search_record;
                 if (reached_record && reached_record->closed)
                     continue;

@@ -282,7 +282,7 @@ void c_application_state_game_ch2::set_reservoir_links_passable(bool passable)
     for (c_scene_path_link* link : reservoir_links) {
         if (!link)
             continue;
-        link->passable = passable;
-        link->opposite->passable = passable;
+        link->opposite->target->set_passable(link, passable);
+        link->target->set_passable(link->opposite, passable);
     }
 }

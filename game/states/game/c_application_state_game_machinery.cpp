@@ -253,6 +253,6 @@ void c_application_state_game::set_link_pair_passable(c_scene_path_node* a, c_sc
                b ? b->name.data() : "(none)");
         return;
     }
-    there->passable = passable;
-    back->passable = passable;
+    a->set_passable(there, passable);
+    b->set_passable(back, passable);
 }

@@ -80,6 +80,8 @@ void c_scene_door::remove_door(c_scene_door_object* door)
                 there->door = nullptr;
             if (back->door == door)
                 back->door = nullptr;
+            door->path_node_0->refresh_search_link(there);
+            door->path_node_1->refresh_search_link(back);
         }
         doors.delete_at(i);
         return;

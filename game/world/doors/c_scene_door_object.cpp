@@ -128,8 +128,8 @@ void c_scene_door_object::update_path_links()
     c_scene_path_link* back = nullptr;
     if (!c_scene_door_find_links(this, &there, &back))
         return;
-    there->passable = is_open;
-    back->passable = is_open;
+    path_node_0->set_passable(there, is_open);
+    path_node_1->set_passable(back, is_open);
 }
 
 void c_scene_door_object::attach_to_path_links()
@@ -140,4 +140,6 @@ void c_scene_door_object::attach_to_path_links()
         return;
     there->door = this;
     back->door = this;
+    path_node_0->refresh_search_link(there);
+    path_node_1->refresh_search_link(back);
 }

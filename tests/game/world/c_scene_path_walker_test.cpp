@@ -1,5 +1,6 @@
 #include "tests/game/world/c_scene_path_fixture.h"
 #include "game/world/c_scene_path_walker.h"
+#include "game/world/doors/c_scene_door_object.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,60 @@ TEST(c_scene_path_walker, a_search_stops_after_64_expansions_with_the_best_point
     EXPECT_TRUE(c_scene_path_is_paired(path));
 }
 
+// A way a chapter closes with no door on it (a flooded bed) is planned
+// around, or not at all; a way a shut door closes is planned through, the
+// walker opening the door on the way.
+TEST_F(c_scene_path_walker_test, a_way_closed_without_a_door_is_planned_around_and_a_doors_way_through)
+{
+    // A bridge n1-n5-n2 over the corridor's link n1-n2.
+    path.add_node(15, 5, 0);
+    path.link_nodes(n(1), n(5));
+    path.link_nodes(n(5), n(2));
+    for (uint32_t i = 0; i < path.nodes.count(); ++i)
+        path.nodes[i]->update_links();
+    auto close = [this](int a, int b, bool passable) {
+        n(a)->set_passable(l(a, b), passable);
+        n(b)->set_passable(l(b, a), passable);
+    };
+    auto takes = [this](int a, int b) {
+        for (c_scene_path_link* link : route_links())
+            if (link == l(a, b))
+                return true;
+        return false;
+    };
+    walker.node = n(0);
+    walker.facing = true;
+
+    close(1, 2, false);
+    ASSERT_TRUE(search({30, 0, 0}));
+    EXPECT_EQ(30.0f, reached.x);
+    EXPECT_FALSE(takes(1, 2));
+    EXPECT_TRUE(takes(1, 5) && takes(5, 2));
+
+    // With the bridge closed too, the walk ends at the nearest point it can
+    // reach, on this side.
+    close(5, 2, false);
+    ASSERT_TRUE(search({30, 0, 0}));
+    EXPECT_LE(reached.x, 15.0f);
+    EXPECT_FALSE(takes(1, 2) || takes(5, 2));
+
+    // Reopened, the straight way again; shut by a door, still straight.
+    close(5, 2, true);
+    close(1, 2, true);
+    ASSERT_TRUE(search({30, 0, 0}));
+    EXPECT_TRUE(takes(1, 2));
+    c_scene_door_object door;
+    l(1, 2)->door = &door;
+    l(2, 1)->door = &door;
+    n(1)->refresh_search_link(l(1, 2));
+    n(2)->refresh_search_link(l(2, 1));
+    close(1, 2, false);
+    ASSERT_TRUE(search({30, 0, 0}));
+    EXPECT_TRUE(takes(1, 2));
+    l(1, 2)->door = nullptr;
+    l(2, 1)->door = nullptr;
+}
+
 TEST(c_scene_path_walker, equal_costs_through_either_end_go_through_the_links_target)
 {
     // a (10, 0) below the middle of the link b (0, 10) - c (20, 10).
@@ -316,6 +371,17 @@ TEST(c_scene_path_walker, searches_read_links_as_they_are_after_every_kind_of_ed
          }},
         {"a node removed, the last one taking its slot",
          [](c_scene_path& path) { path.remove_node(path.nodes[11]); }},
+        {"ways closed and one opened again with no door on them",
+         [](c_scene_path& path) {
+             for (uint32_t n : {7u, 12u, 13u}) {
+                 c_scene_path_link* link = path.nodes[n]->links[0];
+                 path.nodes[n]->set_passable(link, false);
+                 link->target->set_passable(link->opposite, false);
+             }
+             c_scene_path_link* link = path.nodes[13]->links[0];
+             path.nodes[13]->set_passable(link, true);
+             link->target->set_passable(link->opposite, true);
+         }},
     };
     for (const edit& e : edits) {
         SCOPED_TRACE(e.name);

@@ -412,6 +412,37 @@ TEST_F(c_application_state_game_ch2_test, one_click_from_the_quay_rings_the_fire
     leave();
 }
 
+// The guard the fire alarm lures comes to it while the reservoir is still
+// full: over the catwalk, never stopping at the closed bed's edge. (Each
+// point of his rounds is walked in c_chapter_walks.) The party waits far
+// off, out of his way.
+TEST_F(c_application_state_game_ch2_test, the_guard_the_fire_alarm_lures_comes_to_the_quay_over_the_catwalk)
+{
+    const float ARRIVED = 1.0f;
+    const int COME_TICKS = 6000;
+    ch2* c = enter_checkpoint(1);
+    c_scene_character_object* guard = c->alarm_guard;
+    ASSERT_TRUE(guard && c->alarm_button);
+    const mm_vec3 alarm = c->get_position(mm_string("fire_alarm"));
+    const mm_vec3 away = c->get_position(mm_string("cp_lirenne_t"));
+    for (c_scene_character_object* member : {c->brask, c->tobel, c->lirenne})
+        if (member)
+            state->place_character(member, away);
+    c->on_trigger(context(), &app_data, c->alarm_button);
+    ASSERT_GT(c->alarm_ticks, 0);
+    float highest = guard->position.y;
+    EXPECT_TRUE(wait_for(
+        [&]() {
+            highest = std::max(highest, guard->position.y);
+            return std::fabs(guard->position.x - alarm.x) < ARRIVED && std::fabs(guard->position.y) < 0.01f;
+        },
+        COME_TICKS, "the guard at the alarm"))
+        << "he stands at (" << guard->position.x << ", " << guard->position.y << ")";
+    EXPECT_GT(highest, 11.0f) << "he came by the catwalk";
+    EXPECT_FALSE(guard->dead);
+    leave();
+}
+
 TEST_F(c_application_state_game_ch2_test, the_crane_arrows_and_tobels_own_talks_are_offered_to_him_alone)
 {
     ch2* c = enter_checkpoint(0);
