@@ -14,8 +14,8 @@
 // luminance, (L1 + 0.05) / (L2 + 0.05).
 //
 // Along the walkway, at 640 x 360 with each renderer, the current character
-// is set down every few units of each floor link a party walks (its stairs
-// included; ladders, doorways and the cabins of lifts are not floors) and
+// is set down every few units of each link a party walks (its stairs and
+// ladders included; doorways and the cabins of lifts are left out) and
 // must stand out from its surround there too, the camera kept where it
 // follows the character. The level is entered once, at its start, and
 // nothing is stepped between the spots: only the figure and the camera move.
@@ -247,10 +247,9 @@ void write_ppm(const std::string& path, const frame& f)
     fclose(file);
 }
 
-// Spots every few units along each floor link, each pair of links once.
-// Ladders, links through a doorway and links into a lift's cabin are left
-// out: a figure there stands in the ladder's rails, the door's leaf or the
-// cabin's walls, not on a floor.
+// Spots every few units along each link, each pair of links once, ladders
+// included. Links through a doorway and links into a lift's cabin are left
+// out: a figure there stands in the door's leaf or the cabin's walls.
 std::vector<mm_vec3> walkway_spots(c_scene& scene)
 {
     std::vector<const c_scene_path_node*> cabins;
@@ -266,8 +265,7 @@ std::vector<mm_vec3> walkway_spots(c_scene& scene)
             const c_scene_path_link* link = node->links[j];
             if (std::less<const c_scene_path_link*>()(link->opposite, link))
                 continue;
-            if (link->kind == C_SCENE_PATH_LINK_LADDER || link->kind == C_SCENE_PATH_LINK_LADDER_TOP || link->door ||
-                in_cabin(node) || in_cabin(link->target))
+            if (link->door || in_cabin(node) || in_cabin(link->target))
                 continue;
             const mm_vec3 from = node->position;
             const mm_vec3 along = link->target->position - from;
@@ -487,6 +485,11 @@ protected:
             bool forward;
         } renderers[] = {{"deferred", deferred.get(), false}, {"forward", forward.get(), true}};
         const std::vector<mm_vec3> spots = walkway_spots(state->scene);
+        // A renderer puts a torch in its holder's hand as it draws the
+        // holder: one frame with everyone first, so that the torches of
+        // those left out below shine from where they stand, not from where
+        // the torches were made.
+        render_scene(deferred.get());
         // The figure alone: whoever else stands near a spot is not what the
         // figure is seen against.
         const std::vector<c_scene_character_object*> everyone = scene_characters();
