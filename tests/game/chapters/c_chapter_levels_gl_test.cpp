@@ -110,7 +110,7 @@ const excluded_spot WALKWAY_EXCLUDED[] = {
 };
 // Chapters whose walkways still have spots to light; their checks are
 // skipped, saying so, until their levels are mended.
-const int32_t WALKWAYS_TO_MEND[] = {1, 2, 3, 5, 6, 7};
+const int32_t WALKWAYS_TO_MEND[] = {2, 3, 5, 6, 7};
 
 struct chapter_levels {
     int32_t level;
