@@ -107,10 +107,14 @@ const excluded_spot WALKWAY_EXCLUDED[] = {
     {4, {50.0f, 0.0f, 0.0f},
      "inside the lift's cabin, which stands across the walkway at the ground floor: the figure is seen against "
      "the cabin's own walls there"},
+    {2, {-17.6f, -5.5f, 0.0f},
+     "on the reservoir's bed, under water from the level's start until the party drains it: the figure is seen "
+     "through the water there, which dims it and what is behind it alike"},
+    {2, {-21.9f, -5.5f, 0.0f}, "on the reservoir's bed, as above"},
 };
 // Chapters whose walkways still have spots to light; their checks are
 // skipped, saying so, until their levels are mended.
-const int32_t WALKWAYS_TO_MEND[] = {2, 3, 5, 6, 7};
+const int32_t WALKWAYS_TO_MEND[] = {3, 5, 6, 7};
 
 struct chapter_levels {
     int32_t level;
