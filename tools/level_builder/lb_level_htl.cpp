@@ -48,6 +48,28 @@ const float CRYPT_WEST = 101.0f;
 const struct {
     mm_vec3 min, max;
 } CRYPT_FLOOR = {{CRYPT_WEST - 1.0f, CRYPT_Y - 0.5f, -2.0f}, {CRYPT_FOOT.x + 1.0f, CRYPT_Y, 1.0f}};
+// Lamps a step in front of the walkway where the street's slab keeps the
+// moon off it: the ground by the shaft, floor 1's landing and the crypt; and
+// on the street where a bright patch beside a figure would outshine it.
+// Close to whoever walks there and far from the facades, they light a
+// figure more than what is behind it; each stops at the ceiling over it.
+const float WALKWAY_LAMP_Z = -1.0f;
+const float WALKWAY_LAMP_INTENSITY = 6.0f;
+const mm_vec3 WALKWAY_LAMP_COLOR = {1.0f, 0.8f, 0.55f};
+struct htl_lamp {
+    float x, y, ceiling;
+    float z = WALKWAY_LAMP_Z;
+};
+const float SKY = 16.0f;
+const htl_lamp WALKWAY_LAMPS[] = {
+    {3.5f, 2.0f, 8.5f},   {7.5f, 2.0f, 8.5f},          {15.5f, 4.7f, STREET_Y - 0.5f},
+    {102.0f, 4.7f, STREET_Y - 0.5f}, {105.5f, 4.7f, STREET_Y - 0.5f},
+    // Over the head of the stairs behind the shaft, on the street.
+    {16.0f, STREET_Y + 1.6f, SKY},
+    // Where the bodyguards stand, whose torches light the street at their
+    // feet.
+    {94.0f, STREET_Y + 1.8f, SKY}, {137.0f, STREET_Y + 1.8f, SKY},
+};
 // The side landings of floors 1 and 3, drawn and boxed alike.
 const struct {
     mm_vec3 min, max;
@@ -337,6 +359,12 @@ void lb_build_htl(mm_context* context, c_scene& scene)
 
     lb_set_night(scene);
     lb_add_lamp(context, scene, SHAFT_LAMP, {0.9f, 0.85f, 0.7f}, 1.6f);
+    for (const htl_lamp& l : WALKWAY_LAMPS) {
+        c_scene_light_omni* lamp =
+            lb_add_lamp(context, scene, {l.x, l.y, l.z}, WALKWAY_LAMP_COLOR, WALKWAY_LAMP_INTENSITY);
+        lamp->bounds[3] = l.ceiling;
+        lamp->update_volume();
+    }
 
     for (const marker_place& m : HTL_MARKERS)
         scene.positions.add_marker(mm_string(m.name), m.x, m.path_y + MARKER_RISE, 0.0f);
