@@ -183,6 +183,12 @@ const struct {
 const float LAMP_Z = -1.0f;
 const float LAMP_INTENSITY = 6.0f;
 const mm_vec3 LAMP_COLOR = {1.0f, 0.8f, 0.55f};
+// The lamp between the two hatches hangs low and close, at the legs of
+// whoever stands there under the bar's floor, and lights nothing lower
+// than their ankles: the landing's boards at their feet stay dark.
+const mm_vec3 LANDING_LAMP = {-71.0f, -1.5f, -0.5f};
+const float LANDING_LAMP_LOWEST = -1.9f;
+const float LANDING_LAMP_CEILING = -1.0f;
 struct tnh_lamp {
     float x, y, ceiling;
     float z = LAMP_Z;
@@ -191,10 +197,8 @@ const tnh_lamp LAMPS[] = {
     // The bar, under the upper floor.
     {-92.0f, 2.0f, 2.5f}, {-89.5f, 2.0f, 2.5f}, {-87.0f, 2.0f, 2.5f}, {-84.5f, 2.0f, 2.5f},
     {-82.0f, 2.0f, 2.5f}, {-79.5f, 2.0f, 2.5f}, {-77.0f, 2.0f, 2.5f},
-    // The hatches' landing and the cellar under it; the cellar's ladder.
-    // The landing's lamp hangs low and close, at the legs of whoever stands
-    // there under the bar's floor.
-    {-71.0f, -1.5f, -1.0f, -0.5f}, {-68.5f, -3.0f, -1.0f}, {-52.8f, -2.0f, -1.0f},
+    // The cellar under the hatches' landing; the cellar's ladder.
+    {-68.5f, -3.0f, -1.0f}, {-52.8f, -2.0f, -1.0f},
     // Under the clock tower's stairs.
     {-10.0f, 1.5f, 6.0f},
     // The sewers, from their ladder east to the telephone box.
@@ -420,6 +424,10 @@ void lb_build_tnh(mm_context* context, c_scene& scene)
         lamp->bounds[3] = l.ceiling;
         lamp->update_volume();
     }
+    c_scene_light_omni* landing = lb_add_lamp(context, scene, LANDING_LAMP, LAMP_COLOR, LAMP_INTENSITY);
+    landing->bounds[2] = LANDING_LAMP_LOWEST;
+    landing->bounds[3] = LANDING_LAMP_CEILING;
+    landing->update_volume();
 
     scene.audio.add_ambient(mm_string(LB_TNH_TELEPHONE_LOOP), -82.0f, 3.0f, 0.0f, 4.0f);
     lb_settle_links(scene);
