@@ -103,8 +103,8 @@ const mm_vec3 WALKWAY_LAMPS[] = {
     // The basin and the ladders down into it.
     {RESERVOIR_WEST + 1.0f, -1.5f, WALKWAY_LAMP_Z}, {RESERVOIR_EAST - 1.0f, -1.5f, WALKWAY_LAMP_Z},
     {-21.9f, BASIN_FLOOR + 2.5f, WALKWAY_LAMP_Z}, {-17.6f, BASIN_FLOOR + 2.5f, WALKWAY_LAMP_Z},
-    // At the head of the lift.
-    {48.5f, UPPER_Y + 2.0f, WALKWAY_LAMP_Z},
+    // By the door to Lirenne's room, and at the head of the lift.
+    {-35.0f, 2.2f, WALKWAY_LAMP_Z}, {48.5f, UPPER_Y + 2.0f, WALKWAY_LAMP_Z},
 };
 // The lamp in front of the barrels and cargo on the quay lights nothing
 // lower than a figure's ankles: the boards at the feet of whoever stands
