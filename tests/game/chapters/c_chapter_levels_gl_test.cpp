@@ -111,9 +111,6 @@ const excluded_spot WALKWAY_EXCLUDED[] = {
      "on the reservoir's bed, under water from the level's start until the party drains it: the figure is seen "
      "through the water there, which dims it and what is behind it alike"},
     {2, {-21.9f, -5.5f, 0.0f}, "on the reservoir's bed, as above"},
-    {3, {10.3f, 1.0f, 1.5f},
-     "on the first steps of the stairs behind the shaft, beside the lift's lit cabin at the ground floor, which "
-     "stands nearer the camera than the figure: the figure is seen beside the cabin's glass there"},
 };
 // Chapters whose walkways still have spots to light; their checks are
 // skipped, saying so, until their levels are mended.
