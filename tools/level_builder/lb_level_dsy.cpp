@@ -83,10 +83,10 @@ const float CARGO_CRATES_X = 8.0f;
 const float CRATE_HALF = 0.45f;
 // Lamps a step in front of the walkway light whoever climbs the ladders,
 // walks the catwalk high above the moonlit quay, stands in the basin, by
-// the cargo or at the lift's head:
-// close to a figure and far from the back wall, they light the figure more
-// than what is behind it. Each lights no lower than a little under itself,
-// so that the catwalk's lamps leave the quay below as dark as it was.
+// the cargo or at the lift's head: close to a figure and far from the back
+// wall, they light the figure more than what is behind it. Each lights no
+// lower than a little under itself, so that the catwalk's lamps leave the
+// quay below as dark as it was.
 const float WALKWAY_LAMP_Z = -1.0f;
 const float WALKWAY_LAMP_DOWN = 4.0f;
 const float WALKWAY_LAMP_INTENSITY = 6.0f;

@@ -191,7 +191,6 @@ const float LANDING_LAMP_LOWEST = -1.9f;
 const float LANDING_LAMP_CEILING = -1.0f;
 struct tnh_lamp {
     float x, y, ceiling;
-    float z = LAMP_Z;
 };
 const tnh_lamp LAMPS[] = {
     // The bar, under the upper floor.
@@ -420,7 +419,7 @@ void lb_build_tnh(mm_context* context, c_scene& scene)
     // Each lamp's light stops at the ceiling over it, so that a lamp under
     // a floor never lights the wall above that floor.
     for (const tnh_lamp& l : LAMPS) {
-        c_scene_light_omni* lamp = lb_add_lamp(context, scene, {l.x, l.y, l.z}, LAMP_COLOR, LAMP_INTENSITY);
+        c_scene_light_omni* lamp = lb_add_lamp(context, scene, {l.x, l.y, LAMP_Z}, LAMP_COLOR, LAMP_INTENSITY);
         lamp->bounds[3] = l.ceiling;
         lamp->update_volume();
     }
