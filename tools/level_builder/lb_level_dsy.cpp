@@ -81,6 +81,36 @@ const float BARRELS_X[] = {6.2f, 6.9f, 9.5f};
 // The cargo waiting by its look: two crates, one on the other.
 const float CARGO_CRATES_X = 8.0f;
 const float CRATE_HALF = 0.45f;
+// Lamps a step in front of the walkway light whoever climbs the ladders,
+// walks the catwalk high above the moonlit quay, stands in the basin, by
+// the cargo or at the lift's head: close to a figure and far from the back
+// wall, they light the figure more than what is behind it. Each lights no
+// lower than a little under itself, so that the catwalk's lamps leave the
+// quay below as dark as it was.
+const float WALKWAY_LAMP_Z = -1.0f;
+const float WALKWAY_LAMP_DOWN = 4.0f;
+const float WALKWAY_LAMP_INTENSITY = 6.0f;
+const mm_vec3 WALKWAY_LAMP_COLOR = {1.0f, 0.8f, 0.55f};
+const mm_vec3 WALKWAY_LAMPS[] = {
+    // The catwalk and its two ladders.
+    {-33.0f, CATWALK_Y + 1.6f, WALKWAY_LAMP_Z}, {-29.0f, CATWALK_Y + 1.6f, WALKWAY_LAMP_Z},
+    {-25.0f, CATWALK_Y + 1.6f, WALKWAY_LAMP_Z}, {-21.0f, CATWALK_Y + 1.6f, WALKWAY_LAMP_Z},
+    {-17.0f, CATWALK_Y + 1.6f, WALKWAY_LAMP_Z}, {-13.0f, CATWALK_Y + 1.6f, WALKWAY_LAMP_Z},
+    {-9.0f, CATWALK_Y + 1.6f, WALKWAY_LAMP_Z},  {-5.0f, CATWALK_Y + 1.6f, WALKWAY_LAMP_Z},
+    {CATWALK_WEST + 0.8f, 3.5f, WALKWAY_LAMP_Z}, {CATWALK_WEST + 0.8f, 7.5f, WALKWAY_LAMP_Z},
+    {CATWALK_WEST + 0.8f, 11.0f, WALKWAY_LAMP_Z}, {-4.6f, 3.5f, WALKWAY_LAMP_Z},
+    {-4.6f, 7.5f, WALKWAY_LAMP_Z}, {-4.6f, 11.0f, WALKWAY_LAMP_Z},
+    // The basin and the ladders down into it.
+    {RESERVOIR_WEST + 1.0f, -1.5f, WALKWAY_LAMP_Z}, {RESERVOIR_EAST - 1.0f, -1.5f, WALKWAY_LAMP_Z},
+    {-21.9f, BASIN_FLOOR + 2.5f, WALKWAY_LAMP_Z}, {-17.6f, BASIN_FLOOR + 2.5f, WALKWAY_LAMP_Z},
+    // By the door to Lirenne's room, and at the head of the lift.
+    {-35.0f, 2.2f, WALKWAY_LAMP_Z}, {48.5f, UPPER_Y + 2.0f, WALKWAY_LAMP_Z},
+};
+// The lamp in front of the barrels and cargo on the quay lights nothing
+// lower than a figure's ankles: the boards at the feet of whoever stands
+// there stay as dark as the moon leaves them.
+const mm_vec3 CARGO_LAMP = {7.5f, 1.4f, -1.8f};
+const float CARGO_LAMP_LOWEST = 0.1f;
 struct ladder_place {
     float x, y0, y1;
 };
@@ -98,7 +128,7 @@ const ladder_place LADDERS[] = {
 
 bool write_docks(mm_file_system& files)
 {
-    enum { FLOOR, METAL, BOARDS, WALL, CRATE };
+    enum { FLOOR, METAL, BOARDS, WALL };
     lb_mesh_file mesh;
     mesh.begin_part("quay", FLOOR, LB_GROUP_LIT);
     mesh.add_box({-40.0f, -1.0f, -2.0f}, {RESERVOIR_WEST, 0.0f, 2.0f}, 2.0f);
@@ -131,17 +161,19 @@ bool write_docks(mm_file_system& files)
             mesh.add_box({x - hoop, y, BARREL_Z - hoop}, {x + hoop, y + 0.05f, BARREL_Z + hoop}, 1.0f);
         }
     }
-    mesh.begin_part("cargo_crates", CRATE, LB_GROUP_LIT);
+    // The crates are painted as dark as the walls, as the barrels are: bare
+    // wood under the lamp in front of them would outshine whoever walks
+    // past.
+    mesh.begin_part("cargo_crates", METAL, LB_GROUP_LIT);
     mesh.add_box({CARGO_CRATES_X - CRATE_HALF, 0.0f, BARREL_Z - CRATE_HALF},
                  {CARGO_CRATES_X + CRATE_HALF, 2.0f * CRATE_HALF, BARREL_Z + CRATE_HALF}, 1.0f);
     mesh.add_box({CARGO_CRATES_X - 0.8f * CRATE_HALF, 2.0f * CRATE_HALF, BARREL_Z - 0.8f * CRATE_HALF},
                  {CARGO_CRATES_X + 0.8f * CRATE_HALF, 3.6f * CRATE_HALF, BARREL_Z + 0.8f * CRATE_HALF}, 1.0f);
     return mesh.write(files, mm_string(MESH_DOCKS),
                       {{LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr},
-                       {LB_METAL, LB_FLAT_NORMAL, nullptr},
+                       {LB_NIGHT_METAL, LB_FLAT_NORMAL, nullptr},
                        {LB_NIGHT_BOARDS, LB_FLAT_NORMAL, nullptr},
-                       {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr},
-                       {LB_CRATE, LB_FLAT_NORMAL, nullptr}});
+                       {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr}});
 }
 
 bool write_props(mm_file_system& files)
@@ -399,6 +431,15 @@ void build_dsy(mm_context* context, c_scene& scene)
     lb_set_night(scene);
     add_lamp(context, scene, {CRANE_AT.x, CRANE_AT.y + 1.5f, CRANE_AT.z});
     add_lamp(context, scene, {LIFT_X, 0.5f, 0.0f});
+    for (const mm_vec3& at : WALKWAY_LAMPS) {
+        c_scene_light_omni* lamp = lb_add_lamp(context, scene, at, WALKWAY_LAMP_COLOR, WALKWAY_LAMP_INTENSITY);
+        lamp->bounds[2] = at.y - WALKWAY_LAMP_DOWN;
+        lamp->update_volume();
+    }
+    c_scene_light_omni* cargo_lamp =
+        lb_add_lamp(context, scene, CARGO_LAMP, WALKWAY_LAMP_COLOR, WALKWAY_LAMP_INTENSITY);
+    cargo_lamp->bounds[2] = CARGO_LAMP_LOWEST;
+    cargo_lamp->update_volume();
     // The alarm's lamp over its button.
     c_scene_light_omni* alarm = scene.lights.add_omni(context);
     alarm->position = {ALARM_X, 3.0f, -1.0f};

@@ -48,6 +48,36 @@ const float CRYPT_WEST = 101.0f;
 const struct {
     mm_vec3 min, max;
 } CRYPT_FLOOR = {{CRYPT_WEST - 1.0f, CRYPT_Y - 0.5f, -2.0f}, {CRYPT_FOOT.x + 1.0f, CRYPT_Y, 1.0f}};
+// Lamps a step in front of the walkway where the street's slab keeps the
+// moon off it: the ground by the shaft, floor 1's landing and the crypt; and
+// on the street where a bright patch beside a figure would outshine it.
+// Close to whoever walks there and far from the facades, they light a
+// figure more than what is behind it; each stops at the ceiling over it.
+const float WALKWAY_LAMP_Z = -1.0f;
+const float WALKWAY_LAMP_INTENSITY = 6.0f;
+const mm_vec3 WALKWAY_LAMP_COLOR = {1.0f, 0.8f, 0.55f};
+// The foot of the stairs behind the shaft lies beside the lift's lit cabin,
+// which stands nearer the camera than the stairs: a lamp just in front of
+// the steps lights a climber's body there, and only that, from the knees
+// up between the ground's walkway and the cabin (minimum x, maximum x,
+// lowest y).
+const mm_vec3 STAIRS_FOOT_LAMP = {10.4f, 2.3f, 1.1f};
+const float STAIRS_FOOT_LAMP_BOUNDS[3] = {10.0f, 10.8f, 1.3f};
+struct htl_lamp {
+    float x, y, ceiling;
+    float z = WALKWAY_LAMP_Z;
+};
+const float SKY = 16.0f;
+const htl_lamp WALKWAY_LAMPS[] = {
+    {3.5f, 2.0f, 8.5f},   {7.5f, 2.0f, 8.5f},          {15.5f, 4.7f, STREET_Y - 0.5f},
+    {102.0f, 4.7f, STREET_Y - 0.5f}, {105.5f, 4.7f, STREET_Y - 0.5f},
+    // Over the heads of the stairs behind the shaft and of the crypt's, on
+    // the street.
+    {16.0f, STREET_Y + 1.6f, SKY}, {111.5f, STREET_Y + 1.6f, SKY, CRYPT_HEAD.z - 0.5f},
+    // Where the bodyguards stand, whose torches light the street at their
+    // feet.
+    {94.0f, STREET_Y + 1.8f, SKY}, {137.0f, STREET_Y + 1.8f, SKY},
+};
 // The side landings of floors 1 and 3, drawn and boxed alike.
 const struct {
     mm_vec3 min, max;
@@ -337,6 +367,18 @@ void lb_build_htl(mm_context* context, c_scene& scene)
 
     lb_set_night(scene);
     lb_add_lamp(context, scene, SHAFT_LAMP, {0.9f, 0.85f, 0.7f}, 1.6f);
+    for (const htl_lamp& l : WALKWAY_LAMPS) {
+        c_scene_light_omni* lamp =
+            lb_add_lamp(context, scene, {l.x, l.y, l.z}, WALKWAY_LAMP_COLOR, WALKWAY_LAMP_INTENSITY);
+        lamp->bounds[3] = l.ceiling;
+        lamp->update_volume();
+    }
+    c_scene_light_omni* foot =
+        lb_add_lamp(context, scene, STAIRS_FOOT_LAMP, WALKWAY_LAMP_COLOR, WALKWAY_LAMP_INTENSITY);
+    foot->bounds[0] = STAIRS_FOOT_LAMP_BOUNDS[0];
+    foot->bounds[1] = STAIRS_FOOT_LAMP_BOUNDS[1];
+    foot->bounds[2] = STAIRS_FOOT_LAMP_BOUNDS[2];
+    foot->update_volume();
 
     for (const marker_place& m : HTL_MARKERS)
         scene.positions.add_marker(mm_string(m.name), m.x, m.path_y + MARKER_RISE, 0.0f);

@@ -174,6 +174,40 @@ const struct {
     {"lift_landing_4", BOARDS, {25.5f, 11.7f, -2.0f}, {29.0f, 12.0f, 0.9f}},
     {"back_wall", WALL, {-104.0f, -5.0f, 2.0f}, {35.0f, 14.0f, 2.5f}},
 };
+// Lamps hang a step in front of the walkway wherever a floor above keeps
+// the moon off it: the bar under its upper floor, the cellar and the sewers
+// under the street, the foot of the clock tower's stairs, and beside the
+// service ladders, whose climbers the landings shade. Close to whoever walks
+// there and far from the back wall, they light a figure more than what is
+// behind it.
+const float LAMP_Z = -1.0f;
+const float LAMP_INTENSITY = 6.0f;
+const mm_vec3 LAMP_COLOR = {1.0f, 0.8f, 0.55f};
+// The lamp between the two hatches hangs low and close, at the legs of
+// whoever stands there under the bar's floor, and lights nothing lower
+// than their ankles: the landing's boards at their feet stay dark.
+const mm_vec3 LANDING_LAMP = {-71.0f, -1.5f, -0.5f};
+const float LANDING_LAMP_LOWEST = -1.9f;
+const float LANDING_LAMP_CEILING = -1.0f;
+struct tnh_lamp {
+    float x, y, ceiling;
+};
+const tnh_lamp LAMPS[] = {
+    // The bar, under the upper floor.
+    {-92.0f, 2.0f, 2.5f}, {-89.5f, 2.0f, 2.5f}, {-87.0f, 2.0f, 2.5f}, {-84.5f, 2.0f, 2.5f},
+    {-82.0f, 2.0f, 2.5f}, {-79.5f, 2.0f, 2.5f}, {-77.0f, 2.0f, 2.5f},
+    // The cellar under the hatches' landing; the cellar's ladder.
+    {-68.5f, -3.0f, -1.0f}, {-52.8f, -2.0f, -1.0f},
+    // Under the clock tower's stairs.
+    {-10.0f, 1.5f, 6.0f},
+    // The sewers, from their ladder east to the telephone box.
+    {4.8f, -2.0f, -1.0f}, {8.0f, -2.0f, -1.0f}, {11.0f, -2.0f, -1.0f}, {14.0f, -2.0f, -1.0f},
+    {17.0f, -2.0f, -1.0f}, {20.0f, -2.0f, -1.0f}, {23.0f, -2.0f, -1.0f},
+    // Beside the service ladders, one between each pair of floors.
+    {25.2f, 2.0f, 14.0f}, {25.2f, 5.0f, 14.0f}, {25.2f, 8.0f, 14.0f}, {25.2f, 11.0f, 14.0f},
+    {34.8f, 2.0f, 14.0f}, {34.8f, 5.0f, 14.0f}, {34.8f, 8.0f, 14.0f}, {34.8f, 11.0f, 14.0f},
+};
+
 // The stairs up to the bar's upper floor and to the clock tower: the nodes
 // they join.
 const int STAIRS[][2] = {{5, 9}, {32, 34}};
@@ -182,14 +216,16 @@ bool write_rooms(mm_file_system& files)
 {
     const std::vector<lb_material> materials = {
         {LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr}, {LB_NIGHT_BOARDS, LB_FLAT_NORMAL, nullptr},
-        {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr}, {LB_METAL, LB_FLAT_NORMAL, nullptr}};
+        {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr}, {LB_NIGHT_METAL, LB_FLAT_NORMAL, nullptr}};
     lb_mesh_file mesh;
     for (const auto& s : SLABS) {
         mesh.begin_part(s.part, s.material, LB_GROUP_LIT);
         mesh.add_box(s.min, s.max, 2.0f);
     }
     // The ladders under the two hatches, out of the cellar and into the
-    // sewers, and the service ladders beside the lift's shaft.
+    // sewers, and the service ladders beside the lift's shaft, painted as
+    // dark as the walls: bare metal lit by the lamps beside them would
+    // outshine whoever climbs them.
     const struct {
         float x, y0, y1;
     } ladders[] = {{-72.0f, -2.0f, 0.0f}, {-70.0f, -4.0f, -2.0f}, {-52.0f, -4.0f, 0.0f},
@@ -380,9 +416,17 @@ void lb_build_tnh(mm_context* context, c_scene& scene)
     }
 
     lb_set_night(scene);
-    // The bar's lamps, under the upper floor that keeps the moon off it.
-    for (float x : {-99.0f, -91.0f, -83.0f, -77.0f})
-        lb_add_lamp(context, scene, {x, 2.0f, -1.0f}, {1.0f, 0.8f, 0.55f}, 1.6f);
+    // Each lamp's light stops at the ceiling over it, so that a lamp under
+    // a floor never lights the wall above that floor.
+    for (const tnh_lamp& l : LAMPS) {
+        c_scene_light_omni* lamp = lb_add_lamp(context, scene, {l.x, l.y, LAMP_Z}, LAMP_COLOR, LAMP_INTENSITY);
+        lamp->bounds[3] = l.ceiling;
+        lamp->update_volume();
+    }
+    c_scene_light_omni* landing = lb_add_lamp(context, scene, LANDING_LAMP, LAMP_COLOR, LAMP_INTENSITY);
+    landing->bounds[2] = LANDING_LAMP_LOWEST;
+    landing->bounds[3] = LANDING_LAMP_CEILING;
+    landing->update_volume();
 
     scene.audio.add_ambient(mm_string(LB_TNH_TELEPHONE_LOOP), -82.0f, 3.0f, 0.0f, 4.0f);
     lb_settle_links(scene);

@@ -14,8 +14,8 @@
 // luminance, (L1 + 0.05) / (L2 + 0.05).
 //
 // Along the walkway, at 640 x 360 with each renderer, the current character
-// is set down every few units of each floor link a party walks (its stairs
-// included; ladders, doorways and the cabins of lifts are not floors) and
+// is set down every few units of each link a party walks (its stairs and
+// ladders included; doorways and the cabins of lifts are left out) and
 // must stand out from its surround there too, the camera kept where it
 // follows the character. The level is entered once, at its start, and
 // nothing is stepped between the spots: only the figure and the camera move.
@@ -107,10 +107,14 @@ const excluded_spot WALKWAY_EXCLUDED[] = {
     {4, {50.0f, 0.0f, 0.0f},
      "inside the lift's cabin, which stands across the walkway at the ground floor: the figure is seen against "
      "the cabin's own walls there"},
+    {2, {-17.6f, -5.5f, 0.0f},
+     "on the reservoir's bed, under water from the level's start until the party drains it: the figure is seen "
+     "through the water there, which dims it and what is behind it alike"},
+    {2, {-21.9f, -5.5f, 0.0f}, "on the reservoir's bed, as above"},
 };
 // Chapters whose walkways still have spots to light; their checks are
 // skipped, saying so, until their levels are mended.
-const int32_t WALKWAYS_TO_MEND[] = {1, 2, 3, 5, 6, 7};
+const int32_t WALKWAYS_TO_MEND[] = {5, 6, 7};
 
 struct chapter_levels {
     int32_t level;
@@ -247,10 +251,9 @@ void write_ppm(const std::string& path, const frame& f)
     fclose(file);
 }
 
-// Spots every few units along each floor link, each pair of links once.
-// Ladders, links through a doorway and links into a lift's cabin are left
-// out: a figure there stands in the ladder's rails, the door's leaf or the
-// cabin's walls, not on a floor.
+// Spots every few units along each link, each pair of links once, ladders
+// included. Links through a doorway and links into a lift's cabin are left
+// out: a figure there stands in the door's leaf or the cabin's walls.
 std::vector<mm_vec3> walkway_spots(c_scene& scene)
 {
     std::vector<const c_scene_path_node*> cabins;
@@ -266,8 +269,7 @@ std::vector<mm_vec3> walkway_spots(c_scene& scene)
             const c_scene_path_link* link = node->links[j];
             if (std::less<const c_scene_path_link*>()(link->opposite, link))
                 continue;
-            if (link->kind == C_SCENE_PATH_LINK_LADDER || link->kind == C_SCENE_PATH_LINK_LADDER_TOP || link->door ||
-                in_cabin(node) || in_cabin(link->target))
+            if (link->door || in_cabin(node) || in_cabin(link->target))
                 continue;
             const mm_vec3 from = node->position;
             const mm_vec3 along = link->target->position - from;
@@ -487,6 +489,11 @@ protected:
             bool forward;
         } renderers[] = {{"deferred", deferred.get(), false}, {"forward", forward.get(), true}};
         const std::vector<mm_vec3> spots = walkway_spots(state->scene);
+        // A renderer puts a torch in its holder's hand as it draws the
+        // holder: one frame with everyone first, so that the torches of
+        // those left out below shine from where they stand, not from where
+        // the torches were made.
+        render_scene(deferred.get());
         // The figure alone: whoever else stands near a spot is not what the
         // figure is seen against.
         const std::vector<c_scene_character_object*> everyone = scene_characters();
