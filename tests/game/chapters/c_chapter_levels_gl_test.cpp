@@ -14,8 +14,8 @@
 // luminance, (L1 + 0.05) / (L2 + 0.05).
 //
 // Along the walkway, at 640 x 360 with each renderer, the current character
-// is set down every few units of each floor link a party walks (its stairs
-// included; ladders, doorways and the cabins of lifts are not floors) and
+// is set down every few units of each link a party walks (its stairs and
+// ladders included; doorways and the cabins of lifts are not walkways) and
 // must stand out from its surround there too, the camera kept where it
 // follows the character. The level is entered once, at its start, and
 // nothing is stepped between the spots: only the figure and the camera move.
@@ -110,7 +110,7 @@ const excluded_spot WALKWAY_EXCLUDED[] = {
 };
 // Chapters whose walkways still have spots to light; their checks are
 // skipped, saying so, until their levels are mended.
-const int32_t WALKWAYS_TO_MEND[] = {1, 2, 3, 5, 6, 7};
+const int32_t WALKWAYS_TO_MEND[] = {1, 2, 3};
 
 struct chapter_levels {
     int32_t level;
@@ -247,10 +247,9 @@ void write_ppm(const std::string& path, const frame& f)
     fclose(file);
 }
 
-// Spots every few units along each floor link, each pair of links once.
-// Ladders, links through a doorway and links into a lift's cabin are left
-// out: a figure there stands in the ladder's rails, the door's leaf or the
-// cabin's walls, not on a floor.
+// Spots every few units along each link, ladders included, each pair of
+// links once. Links through a doorway and links into a lift's cabin are
+// left out: a figure there stands in the door's leaf or the cabin's walls.
 std::vector<mm_vec3> walkway_spots(c_scene& scene)
 {
     std::vector<const c_scene_path_node*> cabins;
@@ -266,8 +265,7 @@ std::vector<mm_vec3> walkway_spots(c_scene& scene)
             const c_scene_path_link* link = node->links[j];
             if (std::less<const c_scene_path_link*>()(link->opposite, link))
                 continue;
-            if (link->kind == C_SCENE_PATH_LINK_LADDER || link->kind == C_SCENE_PATH_LINK_LADDER_TOP || link->door ||
-                in_cabin(node) || in_cabin(link->target))
+            if (link->door || in_cabin(node) || in_cabin(link->target))
                 continue;
             const mm_vec3 from = node->position;
             const mm_vec3 along = link->target->position - from;
