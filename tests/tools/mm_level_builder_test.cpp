@@ -145,13 +145,21 @@ TEST(mm_level_builder, both_levels_load_with_the_items_the_builder_places)
 // The cable car's lamp hangs in the open air between the stations: its
 // rectangle holds its whole reach on every side, so its light fades out at
 // the range rather than ending at a straight edge on the wall or in the sky.
+// The car takes the lamp nearest its body, which waits at the track's first
+// point; the level's other lamps hang farther from it.
 TEST(mm_level_builder, the_cable_car_lamp_fades_out_at_its_range_on_every_side)
 {
     mm_run_content run;
     c_scene scene;
     load_quietly(run, scene, "cpl/scene.xml");
-    ASSERT_EQ(1u, count_list(scene.lights.omnis));
-    const c_scene_light_omni* lamp = scene.lights.omnis.head()->payload;
+    mm_transform car;
+    ASSERT_TRUE(scene.positions.find(mm_string("cc01"), car));
+    const c_scene_light_omni* lamp =
+        scene.lights.find_nearest_omni(car.position.x, car.position.y, car.position.z);
+    ASSERT_NE(nullptr, lamp);
+    for (auto* n = scene.lights.omnis.head(); n; n = n->next)
+        if (n->payload != lamp)
+            EXPECT_GT((n->payload->position - car.position).length(), (lamp->position - car.position).length());
     const mm_vec3& at = lamp->position;
     EXPECT_LE(lamp->bounds[0], at.x - lamp->range);
     EXPECT_GE(lamp->bounds[1], at.x + lamp->range);

@@ -39,6 +39,12 @@ const float CAR_X = 0.5f;
 const float TRACK_STEP_X = 3.0f;
 // The grip hangs this far above the body, its wheels about it.
 const float GRIP_RISE = 3.0f;
+// The car's lamp: nearer the car's body than any other lamp, so that the
+// car finds it as its own.
+const mm_vec3 CAR_LAMP_AT = {CAR_X, 2.0f, -0.9f};
+const float CAR_LAMP_RANGE = 4.0f;
+const mm_vec3 CAR_LAMP_COLOR = {1.0f, 0.85f, 0.6f};
+const float CAR_LAMP_INTENSITY = 5.0f;
 
 struct cpl_node {
     const char* name;
@@ -120,6 +126,16 @@ struct cpl_sequence {
 
 namespace {
 
+// The two ladders beside the lift's shaft, and a lamp in front of each at
+// every floor it climbs past: the landings above keep the moon off whoever
+// climbs. More lamps light the ground east of the shaft to the lower
+// station, stopping short of the car, whose own lamp is the one nearest it.
+const float LADDER_X[] = {-44.0f, -36.0f};
+const float LADDER_FLOORS[] = {0.0f, 3.0f, 6.0f, 9.0f};
+const float WALK_LAMP_Z = -1.5f;
+const lb_lamp_run GROUND_LAMP_RUN = {-34.0f, 0.0f, 0.0f, WALK_LAMP_Z};
+const lb_walk_lamps WALK_LAMPS = {3.0f, 1.8f, 4.0f, 6.0f, {1.0f, 0.9f, 0.75f}};
+
 // The lift's landings beside its shaft, east at floors 1 and 3 and west at
 // 2 and 4, drawn and boxed alike.
 const struct {
@@ -136,12 +152,11 @@ const struct {
 // and the two ladders; the sky between the stations stays open.
 bool write_stations(mm_file_system& files)
 {
-    enum { FLOOR, BOARDS, WALL, METAL };
+    enum { FLOOR, BOARDS, WALL };
     const std::vector<lb_material> materials = {
         {LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr},
         {LB_NIGHT_BOARDS, LB_FLAT_NORMAL, nullptr},
         {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr},
-        {LB_METAL, LB_FLAT_NORMAL, nullptr},
     };
     lb_mesh_file mesh;
     mesh.begin_part("ground", FLOOR, LB_GROUP_LIT);
@@ -153,8 +168,10 @@ bool write_stations(mm_file_system& files)
     mesh.begin_part("back_wall", WALL, LB_GROUP_LIT);
     mesh.add_box({-46.0f, -1.0f, 2.0f}, {-2.0f, 16.0f, 2.5f}, 2.0f);
     mesh.add_box({45.0f, UPPER - 1.0f, 2.0f}, {62.0f, UPPER + 7.0f, 2.5f}, 2.0f);
-    mesh.begin_part("ladders", METAL, LB_GROUP_LIT);
-    for (float x : {-44.0f, -36.0f})
+    // Wooden ladders in the boards' dark stain: whoever climbs is seen
+    // against their rails.
+    mesh.begin_part("ladders", BOARDS, LB_GROUP_LIT);
+    for (float x : LADDER_X)
         lb_add_ladder(mesh, x, 0.0f, 12.0f, 0.6f);
     return mesh.write(files, mm_string(MESH_STATIONS), materials);
 }
@@ -181,9 +198,11 @@ bool lb_write_cpl_meshes(mm_file_system& files, uint32_t* count)
     lb_mesh_file wheel;
     wheel.begin_part("wheel", 0, LB_GROUP_LIT);
     wheel.add_box({-0.2f, -0.2f, -0.05f}, {0.2f, 0.2f, 0.05f}, 1.0f);
+    // The car in dark boards, which its own lamp lights: whoever boards is
+    // seen against it.
     const lb_mesh_out out[] = {
         {&cabin, MESH_LIFT_CABIN, LB_METAL},
-        {&car, MESH_CAR, LB_WOOD},
+        {&car, MESH_CAR, LB_NIGHT_BOARDS},
         {&grip, MESH_GRIP, LB_METAL},
         {&wheel, MESH_WHEEL, LB_METAL},
     };
@@ -228,10 +247,14 @@ void lb_build_cpl(mm_context* context, c_scene& scene)
     // The car's lamp hangs in the open, with no wall or floor to stop its
     // light: its rectangle holds the whole reach, so the light fades to
     // nothing at its range and no edge of the rectangle shows on the
-    // station's wall or in the air the car rides through.
+    // station's wall or in the air the car rides through. A warm, small
+    // lamp at the front of the car, under its roof: it lights whoever
+    // boards from the front, not the ground and the sky behind them.
     c_scene_light_omni* lamp = scene.lights.add_omni(context);
-    lamp->position = {CAR_X, 3.0f, 1.0f};
-    lamp->range = 6.0f;
+    lamp->position = CAR_LAMP_AT;
+    lamp->range = CAR_LAMP_RANGE;
+    lamp->color = CAR_LAMP_COLOR;
+    lamp->intensity = CAR_LAMP_INTENSITY;
     lamp->bounds[0] = lamp->position.x - lamp->range;
     lamp->bounds[1] = lamp->position.x + lamp->range;
     lamp->bounds[2] = lamp->position.y - lamp->range;
@@ -239,6 +262,11 @@ void lb_build_cpl(mm_context* context, c_scene& scene)
     lamp->update_volume();
 
     lb_set_night(scene);
+    std::vector<lb_lamp_run> lamp_runs = {GROUND_LAMP_RUN};
+    for (float x : LADDER_X)
+        for (float floor : LADDER_FLOORS)
+            lamp_runs.push_back({x, x, floor, WALK_LAMP_Z});
+    lb_add_walk_lamps(context, scene, lamp_runs.data(), lamp_runs.size(), WALK_LAMPS);
 
     for (const cpl_cast& c : CAST)
         lb_add_stub(scene, c.name, c.type, {c.x, 0.0f, 0.0f}, nullptr);

@@ -28,8 +28,8 @@ const char* const MESH_CART = "props/ftypuzzlemachine.mmm";
 const char* const MESH_CART_WHEEL = "props/ftypuzzlemachinewheel.mmm";
 const char* const MESH_MACHINERY = "props/machinery.mmm";
 const char* const MESH_FAN = "props/fan.mmm";
-// The test level's door and hatch leaves.
-const char* const MESH_DOOR_LEAF = "meshes/tex/door_leaf.mmm";
+// The front door's leaf, and the test level's hatch leaf.
+const char* const MESH_DOOR_LEAF = "meshes/fty/door_leaf.mmm";
 const char* const MESH_HATCH_LEAF = "meshes/tex/hatch_leaf.mmm";
 const char* const ALARM_LOOP = "audio/misc/jh_alarm_lp.wav";
 const char* const FIRE_LOOP = "audio/misc/jh_05_fire_lp.wav";
@@ -73,8 +73,22 @@ const mm_vec3 CART_MIN = {-1.0f, 0.0f, -0.6f};
 const mm_vec3 CART_MAX = {1.0f, 1.0f, 0.6f};
 const float WHEEL_RADIUS = 0.3f;
 const float TOWER_X = 98.0f;
+// The valves' lamps hang well over the head of whoever walks under them.
+const float VALVE_LIGHT_Y = 2.8f;
 
 using node_place = lb_node_place;
+
+// Lamps along every walkway and its spur, none as near the fire alarm as
+// the alarm's own lamp, which the alarm finds as the one nearest to it.
+const float WALK_LAMP_Z = -1.5f;
+const lb_lamp_run WALK_LAMP_RUNS[] = {
+    {-21.0f, -5.0f, GROUND, WALK_LAMP_Z}, {-3.0f, 28.0f, ROOF, WALK_LAMP_Z},    {29.0f, 39.0f, GROUND, WALK_LAMP_Z},
+    {40.0f, 47.0f, TUNNEL, WALK_LAMP_Z},  {47.0f, 111.0f, GROUND, WALK_LAMP_Z}, {-60.5f, -57.5f, GROUND, WALK_LAMP_Z},
+    // Over the spur to the front door, nearer whoever walks there than the
+    // door behind.
+    {52.0f, 52.0f, GROUND, -1.0f},
+};
+const lb_walk_lamps WALK_LAMPS = {3.0f, 1.8f, 4.0f, 6.0f, {1.0f, 0.9f, 0.75f}};
 
 // Each stretch is linked end to end; a name used before joins the stretch to
 // that node.
@@ -197,12 +211,14 @@ const marker_place POSITIONS[] = {
     {"pvalve_4", {90.0f, 1.0f, -1.0f}},
     {"pvalve_5", {92.0f, 1.0f, -1.0f}},
     {"pvalve_6", {94.0f, 1.0f, -1.0f}},
-    {"pvalve_light_1", {84.0f, 2.2f, -1.2f}},
-    {"pvalve_light_2", {86.0f, 2.2f, -1.2f}},
-    {"pvalve_light_3", {88.0f, 2.2f, -1.2f}},
-    {"pvalve_light_4", {90.0f, 2.2f, -1.2f}},
-    {"pvalve_light_5", {92.0f, 2.2f, -1.2f}},
-    {"pvalve_light_6", {94.0f, 2.2f, -1.2f}},
+    // The valves' lamps hang well over the head of whoever walks under
+    // them, so that their glow is not what the figure is seen against.
+    {"pvalve_light_1", {84.0f, VALVE_LIGHT_Y, -1.2f}},
+    {"pvalve_light_2", {86.0f, VALVE_LIGHT_Y, -1.2f}},
+    {"pvalve_light_3", {88.0f, VALVE_LIGHT_Y, -1.2f}},
+    {"pvalve_light_4", {90.0f, VALVE_LIGHT_Y, -1.2f}},
+    {"pvalve_light_5", {92.0f, VALVE_LIGHT_Y, -1.2f}},
+    {"pvalve_light_6", {94.0f, VALVE_LIGHT_Y, -1.2f}},
     {"control_screen", {80.0f, 8.0f, -3.0f}},
     {"tower_escape", {102.0f, GROUND, 0.0f}},
     {"cooling_light_1", {TOWER_X - 2.0f, 5.0f, -2.0f}},
@@ -304,14 +320,14 @@ const sequence_place SEQUENCES[] = {
 
 bool lb_write_fty_meshes(mm_file_system& files, uint32_t* count)
 {
-    enum { FLOOR, METAL, WALL };
+    enum { FLOOR, METAL, WALL, BOARDS };
     lb_mesh_file hall;
     hall.begin_part("floors", FLOOR, LB_GROUP_LIT);
     for (const floor_slab& f : FLOORS)
         hall.add_box(f.min, f.max, 2.0f);
     // Down through the trapdoor into the tunnel, and up out of it into the
     // hall.
-    hall.begin_part("stairs", METAL, LB_GROUP_LIT);
+    hall.begin_part("stairs", BOARDS, LB_GROUP_LIT);
     for (const auto& flight : STAIRS)
         lb_add_stairs(hall, find_place(flight[0]), find_place(flight[1]), 0.8f);
     hall.begin_part("tower", METAL, LB_GROUP_LIT);
@@ -332,10 +348,15 @@ bool lb_write_fty_meshes(mm_file_system& files, uint32_t* count)
     if (!hall.write(files, mm_string(MESH_HALL),
                     {{LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr},
                      {LB_METAL, LB_FLAT_NORMAL, nullptr},
-                     {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr}}))
+                     {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr},
+                     {LB_NIGHT_BOARDS, LB_FLAT_NORMAL, nullptr}}))
         return false;
     ++*count;
 
+    // The test level's door leaf, hung the same way about its axis.
+    lb_mesh_file door;
+    door.begin_part("leaf", 0, LB_GROUP_LIT);
+    door.add_box({-0.55f, 0.0f, -0.5f}, {-0.45f, 2.2f, 0.5f}, 1.0f);
     lb_mesh_file cabin;
     cabin.begin_part("cabin", 0, LB_GROUP_LIT);
     cabin.add_box({-0.9f, -0.1f, -0.9f}, {0.9f, 0.0f, 0.9f}, 1.0f);
@@ -358,10 +379,14 @@ bool lb_write_fty_meshes(mm_file_system& files, uint32_t* count)
     fan.begin_part("fan", 0, LB_GROUP_LIT);
     fan.add_box({-1.5f, -0.15f, -0.05f}, {1.5f, 0.15f, 0.05f}, 1.0f);
     fan.add_box({-0.15f, -1.5f, -0.05f}, {0.15f, 1.5f, 0.05f}, 1.0f);
+    // What stands just behind the walkway, the machinery, the cart and the
+    // front door, in dark paint: whoever walks past is seen against it, and
+    // the crane's lamp shows it.
     const lb_mesh_out out[] = {
         {&cabin, MESH_LIFT_CABIN, LB_METAL},     {&crucible, MESH_CRUCIBLE, LB_METAL},
-        {&cart, MESH_CART, LB_WOOD},             {&wheel, MESH_CART_WHEEL, LB_METAL},
-        {&machinery, MESH_MACHINERY, LB_CRATE}, {&fan, MESH_FAN, LB_METAL},
+        {&cart, MESH_CART, LB_NIGHT_METAL},      {&wheel, MESH_CART_WHEEL, LB_NIGHT_METAL},
+        {&machinery, MESH_MACHINERY, LB_NIGHT_METAL}, {&fan, MESH_FAN, LB_METAL},
+        {&door, MESH_DOOR_LEAF, LB_NIGHT_METAL},
     };
     return lb_write_meshes(files, out, sizeof out / sizeof out[0], count);
 }
@@ -445,6 +470,7 @@ void lb_build_fty(mm_context* context, c_scene& scene)
     // The lamp over the way out at the tower's foot, apart from the named
     // lights so that none of them is taken for it.
     lb_add_lamp(context, scene, {TOWER_X + 4.0f, 2.5f, -1.0f}, {0.9f, 0.9f, 1.0f}, 2.0f);
+    lb_add_walk_lamps(context, scene, WALK_LAMP_RUNS, std::size(WALK_LAMP_RUNS), WALK_LAMPS);
 
     scene.audio.add_ambient(mm_string(ALARM_LOOP), 54.0f, 2.0f, 0.0f, 20.0f);
     scene.audio.add_ambient(mm_string(FIRE_LOOP), TOWER_X, 4.0f, 0.0f, 20.0f);

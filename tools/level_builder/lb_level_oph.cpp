@@ -321,6 +321,18 @@ mm_vec3 slab_max(const slab& s)
     return {s.x1, s.y, 2.0f};
 }
 const float LADDER_X[] = {12.0f, 16.0f};
+// Lamps along every floor, and one halfway up each ladder, where the floor
+// above keeps the moon off whoever climbs.
+const float WALK_LAMP_Z = -1.5f;
+const float LADDER_LAMP_FLOOR = LOW + 1.0f;
+const lb_lamp_run WALK_LAMP_RUNS[] = {
+    {-42.0f, -11.0f, LOW, WALK_LAMP_Z}, {-11.0f, 30.0f, LOW, WALK_LAMP_Z}, {6.0f, 27.0f, MID, WALK_LAMP_Z},
+    {15.5f, 29.0f, TOP, WALK_LAMP_Z},   {29.0f, 43.0f, TOP, WALK_LAMP_Z},
+    {LADDER_X[0], LADDER_X[0], LADDER_LAMP_FLOOR, WALK_LAMP_Z}, {LADDER_X[1], LADDER_X[1], LADDER_LAMP_FLOOR, WALK_LAMP_Z},
+};
+// Four units apart: the floors stand four units apart too, and the forward
+// renderer lights a figure with at most eight of the lamps that reach it.
+const lb_walk_lamps WALK_LAMPS = {4.0f, 1.8f, 4.0f, 6.0f, {1.0f, 0.9f, 0.75f}};
 // The telephone box stands behind the street's walkway at the phone's
 // point, open toward the street, its telephone on the back panel.
 const float PHONE_BOX_X = -35.0f;
@@ -329,10 +341,10 @@ const float PHONE_BOX_X = -35.0f;
 // telephone box.
 bool write_opera(mm_file_system& files)
 {
-    enum { FLOOR, BOARDS_MATERIAL, WALL, METAL, BOX, PHONE };
+    enum { FLOOR, BOARDS_MATERIAL, WALL, BOX, PHONE };
     const std::vector<lb_material> materials = {
         {LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr}, {LB_NIGHT_BOARDS, LB_FLAT_NORMAL, nullptr},
-        {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr},  {LB_METAL, LB_FLAT_NORMAL, nullptr},
+        {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr},
         {LB_PHONE_BOX, LB_FLAT_NORMAL, nullptr},   {LB_TELEPHONE, LB_FLAT_NORMAL, nullptr},
     };
     lb_mesh_file mesh;
@@ -357,7 +369,9 @@ bool write_opera(mm_file_system& files)
     // The stage house rises behind the roof, so that whoever stands there
     // is seen against its wall rather than the sky.
     mesh.add_box({30.0f, -1.0f, 2.0f}, {44.0f, 13.0f, 2.5f}, 2.0f);
-    mesh.begin_part("ladders", METAL, LB_GROUP_LIT);
+    // Wooden ladders in the boards' dark stain: whoever climbs is seen
+    // against their rails.
+    mesh.begin_part("ladders", BOARDS_MATERIAL, LB_GROUP_LIT);
     for (float x : LADDER_X)
         lb_add_ladder(mesh, x, LOW, MID, 0.6f);
     mesh.begin_part("phone_box", BOX, LB_GROUP_LIT);
@@ -389,10 +403,12 @@ bool lb_write_oph_meshes(mm_file_system& files, uint32_t* count)
     lb_mesh_file sandbag;
     sandbag.begin_part("sandbag", 0, LB_GROUP_LIT);
     sandbag.add_box({-0.25f, 0.0f, -0.2f}, {0.25f, 0.4f, 0.2f}, 1.0f);
+    // The platforms and the sandbags in the stage's dark boards: whoever
+    // stands on a platform or beside a sandbag is seen against them.
     const lb_mesh_out out[] = {
-        {&platform, MESH_PLATFORM, LB_WOOD},
+        {&platform, MESH_PLATFORM, LB_NIGHT_BOARDS},
         {&wheel, MESH_WHEEL, LB_METAL},
-        {&sandbag, MESH_SANDBAG, LB_CONCRETE},
+        {&sandbag, MESH_SANDBAG, LB_NIGHT_BOARDS},
     };
     return lb_write_meshes(files, out, sizeof out / sizeof out[0], count);
 }
@@ -443,6 +459,7 @@ void lb_build_oph(mm_context* context, c_scene& scene)
     lamp->intensity = 1.5f;
     lamp->volume = false;
     lamp->update_volume();
+    lb_add_walk_lamps(context, scene, WALK_LAMP_RUNS, std::size(WALK_LAMP_RUNS), WALK_LAMPS);
 
     for (const marker_place& m : OPH_MARKERS)
         scene.positions.add_marker(mm_string(m.name), m.x, m.path_y + MARKER_RISE, 0.0f);

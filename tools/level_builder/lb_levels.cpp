@@ -281,6 +281,28 @@ c_scene_light_omni* lb_add_lamp(mm_context* context, c_scene& scene, const mm_ve
     return omni;
 }
 
+void lb_add_walk_lamps(mm_context* context, c_scene& scene, const lb_lamp_run* runs, size_t count,
+                       const lb_walk_lamps& lamps)
+{
+    // Just over the floor: the floor's own top lies outside the rectangle.
+    const float floor_clearance = 0.05f;
+    for (size_t r = 0; r < count; ++r) {
+        const lb_lamp_run& run = runs[r];
+        const int lamp_count = std::max(1, int(std::lround((run.x1 - run.x0) / lamps.spacing)));
+        const float step = (run.x1 - run.x0) / float(lamp_count);
+        for (int i = 0; i < lamp_count; ++i) {
+            const mm_vec3 at = {run.x0 + step * (float(i) + 0.5f), run.floor_y + lamps.rise, run.z};
+            c_scene_light_omni* lamp = lb_add_lamp(context, scene, at, lamps.color, lamps.intensity);
+            lamp->range = lamps.range;
+            lamp->bounds[0] = at.x - lamps.range;
+            lamp->bounds[1] = at.x + lamps.range;
+            lamp->bounds[2] = run.floor_y + floor_clearance;
+            lamp->bounds[3] = at.y + lamps.range;
+            lamp->update_volume();
+        }
+    }
+}
+
 bool lb_save_level(mm_context* context, c_scene& scene, const char* path)
 {
     const mm_string name(path);

@@ -75,6 +75,21 @@ void lb_set_night(c_scene& scene);
 // A point light without a visible volume, reaching 6 units every way.
 c_scene_light_omni* lb_add_lamp(mm_context* context, c_scene& scene, const mm_vec3& position, const mm_vec3& color,
                                 float intensity);
+// Lamps hung in front of a walkway, a little over head height, one every
+// spacing units from x0 to x1 (one in the middle of a shorter run): each
+// lights whoever walks under it and reaches too short a way to light the
+// wall behind the walkway. Its rectangle starts just over the floor at
+// floor_y, which it leaves as the night lights it, so that the floor around
+// a figure's feet stays darker than the lit figure.
+struct lb_lamp_run {
+    float x0, x1, floor_y, z;
+};
+struct lb_walk_lamps {
+    float spacing, rise, range, intensity;
+    mm_vec3 color;
+};
+void lb_add_walk_lamps(mm_context* context, c_scene& scene, const lb_lamp_run* runs, size_t count,
+                       const lb_walk_lamps& lamps);
 // c_scene::save into the content folder; false, with a printed line, when
 // nothing was written.
 bool lb_save_level(mm_context* context, c_scene& scene, const char* path);

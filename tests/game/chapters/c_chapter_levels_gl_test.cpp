@@ -112,9 +112,6 @@ const excluded_spot WALKWAY_EXCLUDED[] = {
      "through the water there, which dims it and what is behind it alike"},
     {2, {-21.9f, -5.5f, 0.0f}, "on the reservoir's bed, as above"},
 };
-// Chapters whose walkways still have spots to light; their checks are
-// skipped, saying so, until their levels are mended.
-const int32_t WALKWAYS_TO_MEND[] = {5, 6, 7};
 
 struct chapter_levels {
     int32_t level;
@@ -563,8 +560,6 @@ TEST_P(c_chapter_levels, the_current_character_stands_out_all_along_the_walkway)
 {
     if (!window)
         GTEST_SKIP() << "no display";
-    if (std::count(std::begin(WALKWAYS_TO_MEND), std::end(WALKWAYS_TO_MEND), GetParam()->level))
-        GTEST_SKIP() << "chapter " << GetParam()->level << "'s walkway still has spots to light";
     check_walkway(*GetParam());
 }
 
