@@ -20,7 +20,7 @@ const float FREE_APART = rule::FREE_APART;
 const float SPOT_STEP = rule::SPOT_STEP;
 const float SPOT_REACH = rule::SPOT_REACH;
 const float NODE_REACH = rule::NODE_REACH;
-const float FLOOR_SPAN = rule::FLOOR_SPAN;
+const float FLOOR_SPAN = c_scene_carrying_floor::FLOOR_SPAN;
 const float LEAF_HALF_WIDTH = rule::LEAF_HALF_WIDTH;
 const float STILL_SPEED = rule::STILL_SPEED;
 const float COAST_REACH = rule::COAST_REACH;
@@ -149,13 +149,13 @@ bool free_spot(c_scene& scene, const c_scene_character_object* self, const mm_ve
            !bound_for(scene, self, point);
 }
 
-// Whether point lies on a carrying floor, at a platform's drawn edge or
-// within margin of either.
+// Whether point lies on a carrying floor as everyone else's free spots
+// keep clear of it, or within margin of one.
 bool on_carrying_floor(c_scene& scene, const mm_array<c_scene_platform>& platforms, const mm_vec3& point,
                        float margin)
 {
     c_scene_carrying_floor floor;
-    return c_scene_carrying_floor::at(scene, platforms, point, &floor, c_scene_carrying_floor::PLATFORM_EDGE, margin);
+    return c_scene_carrying_floor::at(scene, platforms, point, &floor, C_SCENE_CARRYING_FLOOR_KEEP_CLEAR, margin);
 }
 
 // Whether self may be walked from one point to another nobody ordered:
@@ -340,8 +340,8 @@ mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, con
     // perspective, the click may fall past the floor's end), is a click
     // onto it.
     c_scene_carrying_floor floor;
-    if (c_scene_carrying_floor::at(scene, m_platforms, point, &floor, c_scene_carrying_floor::PLATFORM_EDGE) ||
-        (holder && c_scene_carrying_floor::at(scene, m_platforms, holder->position, &floor, 0.0f))) {
+    if (c_scene_carrying_floor::at(scene, m_platforms, point, &floor, C_SCENE_CARRYING_FLOOR_CLICK) ||
+        (holder && c_scene_carrying_floor::at(scene, m_platforms, holder->position, &floor, C_SCENE_CARRYING_FLOOR_RIDER))) {
         mm_vec3 place;
         if (free_place(scene, floor, walker, point, &place))
             return floor.platform ? floor.short_of_slide(walker, place) : place;
@@ -378,7 +378,7 @@ bool c_party_standing::step_aside(c_scene_character_object* member, const mm_vec
     // A rider never gives way off his cabin or platform: a free place of
     // it, or none.
     c_scene_carrying_floor floor;
-    if (c_scene_carrying_floor::at(scene, m_platforms, at, &floor, 0.0f))
+    if (c_scene_carrying_floor::at(scene, m_platforms, at, &floor, C_SCENE_CARRYING_FLOOR_RIDER))
         return floor.offer_places(at, [&](const mm_vec3& spot) { return free_spot(scene, member, spot) && go(spot); });
     // Nothing the search reads changed since it last found no free spot:
     // none, until what it cannot read (a leaf, cargo or a cabin in a

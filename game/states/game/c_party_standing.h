@@ -5,7 +5,8 @@
 // The rule, in a few lines:
 // - Two figures stand inside one another when their bodies meet: closer
 //   than MIN_APART in x, within FIGURE_HEIGHT in height (on one floor, or
-//   one above the other on a ladder or stairs) and FLOOR_SPAN in depth.
+//   one above the other on a ladder or stairs) and a floor's span in depth
+//   (c_scene_carrying_floor::FLOOR_SPAN).
 // - A spot is free at least FREE_APART from where every other stopped
 //   figure comes to rest (a braking figure where its braking ends) and from
 //   every walk's goal but a guard's, and outside every closed door's leaf
@@ -54,7 +55,6 @@ public:
     static constexpr float SPOT_STEP = 0.05f;
     static constexpr float SPOT_REACH = 2.5f;
     static constexpr float NODE_REACH = 1.0f;
-    static constexpr float FLOOR_SPAN = 1.0f;
     static constexpr float LEAF_HALF_WIDTH = 0.35f;
     // Slower than this, a figure is at rest.
     static constexpr float STILL_SPEED = 0.001f;
