@@ -214,7 +214,8 @@ bool c_application_state_game::drawn_cabin_floor(const mm_segment& ray, mm_vec3*
             mm_vec3 hit;
             if (!ray.intersect_plane(facing_camera, hit))
                 continue;
-            if (hit.x < std::fmin(a, b) - c_scene_carrying_floor::CABIN_WALL || hit.x > std::fmax(a, b) + c_scene_carrying_floor::CABIN_WALL || hit.y < middle.y ||
+            const float wall = c_scene_carrying_floor::past_ends(C_SCENE_CARRYING_FLOOR_CLICK, true);
+            if (hit.x < std::fmin(a, b) - wall || hit.x > std::fmax(a, b) + wall || hit.y < middle.y ||
                 hit.y > middle.y + c_scene_carrying_floor::CABIN_ROOF)
                 continue;
             if (nearer_along(ray, hit, &found, &nearest))

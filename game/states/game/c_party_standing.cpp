@@ -298,16 +298,38 @@ mm_vec3 beside_full_floor(c_scene& scene, const mm_array<c_scene_platform>& plat
                : walker->position;
 }
 
-// The free place of floor nearest point, or false when all are taken.
+// Where a walk ordered onto floor ends: at its free place nearest point
+// (on a platform, short of it by the walker's slide) from which the
+// walker comes to rest free and on the floor; false when none is.
 bool free_place(c_scene& scene, const mm_array<c_scene_platform>& platforms, const c_scene_carrying_floor& floor,
-                const c_scene_character_object* self, const mm_vec3& point, mm_vec3* place)
+                const c_scene_character_object* walker, const mm_vec3& point, mm_vec3* goal)
 {
     c_party_standing_walk walk;
     walk.floor = &floor;
-    return floor.offer_places(point, [&](const mm_vec3& at) {
-        if (refusal_at(scene, platforms, self, at, walk) != C_PARTY_STANDING_FREE)
+    auto rests_free = [&](const mm_vec3& at) {
+        return refusal_at(scene, platforms, walker, floor.rest_after(walker, at), walk) == C_PARTY_STANDING_FREE;
+    };
+    return floor.offer_places(point, [&](const mm_vec3& place) {
+        if (refusal_at(scene, platforms, walker, place, walk) != C_PARTY_STANDING_FREE)
             return false;
-        *place = at;
+        if (!floor.platform) {
+            // A cabin's place is walked to itself. His slide past it over
+            // the cabin's nodes may end anywhere short of where it would on
+            // the level: every spot of it is free, or the place is not his.
+            const mm_vec3 rest = floor.rest_after(walker, place);
+            const float length = std::fabs(rest.x - place.x);
+            for (float along = 0.0f; along < length + SPOT_STEP; along += SPOT_STEP) {
+                const mm_vec3 at = place + (rest - place) * (length > 0.0f ? std::fmin(along / length, 1.0f) : 0.0f);
+                if (refusal_at(scene, platforms, walker, at, walk) != C_PARTY_STANDING_FREE)
+                    return false;
+            }
+            *goal = place;
+            return true;
+        }
+        const mm_vec3 aim = floor.short_of_slide(walker, place);
+        if (!rests_free(aim))
+            return false;
+        *goal = aim;
         return true;
     });
 }
@@ -350,9 +372,9 @@ mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, con
     c_scene_carrying_floor floor;
     if (c_scene_carrying_floor::at(scene, m_platforms, point, &floor, C_SCENE_CARRYING_FLOOR_CLICK) ||
         (holder && c_scene_carrying_floor::at(scene, m_platforms, holder->position, &floor, C_SCENE_CARRYING_FLOOR_RIDER))) {
-        mm_vec3 place;
-        if (free_place(scene, m_platforms, floor, walker, point, &place))
-            return floor.platform ? floor.short_of_slide(walker, place) : place;
+        mm_vec3 goal;
+        if (free_place(scene, m_platforms, floor, walker, point, &goal))
+            return goal;
         // A floor that cannot hold him: he stops beside it, and says so.
         if (no_room)
             *no_room = true;

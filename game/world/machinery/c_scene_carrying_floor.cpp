@@ -23,23 +23,21 @@ c_scene_carrying_floor c_scene_carrying_floor::of_platform(const c_scene_platfor
 float c_scene_carrying_floor::past_ends(c_scene_carrying_floor_extent extent, bool cabin)
 {
     switch (extent) {
-    case C_SCENE_CARRYING_FLOOR_RIDER: return cabin ? CABIN_EDGE : 0.0f;
-    case C_SCENE_CARRYING_FLOOR_CLICK: return cabin ? CABIN_EDGE : PLATFORM_EDGE;
-    case C_SCENE_CARRYING_FLOOR_KEEP_CLEAR: return cabin ? CABIN_EDGE : PLATFORM_EDGE;
+    case C_SCENE_CARRYING_FLOOR_RIDER: return cabin ? CABIN_WALL : 0.0f;
+    case C_SCENE_CARRYING_FLOOR_CLICK: return cabin ? CABIN_WALL : PLATFORM_EDGE;
+    case C_SCENE_CARRYING_FLOOR_KEEP_CLEAR: return cabin ? CABIN_KEEP_CLEAR : PLATFORM_EDGE;
     }
     return 0.0f;
 }
 
 float c_scene_carrying_floor::low_x(c_scene_carrying_floor_extent extent) const
 {
-    const c_scene_path_node* last = platform ? places[1] : places[2];
-    return std::fmin(places[0]->position.x, last->position.x) - past_ends(extent, !platform);
+    return std::fmin(places[0]->position.x, last_end()->position.x) - past_ends(extent, !platform);
 }
 
 float c_scene_carrying_floor::high_x(c_scene_carrying_floor_extent extent) const
 {
-    const c_scene_path_node* last = platform ? places[1] : places[2];
-    return std::fmax(places[0]->position.x, last->position.x) + past_ends(extent, !platform);
+    return std::fmax(places[0]->position.x, last_end()->position.x) + past_ends(extent, !platform);
 }
 
 bool c_scene_carrying_floor::holds(const mm_vec3& point, c_scene_carrying_floor_extent extent, float margin) const
@@ -76,14 +74,10 @@ bool c_scene_carrying_floor::at(const c_scene& scene, const mm_array<c_scene_pla
     return false;
 }
 
-mm_vec3 c_scene_carrying_floor::short_of_slide(const c_scene_character_object* walker, const mm_vec3& spot) const
+float c_scene_carrying_floor::way_onto(const c_scene_character_object* walker, const mm_vec3& spot) const
 {
-    const mm_vec3 a = platform->end_1->position;
-    const mm_vec3 b = platform->end_2->position;
-    if (a.x == b.x)
-        return spot;
     // He comes onto the spot along the last link of his route (a climb to
-    // the platform's far end comes back along it), and slides on that way.
+    // the floor's far end comes back along it), and slides on that way.
     mm_vec3 way = spot - walker->position;
     mm_array<c_scene_path_link*> route;
     float stop_fraction = 0.0f;
@@ -91,10 +85,30 @@ mm_vec3 c_scene_carrying_floor::short_of_slide(const c_scene_character_object* w
     mm_vec3 reached = spot;
     if (walker->walker.find_route(spot, &route, &stop_fraction, &turn, &reached) && route.count() > 0)
         way = route[0]->direction;
-    const float sign = way.x < 0.0f ? -1.0f : 1.0f;
+    return way.x < 0.0f ? -1.0f : 1.0f;
+}
+
+mm_vec3 c_scene_carrying_floor::short_of_slide(const c_scene_character_object* walker, const mm_vec3& spot) const
+{
+    const mm_vec3 a = places[0]->position;
+    const mm_vec3 b = last_end()->position;
+    if (a.x == b.x)
+        return spot;
+    const float sign = way_onto(walker, spot);
     const float slide = walker->slide_past((spot - walker->position).length(), walker->run_selected);
     const float low = std::fmin(a.x, b.x) + PLATFORM_AIM_INSIDE;
     const float high = std::fmax(a.x, b.x) - PLATFORM_AIM_INSIDE;
     const float x = std::fmax(low, std::fmin(high, spot.x - sign * slide));
+    return a + (b - a) * ((x - a.x) / (b.x - a.x));
+}
+
+mm_vec3 c_scene_carrying_floor::rest_after(const c_scene_character_object* walker, const mm_vec3& goal) const
+{
+    const mm_vec3 a = places[0]->position;
+    const mm_vec3 b = last_end()->position;
+    if (a.x == b.x)
+        return goal;
+    const float slide = walker->slide_past((goal - walker->position).length(), walker->run_selected);
+    const float x = goal.x + way_onto(walker, goal) * slide;
     return a + (b - a) * ((x - a.x) / (b.x - a.x));
 }

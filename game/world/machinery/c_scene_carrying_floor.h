@@ -54,15 +54,16 @@ struct c_scene_carrying_floor {
     // A point within this of a floor's height and depth stands on it (and
     // two figures within it of one another's depth stand on one floor).
     static constexpr float FLOOR_SPAN = 1.0f;
-    // A lift cabin's floor reaches this far past its side nodes (to its
-    // walls).
-    static constexpr float CABIN_EDGE = 0.25f;
     // The cabin as drawn: its front and back 0.9 either side of its nodes'
     // depth, its side walls 0.15 past its side nodes, its roof 2.3 above
-    // its floor.
+    // its floor. Its floor reaches from wall to wall: a figure outside them
+    // does not ride it.
     static constexpr float CABIN_HALF_DEPTH = 0.9f;
     static constexpr float CABIN_WALL = 0.15f;
     static constexpr float CABIN_ROOF = 2.3f;
+    // Everyone else's spots keep this far past a cabin's side nodes, clear
+    // of its walls.
+    static constexpr float CABIN_KEEP_CLEAR = 0.25f;
     // A rider stands at least this far inside a platform's end nodes: his
     // figure wholly on its floor.
     static constexpr float PLATFORM_FOOTING = 0.35f;
@@ -107,13 +108,23 @@ struct c_scene_carrying_floor {
     template <typename Take>
     bool offer_places(const mm_vec3& point, Take take) const;
 
-    // Where a walk to spot on this platform ends, so that the walker's
+    // Where a walk to spot on this floor ends, so that the walker's
     // braking (from the speed he will have reached, along the way his route
-    // comes onto the spot) brings him to a stop there.
+    // comes onto the spot) brings him to a stop there, though never closer
+    // than PLATFORM_AIM_INSIDE to its ends.
     mm_vec3 short_of_slide(const c_scene_character_object* walker, const mm_vec3& spot) const;
+    // Where a walk to goal on this floor brings the walker to rest, his
+    // braking's slide past it (at most: a slide over a node may end short).
+    mm_vec3 rest_after(const c_scene_character_object* walker, const mm_vec3& goal) const;
 
     const c_scene_path_node* places[3];
     const c_scene_platform* platform; // null for a cabin
+
+private:
+    // The end places: a platform's end nodes, a cabin's side nodes.
+    const c_scene_path_node* last_end() const { return platform ? places[1] : places[2]; }
+    // Which way in x the walker's route comes onto spot: -1 or 1.
+    float way_onto(const c_scene_character_object* walker, const mm_vec3& spot) const;
 };
 
 template <typename Take>
