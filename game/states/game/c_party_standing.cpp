@@ -278,24 +278,61 @@ private:
     uint64_t m_hash = FNV_OFFSET;
 };
 
-// Where a walk ordered onto a full carrying floor ends: from its place
-// nearest the walker, his way first, the nearest free spot off it, clear of
-// it by as far as he slides braking; else where he stands.
+// Where a walk ordered onto a full carrying floor ends: the free spot
+// off it nearest its end on the walker's side, on that side, clear of it
+// by as far as he slides braking; else where he stands. The search starts
+// from the network beside that end, not along the floor's own links,
+// which may join the walkway on its other side only.
 mm_vec3 beside_full_floor(c_scene& scene, const mm_array<c_scene_platform>& platforms,
                           const c_scene_character_object* walker, const c_scene_carrying_floor& floor)
 {
-    const c_scene_path_node* near = nullptr;
-    for (const c_scene_path_node* place : floor.places)
-        if (place && (!near || std::fabs(place->position.x - walker->position.x) <
-                                   std::fabs(near->position.x - walker->position.x)))
-            near = place;
-    const network_point at = {near, nullptr, 0.0f};
-    const float slide = walker->slide_past((near->position - walker->position).length(), walker->run_selected);
-    mm_vec3 spot;
-    return free_spot_this_side(scene, platforms, walker, at, near->position, walker->position - near->position, &spot,
-                               slide)
-               ? spot
-               : walker->position;
+    const float low = floor.low_x(C_SCENE_CARRYING_FLOOR_KEEP_CLEAR);
+    const float high = floor.high_x(C_SCENE_CARRYING_FLOOR_KEEP_CLEAR);
+    const float side = walker->position.x < 0.5f * (low + high) ? -1.0f : 1.0f;
+    const mm_vec3 end = floor.places[0]->position;
+    mm_vec3 beside = {side < 0.0f ? low : high, end.y, end.z};
+    const float slide = walker->slide_past((beside - walker->position).length(), walker->run_selected);
+    beside.x += side * (slide + SPOT_STEP);
+    // The network point nearest beside that is off the floor.
+    c_scene_path_link* link = nullptr;
+    float fraction = 0.0f;
+    mm_vec3 start = beside;
+    float nearest = 0.0f;
+    for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i) {
+        const mm_vec3& a = scene.paths.nodes[i]->position;
+        for (uint32_t j = 0; j < scene.paths.nodes[i]->links.count(); ++j) {
+            c_scene_path_link* l = scene.paths.nodes[i]->links[j];
+            const mm_vec3 span = l->target->position - a;
+            const float length_sq = mm_vec3_dot(span, span);
+            const float t = length_sq > 0.0f ? std::fmax(0.0f, std::fmin(1.0f, mm_vec3_dot(beside - a, span) / length_sq))
+                                             : 0.0f;
+            const mm_vec3 point = a + span * t;
+            const mm_vec3 off = point - beside;
+            const float d = mm_vec3_dot(off, off);
+            if ((link && d >= nearest) || floor.holds(point, C_SCENE_CARRYING_FLOOR_KEEP_CLEAR, slide))
+                continue;
+            link = l;
+            fraction = t;
+            start = point;
+            nearest = d;
+        }
+    }
+    if (!link)
+        return walker->position;
+    const network_point at = {link->opposite->target, link, fraction};
+    c_party_standing_walk walk;
+    walk.from = &start;
+    walk.clear_by = slide;
+    mm_vec3 spot = walker->position;
+    c_scene_path_reach::take_along(at, walker->position - start, SPOT_REACH, SPOT_STEP, false, true,
+                                   [&](const mm_vec3& candidate) {
+                                       if ((candidate.x - beside.x) * side < -SPOT_STEP ||
+                                           refusal_at(scene, platforms, walker, candidate, walk) != C_PARTY_STANDING_FREE)
+                                           return false;
+                                       spot = candidate;
+                                       return true;
+                                   });
+    return spot;
 }
 
 // Where a walk ordered onto floor ends: at its free place nearest point

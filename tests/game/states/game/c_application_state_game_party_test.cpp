@@ -300,11 +300,14 @@ TEST_F(c_application_state_game_party_standing, a_member_stuck_in_a_guards_sight
     mm_transform at;
     at.position = {17.0f, 1.5f, 0.0f};
     game.scene.physics.add_box(0.0f, {0.2f, 2.0f, 1.0f}, at);
-    int asked = 1;
-    for (; asked <= c_party_standing::SEARCH_AGAIN_STEPS + 1 && !lirenne->moving; ++asked)
+    // The stored search is kept for SEARCH_AGAIN_STEPS steps, and made
+    // again on the next.
+    for (int asked = 1; asked <= c_party_standing::SEARCH_AGAIN_STEPS; ++asked) {
         game.keep_party_apart();
-    ASSERT_TRUE(lirenne->moving) << "still stuck after " << asked << " steps";
-    EXPECT_GT(asked, 2) << "the stored search is kept a while";
+        ASSERT_FALSE(lirenne->moving) << "searched again at step " << asked << ": " << walk_of(lirenne);
+    }
+    game.keep_party_apart();
+    ASSERT_TRUE(lirenne->moving) << "still stuck after " << c_party_standing::SEARCH_AGAIN_STEPS + 1 << " steps";
     EXPECT_NEAR(14.55f, lirenne->action_target.x, 0.02f);
 }
 
@@ -538,18 +541,35 @@ TEST_F(c_application_state_game_party_standing, a_platform_with_riders_is_boarde
     brask->run_selected = false;
     brask->cancel_action();
 
-    stand_at(tobel, 31.0f);
-    stand_at(lirenne, 31.7f);
-    stand_at(guard, 32.4f);
-    stand_at(brask, 24.0f);
-    brask->cancel_action();
-    brask->overhead_element->status.timer = 0;
-    click_on(31.7f);
-    ASSERT_TRUE(brask->moving);
-    EXPECT_GE(brask->action_target.x, 30.0f) << "beside the cabin";
-    EXPECT_LT(brask->action_target.x, 30.75f) << "beside the cabin";
-    EXPECT_GT(brask->overhead_element->status.timer, 0) << "a word when there is no room";
-    brask->cancel_action();
+    // Full, it is met from either side beside it on the walker's own
+    // side: the cabin joins the walkway only on the west, and the walkway
+    // east of it comes round behind it from x 30.
+    c_scene_path_node* behind = game.scene.paths.add_node(32.2f, 0.0f, 1.5f);
+    c_scene_path_node* east = game.scene.paths.add_node(34.0f, 0.0f, 0.0f);
+    link(game.scene.paths.nodes[NODES - 1], behind);
+    link(behind, east);
+    link(east, game.scene.paths.add_node(36.0f, 0.0f, 0.0f));
+    const struct {
+        float from_x;
+        float low;
+        float high;
+    } full[] = {{24.0f, 30.0f, 30.75f}, {36.0f, 32.65f, 34.0f}};
+    for (const auto& c : full) {
+        SCOPED_TRACE("a full cabin clicked from " + std::to_string(c.from_x));
+        stand_at(tobel, 31.0f);
+        stand_at(lirenne, 31.7f);
+        stand_at(guard, 32.4f);
+        stand_at(brask, c.from_x);
+        brask->cancel_action();
+        brask->overhead_element->status.timer = 0;
+        game.camera.position.x = brask->position.x;
+        click_on(31.7f);
+        ASSERT_TRUE(brask->moving);
+        EXPECT_GE(brask->action_target.x, c.low) << "beside the cabin";
+        EXPECT_LT(brask->action_target.x, c.high) << "beside the cabin";
+        EXPECT_GT(brask->overhead_element->status.timer, 0) << "a word when there is no room";
+        brask->cancel_action();
+    }
     game.scene.machinery.lifts.delete_all();
 
     stand_at(brask, 4.0f);
