@@ -28,6 +28,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -380,16 +381,29 @@ TEST_F(c_chapter_standing_test, nobody_walks_or_stops_inside_a_prop_on_the_walkw
          },
          {27.5f, 26.0f, 27.7f}},
     };
+    // Where the entry put each member, for the rows that share it.
+    std::vector<std::pair<c_scene_character_object*, mm_vec3>> entered;
     for (size_t r = 0; r < std::size(rows); ++r) {
         const auto& row = rows[r];
         SCOPED_TRACE("chapter " + std::to_string(row.level) + ", " + row.member);
         // Rows at one checkpoint share its entry: each walks his own member
-        // to his own prop.
+        // to his own prop, the members the rows before walked put back
+        // where the entry left them, so no row starts where another ended.
         if (r == 0 || rows[r - 1].level != row.level || rows[r - 1].checkpoint != row.checkpoint) {
             if (state)
                 leave();
             enter_at(make_chapter(row.level), row.level, row.checkpoint);
             tick(INPUT_TICKS);
+            entered.clear();
+            for (auto* n = state->party.head(); n; n = n->next)
+                entered.push_back({n->payload, n->payload->position});
+        } else {
+            for (const auto& member : entered) {
+                member.first->cancel_action();
+                member.first->speed = 0.0f;
+                state->place_character(member.first, member.second);
+            }
+            tick();
         }
         const prop_box prop = row.prop(state.get());
         ASSERT_TRUE(select(row.member));

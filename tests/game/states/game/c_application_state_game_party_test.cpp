@@ -68,6 +68,80 @@ protected:
     }
 };
 
+// Whether Brask may stand at a spot, and why not, on a walk's terms, in one
+// small level: Lirenne at rest at x 0, Tobel walking to 6, a shut door at
+// 9 and an open one at 11, the guard at 20 looking west (6 ahead), a
+// platform from 24 to 26 and a lift cabin with its side nodes at 31 and
+// 32.4 (its walls 0.15 past them).
+TEST_F(c_application_state_game_party_standing, a_spot_is_refused_for_the_first_reason_that_holds)
+{
+    open_door_at(9.0f);
+    game.scene.doors.doors[0]->is_open = false;
+    open_door_at(11.0f);
+    stand_at(lirenne, 0.0f);
+    tobel->walk_to({6.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(tobel->moving);
+    stand_at(guard, 20.0f);
+    guard->walker.facing = false;
+    *game.platforms.add() = {game.scene.paths.nodes[12], game.scene.paths.nodes[13], 1.0f, 0.2f};
+    c_scene_path_node* before = game.scene.paths.nodes[NODES - 1];
+    c_scene_path_node* cabin_nodes[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        cabin_nodes[i] = game.scene.paths.add_node(31.0f + 0.7f * float(i), 0.0f, 0.0f);
+        link(before, cabin_nodes[i]);
+        before = cabin_nodes[i];
+    }
+    c_scene_lift* lift = game.scene.machinery.add_lift();
+    lift->cabin_node_a = cabin_nodes[0];
+    lift->reference_node = cabin_nodes[1];
+    lift->cabin_node_b = cabin_nodes[2];
+    const c_scene_carrying_floor platform = c_scene_carrying_floor::of_platform(&game.platforms[0]);
+    const c_scene_carrying_floor cabin = c_scene_carrying_floor::of_cabin(lift);
+
+    const mm_vec3 west_of_door = {10.0f, 0.0f, 0.0f};
+    const mm_vec3 east_of_door = {12.5f, 0.0f, 0.0f};
+    struct stand_case {
+        const char* name;
+        float x;
+        const mm_vec3* from;
+        const c_scene_carrying_floor* floor;
+        float clear_by;
+        bool mind_guards;
+        c_party_standing_refusal refusal;
+    };
+    const stand_case cases[] = {
+        {"a free spot", 12.5f, nullptr, nullptr, 0.0f, true, C_PARTY_STANDING_FREE},
+        {"a step from where Lirenne rests", 0.5f, nullptr, nullptr, 0.0f, false, C_PARTY_STANDING_INSIDE_SOMEONE},
+        {"where Tobel walks to", 6.3f, nullptr, nullptr, 0.0f, false, C_PARTY_STANDING_INSIDE_SOMEONE},
+        {"in the shut door's leaf", 9.2f, nullptr, nullptr, 0.0f, false, C_PARTY_STANDING_IN_LEAF},
+        {"past the open door", 12.0f, &west_of_door, nullptr, 0.0f, false, C_PARTY_STANDING_PAST_DOOR},
+        {"on this side of it", 12.0f, &east_of_door, nullptr, 0.0f, false, C_PARTY_STANDING_FREE},
+        {"in the guard's sight", 16.0f, nullptr, nullptr, 0.0f, true, C_PARTY_STANDING_IN_GUARD_SIGHT},
+        {"there, guards not minded", 16.0f, nullptr, nullptr, 0.0f, false, C_PARTY_STANDING_FREE},
+        {"on the platform", 25.0f, nullptr, nullptr, 0.0f, false, C_PARTY_STANDING_ON_CARRYING_FLOOR},
+        {"just past its drawn end", 26.25f, nullptr, nullptr, 0.0f, false, C_PARTY_STANDING_ON_CARRYING_FLOOR},
+        {"clear of it, though not by a slide", 26.5f, nullptr, nullptr, 0.3f, false,
+         C_PARTY_STANDING_ON_CARRYING_FLOOR},
+        {"clear of it", 26.5f, nullptr, nullptr, 0.0f, false, C_PARTY_STANDING_FREE},
+        {"in the cabin", 31.7f, nullptr, nullptr, 0.0f, false, C_PARTY_STANDING_ON_CARRYING_FLOOR},
+        {"on the platform he rides", 25.0f, nullptr, &platform, 0.0f, false, C_PARTY_STANDING_FREE},
+        {"off it", 23.5f, nullptr, &platform, 0.0f, false, C_PARTY_STANDING_OFF_HIS_FLOOR},
+        {"past its end", 26.2f, nullptr, &platform, 0.0f, false, C_PARTY_STANDING_OFF_HIS_FLOOR},
+        {"in the cabin he rides, by its wall", 30.9f, nullptr, &cabin, 0.0f, false, C_PARTY_STANDING_FREE},
+        {"outside its wall", 30.8f, nullptr, &cabin, 0.0f, false, C_PARTY_STANDING_OFF_HIS_FLOOR},
+    };
+    const c_party_standing standing(game.scene, game.platforms);
+    for (const stand_case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at x " + std::to_string(c.x));
+        c_party_standing_walk walk;
+        walk.from = c.from;
+        walk.floor = c.floor;
+        walk.clear_by = c.clear_by;
+        walk.mind_guards = c.mind_guards;
+        EXPECT_EQ(c.refusal, standing.may_stand(brask, {c.x, 0.0f, 0.0f}, walk));
+    }
+}
+
 // Lirenne stands inside Tobel, who comes before her in the party, so she
 // gives way; Brask stands just west of them, so her nearest free spot or
 // node lies east, past a door or in a guard's sight, and the one she may
@@ -226,11 +300,14 @@ TEST_F(c_application_state_game_party_standing, a_member_stuck_in_a_guards_sight
     mm_transform at;
     at.position = {17.0f, 1.5f, 0.0f};
     game.scene.physics.add_box(0.0f, {0.2f, 2.0f, 1.0f}, at);
-    int asked = 1;
-    for (; asked <= c_party_standing::SEARCH_AGAIN_STEPS + 1 && !lirenne->moving; ++asked)
+    // The stored search is kept for SEARCH_AGAIN_STEPS steps, and made
+    // again on the next.
+    for (int asked = 1; asked <= c_party_standing::SEARCH_AGAIN_STEPS; ++asked) {
         game.keep_party_apart();
-    ASSERT_TRUE(lirenne->moving) << "still stuck after " << asked << " steps";
-    EXPECT_GT(asked, 2) << "the stored search is kept a while";
+        ASSERT_FALSE(lirenne->moving) << "searched again at step " << asked << ": " << walk_of(lirenne);
+    }
+    game.keep_party_apart();
+    ASSERT_TRUE(lirenne->moving) << "still stuck after " << c_party_standing::SEARCH_AGAIN_STEPS + 1 << " steps";
     EXPECT_NEAR(14.55f, lirenne->action_target.x, 0.02f);
 }
 
@@ -396,20 +473,24 @@ TEST_F(c_application_state_game_party_standing, a_platform_with_riders_is_boarde
         EXPECT_LE(brask->position.x, c.rest_high);
     }
 
-    stand_at(tobel, 0.0f);
-    stand_at(lirenne, 1.0f);
     brask->speed_multiplier = 1.5f;
     brask->run_selected = true;
     // Onto the far end's spot he comes to rest at it; onto the near end's,
     // his walk cannot end short of the platform, and he slides on along
-    // it, but never off it.
+    // it, but never off it. With Lirenne in the middle he comes to rest at
+    // a free spot, a step from her, wherever he is clicked.
     const struct {
         float from;
         float spot;
         bool far;
-    } runs[] = {{2.0f, 9.65f, true}, {16.0f, 8.35f, true}, {2.0f, 8.35f, false}, {16.0f, 9.65f, false}};
+        float rider;
+    } runs[] = {{2.0f, 9.65f, true, 0.0f},  {16.0f, 8.35f, true, 0.0f}, {2.0f, 8.35f, false, 0.0f},
+                {16.0f, 9.65f, false, 0.0f}, {2.0f, 8.05f, false, 9.0f}, {16.0f, 9.95f, false, 9.0f}};
     for (const auto& run : runs) {
-        SCOPED_TRACE("a runner from " + std::to_string(run.from) + " onto the spot at " + std::to_string(run.spot));
+        SCOPED_TRACE("a runner from " + std::to_string(run.from) + " onto the spot at " + std::to_string(run.spot) +
+                     (run.rider != 0.0f ? ", a rider at " + std::to_string(run.rider) : ""));
+        stand_at(tobel, 0.0f);
+        stand_at(lirenne, run.rider != 0.0f ? run.rider : 1.0f);
         stand_at(brask, run.from);
         brask->cancel_action();
         click_on(run.spot);
@@ -418,6 +499,10 @@ TEST_F(c_application_state_game_party_standing, a_platform_with_riders_is_boarde
         EXPECT_LE(brask->position.x, 9.75f) << "wholly on its floor";
         if (run.far) {
             EXPECT_NEAR(run.spot, brask->position.x, 0.15f);
+        }
+        if (run.rider != 0.0f) {
+            EXPECT_GE(std::fabs(brask->position.x - lirenne->position.x), 0.6f) << "Brask at " << brask->position.x;
+            EXPECT_NEAR(run.rider, lirenne->position.x, 0.01f) << "the rider shuffled aside";
         }
     }
     brask->speed_multiplier = 1.0f;
@@ -435,18 +520,56 @@ TEST_F(c_application_state_game_party_standing, a_platform_with_riders_is_boarde
     lift->cabin_node_a = cabin[0];
     lift->reference_node = cabin[1];
     lift->cabin_node_b = cabin[2];
-    stand_at(tobel, 31.0f);
+    // A runner with every speed upgrade clicked onto its west end, Lirenne
+    // in the middle, never comes to rest inside her: his slide over the
+    // cabin's nodes is not to be judged, so he stops beside it, and she
+    // keeps her place.
+    stand_at(tobel, 0.0f);
+    stand_at(guard, 2.0f);
     stand_at(lirenne, 31.7f);
-    stand_at(guard, 32.4f);
     stand_at(brask, 24.0f);
     brask->cancel_action();
-    brask->overhead_element->status.timer = 0;
-    click_on(31.7f);
-    ASSERT_TRUE(brask->moving);
-    EXPECT_GE(brask->action_target.x, 30.0f) << "beside the cabin";
-    EXPECT_LT(brask->action_target.x, 30.75f) << "beside the cabin";
-    EXPECT_GT(brask->overhead_element->status.timer, 0) << "a word when there is no room";
+    brask->speed_multiplier = 1.5f;
+    brask->run_selected = true;
+    game.camera.position.x = brask->position.x;
+    click_on(31.0f);
+    step(400);
+    EXPECT_GE(std::fabs(brask->position.x - lirenne->position.x), 0.6f) << "Brask at " << brask->position.x;
+    EXPECT_NEAR(31.7f, lirenne->position.x, 0.01f) << "the rider shuffled aside";
+    EXPECT_LT(brask->position.x, 30.75f) << "beside the cabin";
+    brask->speed_multiplier = 1.0f;
+    brask->run_selected = false;
     brask->cancel_action();
+
+    // Full, it is met from either side beside it on the walker's own
+    // side: the cabin joins the walkway only on the west, and the walkway
+    // east of it comes round behind it from x 30.
+    c_scene_path_node* behind = game.scene.paths.add_node(32.2f, 0.0f, 1.5f);
+    c_scene_path_node* east = game.scene.paths.add_node(34.0f, 0.0f, 0.0f);
+    link(game.scene.paths.nodes[NODES - 1], behind);
+    link(behind, east);
+    link(east, game.scene.paths.add_node(36.0f, 0.0f, 0.0f));
+    const struct {
+        float from_x;
+        float low;
+        float high;
+    } full[] = {{24.0f, 30.0f, 30.75f}, {36.0f, 32.65f, 34.0f}};
+    for (const auto& c : full) {
+        SCOPED_TRACE("a full cabin clicked from " + std::to_string(c.from_x));
+        stand_at(tobel, 31.0f);
+        stand_at(lirenne, 31.7f);
+        stand_at(guard, 32.4f);
+        stand_at(brask, c.from_x);
+        brask->cancel_action();
+        brask->overhead_element->status.timer = 0;
+        game.camera.position.x = brask->position.x;
+        click_on(31.7f);
+        ASSERT_TRUE(brask->moving);
+        EXPECT_GE(brask->action_target.x, c.low) << "beside the cabin";
+        EXPECT_LT(brask->action_target.x, c.high) << "beside the cabin";
+        EXPECT_GT(brask->overhead_element->status.timer, 0) << "a word when there is no room";
+        brask->cancel_action();
+    }
     game.scene.machinery.lifts.delete_all();
 
     stand_at(brask, 4.0f);
