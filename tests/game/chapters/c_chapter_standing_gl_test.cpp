@@ -4,8 +4,9 @@
 // apart after one member follows another, after a lift ride with all three
 // aboard, at the intro's talk and at the quay's edge; nobody walks or stops
 // inside a prop on the walkway; workers sent to one exit stop side by
-// side; and nobody stands on a ladder with his body through the floor at
-// its head, nor is drawn with his feet above it.
+// side; nobody stands on a ladder with his body through the floor at its
+// head, nor is drawn with his feet above it; and a talk pressed from afar
+// starts with the walker clear of whoever stands there.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include "game/chapters/ch1/c_application_state_game_ch1.h"
@@ -547,4 +548,28 @@ TEST_F(c_chapter_standing_test, nobody_stands_through_the_catwalks_deck_or_float
             tick();
         }
     }
+}
+
+// Chapter 6's look at the first stage-lift button, pressed by Fennick from
+// beyond its reach while Lirenne stands where its reach begins on his way:
+// the talk starts with him clear of her, and they stand apart through it.
+TEST_F(c_chapter_standing_test, a_look_pressed_from_afar_starts_with_the_walker_clear_of_whoever_stands_there)
+{
+    using ch6 = c_application_state_game_ch6;
+    ch6* chapter = new ch6;
+    enter_at(chapter, 6, 1);
+    tick(INPUT_TICKS);
+    for (const char* name : {"lirenne", "fennick"})
+        ASSERT_TRUE(select(name) && walk_to("entity_access_1"));
+    ASSERT_TRUE(press_first(chapter->points[ch6::ACCESS_1]->element) && finish_dialogue());
+    const c_scene_entity_object* look = chapter->points[ch6::LIFTER_BUTTON_1];
+    ASSERT_TRUE(bring("lirenne", look->position + mm_vec3{-2.0f, 0.0f, 0.0f}));
+    ASSERT_TRUE(bring("fennick", look->position + mm_vec3{-4.0f, 0.0f, 0.0f}));
+    ASSERT_TRUE(press_first(look->element));
+    ASSERT_EQ(chapter->dialogues[ch6::DIALOGUE3], state->dialogue);
+    for (int i = 0; i < SETTLE_TICKS && state->dialogue_active; ++i) {
+        ASSERT_EQ(std::vector<std::string>{}, crowded_pairs()) << "step " << i;
+        tick();
+    }
+    ASSERT_TRUE(finish_dialogue());
 }
