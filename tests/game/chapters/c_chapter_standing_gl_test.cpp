@@ -5,8 +5,9 @@
 // aboard, at the intro's talk and at the quay's edge; nobody walks or stops
 // inside a prop on the walkway; workers sent to one exit stop side by
 // side; nobody stands on a ladder with his body through the floor at its
-// head, nor is drawn with his feet above it; and a talk pressed from afar
-// starts with the walker clear of whoever stands there.
+// head, nor is drawn with his feet above it; a talk pressed from afar
+// starts with the walker clear of whoever stands there; and one the story
+// walks off at a talk's end stops beside whoever stands where he goes.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include "game/chapters/ch1/c_application_state_game_ch1.h"
@@ -572,4 +573,28 @@ TEST_F(c_chapter_standing_test, a_look_pressed_from_afar_starts_with_the_walker_
         tick();
     }
     ASSERT_TRUE(finish_dialogue());
+}
+
+// The library's talk over, the story walks Tobel off to the library's spot,
+// where Lirenne stands: he stops beside her, and she does not have to give
+// way to him.
+TEST_F(c_chapter_standing_test, one_the_story_walks_off_at_a_talks_end_stops_beside_whoever_stands_there)
+{
+    using ch3 = c_application_state_game_ch3;
+    ch3* chapter = new ch3;
+    enter_at(chapter, 3, 1);
+    tick(INPUT_TICKS);
+    const mm_vec3 library = chapter->library_position;
+    ASSERT_TRUE(bring("lirenne", library));
+    ASSERT_TRUE(bring("tobel", library + mm_vec3{3.0f, 0.0f, 0.0f}));
+    c_scene_character_object* tobel = chapter->tobel;
+    const c_scene_character_object* lirenne = chapter->lirenne;
+    const mm_vec3 lirenne_place = lirenne->position;
+    chapter->on_dialogue_end(context(), &app_data, chapter->dialogues[ch3::D_DIALOGUE3]);
+    ASSERT_TRUE(tobel->moving);
+    ASSERT_TRUE(wait_for([tobel] { return !tobel->moving && tobel->speed < 0.001f; }, WALK_TICKS, "Tobel's stop"));
+    const mm_vec3 d = tobel->position - lirenne->position;
+    EXPECT_GE(std::sqrt(mm_vec3_dot(d, d)), APART) << "Tobel at " << tobel->position.x;
+    tick(SETTLE_TICKS);
+    EXPECT_NEAR(lirenne_place.x, lirenne->position.x, 0.05f) << "Lirenne gave way";
 }
