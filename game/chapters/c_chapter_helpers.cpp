@@ -17,6 +17,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+
 const float c_chapter_helpers::OBJECTIVE_RAISE = 3.6f;
 const float c_chapter_helpers::NEAR_DISTANCE = 3.0f;
 const char* const c_chapter_helpers::NOT_NEAR_KEY = "LOC_INSTRUCTION_GAME_BOTH_CHARACTERS_MUST_BE_NEAR";
@@ -165,6 +167,25 @@ bool c_chapter_helpers::both_near(c_application_state_game* game, mm_context* co
 {
     c_scene_character_object* const pair[2] = {a, b};
     return all_near(game, context, app_data, pair, 2, entity);
+}
+
+void c_chapter_helpers::walk_apart(c_application_state_game* game, c_scene_character_object* character,
+                                   const mm_vec3& point, bool run)
+{
+    if (!character)
+        return;
+    mm_vec3 goal = game->order_goal(character, point);
+    // Sent beside someone, he aims short by as far as he slides braking,
+    // so that he comes to rest on the free spot and not past it.
+    const mm_vec3 way = goal - character->position;
+    if ((goal - point).length() > 0.0f && std::fabs(way.x) > 0.0f) {
+        const float slide = character->slide_past(way.length(), run);
+        goal.x -= way.x > 0.0f ? slide : -slide;
+    }
+    if (run)
+        character->run_to(goal);
+    else
+        character->walk_to(goal);
 }
 
 void c_chapter_helpers::type_line(c_application_state_game* game, mm_context* context, c_app_data* app_data,

@@ -1,7 +1,8 @@
 // c_chapter_helpers: the small steps every chapter script repeats on the
 // game state: the objective over a point of interest or a character, a
 // marker's buttons cleared, the test that two (or more) characters stand
-// near a point before a shared talk, and one typed and spoken line of a
+// near a point before a shared talk, a walk the story sends someone on that
+// ends apart from everyone else, and one typed and spoken line of a
 // sequence for the prologue and ending screens.
 //
 // A null object (a name the level or script lacks, already reported by its
@@ -92,6 +93,14 @@ public:
     static bool all_near_point(c_application_state_game* game, mm_context* context, c_app_data* app_data,
                                c_scene_character_object* const* characters, int count, const mm_vec3* point,
                                float distance, const char* key);
+    // Walks (with run, runs) character to where an order of the player's
+    // to point would end (c_application_state_game::order_goal): a figure
+    // the story sends somewhere stops apart from whoever stands or walks
+    // there, on his own side of it, short by as far as he slides braking.
+    // Nothing for a null character.
+    static void walk_apart(c_application_state_game* game, c_scene_character_object* character,
+                           const mm_vec3& point, bool run = false);
+
     // The localised text of key on the current character's bubble, if any.
     static void show_status(c_application_state_game* game, mm_context* context, c_app_data* app_data,
                             const char* key);

@@ -276,7 +276,9 @@ std::vector<clip> clips(view_kind view)
         break;
     }
     // Climbing: the arm reaches up and the legs step in turn; at the top the
-    // figure rises over the edge.
+    // arm comes down onto the deck. The climb itself lifts the figure over
+    // the edge, its feet on the rungs: a rise of the root as well would
+    // stand it above the deck as it steps off.
     const float reach = 2.4f;
     return {{"ladder",
              {{ARM, {{0, 0, 0, reach - 0.3f}, {HALF_TURN, 0, 0, reach + 0.3f}}},
@@ -284,7 +286,7 @@ std::vector<clip> clips(view_kind view)
               {LEG_BACK, {{0, 0, 0, -0.3f}, {HALF_TURN, 0, 0, 0.3f}}}},
              {}},
             {"ladder_top",
-             {{ROOT, {{0, 0, 0, 0}, {65535, 0, 0.5f, 0}}}, {ARM, {{0, 0, 0, reach}, {65535, 0, 0, 0}}}},
+             {{ARM, {{0, 0, 0, reach}, {65535, 0, 0, 0}}}},
              {}}};
 }
 

@@ -239,7 +239,7 @@ void c_application_state_game_ch3::on_dialogue_end(mm_context* context, c_app_da
         tobel_countdown = TOBEL_COUNTDOWN_TICKS;
         if (tobel) {
             remove_from_party(context, app_data, tobel, true);
-            tobel->walk_to(library_position);
+            c_chapter_helpers::walk_apart(this, tobel, library_position);
         }
         break;
     case D_DIALOGUE4:
@@ -284,7 +284,7 @@ void c_application_state_game_ch3::on_dialogue_end(mm_context* context, c_app_da
         if (lirenne) {
             remove_from_party(context, app_data, lirenne, false);
             lirenne_walking = true;
-            lirenne->walk_to(church_lower_position);
+            c_chapter_helpers::walk_apart(this, lirenne, church_lower_position);
         }
         break;
     case D_DIALOGUE12:

@@ -206,8 +206,7 @@ void c_application_state_game_ch4::on_dialogue_end(mm_context* context, c_app_da
         input_locked = true;
         underground_arriving = true;
         remove_from_party(context, app_data, brask, false);
-        if (brask)
-            brask->walk_to(get_position(mm_string("wp_brask_end")));
+        c_chapter_helpers::walk_apart(this, brask, get_position(mm_string("wp_brask_end")));
         for (c_scene_character_object* c : {brask, lirenne}) {
             if (c)
                 c->faction = c_scene_faction::bystanders;
@@ -369,10 +368,10 @@ void c_application_state_game_ch4::step_vimsel()
         return;
     const float d2 = vimsel->distance_sq(*leader);
     if (d2 > VIMSEL_RUN_SQ) {
-        vimsel->run_to(leader->position);
+        c_chapter_helpers::walk_apart(this, vimsel, leader->position, true);
         vimsel_making_room = false;
     } else if (d2 > VIMSEL_WALK_SQ) {
-        vimsel->walk_to(leader->position);
+        c_chapter_helpers::walk_apart(this, vimsel, leader->position);
         vimsel_making_room = false;
     } else if (!vimsel_making_room || !vimsel->moving) {
         // Close enough he stops, though never inside someone who stands

@@ -11,6 +11,7 @@
 #include "game/states/game/c_application_state_game.h"
 
 #include "game/play/c_scene_ui_element_multibox.h"
+#include "game/states/game/c_party_standing.h"
 #include "game/world/c_scene_path_link.h"
 #include "game/world/c_scene_path_node.h"
 #include "game/world/characters/c_scene_character_object.h"
@@ -21,6 +22,7 @@
 #include "engine/app/mm_context.h"
 #include "platform/system/mm_random.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -309,6 +311,32 @@ bool walk_ended(const c_scene_character_object* c)
     return c->motion == C_SCENE_CHARACTER_MOTION_STANDING && !c->moving;
 }
 
+// Whether c, walking, would stand inside another living figure standing
+// there if he stopped now: where he is (the talk holds everyone still) or
+// anywhere he coasts to as he brakes after it. A talk or look started in
+// reach waits until he has walked clear, so that nobody stands inside
+// another through the talk or after it.
+bool would_stop_inside(const game_state& g, const c_scene_character_object* c)
+{
+    if (!c->moving)
+        return false;
+    const float ahead = c_scene_character_object::coast_from(c->speed);
+    const float rest_x = c->position.x + (c->walker.facing ? ahead : -ahead);
+    const float low = std::fmin(c->position.x, rest_x) - c_party_standing::MIN_APART;
+    const float high = std::fmax(c->position.x, rest_x) + c_party_standing::MIN_APART;
+    for (auto* n = g.scene.characters.objects.head(); n; n = n->next) {
+        const c_scene_character_object* other = n->payload;
+        if (other == c || other->dead || other->moving)
+            continue;
+        const mm_vec3& at = other->position;
+        if (at.x > low && at.x < high &&
+            std::fabs(at.y - c->position.y) < c_party_standing::FIGURE_HEIGHT &&
+            std::fabs(at.z - c->position.z) < c_party_standing::FLOOR_SPAN)
+            return true;
+    }
+    return false;
+}
+
 // Whether the way to target goes on, from where c stands, through a door
 // locked to him: the next link of a fresh route has a closed, locked door.
 bool stopped_by_locked_door(const c_scene_character_object* c, const mm_vec3& target)
@@ -480,6 +508,8 @@ void c_application_state_game::step_pending_order(mm_context* context, c_app_dat
         }
         return;
     }
+    if (g.pending_action && g.pending_action->type == c_scene_ui_action::CHAT && would_stop_inside(g, performer))
+        return;
     g.pending_active = false;
     // A hatch's approach point lies below it: coming from above, the
     // opener is in reach before the ladder's head, and the climb down goes

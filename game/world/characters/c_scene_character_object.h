@@ -107,7 +107,10 @@ public:
     void update_action(mm_context* context, c_app_data* app_data, c_scene_muzzle_flash* muzzle_flashes,
                        c_scene_audio* audio, c_scene_noise* noise, c_scene_shot_list* shots);
     // Plans a route to point and starts moving (motion 1, walking pace);
-    // false when no route was found, motion staying 1.
+    // false when no route was found, motion staying 1. A route that would
+    // stop on a ladder with the body through the floor at its head stops
+    // at the nearer of the head and the first spot clear below it (goal
+    // becomes that spot).
     bool go_to(mm_vec3 point);
     // Where a character not walking anywhere comes to rest: its position
     // when still, else as far as it coasts braking from its speed, along

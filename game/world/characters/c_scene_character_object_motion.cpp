@@ -59,6 +59,37 @@ const float SHOT_NOISE_STRENGTH = 1.0f;
 
 const float PI = 3.14159265358979f;
 
+// A figure's height, feet to head, and the depth of the floor a ladder
+// comes up through: closer than their sum under a ladder's head, a figure on
+// the ladder stands with its body through that floor.
+const float BODY_HEIGHT = 1.8f;
+const float FLOOR_DEPTH = 0.2f;
+// A stop this close under the head stands on it.
+const float AT_HEAD = 0.01f;
+
+// Where a stop at point on link, the stretch of a ladder up to its head,
+// stands clear of the floor there: the nearer of the head and the first
+// spot low enough below it (the foot, on a short ladder). False when the
+// stop is clear already or link is no ladder's top stretch.
+bool clear_of_ladder_head(const c_scene_path_link* link, const mm_vec3& point, mm_vec3* clear)
+{
+    if (!link || !link->opposite || link->kind != C_SCENE_PATH_LINK_LADDER_TOP)
+        return false;
+    const mm_vec3& a = link->target->position;
+    const mm_vec3& b = link->opposite->target->position;
+    const mm_vec3& head = a.y > b.y ? a : b;
+    const mm_vec3& foot = a.y > b.y ? b : a;
+    const float under = head.y - point.y;
+    if (under <= AT_HEAD || under >= BODY_HEIGHT + FLOOR_DEPTH || head.y - foot.y <= 0.0f)
+        return false;
+    const float low_y = std::fmax(head.y - (BODY_HEIGHT + FLOOR_DEPTH), foot.y);
+    if (under <= point.y - low_y)
+        *clear = head;
+    else
+        *clear = foot + (head - foot) * ((low_y - foot.y) / (head.y - foot.y));
+    return true;
+}
+
 bool is_steep(const c_scene_path_link* link)
 {
     return link && link->kind >= C_SCENE_PATH_LINK_RISING && link->kind <= C_SCENE_PATH_LINK_LADDER_TOP;
@@ -81,6 +112,15 @@ bool c_scene_character_object::go_to(mm_vec3 point)
     turn_before_route = false;
     if (!walker.node || !walker.find_route(point, &route_plan, &stop_fraction, &turn_pending, &reached_point))
         return false;
+    // The link the route stops on: its first, else the walker's own.
+    const c_scene_path_link* stop = route_plan.count() ? route_plan[0] : walker.link;
+    mm_vec3 clear;
+    if (clear_of_ladder_head(stop, reached_point, &clear)) {
+        goal = clear;
+        reached_point = position;
+        if (!walker.find_route(clear, &route_plan, &stop_fraction, &turn_pending, &reached_point))
+            return false;
+    }
     if (turn_pending && speed < TURN_SPEED)
         turn_around();
     turn_before_route = turn_pending;

@@ -3,8 +3,11 @@
 // coming; the party, played through the game's own input, ends a step
 // apart after one member follows another, after a lift ride with all three
 // aboard, at the intro's talk and at the quay's edge; nobody walks or stops
-// inside a prop on the walkway; and workers sent to one exit stop side by
-// side.
+// inside a prop on the walkway; workers sent to one exit stop side by
+// side; nobody stands on a ladder with his body through the floor at its
+// head, nor is drawn with his feet above it; a talk pressed from afar
+// starts with the walker clear of whoever stands there; and one the story
+// walks off at a talk's end stops beside whoever stands where he goes.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include "game/chapters/ch1/c_application_state_game_ch1.h"
@@ -480,4 +483,132 @@ TEST_F(c_chapter_standing_test, workers_sent_to_one_exit_stop_side_by_side)
             EXPECT_GE(std::fabs(a.x - b.x) + std::fabs(a.y - b.y), 2.0f * FIGURE_HALF_WIDTH)
                 << "workers " << j << " and " << i;
         }
+}
+
+// On chapter 2's tall ladder up to the catwalk: a member clicked onto the
+// ladder just under the deck, and one sent to the top past another on the
+// ladder, stop on the deck or clear below it, never with the body through
+// it; nobody on the ladder or stepping off its head is drawn with his feet
+// above the deck.
+TEST_F(c_chapter_standing_test, nobody_stands_through_the_catwalks_deck_or_floats_over_it)
+{
+    using ch2 = c_application_state_game_ch2;
+    // The deck's slab, where it reaches over the ladder's head.
+    const float DECK_TOP = 12.0f;
+    const float DECK_BOTTOM = 11.85f;
+    const float DECK_EAST = -3.4f;
+    const float FIGURE_HEIGHT = 1.8f;
+    const float ON_DECK = 0.01f;
+    // The ladder's foot and head.
+    const mm_vec3 FOOT = {-3.5f, 0.0f, 0.0f};
+    const mm_vec3 HEAD = {-4.0f, 12.0f, 0.0f};
+    auto on_ladder = [&](float height) { return FOOT + (HEAD - FOOT) * (height / HEAD.y); };
+    ch2* chapter = new ch2;
+    enter_at(chapter, 2, 1);
+    tick(INPUT_TICKS);
+    ASSERT_TRUE(select("tobel") && walk_to_point(FOOT + mm_vec3{1.0f, 0.0f, 0.0f}, "the ladder's foot", 2 * WALK_TICKS));
+    ASSERT_TRUE(select("brask") && walk_to_point(FOOT, "the ladder's foot", 2 * WALK_TICKS));
+
+    // How high the figure's feet are drawn: on the ladder's last stretch
+    // its clip may lift it over its feet on the network.
+    auto drawn_feet = [this](c_scene_character_object* c) {
+        c_scene_character_visual& v = c->visual;
+        if (v.anim_state != C_SCENE_CHARACTER_ANIM_LADDER_TOP)
+            return c->position.y;
+        v.prepare_draw(context(), c->walker.facing, c->position);
+        const float lifted = v.view_instance().root->world.position.y;
+        v.anim_state = C_SCENE_CHARACTER_ANIM_LADDER;
+        v.prepare_draw(context(), c->walker.facing, c->position);
+        const float climbing = v.view_instance().root->world.position.y;
+        v.anim_state = C_SCENE_CHARACTER_ANIM_LADDER_TOP;
+        return c->position.y + lifted - climbing;
+    };
+    // Each member as he fails, at every step, else empty.
+    auto faults = [&]() {
+        std::vector<std::string> found;
+        for (auto* n = state->party.head(); n; n = n->next) {
+            c_scene_character_object* c = n->payload;
+            const std::string who = std::string(c->name.data()) + " at " + std::to_string(c->position.y);
+            const bool standing = !c->moving && c->speed < 0.001f;
+            const bool under_deck = c->position.x < DECK_EAST && c->position.y < DECK_TOP - ON_DECK;
+            if (standing && under_deck && c->position.y + FIGURE_HEIGHT > DECK_BOTTOM)
+                found.push_back(who + " stands through the deck");
+            if (drawn_feet(c) > DECK_TOP + ON_DECK)
+                found.push_back(who + " drawn with his feet at " + std::to_string(drawn_feet(c)));
+        }
+        return found;
+    };
+    const struct {
+        const char* member;
+        mm_vec3 click;
+    } rows[] = {
+        {"brask", on_ladder(11.5f)},
+        {"brask", on_ladder(10.8f)},
+        {"tobel", HEAD + mm_vec3{0.0f, 1.0f, 0.0f}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.member) + " sent to " + std::to_string(row.click.y));
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(select(row.member) && pixel_of(row.click, &x, &y));
+        c_scene_character_object* c = state->current_character;
+        click(x, y);
+        ASSERT_TRUE(c->moving);
+        for (int i = 0; i < 2 * WALK_TICKS && (c->moving || c->speed >= 0.001f); ++i) {
+            ASSERT_EQ(std::vector<std::string>{}, faults()) << "step " << i;
+            tick();
+        }
+        for (int i = 0; i < SETTLE_TICKS; ++i) {
+            ASSERT_EQ(std::vector<std::string>{}, faults()) << "settling, step " << i;
+            tick();
+        }
+    }
+}
+
+// Chapter 6's look at the first stage-lift button, pressed by Fennick from
+// beyond its reach while Lirenne stands where its reach begins on his way:
+// the talk starts with him clear of her, and they stand apart through it.
+TEST_F(c_chapter_standing_test, a_look_pressed_from_afar_starts_with_the_walker_clear_of_whoever_stands_there)
+{
+    using ch6 = c_application_state_game_ch6;
+    ch6* chapter = new ch6;
+    enter_at(chapter, 6, 1);
+    tick(INPUT_TICKS);
+    for (const char* name : {"lirenne", "fennick"})
+        ASSERT_TRUE(select(name) && walk_to("entity_access_1"));
+    ASSERT_TRUE(press_first(chapter->points[ch6::ACCESS_1]->element) && finish_dialogue());
+    const c_scene_entity_object* look = chapter->points[ch6::LIFTER_BUTTON_1];
+    ASSERT_TRUE(bring("lirenne", look->position + mm_vec3{-2.0f, 0.0f, 0.0f}));
+    ASSERT_TRUE(bring("fennick", look->position + mm_vec3{-4.0f, 0.0f, 0.0f}));
+    ASSERT_TRUE(press_first(look->element));
+    ASSERT_EQ(chapter->dialogues[ch6::DIALOGUE3], state->dialogue);
+    for (int i = 0; i < SETTLE_TICKS && state->dialogue_active; ++i) {
+        ASSERT_EQ(std::vector<std::string>{}, crowded_pairs()) << "step " << i;
+        tick();
+    }
+    ASSERT_TRUE(finish_dialogue());
+}
+
+// The library's talk over, the story walks Tobel off to the library's spot,
+// where Lirenne stands: he stops beside her, and she does not have to give
+// way to him.
+TEST_F(c_chapter_standing_test, one_the_story_walks_off_at_a_talks_end_stops_beside_whoever_stands_there)
+{
+    using ch3 = c_application_state_game_ch3;
+    ch3* chapter = new ch3;
+    enter_at(chapter, 3, 1);
+    tick(INPUT_TICKS);
+    const mm_vec3 library = chapter->library_position;
+    ASSERT_TRUE(bring("lirenne", library));
+    ASSERT_TRUE(bring("tobel", library + mm_vec3{3.0f, 0.0f, 0.0f}));
+    c_scene_character_object* tobel = chapter->tobel;
+    const c_scene_character_object* lirenne = chapter->lirenne;
+    const mm_vec3 lirenne_place = lirenne->position;
+    chapter->on_dialogue_end(context(), &app_data, chapter->dialogues[ch3::D_DIALOGUE3]);
+    ASSERT_TRUE(tobel->moving);
+    ASSERT_TRUE(wait_for([tobel] { return !tobel->moving && tobel->speed < 0.001f; }, WALK_TICKS, "Tobel's stop"));
+    const mm_vec3 d = tobel->position - lirenne->position;
+    EXPECT_GE(std::sqrt(mm_vec3_dot(d, d)), APART) << "Tobel at " << tobel->position.x;
+    tick(SETTLE_TICKS);
+    EXPECT_NEAR(lirenne_place.x, lirenne->position.x, 0.05f) << "Lirenne gave way";
 }
