@@ -331,7 +331,7 @@ bool would_stop_inside(const game_state& g, const c_scene_character_object* c)
         const mm_vec3& at = other->position;
         if (at.x > low && at.x < high &&
             std::fabs(at.y - c->position.y) < c_party_standing::FIGURE_HEIGHT &&
-            std::fabs(at.z - c->position.z) < c_party_standing::FLOOR_SPAN)
+            std::fabs(at.z - c->position.z) < c_scene_carrying_floor::FLOOR_SPAN)
             return true;
     }
     return false;
