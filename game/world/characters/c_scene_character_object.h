@@ -128,6 +128,9 @@ public:
     // Turns and raises the aim toward point (a step at a time); true once
     // the aim has arrived.
     bool aim_at(mm_vec3 point);
+    // The shot the pistol would fire as the arm is posed now: from the
+    // muzzle, along the aim.
+    c_scene_shot aimed_shot();
     // The shot appended to shots.
     c_scene_shot* fire(mm_context* context, c_scene_muzzle_flash* muzzle_flashes, c_scene_audio* audio,
                        c_scene_noise* noise, c_scene_shot_list* shots);
