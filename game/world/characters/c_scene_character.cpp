@@ -1,4 +1,5 @@
 #include "game/world/characters/c_scene_character.h"
+#include "game/world/characters/c_scene_character_local.h"
 
 #include "game/world/c_scene.h"
 #include "game/world/characters/c_scene_character_type.h"
@@ -208,6 +209,12 @@ void c_scene_character::trace_shots(mm_context* context, c_scene* scene, c_scene
         const c_scene_shot& shot = shots[i];
         mm_vec3 hit_point;
         c_scene_character_object* victim = first_in_line_of_fire(shot, &hit_point);
+        // A guard saw his line clear of figures to spare when he fired; one
+        // is first in it now only because whoever stood before him fell to
+        // an earlier shot of this step, and the shot spends itself on him.
+        const bool guards_shot = shot.shooter && c_scene_character_is_guard(shot.shooter->type);
+        if (victim && guards_shot && c_scene_character_is_spared_by_guards(*victim))
+            continue;
         mm_vec3 blocked_at;
         if (victim && !scene->physics.is_ray_blocked(mm_segment{shot.origin, hit_point}, &blocked_at))
             victim->kill(context, audio);

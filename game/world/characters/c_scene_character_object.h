@@ -185,6 +185,10 @@ public:
     // Set while a scripted scene makes this party member a bystander, so no
     // guard notices him: he still counts his time near guards (crouch_timer).
     bool hidden_in_scene = false;
+    // A figure the chapter cannot go on without: its death fails the
+    // chapter, and outside the party no guard fires while it stands first
+    // in his line of fire.
+    bool needed = false;
     // A figure outside the party that makes room for it by itself (a
     // companion following a member): members never give way to it.
     bool makes_room_itself = false;
