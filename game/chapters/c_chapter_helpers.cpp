@@ -128,6 +128,14 @@ c_scene_character_object* c_chapter_helpers::face_toward(c_application_state_gam
     return character;
 }
 
+void c_chapter_helpers::mark_needed(std::initializer_list<c_scene_character_object*> figures)
+{
+    for (c_scene_character_object* figure : figures) {
+        if (figure)
+            figure->needed = true;
+    }
+}
+
 void c_chapter_helpers::clear_buttons(c_scene_character_object* character)
 {
     if (character)

@@ -15,6 +15,7 @@
 #include "engine/math/mm_vec3.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class btDiscreteDynamicsWorld;
 class c_app_data;
@@ -76,6 +77,10 @@ public:
     // opening sound played and its links made passable. Its buttons are not
     // rebuilt. Nothing for a null door.
     static void unlock_and_open(c_application_state_game* game, mm_context* context, c_scene_door_object* door);
+
+    // Marks the figures the chapter cannot go on without (c_scene_character_
+    // object::needed); null ones are skipped.
+    static void mark_needed(std::initializer_list<c_scene_character_object*> figures);
 
     // Deletes every button of the entity's or character's marker.
     static void clear_buttons(c_scene_entity_object* entity);

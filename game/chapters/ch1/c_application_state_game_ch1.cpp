@@ -124,6 +124,7 @@ void c_application_state_game_ch1::setup_level(mm_context* context, c_app_data* 
     }
     brask = scene.characters.find(mm_string("brask"), true);
     tunnick = scene.characters.find(mm_string("tunnick"), true);
+    c_chapter_helpers::mark_needed({brask, tunnick});
     // The bartender looks toward the bar's door, Lirenne toward hers.
     c_chapter_helpers::face_toward(this, "bartender", brask ? brask->position.x : 0.0f);
     c_chapter_helpers::face_toward(this, "lirenne", doors[LIRENNE_DOOR] ? doors[LIRENNE_DOOR]->transform.position.x : 0.0f);

@@ -112,6 +112,7 @@ void c_application_state_game_ch2::setup_level(mm_context* context, c_app_data* 
     tobel = scene.characters.find(mm_string("tobel"), true);
     lirenne = scene.characters.find(mm_string("lirenne"), true);
     alarm_guard = scene.characters.find(mm_string("fire_alarm_guard"), true);
+    c_chapter_helpers::mark_needed({brask, tobel, lirenne});
     for (c_scene_character_object* lead : {brask, tobel}) {
         if (!lead)
             continue;

@@ -121,6 +121,7 @@ void c_application_state_game_ch3::setup_level(mm_context* context, c_app_data* 
     lirenne = scene.characters.find(mm_string("lirenne"), true);
     bellhop = scene.characters.find(mm_string("bellhop"), true);
     kovrin = scene.characters.find(mm_string("kovrin"), true);
+    c_chapter_helpers::mark_needed({brask, tobel, lirenne, bellhop, kovrin});
     if (bellhop)
         bellhop->type = PASSENGER_TYPE;
 

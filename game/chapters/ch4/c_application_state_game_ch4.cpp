@@ -140,6 +140,7 @@ void c_application_state_game_ch4::make_cast(mm_context* context, c_app_data* ap
     lirenne = scene.characters.find(mm_string("lirenne"), true);
     kovrin = scene.characters.find(mm_string("kovrin"), true);
     vimsel = scene.characters.find(mm_string("vimsel"), true);
+    c_chapter_helpers::mark_needed({brask, lirenne, kovrin, vimsel});
     join_party(brask);
     join_party(lirenne);
     if (brask)

@@ -102,6 +102,7 @@ void c_application_state_game_ch5::setup_level(mm_context* context, c_app_data* 
     tobel = scene.characters.find(mm_string("tobel"), true);
     oszlan = scene.characters.find(mm_string("oszlan"), true);
     capture_guard = scene.characters.find(mm_string("guard_capture"), true);
+    c_chapter_helpers::mark_needed({lirenne, tobel, oszlan});
     if (lirenne) {
         lirenne->playable = true;
         party.add(lirenne);

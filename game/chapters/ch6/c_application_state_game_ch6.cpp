@@ -70,6 +70,7 @@ void c_application_state_game_ch6::setup_level(mm_context* context, c_app_data* 
 
     lirenne = scene.characters.find(mm_string("lirenne"), true);
     fennick = scene.characters.find(mm_string("fennick"), true);
+    c_chapter_helpers::mark_needed({lirenne, fennick});
     // Kovrin looks west, the way the party comes along the top floor.
     c_chapter_helpers::face_toward(this, "kovrin", 0.0f);
     for (c_scene_character_object* member : {lirenne, fennick}) {

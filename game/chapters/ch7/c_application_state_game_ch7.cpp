@@ -4,6 +4,7 @@
 #include "game/chapters/ch7/c_application_state_game_ch7.h"
 
 #include "game/app/c_app_data.h"
+#include "game/chapters/c_chapter_helpers.h"
 #include "game/play/c_scene_ui_button_chat.h"
 #include "game/play/c_scene_ui_button_trigger.h"
 #include "game/play/c_scene_ui_element_multibox.h"
@@ -87,6 +88,7 @@ void c_application_state_game_ch7::setup_level(mm_context* context, c_app_data* 
     brask = scene.characters.find(mm_string("brask"), true);
     lirenne = scene.characters.find(mm_string("lirenne"), true);
     oszlan = scene.characters.find(mm_string("oszlan"), true);
+    c_chapter_helpers::mark_needed({brask, lirenne, oszlan});
     for (c_scene_character_object* member : {brask, lirenne}) {
         if (!member)
             continue;

@@ -211,8 +211,15 @@ void step_failure(mm_context* context, c_app_data* app_data, game_state& g) // 7
     if (!g.failed) {
         for (auto* n = g.scene.characters.objects.head(); n; n = n->next) {
             c_scene_character_object* c = n->payload;
-            if (c->playable && c->dead) {
+            if (!c->dead)
+                continue;
+            if (c->playable) {
                 g.current_character = c;
+                g.failed = true;
+                g.fail_ticks = 0;
+            } else if (c->needed) {
+                // The story cannot go on without him: the chapter is lost
+                // as it is with a member, with the party left as it is.
                 g.failed = true;
                 g.fail_ticks = 0;
             }

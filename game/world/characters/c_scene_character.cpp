@@ -1,4 +1,5 @@
 #include "game/world/characters/c_scene_character.h"
+#include "game/world/characters/c_scene_character_local.h"
 
 #include "game/world/c_scene.h"
 #include "game/world/characters/c_scene_character_type.h"
@@ -154,54 +155,66 @@ void c_scene_character::update(mm_context* context, c_app_data* app_data, c_scen
         threat_level = 0;
 }
 
+c_scene_character_object* c_scene_character::first_in_line_of_fire(const c_scene_shot& shot,
+                                                                  mm_vec3* hit_point) const
+{
+    const float ox = shot.origin.x;
+    const float oy = shot.origin.y;
+    const float ex = ox + SHOT_RANGE * shot.direction.x;
+    const float ey = oy + SHOT_RANGE * shot.direction.y;
+    const float dx = ex - ox;
+    const float dy = ey - oy;
+    float best = 3.4028235e38f;
+    c_scene_character_object* victim = nullptr;
+
+    for (mm_list<c_scene_character_object*>::node* n = objects.head(); n; n = n->next) {
+        c_scene_character_object* target = n->payload;
+        if (target->dead || (shot.shooter && target->faction == shot.shooter->faction))
+            continue;
+        if (shot.shooter) {
+            const float d = target->distance_sq(*shot.shooter);
+            if (d < POINT_BLANK_DISTANCE_SQ) {
+                victim = target;
+                best = d;
+                *hit_point = shot.origin;
+                continue;
+            }
+        }
+        // The target stands as a vertical segment of its height.
+        const float cx = target->position.x;
+        const float cy = target->position.y;
+        const float det = dx * CHARACTER_HEIGHT;
+        if (det == 0.0f)
+            continue;
+        const float t = (cx - ox) * CHARACTER_HEIGHT / det;
+        const float ix = ox + t * dx;
+        const float iy = oy + t * dy;
+        if (!within(ix, ox, ex) || !within(ix, cx, cx) || !within(iy, oy, ey) ||
+            !within(iy, cy, cy + CHARACTER_HEIGHT))
+            continue;
+        const float d = (ix - ox) * (ix - ox) + (iy - oy) * (iy - oy);
+        if (d < best) {
+            victim = target;
+            best = d;
+            *hit_point = {ix, iy, 0.0f};
+        }
+    }
+    return victim;
+}
+
 void c_scene_character::trace_shots(mm_context* context, c_scene* scene, c_scene_audio* audio,
                                     const c_scene_shot_list& shots)
 {
     for (uint32_t i = 0; i < shots.count(); ++i) {
         const c_scene_shot& shot = shots[i];
-        const float ox = shot.origin.x;
-        const float oy = shot.origin.y;
-        const float ex = ox + SHOT_RANGE * shot.direction.x;
-        const float ey = oy + SHOT_RANGE * shot.direction.y;
-        const float dx = ex - ox;
-        const float dy = ey - oy;
-        float best = 3.4028235e38f;
-        c_scene_character_object* victim = nullptr;
         mm_vec3 hit_point;
-
-        for (mm_list<c_scene_character_object*>::node* n = objects.head(); n; n = n->next) {
-            c_scene_character_object* target = n->payload;
-            if (target->dead || (shot.shooter && target->faction == shot.shooter->faction))
-                continue;
-            if (shot.shooter) {
-                const float d = target->distance_sq(*shot.shooter);
-                if (d < POINT_BLANK_DISTANCE_SQ) {
-                    victim = target;
-                    best = d;
-                    hit_point = shot.origin;
-                    continue;
-                }
-            }
-            // The target stands as a vertical segment of its height.
-            const float cx = target->position.x;
-            const float cy = target->position.y;
-            const float det = dx * CHARACTER_HEIGHT;
-            if (det == 0.0f)
-                continue;
-            const float t = (cx - ox) * CHARACTER_HEIGHT / det;
-            const float ix = ox + t * dx;
-            const float iy = oy + t * dy;
-            if (!within(ix, ox, ex) || !within(ix, cx, cx) || !within(iy, oy, ey) ||
-                !within(iy, cy, cy + CHARACTER_HEIGHT))
-                continue;
-            const float d = (ix - ox) * (ix - ox) + (iy - oy) * (iy - oy);
-            if (d < best) {
-                victim = target;
-                best = d;
-                hit_point = {ix, iy, 0.0f};
-            }
-        }
-
+        c_scene_character_object* victim = first_in_line_of_fire(shot, &hit_point);
+        // A guard saw his line clear of figures to spare when he fired; one
+        // is first in it now only because whoever stood before him fell to
+        // an earlier shot of this step, and the shot spends itself on him.
+        const bool guards_shot = shot.shooter && c_scene_character_is_guard(shot.shooter->type);
+        if (victim && guards_shot && c_scene_character_is_spared_by_guards(*victim))
+            continue;
         mm_vec3 blocked_at;
         if (victim && !scene->physics.is_ray_blocked(mm_segment{shot.origin, hit_point}, &blocked_at))
             victim->kill(context, audio);

@@ -54,6 +54,10 @@ public:
     // Each shot against every character not of the shooter's faction and
     // alive: the one hit is killed unless geometry stands in between.
     void trace_shots(mm_context* context, c_scene* scene, c_scene_audio* audio, const c_scene_shot_list& shots);
+    // The character the shot meets first, geometry aside: one closer than
+    // 1.0 to the shooter whichever way he aims, else the nearest along the
+    // line within range; hit_point is where it is met. Null for none.
+    c_scene_character_object* first_in_line_of_fire(const c_scene_shot& shot, mm_vec3* hit_point) const;
 
     // The network is about to free a link pair: walkers on it stand on their
     // node, and movements planned over it are planned again (or dropped

@@ -131,6 +131,9 @@ public:
     // Turns and raises the aim toward point (a step at a time); true once
     // the aim has arrived.
     bool aim_at(mm_vec3 point);
+    // The shot the pistol would fire as the arm is posed now: from the
+    // muzzle, along the aim.
+    c_scene_shot aimed_shot();
     // The shot appended to shots.
     c_scene_shot* fire(mm_context* context, c_scene_muzzle_flash* muzzle_flashes, c_scene_audio* audio,
                        c_scene_noise* noise, c_scene_shot_list* shots);
@@ -185,6 +188,10 @@ public:
     // Set while a scripted scene makes this party member a bystander, so no
     // guard notices him: he still counts his time near guards (crouch_timer).
     bool hidden_in_scene = false;
+    // A figure the chapter cannot go on without: its death fails the
+    // chapter, and outside the party no guard fires while it stands first
+    // in his line of fire.
+    bool needed = false;
     // A figure outside the party that makes room for it by itself (a
     // companion following a member): members never give way to it.
     bool makes_room_itself = false;

@@ -456,6 +456,20 @@ bool c_scene_character_object::aim_at(mm_vec3 point)
     return false;
 }
 
+c_scene_shot c_scene_character_object::aimed_shot()
+{
+    mm_transform muzzle;
+    visual.get_muzzle_transform(&muzzle, walker.facing);
+    const float g = -(float(visual.aim) / 65535.0f - 0.5f) * 2.0f;
+    c_scene_shot shot;
+    shot.shooter = this;
+    shot.origin = muzzle.position;
+    shot.direction = {cosf(g), sinf(g), 0.0f};
+    if (!walker.facing)
+        shot.direction.x = -shot.direction.x;
+    return shot;
+}
+
 c_scene_shot* c_scene_character_object::fire(mm_context* context, c_scene_muzzle_flash* muzzle_flashes,
                                              c_scene_audio* audio, c_scene_noise* noise, c_scene_shot_list* shots)
 {
@@ -467,12 +481,7 @@ c_scene_shot* c_scene_character_object::fire(mm_context* context, c_scene_muzzle
                                                 &position);
     noise->add_noise(position.x, position.y, position.z, SHOT_NOISE_RADIUS, faction, SHOT_NOISE_STRENGTH);
 
-    const float g = -(float(visual.aim) / 65535.0f - 0.5f) * 2.0f;
     c_scene_shot* shot = shots->add();
-    shot->shooter = this;
-    shot->origin = muzzle.position;
-    shot->direction = {cosf(g), sinf(g), 0.0f};
-    if (!walker.facing)
-        shot->direction.x = -shot->direction.x;
+    *shot = aimed_shot();
     return shot;
 }

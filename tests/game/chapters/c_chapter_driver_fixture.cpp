@@ -346,7 +346,7 @@ void c_chapter_driver_test::tick(int count)
             render();
         c.window_width = c.framebuffer_width = width;
         c.window_height = c.framebuffer_height = height;
-        for (auto* n = state->party.head(); n; n = n->next)
+        for (auto* n = state->party.head(); n && party_deaths_fail; n = n->next)
             if (n->payload->dead)
                 FAIL() << n->payload->name.data() << " died";
         read_checkpoint_file();

@@ -67,6 +67,9 @@ protected:
     // places each muzzle, so guards' shots fly from their pistols here as in
     // play.
     void tick(int count = 1);
+    // Cleared by a test that lets guards shoot the party and watches what
+    // follows: a member's death then no longer fails it.
+    bool party_deaths_fail = true;
     static const int FRAME_EVERY = 6;
     static const int FRAME_WIDTH = 64;
     static const int FRAME_HEIGHT = 36;

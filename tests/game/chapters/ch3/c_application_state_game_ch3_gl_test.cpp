@@ -536,3 +536,95 @@ TEST_F(c_application_state_game_ch3_test, alarmed_bodyguards_stop_clear_of_kovri
         step();
     }
 }
+
+// The alarm rung with the pair standing beside Kovrin in the open, either
+// side of him, both bodyguards up or the west one down: the guards come,
+// see the pair and fire at them, but never while Kovrin stands first in
+// their line, so he outlives every shot; a fallen member fails the chapter.
+TEST_F(c_application_state_game_ch3_test, kovrin_outlives_every_alarm_wherever_the_pair_stands)
+{
+    struct row {
+        float brask_off;
+        float lirenne_off;
+        bool west_guard_up;
+    } rows[] = {
+        {-1.0f, -1.8f, false}, {-0.8f, -2.5f, false}, {-1.5f, -4.0f, false},
+        {1.2f, 2.5f, false},   {-1.0f, -1.8f, true},  {1.5f, 3.0f, true},
+    };
+    const int STEPS = 2400;
+    party_deaths_fail = false;
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "Brask at Kovrin " << r.brask_off << ", Lirenne " << r.lirenne_off
+                                        << (r.west_guard_up ? ", both guards up" : ", the west one down"));
+        // Every row enters afresh: a member shot in the last one is gone
+        // with his marks.
+        ch3* chapter = enter_chapter(6);
+        ASSERT_TRUE(wait_for([&] { return !chapter->title_showing; }, 600, "the title card to end"));
+        c_scene_character_object* const kovrin = chapter->kovrin;
+        ASSERT_EQ(chapter->bodyguards.count(), 2u);
+        if (!r.west_guard_up)
+            chapter->bodyguards[0]->kill(context(), &chapter->scene.audio);
+        chapter->place_character(chapter->brask, kovrin->position + mm_vec3{r.brask_off, 0.0f, 0.0f});
+        chapter->place_character(chapter->lirenne, kovrin->position + mm_vec3{r.lirenne_off, 0.0f, 0.0f});
+        mm_srand(1188);
+        end_talk(chapter, ch3::D_DIALOGUE11A);
+
+        int shots = 0;
+        int step = 0;
+        int32_t highest = C_SCENE_CHARACTER_ALERT_CALM;
+        for (; step < STEPS && !(chapter->brask->dead && chapter->lirenne->dead) && !kovrin->dead; ++step) {
+            for (uint32_t i = 0; i < chapter->bodyguards.count(); ++i) {
+                const c_scene_character_object* guard = chapter->bodyguards[i];
+                shots += guard->frames_since_shot == 0;
+                highest = guard->dead || guard->alert_level < highest ? highest : guard->alert_level;
+            }
+            tick();
+        }
+        EXPECT_FALSE(kovrin->dead) << "at step " << step << " after " << shots << " shots";
+        EXPECT_GT(shots, 0) << "the guards fired at the pair; the highest alert " << highest << ", the east one at "
+                            << chapter->bodyguards[1]->position.x << ", Brask at " << chapter->brask->position.x
+                            << ", Lirenne at " << chapter->lirenne->position.x << ", Kovrin at "
+                            << kovrin->position.x;
+        EXPECT_EQ(chapter->brask->dead || chapter->lirenne->dead, chapter->failed);
+    }
+}
+
+// The west bodyguard down and the alarm rung with the pair beside Kovrin on
+// either side of him: Lirenne is sent down into the crypt at once and Brask
+// some 3 s later, walking. Both reach it out of the east one's sight as he
+// comes to Kovrin.
+TEST_F(c_application_state_game_ch3_test, the_pair_reaches_the_crypt_unseen_from_either_side_of_kovrin)
+{
+    const int LATE_TICKS = 190;
+    const float side_offsets[][2] = {{-1.8f, -1.0f}, {-4.0f, -1.5f}, {1.8f, 1.0f}};
+    for (const auto& offsets : side_offsets) {
+        SCOPED_TRACE(testing::Message() << "Lirenne at Kovrin " << offsets[0] << ", Brask " << offsets[1]);
+        ch3* chapter = enter_chapter(6);
+        ASSERT_TRUE(wait_for([&] { return !chapter->title_showing; }, 600, "the title card to end"));
+        c_scene_character_object* const kovrin = chapter->kovrin;
+        chapter->bodyguards[0]->kill(context(), &chapter->scene.audio);
+        c_scene_character_object* const guard = chapter->bodyguards[1];
+        chapter->place_character(chapter->lirenne, kovrin->position + mm_vec3{offsets[0], 0.0f, 0.0f});
+        chapter->place_character(chapter->brask, kovrin->position + mm_vec3{offsets[1], 0.0f, 0.0f});
+        mm_srand(1188);
+        end_talk(chapter, ch3::D_DIALOGUE11A);
+
+        const c_scene_path_node* crypt = chapter->scene.paths.find_node(mm_string("crypt_west"));
+        ASSERT_NE(crypt, nullptr);
+        const float street_y = kovrin->position.y;
+        int32_t highest = guard->alert_level;
+        auto watch = [&] {
+            highest = guard->alert_level > highest ? guard->alert_level : highest;
+            return chapter->brask->position.y < street_y - 2.0f && chapter->lirenne->position.y < street_y - 2.0f;
+        };
+        chapter->lirenne->walk_to(crypt->position + mm_vec3{1.0f, 0.0f, 0.0f});
+        for (int i = 0; i < LATE_TICKS; ++i) {
+            watch();
+            tick();
+        }
+        chapter->brask->walk_to(crypt->position + mm_vec3{2.5f, 0.0f, 0.0f});
+        ASSERT_TRUE(wait_for(watch, 3000, "both down in the crypt"));
+        EXPECT_EQ(highest, C_SCENE_CHARACTER_ALERT_SUSPICIOUS)
+            << "the guard saw the pair, from " << guard->position.x;
+    }
+}

@@ -408,6 +408,32 @@ TEST_F(c_application_state_game_update, a_dead_character_outside_the_party_fails
     EXPECT_EQ(brask, game.current_character);
 }
 
+// A figure the story needs, shot or fallen by any means, leaves the chapter
+// nowhere to go: it fails and restarts as a member's death does, the
+// party's current member kept.
+TEST_F(c_application_state_game_update, a_dead_figure_the_chapter_needs_fails_it_as_a_member_does)
+{
+    app_data.save_data.current_level = 3;
+    app_data.save_data.current_checkpoint = 6;
+    app_data.next_state_id = 3;
+    c_scene_character_object* kovrin = add_character("Kovrin", C_SCENE_CHARACTER_KOVRIN, 6, false);
+    kovrin->faction = c_scene_faction::bystanders;
+    kovrin->needed = true;
+    step(10);
+    EXPECT_FALSE(game.failed) << "while he lives";
+    kovrin->dead = true;
+
+    step();
+    EXPECT_TRUE(game.failed);
+    EXPECT_EQ(brask, game.current_character);
+    step(500);
+    EXPECT_FALSE(app_data.change_state);
+    step();
+    EXPECT_TRUE(app_data.change_state);
+    EXPECT_EQ(3, app_data.next_state_id);
+    EXPECT_EQ(1, events_of(25));
+}
+
 TEST_F(c_application_state_game_update, a_completed_chapter_leaves_on_step_321_for_the_next_or_the_menu)
 {
     struct completion_case {

@@ -409,6 +409,55 @@ TEST_F(c_scene_character_guard_test, each_alert_level_answers_what_the_guard_per
              EXPECT_EQ(0, g->frames_since_shot);
              EXPECT_EQ(5.0f, g->last_known_point.x);
          }},
+        {"hunting, may shoot and has aimed, a needed figure first in the line",
+         [this](guard_type* g) {
+             g->alert_level = C_SCENE_CHARACTER_ALERT_HUNTING;
+             g->investigate({9, 0, 0}, true);
+             g->wanted_item = 1;
+             g->frames_since_shot = 61;
+             member_at({5, 0, 0});
+             standing_at({3, 0, 0}, C_SCENE_CHARACTER_KOVRIN)->needed = true;
+         },
+         3, C_SCENE_CHARACTER_ACTION_INVESTIGATE, 0, 1, ICON_EXCLAMATION, {},
+         [this](guard_type* g) {
+             EXPECT_EQ(0u, shots.count());
+             EXPECT_EQ(61 + 0, g->frames_since_shot);
+             EXPECT_TRUE(g->investigate_running);
+             EXPECT_EQ(5.0f, g->action_target.x) << "he runs on toward the target";
+         }},
+        {"hunting, may shoot and has aimed, its target needed",
+         [this](guard_type* g) {
+             g->alert_level = C_SCENE_CHARACTER_ALERT_HUNTING;
+             g->investigate({9, 0, 0}, true);
+             g->wanted_item = 1;
+             g->frames_since_shot = 61;
+             member_at({5, 0, 0})->needed = true;
+         },
+         3, C_SCENE_CHARACTER_ACTION_INVESTIGATE, 10, 1, ICON_EXCLAMATION, {0, 0, 1},
+         [this](guard_type*) { EXPECT_EQ(1u, shots.count()) << "a member of the party is no one to spare"; }},
+        {"hunting, may shoot and has aimed, a needed figure a step behind him",
+         [this](guard_type* g) {
+             g->alert_level = C_SCENE_CHARACTER_ALERT_HUNTING;
+             g->investigate({9, 0, 0}, true);
+             g->wanted_item = 1;
+             g->frames_since_shot = 61;
+             member_at({5, 0, 0});
+             standing_at({-0.8f, 0, 0}, C_SCENE_CHARACTER_KOVRIN)->needed = true;
+         },
+         3, C_SCENE_CHARACTER_ACTION_INVESTIGATE, 0, 1, ICON_EXCLAMATION, {},
+         [this](guard_type*) { EXPECT_EQ(0u, shots.count()) << "a shot this close meets him first"; }},
+        {"hunting, may shoot and has aimed, a needed figure behind the target and another figure before it",
+         [this](guard_type* g) {
+             g->alert_level = C_SCENE_CHARACTER_ALERT_HUNTING;
+             g->investigate({9, 0, 0}, true);
+             g->wanted_item = 1;
+             g->frames_since_shot = 61;
+             member_at({5, 0, 0});
+             standing_at({7, 0, 0}, C_SCENE_CHARACTER_KOVRIN)->needed = true;
+             standing_at({3, 0, 0}, C_SCENE_CHARACTER_KOVRIN);
+         },
+         3, C_SCENE_CHARACTER_ACTION_INVESTIGATE, 10, 1, ICON_EXCLAMATION, {0, 0, 1},
+         [this](guard_type*) { EXPECT_EQ(1u, shots.count()); }},
         {"hunting, sees its target 60 steps after the last shot",
          [this](guard_type* g) {
              g->alert_level = C_SCENE_CHARACTER_ALERT_HUNTING;

@@ -149,6 +149,52 @@ TEST_F(c_scene_character_test, a_shot_kills_the_character_it_meets_first_or_the_
     }
 }
 
+// Two shots of one step along the same line: the first fells whoever stood
+// before the figure, so the second meets the figure first. A guard's shot
+// spends itself on a needed figure outside the party; a needed member of
+// the party, whom guards hunt, falls to it, and a party member's shot
+// spares nobody.
+TEST_F(c_scene_character_test, a_guards_shot_never_kills_a_needed_figure_outside_the_party)
+{
+    struct needed_case {
+        const char* what;
+        int32_t shooter_type;
+        int32_t in_front_type;
+        int32_t figure_type;
+        bool needed;
+        bool killed;
+    } cases[] = {
+        {"a guard's, needed", C_SCENE_CHARACTER_BODYGUARD, C_SCENE_CHARACTER_BRASK, C_SCENE_CHARACTER_KOVRIN, true,
+         false},
+        {"a guard's, not needed", C_SCENE_CHARACTER_BODYGUARD, C_SCENE_CHARACTER_BRASK, C_SCENE_CHARACTER_KOVRIN,
+         false, true},
+        {"a guard's, a needed member", C_SCENE_CHARACTER_BODYGUARD, C_SCENE_CHARACTER_BRASK,
+         C_SCENE_CHARACTER_LIRENNE, true, true},
+        {"a member's, needed", C_SCENE_CHARACTER_LIRENNE, C_SCENE_CHARACTER_GUARD, C_SCENE_CHARACTER_KOVRIN, true,
+         true},
+    };
+    for (const needed_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene.clear(context());
+        c_scene_character_object* first = character(node(0.0f, 0.0f), c.shooter_type);
+        c_scene_character_object* second = character(node(-1.5f, 0.0f), c.shooter_type);
+        c_scene_character_object* in_front = character(node(3.0f, 0.0f), c.in_front_type);
+        c_scene_character_object* figure = character(node(6.0f, 0.0f), c.figure_type);
+        figure->needed = c.needed;
+        figure->playable = c.figure_type == C_SCENE_CHARACTER_LIRENNE;
+        c_scene_shot_list list;
+        for (c_scene_character_object* shooter : {first, second}) {
+            c_scene_shot* shot = list.add();
+            shot->shooter = shooter;
+            shot->origin = shooter->position + mm_vec3{0.0f, 1.0f, 0.0f};
+            shot->direction = {1.0f, 0.0f, 0.0f};
+        }
+        scene.characters.trace_shots(context(), &scene, &scene.audio, list);
+        EXPECT_TRUE(in_front->dead);
+        EXPECT_EQ(c.killed, figure->dead);
+    }
+}
+
 TEST_F(c_scene_character_test, a_body_turns_to_its_death_pose_and_slides_down_slopes_for_120_steps)
 {
     c_scene_path_node* low = node(0.0f, 0.0f);
