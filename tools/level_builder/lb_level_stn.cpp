@@ -32,6 +32,10 @@ const float END_X = 124.0f;
 const float NODE_SPACING = 4.0f;
 const float LIFT_X = 50.0f;
 const float CABIN_NODE_SPACING = 0.75f;
+// The walkway passes the cabin in front of it, clear of its front and its
+// walls by a figure's width.
+const float CABIN_PASS_Z = -1.5f;
+const float CABIN_PASS_HALF_WIDTH = 1.2f;
 const float FLOOR_HEIGHT = 3.0f;
 // The camera stands in front of the walkway (z 0), so the two trains run
 // behind it, each on a track of its own: the main line nearer, the
@@ -198,9 +202,11 @@ c_scene_path_node* add_node(c_scene& scene, const char* name, const mm_vec3& p)
     return node;
 }
 
-// The walkway from x 0 to END_X, split at the lift's ground floor node; the
-// lift's cabin nodes and its upper floors (each with a landing beside it);
-// the nodes inside the departing train on their own.
+// The walkway from x 0 to END_X, split at the lift's ground floor node and
+// passing in front of the cabin (a walk past the lift never crosses its
+// floor, where a rider stands); the lift's cabin nodes and its upper floors
+// (each with a landing beside it); the nodes inside the departing train on
+// their own.
 void build_paths(c_scene& scene)
 {
     c_scene_path_node* floor0 = nullptr;
@@ -208,6 +214,14 @@ void build_paths(c_scene& scene)
     for (float x = 0.0f; x <= END_X; x += NODE_SPACING) {
         const bool lift_floor = x == LIFT_X - 2.0f;
         c_scene_path_node* node = add_node(scene, lift_floor ? "liftfloor0" : "", {x, 0.0f, 0.0f});
+        if (previous == floor0 && floor0) {
+            for (float side : {-1.0f, 1.0f}) {
+                c_scene_path_node* front =
+                    add_node(scene, "", {LIFT_X + side * CABIN_PASS_HALF_WIDTH, 0.0f, CABIN_PASS_Z});
+                c_scene_path::link_nodes(previous, front);
+                previous = front;
+            }
+        }
         if (lift_floor)
             floor0 = node;
         if (previous)

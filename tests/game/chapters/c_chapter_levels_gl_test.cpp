@@ -103,11 +103,7 @@ struct excluded_spot {
     mm_vec3 at;
     const char* why;
 };
-const excluded_spot WALKWAY_EXCLUDED[] = {
-    {4, {50.0f, 0.0f, 0.0f},
-     "inside the lift's cabin, which stands across the walkway at the ground floor: the figure is seen against "
-     "the cabin's own walls there"},
-};
+const std::vector<excluded_spot> WALKWAY_EXCLUDED = {};
 // Chapters whose walkways still have spots to light; their checks are
 // skipped, saying so, until their levels are mended.
 const int32_t WALKWAYS_TO_MEND[] = {1, 2, 3, 5, 6, 7};
