@@ -229,7 +229,8 @@ bool c_application_state_game::drawn_platform_floor(const mm_segment& ray, mm_ve
     // The slab's top, its front face toward the camera, and the room over
     // it a rider stands in (a click on a rider's figure, which in
     // perspective meets the play plane past the slab's end), each from end
-    // to end and PLATFORM_EDGE past them; the nearest along the ray counts.
+    // to end and as far past them as a click picks it; the nearest along
+    // the ray counts.
     float nearest = 0.0f;
     bool found = false;
     for (uint32_t i = 0; i < platforms.count(); ++i) {
@@ -256,7 +257,7 @@ bool c_application_state_game::drawn_platform_floor(const mm_segment& ray, mm_ve
         for (int face = 0; face < 3; ++face) {
             const mm_vec3& hit = hits[face];
             // A click on the drawn end, or just past it, is a click on it.
-            const float edge = c_scene_carrying_floor::PLATFORM_EDGE;
+            const float edge = c_scene_carrying_floor::past_ends(C_SCENE_CARRYING_FLOOR_CLICK, false);
             if (!met[face] || hit.x < std::fmin(a.x, b.x) - edge || hit.x > std::fmax(a.x, b.x) + edge)
                 continue;
             if (!nearer_along(ray, hit, &found, &nearest))

@@ -20,7 +20,7 @@ const float FREE_APART = rule::FREE_APART;
 const float SPOT_STEP = rule::SPOT_STEP;
 const float SPOT_REACH = rule::SPOT_REACH;
 const float NODE_REACH = rule::NODE_REACH;
-const float FLOOR_SPAN = rule::FLOOR_SPAN;
+const float FLOOR_SPAN = c_scene_carrying_floor::FLOOR_SPAN;
 const float LEAF_HALF_WIDTH = rule::LEAF_HALF_WIDTH;
 const float STILL_SPEED = rule::STILL_SPEED;
 const float COAST_REACH = rule::COAST_REACH;
@@ -139,46 +139,46 @@ bool bound_for(c_scene& scene, const c_scene_character_object* self, const mm_ve
     return false;
 }
 
-// Whether point lies a step from where every other stopped character comes
-// to rest and from every walk's goal but a guard's, and outside every
-// closed leaf.
-bool free_spot(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point)
+// Why who may not stand at spot on the terms of walk (c_party_standing's
+// may_stand).
+c_party_standing_refusal refusal_at(c_scene& scene, const mm_array<c_scene_platform>& platforms,
+                                    const c_scene_character_object* who, const mm_vec3& spot,
+                                    const c_party_standing_walk& walk)
 {
-    return !leaf_at(scene, point) &&
-           !figure_near(scene, self, point, FREE_APART, true, [](const c_scene_character_object*) { return true; }) &&
-           !bound_for(scene, self, point);
-}
-
-// Whether point lies on a carrying floor, at a platform's drawn edge or
-// within margin of either.
-bool on_carrying_floor(c_scene& scene, const mm_array<c_scene_platform>& platforms, const mm_vec3& point,
-                       float margin)
-{
-    c_scene_carrying_floor floor;
-    return c_scene_carrying_floor::at(scene, platforms, point, &floor, c_scene_carrying_floor::PLATFORM_EDGE, margin);
-}
-
-// Whether self may be walked from one point to another nobody ordered:
-// free, off every carrying floor and margin clear of it (whoever stands
-// there weighs on it), on this side of every door, and (when guards
-// count) out of their sight.
-bool may_step_to(c_scene& scene, const mm_array<c_scene_platform>& platforms, const c_scene_character_object* self,
-                 const mm_vec3& from, const mm_vec3& to, bool mind_guards, float margin = 0.0f)
-{
-    return free_spot(scene, self, to) && !on_carrying_floor(scene, platforms, to, margin) &&
-           !crosses_door(scene, from, to) && !(mind_guards && in_guard_sight(scene, to));
+    if (figure_near(scene, who, spot, FREE_APART, true, [](const c_scene_character_object*) { return true; }) ||
+        bound_for(scene, who, spot))
+        return C_PARTY_STANDING_INSIDE_SOMEONE;
+    if (leaf_at(scene, spot))
+        return C_PARTY_STANDING_IN_LEAF;
+    if (walk.floor) {
+        if (!walk.floor->holds(spot, C_SCENE_CARRYING_FLOOR_RIDER))
+            return C_PARTY_STANDING_OFF_HIS_FLOOR;
+    } else {
+        c_scene_carrying_floor floor;
+        if (c_scene_carrying_floor::at(scene, platforms, spot, &floor, C_SCENE_CARRYING_FLOOR_KEEP_CLEAR,
+                                       walk.clear_by))
+            return C_PARTY_STANDING_ON_CARRYING_FLOOR;
+    }
+    if (walk.from && crosses_door(scene, *walk.from, spot))
+        return C_PARTY_STANDING_PAST_DOOR;
+    if (walk.mind_guards && in_guard_sight(scene, spot))
+        return C_PARTY_STANDING_IN_GUARD_SIGHT;
+    return C_PARTY_STANDING_FREE;
 }
 
 // The free spot nearest from (a network point) along the ways toward
 // toward, else along the others; within SPOT_REACH, off every carrying
-// floor (and margin clear of it) and on this side of every door from from;
-// false when none.
+// floor (and clear_by clear of it) and on this side of every door from
+// from; false when none.
 bool free_spot_this_side(c_scene& scene, const mm_array<c_scene_platform>& platforms,
                          const c_scene_character_object* self, const network_point& at, const mm_vec3& from,
-                         const mm_vec3& toward, mm_vec3* found, float margin = 0.0f)
+                         const mm_vec3& toward, mm_vec3* found, float clear_by = 0.0f)
 {
+    c_party_standing_walk walk;
+    walk.from = &from;
+    walk.clear_by = clear_by;
     return c_scene_path_reach::take_along(at, toward, SPOT_REACH, SPOT_STEP, false, true, [&](const mm_vec3& spot) {
-        if (!may_step_to(scene, platforms, self, from, spot, false, margin))
+        if (refusal_at(scene, platforms, self, spot, walk) != C_PARTY_STANDING_FREE)
             return false;
         *found = spot;
         return true;
@@ -299,11 +299,13 @@ mm_vec3 beside_full_floor(c_scene& scene, const mm_array<c_scene_platform>& plat
 }
 
 // The free place of floor nearest point, or false when all are taken.
-bool free_place(c_scene& scene, const c_scene_carrying_floor& floor, const c_scene_character_object* self,
-                const mm_vec3& point, mm_vec3* place)
+bool free_place(c_scene& scene, const mm_array<c_scene_platform>& platforms, const c_scene_carrying_floor& floor,
+                const c_scene_character_object* self, const mm_vec3& point, mm_vec3* place)
 {
+    c_party_standing_walk walk;
+    walk.floor = &floor;
     return floor.offer_places(point, [&](const mm_vec3& at) {
-        if (!free_spot(scene, self, at))
+        if (refusal_at(scene, platforms, self, at, walk) != C_PARTY_STANDING_FREE)
             return false;
         *place = at;
         return true;
@@ -315,6 +317,12 @@ bool free_place(c_scene& scene, const c_scene_carrying_floor& floor, const c_sce
 bool c_party_standing::on_cover_node(const c_scene_character_object* c)
 {
     return !c->walker.link && c->walker.node && c->walker.node->cover_type != 0;
+}
+
+c_party_standing_refusal c_party_standing::may_stand(const c_scene_character_object* who, const mm_vec3& spot,
+                                                     const c_party_standing_walk& walk) const
+{
+    return refusal_at(m_scene, m_platforms, who, spot, walk);
 }
 
 mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, const mm_vec3& target,
@@ -340,10 +348,10 @@ mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, con
     // perspective, the click may fall past the floor's end), is a click
     // onto it.
     c_scene_carrying_floor floor;
-    if (c_scene_carrying_floor::at(scene, m_platforms, point, &floor, c_scene_carrying_floor::PLATFORM_EDGE) ||
-        (holder && c_scene_carrying_floor::at(scene, m_platforms, holder->position, &floor, 0.0f))) {
+    if (c_scene_carrying_floor::at(scene, m_platforms, point, &floor, C_SCENE_CARRYING_FLOOR_CLICK) ||
+        (holder && c_scene_carrying_floor::at(scene, m_platforms, holder->position, &floor, C_SCENE_CARRYING_FLOOR_RIDER))) {
         mm_vec3 place;
-        if (free_place(scene, floor, walker, point, &place))
+        if (free_place(scene, m_platforms, floor, walker, point, &place))
             return floor.platform ? floor.short_of_slide(walker, place) : place;
         // A floor that cannot hold him: he stops beside it, and says so.
         if (no_room)
@@ -378,8 +386,13 @@ bool c_party_standing::step_aside(c_scene_character_object* member, const mm_vec
     // A rider never gives way off his cabin or platform: a free place of
     // it, or none.
     c_scene_carrying_floor floor;
-    if (c_scene_carrying_floor::at(scene, m_platforms, at, &floor, 0.0f))
-        return floor.offer_places(at, [&](const mm_vec3& spot) { return free_spot(scene, member, spot) && go(spot); });
+    if (c_scene_carrying_floor::at(scene, m_platforms, at, &floor, C_SCENE_CARRYING_FLOOR_RIDER)) {
+        c_party_standing_walk walk;
+        walk.floor = &floor;
+        return floor.offer_places(at, [&](const mm_vec3& spot) {
+            return refusal_at(scene, m_platforms, member, spot, walk) == C_PARTY_STANDING_FREE && go(spot);
+        });
+    }
     // Nothing the search reads changed since it last found no free spot:
     // none, until what it cannot read (a leaf, cargo or a cabin in a
     // guard's line of sight) has had SEARCH_AGAIN_STEPS to change.
@@ -398,8 +411,11 @@ bool c_party_standing::step_aside(c_scene_character_object* member, const mm_vec
         return mm_vec3_dot(off, off) <= reach * reach;
     };
     // A spot too near to walk to is passed over for the next.
+    c_party_standing_walk walk;
+    walk.from = &at;
+    walk.mind_guards = true;
     auto take = [&](const mm_vec3& spot) {
-        return within(spot) && may_step_to(scene, m_platforms, member, at, spot, true) && go(spot);
+        return within(spot) && refusal_at(scene, m_platforms, member, spot, walk) == C_PARTY_STANDING_FREE && go(spot);
     };
     const bool walks = c_scene_path_reach::take_along(from, back, NODE_REACH, SPOT_STEP, true, false, take) ||
                        c_scene_path_reach::take_along(from, back, SPOT_REACH, SPOT_STEP, false, false, take);

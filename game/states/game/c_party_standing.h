@@ -5,7 +5,8 @@
 // The rule, in a few lines:
 // - Two figures stand inside one another when their bodies meet: closer
 //   than MIN_APART in x, within FIGURE_HEIGHT in height (on one floor, or
-//   one above the other on a ladder or stairs) and FLOOR_SPAN in depth.
+//   one above the other on a ladder or stairs) and a floor's span in depth
+//   (c_scene_carrying_floor::FLOOR_SPAN).
 // - A spot is free at least FREE_APART from where every other stopped
 //   figure comes to rest (a braking figure where its braking ends) and from
 //   every walk's goal but a guard's, and outside every closed door's leaf
@@ -34,6 +35,8 @@
 // - Never: walking anyone nobody ordered past a door he did not pass, into
 //   a guard's sight, onto a carrying floor he was not clicked onto (whoever
 //   stands there weighs on it), or off the carrying floor he rides.
+// may_stand answers, for one spot, whether a figure may stand there on a
+// walk's terms, and if not why; order_goal and step_aside ask it.
 //
 // A value over the scene and the game state's platforms; it owns nothing
 // and keeps nothing between calls. Main thread only.
@@ -47,6 +50,33 @@
 class c_scene;
 class c_scene_character_object;
 
+// Why a figure may not stand at a spot, or be walked there (may_stand).
+enum c_party_standing_refusal : int32_t {
+    C_PARTY_STANDING_FREE,
+    // Where another figure comes to rest, or someone but a guard walks to.
+    C_PARTY_STANDING_INSIDE_SOMEONE,
+    C_PARTY_STANDING_IN_LEAF,
+    // On a carrying floor (or too near one) he was not clicked onto.
+    C_PARTY_STANDING_ON_CARRYING_FLOOR,
+    C_PARTY_STANDING_PAST_DOOR,
+    C_PARTY_STANDING_IN_GUARD_SIGHT,
+    // Off the carrying floor he rides or was clicked onto.
+    C_PARTY_STANDING_OFF_HIS_FLOOR,
+};
+
+// What a walk to a spot keeps to besides the spot being free.
+struct c_party_standing_walk {
+    // Where it starts: it passes no door from there (null: doors do not
+    // count, as for a walk along a carrying floor).
+    const mm_vec3* from = nullptr;
+    // The carrying floor he rides or was clicked onto: the spot is on it.
+    // Null: off every carrying floor, as far as spots keep clear of one and
+    // clear_by further.
+    const c_scene_carrying_floor* floor = nullptr;
+    float clear_by = 0.0f;
+    bool mind_guards = false;
+};
+
 class c_party_standing {
 public:
     static constexpr float MIN_APART = 0.6f;
@@ -54,7 +84,6 @@ public:
     static constexpr float SPOT_STEP = 0.05f;
     static constexpr float SPOT_REACH = 2.5f;
     static constexpr float NODE_REACH = 1.0f;
-    static constexpr float FLOOR_SPAN = 1.0f;
     static constexpr float LEAF_HALF_WIDTH = 0.35f;
     // Slower than this, a figure is at rest.
     static constexpr float STILL_SPEED = 0.001f;
@@ -74,6 +103,11 @@ public:
 
     // Whether c stands on a cover node (not along a link).
     static bool on_cover_node(const c_scene_character_object* c);
+
+    // Whether who may stand at spot, on the terms of walk, and if not why:
+    // the first of the refusals, in their order, that holds.
+    c_party_standing_refusal may_stand(const c_scene_character_object* who, const mm_vec3& spot,
+                                       const c_party_standing_walk& walk) const;
 
     // Where a walk ordered to target ends (see the rule above); else target.
     // no_room, when given, is set when a carrying floor clicked on is full.

@@ -10,26 +10,66 @@ bool c_scene_carrying_floor::cabin_stands(const c_scene_lift* lift)
     return !lift->target && lift->cabin_node_a && lift->reference_node && lift->cabin_node_b;
 }
 
-bool c_scene_carrying_floor::at(const c_scene& scene, const mm_array<c_scene_platform>& platforms,
-                                const mm_vec3& point, c_scene_carrying_floor* floor, float platform_edge,
-                                float margin)
+c_scene_carrying_floor c_scene_carrying_floor::of_cabin(const c_scene_lift* lift)
 {
-    auto holds = [&point](const c_scene_path_node* a, const c_scene_path_node* b, float edge) {
-        return point.x >= std::fmin(a->position.x, b->position.x) - edge &&
-               point.x <= std::fmax(a->position.x, b->position.x) + edge &&
-               std::fabs(point.y - a->position.y) < FLOOR_SPAN && std::fabs(point.z - a->position.z) < FLOOR_SPAN;
-    };
+    return {{lift->cabin_node_a, lift->reference_node, lift->cabin_node_b}, nullptr};
+}
+
+c_scene_carrying_floor c_scene_carrying_floor::of_platform(const c_scene_platform* platform)
+{
+    return {{platform->end_1, platform->end_2, nullptr}, platform};
+}
+
+float c_scene_carrying_floor::past_ends(c_scene_carrying_floor_extent extent, bool cabin)
+{
+    switch (extent) {
+    case C_SCENE_CARRYING_FLOOR_RIDER: return cabin ? CABIN_EDGE : 0.0f;
+    case C_SCENE_CARRYING_FLOOR_CLICK: return cabin ? CABIN_EDGE : PLATFORM_EDGE;
+    case C_SCENE_CARRYING_FLOOR_KEEP_CLEAR: return cabin ? CABIN_EDGE : PLATFORM_EDGE;
+    }
+    return 0.0f;
+}
+
+float c_scene_carrying_floor::low_x(c_scene_carrying_floor_extent extent) const
+{
+    const c_scene_path_node* last = platform ? places[1] : places[2];
+    return std::fmin(places[0]->position.x, last->position.x) - past_ends(extent, !platform);
+}
+
+float c_scene_carrying_floor::high_x(c_scene_carrying_floor_extent extent) const
+{
+    const c_scene_path_node* last = platform ? places[1] : places[2];
+    return std::fmax(places[0]->position.x, last->position.x) + past_ends(extent, !platform);
+}
+
+bool c_scene_carrying_floor::holds(const mm_vec3& point, c_scene_carrying_floor_extent extent, float margin) const
+{
+    const mm_vec3& end = places[0]->position;
+    return point.x >= low_x(extent) - margin && point.x <= high_x(extent) + margin &&
+           std::fabs(point.y - end.y) < FLOOR_SPAN && std::fabs(point.z - end.z) < FLOOR_SPAN;
+}
+
+bool c_scene_carrying_floor::at(const c_scene& scene, const mm_array<c_scene_platform>& platforms,
+                                const mm_vec3& point, c_scene_carrying_floor* floor,
+                                c_scene_carrying_floor_extent extent, float margin)
+{
     for (auto* n = scene.machinery.lifts.head(); n; n = n->next) {
         const c_scene_lift* lift = n->payload;
-        if (cabin_stands(lift) && holds(lift->cabin_node_a, lift->cabin_node_b, CABIN_EDGE + margin)) {
-            *floor = {{lift->cabin_node_a, lift->reference_node, lift->cabin_node_b}, nullptr};
+        if (!cabin_stands(lift))
+            continue;
+        const c_scene_carrying_floor cabin = of_cabin(lift);
+        if (cabin.holds(point, extent, margin)) {
+            *floor = cabin;
             return true;
         }
     }
     for (uint32_t i = 0; i < platforms.count(); ++i) {
         const c_scene_platform& p = platforms[i];
-        if (p.end_1 && p.end_2 && holds(p.end_1, p.end_2, platform_edge + margin)) {
-            *floor = {{p.end_1, p.end_2, nullptr}, &p};
+        if (!p.end_1 || !p.end_2)
+            continue;
+        const c_scene_carrying_floor slab = of_platform(&p);
+        if (slab.holds(point, extent, margin)) {
+            *floor = slab;
             return true;
         }
     }

@@ -2,6 +2,10 @@
 // party's standing and the click see it: a standing lift's cabin or a
 // chapter's platform (a stage's slab that moves up and down).
 //
+// How far a floor reaches is said here once, for whoever asks (extent):
+// a figure standing on it, a click that picks it, and everyone else's
+// free spots, which keep clear of it.
+//
 // Its places are where a rider stands: a cabin's three nodes (a step
 // apart), a platform's spots along the link between its end nodes, every
 // PLACE_STEP from one footing to the other, so a rider's figure stands
@@ -18,6 +22,7 @@
 #include "engine/math/mm_vec3.h"
 
 #include <cmath>
+#include <cstdint>
 
 class c_scene;
 class c_scene_character_object;
@@ -34,8 +39,20 @@ struct c_scene_platform {
     float thickness;
 };
 
+// Who asks how far a carrying floor reaches.
+enum c_scene_carrying_floor_extent : int32_t {
+    // A figure standing on it: he rides it, and weighs on it.
+    C_SCENE_CARRYING_FLOOR_RIDER,
+    // A click that picks it: its drawn extent (a platform's just past its
+    // ends, seen in perspective).
+    C_SCENE_CARRYING_FLOOR_CLICK,
+    // Everyone else's free spots keep off it this far.
+    C_SCENE_CARRYING_FLOOR_KEEP_CLEAR,
+};
+
 struct c_scene_carrying_floor {
-    // A point within this of a floor's height and depth stands on it.
+    // A point within this of a floor's height and depth stands on it (and
+    // two figures within it of one another's depth stand on one floor).
     static constexpr float FLOOR_SPAN = 1.0f;
     // A lift cabin's floor reaches this far past its side nodes (to its
     // walls).
@@ -63,13 +80,27 @@ struct c_scene_carrying_floor {
 
     // Whether a lift stands at a floor with its three cabin nodes.
     static bool cabin_stands(const c_scene_lift* lift);
+    // The floor of a lift's cabin (the lift must stand, cabin_stands) and
+    // of a platform.
+    static c_scene_carrying_floor of_cabin(const c_scene_lift* lift);
+    static c_scene_carrying_floor of_platform(const c_scene_platform* platform);
 
-    // The carrying floor that holds point, if any: a standing cabin from
-    // wall to wall, a platform from end to end and platform_edge past them
-    // (PLATFORM_EDGE for a click and a search for spots off the floors, 0
-    // for whoever stands there), and margin past both.
+    // How far past its end nodes (a cabin's side nodes) a floor reaches for
+    // extent.
+    static float past_ends(c_scene_carrying_floor_extent extent, bool cabin);
+
+    // The carrying floor that holds point for extent, and margin past it,
+    // if any: a standing cabin first, then the platforms.
     static bool at(const c_scene& scene, const mm_array<c_scene_platform>& platforms, const mm_vec3& point,
-                   c_scene_carrying_floor* floor, float platform_edge, float margin = 0.0f);
+                   c_scene_carrying_floor* floor, c_scene_carrying_floor_extent extent, float margin = 0.0f);
+
+    // Whether this floor holds point for extent, and margin past it.
+    bool holds(const mm_vec3& point, c_scene_carrying_floor_extent extent, float margin = 0.0f) const;
+    // Where it begins and ends in x for extent.
+    float low_x(c_scene_carrying_floor_extent extent) const;
+    float high_x(c_scene_carrying_floor_extent extent) const;
+    // Whether two floors are one.
+    bool same(const c_scene_carrying_floor& other) const { return places[0] == other.places[0]; }
 
     // Offers take the floor's places, nearest point (in x) first; true once
     // take took one.
