@@ -62,8 +62,9 @@ bool stands_on(const c_scene& scene, const mm_array<c_scene_platform>& platforms
                uint32_t index, const c_scene_character_object* character)
 {
     c_scene_carrying_floor floor;
+    const mm_vec3& at = character->position;
     if (index >= platforms.count() ||
-        !c_scene_carrying_floor::at(scene, platforms, character->position, &floor, 0.0f) ||
+        !c_scene_carrying_floor::at(scene, platforms, at, &floor, C_SCENE_CARRYING_FLOOR_RIDER) ||
         floor.platform != &platforms[index])
         return false;
     const c_scene_path_walker& walker = character->walker;

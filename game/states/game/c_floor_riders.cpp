@@ -11,6 +11,8 @@
 
 namespace {
 
+// Who stands on a floor as its rider.
+const c_scene_carrying_floor_extent RIDER = C_SCENE_CARRYING_FLOOR_RIDER;
 // A walk's end within this of the floor's places is on them.
 const float ON_PLACES = 0.001f;
 
@@ -30,7 +32,7 @@ void c_floor_riders::leave_behind_off_floor(c_scene_path_node* on_floor, c_scene
         if (!between)
             continue;
         c_scene_carrying_floor floor;
-        bool rides = c_scene_carrying_floor::at(m_scene, m_platforms, c->position, &floor, 0.0f);
+        bool rides = c_scene_carrying_floor::at(m_scene, m_platforms, c->position, &floor, RIDER);
         if (rides) {
             rides = false;
             for (const c_scene_path_node* place : floor.places)
@@ -74,7 +76,7 @@ bool c_floor_riders::in_transit(const c_scene_platform& platform)
 const c_scene_platform* c_floor_riders::platform_under(const c_scene_character_object* c) const
 {
     c_scene_carrying_floor floor;
-    return c_scene_carrying_floor::at(m_scene, m_platforms, c->position, &floor, 0.0f) ? floor.platform : nullptr;
+    return c_scene_carrying_floor::at(m_scene, m_platforms, c->position, &floor, RIDER) ? floor.platform : nullptr;
 }
 
 void c_floor_riders::keep_on_moving_floors() const
@@ -84,7 +86,7 @@ void c_floor_riders::keep_on_moving_floors() const
         if (!c->moving || c->motion != C_SCENE_CHARACTER_MOTION_GOING)
             continue;
         c_scene_carrying_floor floor;
-        if (!c_scene_carrying_floor::at(m_scene, m_platforms, c->position, &floor, 0.0f) || !floor.platform ||
+        if (!c_scene_carrying_floor::at(m_scene, m_platforms, c->position, &floor, RIDER) || !floor.platform ||
             !in_transit(*floor.platform))
             continue;
         const mm_vec3 a = floor.platform->end_1->position;
