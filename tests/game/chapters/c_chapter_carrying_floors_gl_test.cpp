@@ -7,7 +7,6 @@
 
 #include "game/chapters/ch4/c_application_state_game_ch4.h"
 #include "game/play/c_scene_ui_element_multibox.h"
-#include "game/ui/c_ui_element_button_toggle_image.h"
 #include "game/world/c_scene_path_link.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/machinery/c_scene_carrying_floor.h"
@@ -96,14 +95,12 @@ protected:
         return on_nodes && std::fabs(c->position.y - lift->reference_node->position.y) < 0.05f;
     }
 
-    // The run toggle at the bottom centre, until the current character
-    // runs as asked.
+    // The run toggle's event, as its button sends it.
     void set_running(bool run)
     {
-        for (int i = 0; i < 2 && state->current_character->run_selected != run; ++i) {
-            click(WINDOW_WIDTH / 2, int(WINDOW_HEIGHT * (0.5f - state->toggle_run->y / 2.0f)));
-            tick();
-        }
+        state->on_ui_event(context(), &app_data,
+                           run ? c_application_state_game::EVENT_RUN : c_application_state_game::EVENT_WALK);
+        tick();
     }
 };
 
@@ -146,6 +143,7 @@ TEST_F(c_chapter_carrying_floors_test, a_click_on_chapter_4s_standing_cabin_boar
         ASSERT_TRUE(walk_to_point({row.from_x, 0.0f, 0.0f}, "the cabin's side"));
         ASSERT_TRUE(wait_for([lirenne] { return !lirenne->moving; }, WALK_TICKS, "a stop"));
         set_running(row.run);
+        ASSERT_EQ(row.run, lirenne->run_selected);
         const mm_vec3 middle = lift->reference_node->position;
         int x = 0;
         int y = 0;

@@ -222,4 +222,51 @@ TEST_F(c_application_state_game_ch6_platforms_test, a_rider_who_clicks_off_a_mov
     }
 }
 
+// With Fennick standing in the middle of platform 1, Lirenne runs onto it
+// with every speed upgrade, from either side, clicked at either end, just
+// past it and on Fennick: she ends wholly on the floor a step from him, and
+// both weigh on it.
+TEST_F(c_application_state_game_ch6_platforms_test, a_runner_clicked_onto_an_occupied_platform_ends_on_it_apart_from_its_rider)
+{
+    for (int32_t* speed : {&app_data.save_data.upg_speed_0, &app_data.save_data.upg_speed_1,
+                           &app_data.save_data.upg_speed_2})
+        *speed = 5;
+    enter_at(new ch6, 6, 3);
+    ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
+    ch6* c = chapter();
+    ASSERT_TRUE(select("fennick"));
+    ASSERT_TRUE(walk_to_point({7.5f, 0.0f, 0.0f}, "west of platform 1"));
+    ASSERT_TRUE(click_platform(1, 0.0f, SLAB_TOP));
+    ASSERT_EQ("", off_platform(c->fennick, 1));
+    ASSERT_TRUE(select("lirenne"));
+    c_scene_character_object* lirenne = state->current_character;
+    const float middle = 0.5f * (c->platform(1)->platform_node_1->position.x + c->platform(1)->platform_node_2->position.x);
+    const struct {
+        float from_x;
+        float offset; // from the platform's middle; NAN: on Fennick
+    } rows[] = {
+        {7.5f, -0.95f}, {7.5f, 0.95f}, {7.5f, -1.2f}, {7.5f, NAN},
+        {12.5f, 0.95f}, {12.5f, -0.95f}, {12.5f, 1.2f}, {12.5f, NAN},
+    };
+    auto run = [this](bool on) {
+        state->on_ui_event(context(), &app_data,
+                           on ? c_application_state_game::EVENT_RUN : c_application_state_game::EVENT_WALK);
+        tick();
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("from x " + std::to_string(row.from_x) + " at " + std::to_string(row.offset));
+        run(false);
+        ASSERT_TRUE(walk_to_point({row.from_x, 0.0f, 0.0f}, "the platform's side"));
+        ASSERT_TRUE(wait_for([lirenne] { return !lirenne->moving; }, WALK_TICKS, "a stop"));
+        run(true);
+        ASSERT_TRUE(lirenne->run_selected);
+        const float offset = std::isnan(row.offset) ? c->fennick->position.x - middle : row.offset;
+        ASSERT_TRUE(click_platform(1, offset, SLAB_TOP));
+        EXPECT_EQ("", off_platform(lirenne, 1));
+        EXPECT_EQ("", off_platform(c->fennick, 1));
+        EXPECT_GE(std::fabs(lirenne->position.x - c->fennick->position.x), 0.6f);
+        EXPECT_FLOAT_EQ(2.0f * ch6::CHARACTER_WEIGHT, c->platform_weight(1));
+    }
+}
+
 } // namespace
