@@ -16,6 +16,16 @@ const c_scene_carrying_floor_extent RIDER = C_SCENE_CARRYING_FLOOR_RIDER;
 // A walk's end within this of the floor's places is on them.
 const float ON_PLACES = 0.001f;
 
+// Whether c's walker stands on the floor's own network: on one of its
+// places' nodes, or on a link between two.
+bool on_floor_network(const c_scene_character_object* c, const c_scene_carrying_floor& floor)
+{
+    auto own = [&floor](const c_scene_path_node* node) {
+        return node && (node == floor.places[0] || node == floor.places[1] || node == floor.places[2]);
+    };
+    return own(c->walker.node) && (!c->walker.link || own(c->walker.link->target));
+}
+
 } // namespace
 
 void c_floor_riders::leave_behind_off_floor(c_scene_path_node* on_floor, c_scene_path_node* landing) const
@@ -76,7 +86,9 @@ bool c_floor_riders::in_transit(const c_scene_platform& platform)
 const c_scene_platform* c_floor_riders::platform_under(const c_scene_character_object* c) const
 {
     c_scene_carrying_floor floor;
-    return c_scene_carrying_floor::at(m_scene, m_platforms, c->position, &floor, RIDER) ? floor.platform : nullptr;
+    if (!c_scene_carrying_floor::at(m_scene, m_platforms, c->position, &floor, RIDER) || !on_floor_network(c, floor))
+        return nullptr;
+    return floor.platform;
 }
 
 void c_floor_riders::keep_on_moving_floors() const
@@ -87,7 +99,7 @@ void c_floor_riders::keep_on_moving_floors() const
             continue;
         c_scene_carrying_floor floor;
         if (!c_scene_carrying_floor::at(m_scene, m_platforms, c->position, &floor, RIDER) || !floor.platform ||
-            !in_transit(*floor.platform))
+            !on_floor_network(c, floor) || !in_transit(*floor.platform))
             continue;
         const mm_vec3 a = floor.platform->end_1->position;
         const mm_vec3 b = floor.platform->end_2->position;
