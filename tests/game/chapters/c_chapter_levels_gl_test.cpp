@@ -468,8 +468,8 @@ protected:
     }
 
     // The current character set down at every walkway spot, in small
-    // frames of both renderers; the camera moves with it, keeping the place
-    // it follows the character from.
+    // frames of both renderers; the camera moves across and up with it,
+    // keeping the place it follows the character from.
     void check_walkway(const chapter_levels& chapter)
     {
         SCOPED_TRACE(testing::Message() << "chapter " << chapter.level << " walkway");
@@ -507,7 +507,11 @@ protected:
                     continue;
                 const mm_vec3 from = figure->position;
                 state->place_character(figure, spot);
-                state->camera.position = state->camera.position + (figure->position - from);
+                // Across and up with the figure, never nearer or farther:
+                // the game's camera keeps its depth wherever the walkway
+                // turns.
+                state->camera.position.x += figure->position.x - from.x;
+                state->camera.position.y += figure->position.y - from.y;
                 state->reveal_party_shrouds();
                 const mm_vec3 at = figure->position;
                 char stem[96];
