@@ -66,7 +66,10 @@ const float TRAIN_WALL = 0.1f;
 // moon off the floor under it, which lamps hung under it light instead: a
 // warm light on whoever walks there, too near the walkway to reach the back
 // wall. One more lamp hangs over the platform, where the departing train
-// keeps the moon off.
+// keeps the moon off. Where the walkway passes in front of the lift's dark
+// cabin, a lamp stands nearer the camera at chest height: it lights whoever
+// passes from the front, well over the cabin behind him and the floor under
+// his feet.
 const float UPPER_FLOORS = 2.0f;
 const float LAMP_XS[] = {LIFT_X + 2.5f, LIFT_X + 5.0f, LIFT_X + 7.5f};
 const float LAMP_DROP = 0.8f;
@@ -74,6 +77,9 @@ const float LAMP_Z = -1.0f;
 const float LAMP_INTENSITY = 6.0f;
 const mm_vec3 LAMP_COLOR = {1.0f, 0.8f, 0.55f};
 const float PLATFORM_LAMP_X = TRAIN_X - 6.0f;
+const float CABIN_LAMP_Z = CABIN_PASS_Z - 2.5f;
+const float CABIN_LAMP_HEIGHT = 1.6f;
+const float CABIN_LAMP_INTENSITY = 12.0f;
 mm_vec3 upper_floor_min(float floor)
 {
     return {LIFT_X + 1.0f, floor * FLOOR_HEIGHT - 0.2f, -2.0f};
@@ -279,7 +285,7 @@ void lb_build_stn(mm_context* context, c_scene& scene)
         const char* file;
         mm_vec3 position;
     } lift_parts[] = {
-        {LB_LIFT_CABIN, {LIFT_X, 0.0f, 0.0f}},
+        {LB_NIGHT_LIFT_CABIN, {LIFT_X, 0.0f, 0.0f}},
         {LB_LIFT_ROOF_WHEEL, {LIFT_X, 2.4f, 0.0f}},
         {LB_LIFT_COUNTERWEIGHT, {LIFT_X + 1.4f, 4.2f, 1.2f}},
         {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 7.4f, 1.2f}},
@@ -293,6 +299,7 @@ void lb_build_stn(mm_context* context, c_scene& scene)
         for (float x : LAMP_XS)
             lb_add_lamp(context, scene, {x, floor * FLOOR_HEIGHT - LAMP_DROP, LAMP_Z}, LAMP_COLOR, LAMP_INTENSITY);
     lb_add_lamp(context, scene, {PLATFORM_LAMP_X, FLOOR_HEIGHT - LAMP_DROP, LAMP_Z}, LAMP_COLOR, LAMP_INTENSITY);
+    lb_add_lamp(context, scene, {LIFT_X, CABIN_LAMP_HEIGHT, CABIN_LAMP_Z}, LAMP_COLOR, CABIN_LAMP_INTENSITY);
 }
 
 // ---- The script ----

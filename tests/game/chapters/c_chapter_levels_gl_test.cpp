@@ -103,11 +103,7 @@ struct excluded_spot {
     mm_vec3 at;
     const char* why;
 };
-const excluded_spot WALKWAY_EXCLUDED[] = {
-    {4, {48.4f, 0.0f, -0.75f}, "where the walkway turns to pass in front of the lift's cabin: seen against it"},
-    {4, {50.0f, 0.0f, -1.5f}, "where the walkway passes in front of the lift's cabin: seen against it"},
-    {4, {51.6f, 0.0f, -0.75f}, "where the walkway turns back from in front of the lift's cabin: seen against it"},
-};
+const std::vector<excluded_spot> WALKWAY_EXCLUDED = {};
 // Chapters whose walkways still have spots to light; their checks are
 // skipped, saying so, until their levels are mended.
 const int32_t WALKWAYS_TO_MEND[] = {1, 2, 3, 5, 6, 7};
