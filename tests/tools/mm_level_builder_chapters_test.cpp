@@ -31,8 +31,8 @@ const char* const CHAPTER_LEVELS[] = {"tnh/scene.xml", "dsy/scene.xml", "htl/sce
                                       "fty/scene.xml", "oph/scene.xml", "cpl/scene.xml"};
 // The cabins the chapters make their lifts from, and the opera's stage
 // platforms.
-const char* const LIFT_CABINS[] = {"props/liftcar.mmm", "props/industriallift.mmm", "props/factorylift.mmm",
-                                   "props/cpllift.mmm", "props/stagelift01.mmm"};
+const char* const LIFT_CABINS[] = {"props/liftcar.mmm",     "stn/liftcar.mmm",   "props/industriallift.mmm",
+                                   "props/factorylift.mmm", "props/cpllift.mmm", "props/stagelift01.mmm"};
 // A node stands on a top this near its height.
 const float STAND_TOLERANCE = 0.05f;
 // A walked link's floor lies at most this far under it (a hatch's leaf sits

@@ -32,6 +32,10 @@ const float END_X = 124.0f;
 const float NODE_SPACING = 4.0f;
 const float LIFT_X = 50.0f;
 const float CABIN_NODE_SPACING = 0.75f;
+// The walkway passes the cabin in front of it, clear of its front and its
+// walls by a figure's width.
+const float CABIN_PASS_Z = -1.5f;
+const float CABIN_PASS_HALF_WIDTH = 1.2f;
 const float FLOOR_HEIGHT = 3.0f;
 // The camera stands in front of the walkway (z 0), so the two trains run
 // behind it, each on a track of its own: the main line nearer, the
@@ -62,7 +66,10 @@ const float TRAIN_WALL = 0.1f;
 // moon off the floor under it, which lamps hung under it light instead: a
 // warm light on whoever walks there, too near the walkway to reach the back
 // wall. One more lamp hangs over the platform, where the departing train
-// keeps the moon off.
+// keeps the moon off. Where the walkway passes in front of the lift's dark
+// cabin, a lamp stands nearer the camera at chest height: it lights whoever
+// passes from the front, well over the cabin behind him and the floor under
+// his feet.
 const float UPPER_FLOORS = 2.0f;
 const float LAMP_XS[] = {LIFT_X + 2.5f, LIFT_X + 5.0f, LIFT_X + 7.5f};
 const float LAMP_DROP = 0.8f;
@@ -70,6 +77,9 @@ const float LAMP_Z = -1.0f;
 const float LAMP_INTENSITY = 6.0f;
 const mm_vec3 LAMP_COLOR = {1.0f, 0.8f, 0.55f};
 const float PLATFORM_LAMP_X = TRAIN_X - 6.0f;
+const float CABIN_LAMP_Z = CABIN_PASS_Z - 2.5f;
+const float CABIN_LAMP_HEIGHT = 1.6f;
+const float CABIN_LAMP_INTENSITY = 12.0f;
 mm_vec3 upper_floor_min(float floor)
 {
     return {LIFT_X + 1.0f, floor * FLOOR_HEIGHT - 0.2f, -2.0f};
@@ -198,9 +208,11 @@ c_scene_path_node* add_node(c_scene& scene, const char* name, const mm_vec3& p)
     return node;
 }
 
-// The walkway from x 0 to END_X, split at the lift's ground floor node; the
-// lift's cabin nodes and its upper floors (each with a landing beside it);
-// the nodes inside the departing train on their own.
+// The walkway from x 0 to END_X, split at the lift's ground floor node and
+// passing in front of the cabin (a walk past the lift never crosses its
+// floor, where a rider stands); the lift's cabin nodes and its upper floors
+// (each with a landing beside it); the nodes inside the departing train on
+// their own.
 void build_paths(c_scene& scene)
 {
     c_scene_path_node* floor0 = nullptr;
@@ -208,6 +220,14 @@ void build_paths(c_scene& scene)
     for (float x = 0.0f; x <= END_X; x += NODE_SPACING) {
         const bool lift_floor = x == LIFT_X - 2.0f;
         c_scene_path_node* node = add_node(scene, lift_floor ? "liftfloor0" : "", {x, 0.0f, 0.0f});
+        if (previous == floor0 && floor0) {
+            for (float side : {-1.0f, 1.0f}) {
+                c_scene_path_node* front =
+                    add_node(scene, "", {LIFT_X + side * CABIN_PASS_HALF_WIDTH, 0.0f, CABIN_PASS_Z});
+                c_scene_path::link_nodes(previous, front);
+                previous = front;
+            }
+        }
         if (lift_floor)
             floor0 = node;
         if (previous)
@@ -265,7 +285,7 @@ void lb_build_stn(mm_context* context, c_scene& scene)
         const char* file;
         mm_vec3 position;
     } lift_parts[] = {
-        {LB_LIFT_CABIN, {LIFT_X, 0.0f, 0.0f}},
+        {LB_NIGHT_LIFT_CABIN, {LIFT_X, 0.0f, 0.0f}},
         {LB_LIFT_ROOF_WHEEL, {LIFT_X, 2.4f, 0.0f}},
         {LB_LIFT_COUNTERWEIGHT, {LIFT_X + 1.4f, 4.2f, 1.2f}},
         {LB_LIFT_PULLEY_WHEEL, {LIFT_X + 1.4f, 7.4f, 1.2f}},
@@ -279,6 +299,7 @@ void lb_build_stn(mm_context* context, c_scene& scene)
         for (float x : LAMP_XS)
             lb_add_lamp(context, scene, {x, floor * FLOOR_HEIGHT - LAMP_DROP, LAMP_Z}, LAMP_COLOR, LAMP_INTENSITY);
     lb_add_lamp(context, scene, {PLATFORM_LAMP_X, FLOOR_HEIGHT - LAMP_DROP, LAMP_Z}, LAMP_COLOR, LAMP_INTENSITY);
+    lb_add_lamp(context, scene, {LIFT_X, CABIN_LAMP_HEIGHT, CABIN_LAMP_Z}, LAMP_COLOR, CABIN_LAMP_INTENSITY);
 }
 
 // ---- The script ----

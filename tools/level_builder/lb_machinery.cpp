@@ -12,6 +12,7 @@
 #include <cstdio>
 
 const char* const LB_LIFT_CABIN = "props/liftcar.mmm";
+const char* const LB_NIGHT_LIFT_CABIN = "stn/liftcar.mmm";
 const char* const LB_LIFT_ROOF_WHEEL = "props/liftroofwheel.mmm";
 const char* const LB_LIFT_COUNTERWEIGHT = "props/liftcounterweight.mmm";
 const char* const LB_LIFT_PULLEY_WHEEL = "props/liftpulleywheel.mmm";
@@ -95,6 +96,7 @@ bool lb_write_machinery_meshes(mm_file_system& files, uint32_t* count)
         const char* texture;
     } files_out[] = {
         {&cabin, LB_LIFT_CABIN, LB_METAL},
+        {&cabin, LB_NIGHT_LIFT_CABIN, LB_NIGHT_METAL},
         {&roof_wheel, LB_LIFT_ROOF_WHEEL, LB_METAL},
         {&counterweight, LB_LIFT_COUNTERWEIGHT, LB_CONCRETE},
         {&pulley_wheel, LB_LIFT_PULLEY_WHEEL, LB_METAL},

@@ -18,6 +18,9 @@ class mm_context;
 class mm_file_system;
 
 extern const char* const LB_LIFT_CABIN;
+// The same cabin painted as dark as the walls, for a station at night: a
+// figure passing in front of it stands out from it as from the wall.
+extern const char* const LB_NIGHT_LIFT_CABIN;
 extern const char* const LB_LIFT_ROOF_WHEEL;
 extern const char* const LB_LIFT_COUNTERWEIGHT;
 extern const char* const LB_LIFT_PULLEY_WHEEL;
@@ -25,7 +28,7 @@ extern const char* const LB_LIFT_ENGINE_WHEEL;
 extern const char* const LB_WINCH_BODY;
 extern const char* const LB_WINCH_HOOK;
 
-// Writes the seven mesh files; false, with a printed line, when one cannot
+// Writes the eight mesh files; false, with a printed line, when one cannot
 // be written. count is the number of files written.
 bool lb_write_machinery_meshes(mm_file_system& files, uint32_t* count);
 

@@ -5,6 +5,7 @@
 #include "game/app/c_app_data.h"
 #include "game/chapters/c_chapter_helpers.h"
 #include "game/play/c_scene_ui_button_chat.h"
+#include "game/states/game/c_floor_riders.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/records/c_dialogue_sequence.h"
 #include "game/ui/c_ui_element_objective.h"
@@ -232,7 +233,7 @@ void c_application_state_game_ch3::on_dialogue_end(mm_context* context, c_app_da
         lift_broken = false;
         lift_repaired = true;
         if (lift)
-            lift->call(context, BREAK_FLOOR, &scene.paths, &scene.audio);
+            c_floor_riders(scene, platforms).call_lift(context, lift, BREAK_FLOOR);
         break;
     case D_DIALOGUE3:
         waiting_for_tobel = true;
@@ -336,7 +337,7 @@ void c_application_state_game_ch3::on_trigger(mm_context* context, c_app_data* a
     if (!c_chapter_helpers::all_near_point(this, context, app_data, all, 3, base, LIFT_BASE_RADIUS, ALL_NEAR_KEY))
         return;
     if (lift)
-        lift->call(context, CALLED_FLOOR, &scene.paths, &scene.audio);
+        c_floor_riders(scene, platforms).call_lift(context, lift, CALLED_FLOOR);
     suppress_door(DOOR_SIS01, false);
     if (lift && lift->cabin_element)
         lift->cabin_element->button_bar.is_suppressed = false;

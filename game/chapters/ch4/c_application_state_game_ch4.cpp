@@ -180,7 +180,7 @@ void c_application_state_game_ch4::make_points_of_interest(mm_context* context)
 
 void c_application_state_game_ch4::make_lift(mm_context* context)
 {
-    lift = add_lift(context, mm_string("props/liftcar.mmm"), mm_string("props/liftroofwheel.mmm"),
+    lift = add_lift(context, mm_string("stn/liftcar.mmm"), mm_string("props/liftroofwheel.mmm"),
                     mm_string("props/liftcounterweight.mmm"), mm_string("props/liftpulleywheel.mmm"),
                     mm_string("props/liftenginewheel.mmm"), mm_string("lift0"), mm_string("lift1"),
                     mm_string("lift2"), false);

@@ -90,8 +90,8 @@ public:
     void open_exit(mm_context* context);
     // Platform k (1 to 4) of the two pairs; null for any other k.
     c_stage_lift* platform(int k);
-    // What platform k carries: its sandbag and the characters standing at
-    // one of its nodes.
+    // What platform k carries: its sandbag and the party members standing
+    // on its floor.
     float platform_weight(int k);
     // The carrying flag of the character (null for anyone else).
     bool* carrying_of(const c_scene_character_object* character);

@@ -8,6 +8,7 @@
 #include "game/play/c_scene_ui_button_chat.h"
 #include "game/play/c_scene_ui_button_trigger.h"
 #include "game/play/c_scene_ui_element_multibox.h"
+#include "game/states/game/c_floor_riders.h"
 #include "game/ui/c_ui_element_objective.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_entity_object.h"
@@ -306,9 +307,20 @@ void c_application_state_game_ch6::on_trigger(mm_context* context, c_app_data* a
             continue;
         const float first = platform_weight(p.first_platform);
         const float second = platform_weight(p.first_platform + 1);
-        if (fabsf(first - second) < BALANCE_TOLERANCE)
+        if (fabsf(first - second) < BALANCE_TOLERANCE) {
+            // Whoever stands in a platform's way off is left on the side he
+            // stands: only who stands on it rides.
+            const c_floor_riders riders(scene, platforms);
+            if (!p.pair->first.moving && !p.pair->second.moving)
+                for (c_stage_lift* lift : {&p.pair->first, &p.pair->second}) {
+                    const bool up = lift->at_upper != 0;
+                    riders.leave_behind_off_floor(lift->platform_node_1,
+                                                  up ? lift->upper_landing_1 : lift->lower_landing_1);
+                    riders.leave_behind_off_floor(lift->platform_node_2,
+                                                  up ? lift->upper_landing_2 : lift->lower_landing_2);
+                }
             p.pair->toggle(context, &scene);
-        else
+        } else
             helpers::show_status(this, context, app_data, "LOC_INSTRUCTION_CH6_PLATFORM_NOT_BALANCED");
         return;
     }

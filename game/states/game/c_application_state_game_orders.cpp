@@ -11,6 +11,7 @@
 #include "game/states/game/c_application_state_game.h"
 
 #include "game/play/c_scene_ui_element_multibox.h"
+#include "game/states/game/c_floor_riders.h"
 #include "game/states/game/c_party_standing.h"
 #include "game/world/c_scene_path_link.h"
 #include "game/world/c_scene_path_node.h"
@@ -33,6 +34,9 @@ typedef c_application_state_game game_state;
 const float COVER_TAKEN_SQ = 0.25f; // a party member within 0.5 holds the spot
 const float CRANE_WALK_SQ = 2.0f; // the crane's operator walks up from farther
 const float SHOOT_AIM_RAISE = 1.5f; // aim at the chest
+// A walk kept on a platform on its way ended this far or more short of its
+// order's target: sent on there once the platform stands.
+const float SENT_ON_NEAR = 0.001f;
 const int32_t SHOOT_THINK_DELAY = 10;
 // Performing.
 const float DOOR_NOISE_RADIUS = 10.0f;
@@ -235,7 +239,7 @@ void perform_action(mm_context* context, c_app_data* app_data, game_state& g)
         break;
     case c_scene_ui_action::CALL_LIFT:
         if (action->lift)
-            action->lift->call(context, uint32_t(action->value), &g.scene.paths, &g.scene.audio);
+            c_floor_riders(g.scene, g.platforms).call_lift(context, action->lift, uint32_t(action->value));
         break;
     case c_scene_ui_action::TRIGGER:
         if (!action->trigger)
@@ -500,6 +504,17 @@ void c_application_state_game::step_pending_order(mm_context* context, c_app_dat
     if (g.pending_action && g.pending_action->type == c_scene_ui_action::TAKE_DOWN)
         distance += 4.0f * d.z * d.z; // the z difference doubled
     if (!(distance < g.pending_reach * g.pending_reach)) {
+        // Kept on a platform on its way, short of his order: once it
+        // stands, he is sent on.
+        const c_scene_platform* floor = c_floor_riders(g.scene, g.platforms).platform_under(performer);
+        if (floor && !g.pending_victim && walk_ended(performer) &&
+            (performer->goal - g.pending_target).length() > SENT_ON_NEAR) {
+            if (!c_floor_riders::in_transit(*floor)) {
+                send(performer, g.pending_target);
+                g.moved = true;
+            }
+            return;
+        }
         // Stopped short by a locked door: the order cannot be carried out
         // from here, and the member says why.
         if (!g.pending_victim && walk_ended(performer) && stopped_by_locked_door(performer, g.pending_target)) {

@@ -13,6 +13,7 @@
 #include "game/play/c_scene_ui_element_button_cover.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/render/c_renderer_base.h"
+#include "game/states/game/c_floor_riders.h"
 #include "game/ui/c_ui_element_blinking_image.h"
 #include "game/ui/c_ui_element_button_push_image.h"
 #include "game/ui/c_ui_element_move_order.h"
@@ -196,6 +197,7 @@ void step_world(mm_context* context, c_app_data* app_data, game_state& g) // 5
         return;
     g.hide_party_in_scenes();
     g.scene.update(context, app_data, !g.title_showing);
+    c_floor_riders(g.scene, g.platforms).keep_on_moving_floors();
     g.keep_party_apart();
     ++g.world_ticks;
 }

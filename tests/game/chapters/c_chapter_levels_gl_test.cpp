@@ -104,9 +104,6 @@ struct excluded_spot {
     const char* why;
 };
 const excluded_spot WALKWAY_EXCLUDED[] = {
-    {4, {50.0f, 0.0f, 0.0f},
-     "inside the lift's cabin, which stands across the walkway at the ground floor: the figure is seen against "
-     "the cabin's own walls there"},
     {2, {-17.6f, -5.5f, 0.0f},
      "on the reservoir's bed, under water from the level's start until the party drains it: the figure is seen "
      "through the water there, which dims it and what is behind it alike"},
@@ -467,8 +464,8 @@ protected:
     }
 
     // The current character set down at every walkway spot, in small
-    // frames of both renderers; the camera moves with it, keeping the place
-    // it follows the character from.
+    // frames of both renderers; the camera moves across and up with it,
+    // keeping the place it follows the character from.
     void check_walkway(const chapter_levels& chapter)
     {
         SCOPED_TRACE(testing::Message() << "chapter " << chapter.level << " walkway");
@@ -511,7 +508,11 @@ protected:
                     continue;
                 const mm_vec3 from = figure->position;
                 state->place_character(figure, spot);
-                state->camera.position = state->camera.position + (figure->position - from);
+                // Across and up with the figure, never nearer or farther:
+                // the game's camera keeps its depth wherever the walkway
+                // turns.
+                state->camera.position.x += figure->position.x - from.x;
+                state->camera.position.y += figure->position.y - from.y;
                 state->reveal_party_shrouds();
                 const mm_vec3 at = figure->position;
                 char stem[96];

@@ -171,8 +171,15 @@ TEST_F(c_application_state_game_ch6_test, a_lift_pair_moves_only_when_its_platfo
         enter_checkpoint(3);
         ch6* c = chapter();
         c_stage_lift* platforms[3] = {nullptr, c->platform(1), c->platform(2)};
-        c->lirenne->walker.node = k.lirenne_on ? platforms[k.lirenne_on]->platform_node_1 : nullptr;
-        c->fennick->walker.node = k.fennick_on ? platforms[k.fennick_on]->platform_node_2 : nullptr;
+        // Whoever is on a platform stands on its floor, at one of its nodes.
+        auto stand_at = [](c_scene_character_object* who, c_scene_path_node* node) {
+            who->walker.node = node;
+            who->walker.link = nullptr;
+            if (node)
+                who->position = node->position;
+        };
+        stand_at(c->lirenne, k.lirenne_on ? platforms[k.lirenne_on]->platform_node_1 : nullptr);
+        stand_at(c->fennick, k.fennick_on ? platforms[k.fennick_on]->platform_node_2 : nullptr);
         platforms[1]->sandbag_model->visible = k.bag_on_1;
         platforms[2]->sandbag_model->visible = k.bag_on_2;
         c->lirenne->overhead_element->status.timer = 0;

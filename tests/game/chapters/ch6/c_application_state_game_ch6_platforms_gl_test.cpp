@@ -155,4 +155,118 @@ TEST_F(c_application_state_game_ch6_platforms_test, one_clicked_onto_each_platfo
     EXPECT_EQ("", off_platform(c->fennick, 4));
 }
 
+// Lirenne, clicked onto platform 1, presses its lift button: she walks off
+// its end toward the button and presses it from the stage floor. Standing
+// there she weighs on neither platform, so the empty pair is balanced and
+// moves, and she stays on the stage.
+TEST_F(c_application_state_game_ch6_platforms_test, one_who_walked_off_a_platform_neither_weighs_on_it_nor_rides_it)
+{
+    enter_at(new ch6, 6, 3);
+    ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
+    ch6* c = chapter();
+    ASSERT_TRUE(select("lirenne"));
+    ASSERT_TRUE(walk_to_point({7.5f, 0.0f, 0.0f}, "west of platform 1"));
+    ASSERT_TRUE(click_platform(1, -0.5f, SLAB_TOP));
+    ASSERT_EQ("", off_platform(c->lirenne, 1));
+    ASSERT_TRUE(press_first(c->points[ch6::LIFTER_BUTTON_1]->element));
+    EXPECT_FLOAT_EQ(0.0f, c->platform_weight(1));
+    EXPECT_TRUE(c->pair_a.first.moving) << "the pair did not move";
+    ASSERT_TRUE(wait_for([c] { return !c->pair_a.first.moving && !c->pair_a.second.moving; }, 6000,
+                         "pair one to stop"));
+    EXPECT_NEAR(0.0f, c->lirenne->position.y, 0.05f) << c->lirenne->position.x;
+    EXPECT_LE(c->lirenne->position.x, c->platform(1)->platform_node_1->position.x);
+}
+
+// A rider of a moving platform clicks the floor beyond its end: he walks to
+// the end of it, and stands wholly on it when it stops. Platform 1 goes up
+// from the stage, platform 4 up from the mezzanine; the other of each pair
+// carries Fennick, who presses the button from it.
+TEST_F(c_application_state_game_ch6_platforms_test, a_rider_who_clicks_off_a_moving_platform_stands_wholly_on_it_at_the_stop)
+{
+    enter_at(new ch6, 6, 3);
+    ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
+    ch6* c = chapter();
+    const struct {
+        int rider_platform;
+        mm_vec3 rider_from;
+        float rider_at;
+        int other_platform;
+        mm_vec3 other_from;
+        ch6::point_id button;
+        mm_vec3 beyond; // clicked while the pair moves
+    } rows[] = {
+        {1, {7.5f, 0.0f, 0.0f}, 0.5f, 2, {12.2f, 4.0f, 0.0f}, ch6::LIFTER_BUTTON_2, {7.0f, 0.0f, 0.0f}},
+        {4, {21.2f, 4.0f, 0.0f}, -0.5f, 3, {17.2f, 4.0f, 0.0f}, ch6::LIFTER_BUTTON_3, {26.0f, 4.0f, 0.0f}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("platform " + std::to_string(row.rider_platform));
+        ASSERT_TRUE(select("lirenne"));
+        ASSERT_TRUE(walk_to_point(row.rider_from, "the rider's side"));
+        ASSERT_TRUE(click_platform(row.rider_platform, row.rider_at, SLAB_TOP));
+        ASSERT_TRUE(select("fennick"));
+        ASSERT_TRUE(walk_to_point(row.other_from, "the other's side"));
+        ASSERT_TRUE(click_platform(row.other_platform, 0.0f, GROUND_ABOVE));
+        ASSERT_TRUE(press_first(c->points[row.button]->element));
+        c_stage_lift* rider_floor = c->platform(row.rider_platform);
+        ASSERT_TRUE(rider_floor->moving) << "the pair did not move";
+        ASSERT_TRUE(select("lirenne"));
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(pixel_of(row.beyond + mm_vec3{0.0f, 1.0f, 1.0f}, &x, &y));
+        click(x, y);
+        ASSERT_TRUE(wait_for([rider_floor] { return !rider_floor->moving; }, 6000, "the pair to stop"));
+        c_scene_character_object* l = c->lirenne;
+        ASSERT_TRUE(wait_for([l] { return !l->moving; }, WALK_TICKS, "the rider to stop"));
+        tick(SETTLE_TICKS);
+        EXPECT_EQ("", off_platform(l, row.rider_platform));
+    }
+}
+
+// With Fennick standing in the middle of platform 1, Lirenne runs onto it
+// with every speed upgrade, from either side, clicked at either end, just
+// past it and on Fennick: she ends wholly on the floor a step from him, and
+// both weigh on it.
+TEST_F(c_application_state_game_ch6_platforms_test, a_runner_clicked_onto_an_occupied_platform_ends_on_it_apart_from_its_rider)
+{
+    for (int32_t* speed : {&app_data.save_data.upg_speed_0, &app_data.save_data.upg_speed_1,
+                           &app_data.save_data.upg_speed_2})
+        *speed = 5;
+    enter_at(new ch6, 6, 3);
+    ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
+    ch6* c = chapter();
+    ASSERT_TRUE(select("fennick"));
+    ASSERT_TRUE(walk_to_point({7.5f, 0.0f, 0.0f}, "west of platform 1"));
+    ASSERT_TRUE(click_platform(1, 0.0f, SLAB_TOP));
+    ASSERT_EQ("", off_platform(c->fennick, 1));
+    ASSERT_TRUE(select("lirenne"));
+    c_scene_character_object* lirenne = state->current_character;
+    const float middle = 0.5f * (c->platform(1)->platform_node_1->position.x + c->platform(1)->platform_node_2->position.x);
+    const struct {
+        float from_x;
+        float offset; // from the platform's middle; NAN: on Fennick
+    } rows[] = {
+        {7.5f, -0.95f}, {7.5f, 0.95f}, {7.5f, -1.2f}, {7.5f, NAN},
+        {12.5f, 0.95f}, {12.5f, -0.95f}, {12.5f, 1.2f}, {12.5f, NAN},
+    };
+    auto run = [this](bool on) {
+        state->on_ui_event(context(), &app_data,
+                           on ? c_application_state_game::EVENT_RUN : c_application_state_game::EVENT_WALK);
+        tick();
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("from x " + std::to_string(row.from_x) + " at " + std::to_string(row.offset));
+        run(false);
+        ASSERT_TRUE(walk_to_point({row.from_x, 0.0f, 0.0f}, "the platform's side"));
+        ASSERT_TRUE(wait_for([lirenne] { return !lirenne->moving; }, WALK_TICKS, "a stop"));
+        run(true);
+        ASSERT_TRUE(lirenne->run_selected);
+        const float offset = std::isnan(row.offset) ? c->fennick->position.x - middle : row.offset;
+        ASSERT_TRUE(click_platform(1, offset, SLAB_TOP));
+        EXPECT_EQ("", off_platform(lirenne, 1));
+        EXPECT_EQ("", off_platform(c->fennick, 1));
+        EXPECT_GE(std::fabs(lirenne->position.x - c->fennick->position.x), 0.6f);
+        EXPECT_FLOAT_EQ(2.0f * ch6::CHARACTER_WEIGHT, c->platform_weight(1));
+    }
+}
+
 } // namespace

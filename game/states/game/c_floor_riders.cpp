@@ -1,0 +1,126 @@
+#include "game/states/game/c_floor_riders.h"
+
+#include "game/world/c_scene.h"
+#include "game/world/c_scene_path_link.h"
+#include "game/world/c_scene_path_node.h"
+#include "game/world/characters/c_scene_character_object.h"
+#include "game/world/machinery/c_scene_lift.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+// Who stands on a floor as its rider.
+const c_scene_carrying_floor_extent RIDER = C_SCENE_CARRYING_FLOOR_RIDER;
+// A walk's end within this of the floor's places is on them.
+const float ON_PLACES = 0.001f;
+
+// Whether c's walker stands on the floor's own network: on one of its
+// places' nodes, or on a link between two.
+bool on_floor_network(const c_scene_character_object* c, const c_scene_carrying_floor& floor)
+{
+    auto own = [&floor](const c_scene_path_node* node) {
+        return node && (node == floor.places[0] || node == floor.places[1] || node == floor.places[2]);
+    };
+    return own(c->walker.node) && (!c->walker.link || own(c->walker.link->target));
+}
+
+} // namespace
+
+void c_floor_riders::leave_behind_off_floor(c_scene_path_node* on_floor, c_scene_path_node* landing) const
+{
+    if (!on_floor || !landing)
+        return;
+    for (auto* n = m_scene.characters.objects.head(); n; n = n->next) {
+        c_scene_character_object* c = n->payload;
+        c_scene_path_walker& walker = c->walker;
+        if (!walker.link || !walker.node)
+            continue;
+        const bool between = (walker.node == on_floor && walker.link->target == landing) ||
+                             (walker.node == landing && walker.link->target == on_floor);
+        if (!between)
+            continue;
+        c_scene_carrying_floor floor;
+        bool rides = c_scene_carrying_floor::at(m_scene, m_platforms, c->position, &floor, RIDER);
+        if (rides) {
+            rides = false;
+            for (const c_scene_path_node* place : floor.places)
+                rides = rides || place == on_floor;
+        }
+        // The unlinking sets him on the node his walker last left: make
+        // that the end he belongs to, keeping where he stands and faces.
+        if ((walker.node == on_floor) != rides) {
+            walker.node = walker.link->target;
+            walker.link = walker.link->opposite;
+            walker.fraction = 1.0f - walker.fraction;
+        }
+    }
+}
+
+void c_floor_riders::call_lift(mm_context* context, c_scene_lift* lift, uint32_t floor) const
+{
+    if (!lift)
+        return;
+    if (!lift->target && lift->current_floor < lift->floors.count()) {
+        c_scene_lift_floor& at = lift->floors[lift->current_floor];
+        leave_behind_off_floor(at.uses_node_a ? lift->cabin_node_a : lift->cabin_node_b, at.node);
+    }
+    lift->call(context, floor, &m_scene.paths, &m_scene.audio);
+}
+
+bool c_floor_riders::in_transit(const c_scene_platform& platform)
+{
+    for (const c_scene_path_node* end : {platform.end_1, platform.end_2}) {
+        if (!end)
+            return false;
+        for (uint32_t i = 0; i < end->links.count(); ++i) {
+            const c_scene_path_node* to = end->links[i]->target;
+            if (to != platform.end_1 && to != platform.end_2)
+                return false;
+        }
+    }
+    return true;
+}
+
+const c_scene_platform* c_floor_riders::platform_under(const c_scene_character_object* c) const
+{
+    c_scene_carrying_floor floor;
+    if (!c_scene_carrying_floor::at(m_scene, m_platforms, c->position, &floor, RIDER) || !on_floor_network(c, floor))
+        return nullptr;
+    return floor.platform;
+}
+
+void c_floor_riders::keep_on_moving_floors() const
+{
+    for (auto* n = m_scene.characters.objects.head(); n; n = n->next) {
+        c_scene_character_object* c = n->payload;
+        if (!c->moving || c->motion != C_SCENE_CHARACTER_MOTION_GOING)
+            continue;
+        c_scene_carrying_floor floor;
+        if (!c_scene_carrying_floor::at(m_scene, m_platforms, c->position, &floor, RIDER) || !floor.platform ||
+            !on_floor_network(c, floor) || !in_transit(*floor.platform))
+            continue;
+        const mm_vec3 a = floor.platform->end_1->position;
+        const mm_vec3 b = floor.platform->end_2->position;
+        const float length = (b - a).length();
+        if (length <= 0.0f || a.x == b.x)
+            continue;
+        // Where the walk would end, brought onto the floor's places.
+        const float footing = std::fmin(c_scene_carrying_floor::PLATFORM_FOOTING, 0.5f * length);
+        const float low = std::fmin(a.x, b.x) + footing;
+        const float high = std::fmax(a.x, b.x) - footing;
+        const float x = c->reached_point.x;
+        if (x >= low - ON_PLACES && x <= high + ON_PLACES)
+            continue;
+        const float kept = std::fmax(low, std::fmin(high, x));
+        const mm_vec3 spot = a + (b - a) * ((kept - a.x) / (b.x - a.x));
+        const mm_vec3 aim = floor.short_of_slide(c, spot);
+        // Sent there already: his braking takes him the rest of the way.
+        if ((aim - c->goal).length() < ON_PLACES)
+            continue;
+        const bool walking = c->walking_pace;
+        c->go_to(aim);
+        c->walking_pace = walking;
+    }
+}

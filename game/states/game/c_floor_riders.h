@@ -1,0 +1,53 @@
+// c_floor_riders: who rides a carrying floor (a lift's cabin or a stage's
+// platform) when it leaves a stop and while it is on its way.
+//
+// The rule:
+// - Only a figure standing on the floor rides it. Whoever stands on the
+//   link between the floor and a landing as the floor leaves ends on the
+//   floor's node when he stands on the floor, else on the landing.
+// - A rider's walk while his platform is on its way ends wholly on its
+//   floor, at the place of it nearest where the walk would have ended; an
+//   order he walks to waits for the stop (the order pipeline sends him on
+//   once the floor stands).
+//
+// A value over the scene and the game state's platforms; it owns nothing
+// and keeps nothing between calls. Main thread only.
+#pragma once
+
+#include "game/world/machinery/c_scene_carrying_floor.h"
+#include "engine/core/mm_array.h"
+
+#include <cstdint>
+
+class c_scene;
+class c_scene_character_object;
+class c_scene_lift;
+class c_scene_path_node;
+class mm_context;
+
+class c_floor_riders {
+public:
+    c_floor_riders(c_scene& scene, const mm_array<c_scene_platform>& platforms)
+        : m_scene(scene), m_platforms(platforms)
+    {
+    }
+
+    // Before on_floor (a node of a carrying floor) and landing are
+    // unlinked: whoever stands on the link between them is left at the end
+    // of it he belongs to.
+    void leave_behind_off_floor(c_scene_path_node* on_floor, c_scene_path_node* landing) const;
+    // c_scene_lift::call, whoever stands in the cabin's doorway left on the
+    // side he stands.
+    void call_lift(mm_context* context, c_scene_lift* lift, uint32_t floor) const;
+    // Every walk of a rider of a platform on its way kept on its floor.
+    // Once per world step, after the world moves.
+    void keep_on_moving_floors() const;
+    // The platform c stands on as its rider, or null.
+    const c_scene_platform* platform_under(const c_scene_character_object* c) const;
+    // Whether the platform is cut off from every landing (on its way).
+    static bool in_transit(const c_scene_platform& platform);
+
+private:
+    c_scene& m_scene;
+    const mm_array<c_scene_platform>& m_platforms;
+};
