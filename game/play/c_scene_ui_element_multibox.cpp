@@ -1,5 +1,13 @@
 #include "game/play/c_scene_ui_element_multibox.h"
 
+namespace {
+
+// A bar lifted off what it marks stands this far above it, as a bubble
+// stands over a box; the tip reaches down into the gap.
+const float CLEARANCE = 0.2f;
+
+} // namespace
+
 void c_scene_ui_element_multibox::attach(mm_context* context, c_scene_ui_resources* shared)
 {
     resources = shared;
@@ -32,6 +40,9 @@ void c_scene_ui_element_multibox::stack()
 void c_scene_ui_element_multibox::update(mm_context* context, c_scene_ui_resources* shared,
                                          const mm_vec3& camera_position, bool hide_all, int character_type)
 {
+    // A bar lifted last tick is near or not by where it stands over the
+    // anchor, so that lifting it never hides it.
+    stack();
     if (emoticon_timer > 0 && --emoticon_timer == 0)
         is_emoticon_shown = false;
     emoticon.is_finished = !is_emoticon_shown;
@@ -77,8 +88,43 @@ void c_scene_ui_element_multibox::add_button_areas(mm_array<c_scene_ui_rect>& ar
     button_bar.add_button_areas(areas);
 }
 
-void c_scene_ui_element_multibox::keep_words_clear(const mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye)
+void c_scene_ui_element_multibox::keep_buttons_clear(const mm_vec3& eye)
 {
-    if (status.box.alpha > 0)
-        status.keep_words_clear(areas, eye);
+    if (!is_marking || button_bar.box.alpha == 0 || button_bar.available_count == 0)
+        return;
+    const c_scene_ui_rect bar = button_bar.box.area(button_bar.transform.position);
+    if (!bar.meets(marked, eye))
+        return;
+    const float anchor_y =
+        bar.bottom_clearing(marked, CLEARANCE - c_scene_ui_box::TIP_DEPTH, eye) + c_scene_ui_box::TIP_DEPTH;
+    const float rise = anchor_y - button_bar.transform.position.y;
+    if (!(rise > 0.0f))
+        return;
+    // The icon and the words stand stacked over the bar.
+    button_bar.transform.position.y += rise;
+    emoticon.transform.position.y += rise;
+    status.transform.position.y += rise;
+}
+
+void c_scene_ui_element_multibox::keep_words_clear(mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye)
+{
+    if (status.box.alpha == 0)
+        return;
+    const uint32_t count = areas.count();
+    if (is_marking)
+        *areas.add() = marked;
+    status.keep_words_clear(areas, eye);
+    areas.resize(count);
+    status.add_word_areas(areas);
+}
+
+void c_scene_ui_element_multibox::add_word_areas(mm_array<c_scene_ui_rect>& areas) const
+{
+    status.add_word_areas(areas);
+}
+
+void c_scene_ui_element_multibox::add_marked_areas(mm_array<c_scene_ui_rect>& areas) const
+{
+    if (is_marking)
+        *areas.add() = marked;
 }
