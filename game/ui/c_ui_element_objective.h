@@ -11,7 +11,7 @@
 // tenth of the way each step and its size pulses. A goal that projects to no finite point
 // (one in the camera's own plane) leaves the marker where it was.
 //
-// keep_clear then rises the on-screen arrow straight up, and the label over
+// keep_clear then raises the on-screen arrow straight up, and the label over
 // it, until neither covers a button, a marker's words or what a marker
 // marks in the in-world layer (c_scene_ui_layer::add_kept_areas): the arrow
 // still points down at its goal, from above what stands there.

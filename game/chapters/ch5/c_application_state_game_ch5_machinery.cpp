@@ -193,8 +193,14 @@ void c_application_state_game_ch5::press_crucible(mm_context* context, c_app_dat
 
 void c_application_state_game_ch5::step_sabotage_objective(mm_context* context, c_app_data* app_data)
 {
+    c_scene_ui_element_multibox* control = nullptr;
+    if (points[POI_CRANE_CONTROL] && points[POI_CRANE_CONTROL]->element)
+        control = static_cast<c_scene_ui_element_multibox*>(points[POI_CRANE_CONTROL]->element);
     // It follows the cargo as the crane carries it.
-    if (!show_sabotage_objective || !cargo || !cargo->target)
+    const bool carrying = show_sabotage_objective && cargo && cargo->target;
+    if (control)
+        control->is_marking = carrying;
+    if (!carrying)
         return;
     c_chapter_helpers::show_objective(this, context, app_data, cargo->target->transform.position, OBJECTIVE_RAISE,
                                       SABOTAGE);
@@ -205,11 +211,8 @@ void c_application_state_game_ch5::step_sabotage_objective(mm_context* context, 
         objective->marked = load;
         objective->is_marking = true;
     }
-    if (c_scene_entity_object* control = points[POI_CRANE_CONTROL]; control && control->element) {
-        auto* marker = static_cast<c_scene_ui_element_multibox*>(control->element);
-        marker->marked = load;
-        marker->is_marking = true;
-    }
+    if (control)
+        control->marked = load;
 }
 
 c_scene_ui_rect c_application_state_game_ch5::carried_area() const
