@@ -7,7 +7,9 @@
 //
 // The layer then lifts the bar, with the parts over it, off what the marker
 // marks (marked), and the status off the buttons, words and marked areas
-// around it.
+// around it. No part's top rises over ceiling, the floor or ceiling over
+// what the marker stands for: a figure under a floor is marked where it is
+// seen, under that floor, even where that leaves a part over the figure.
 //
 // Owners show the alert icon by choosing its material, setting
 // is_emoticon_shown and emoticon_timer (ticks; at 0 the icon fades out),
@@ -22,6 +24,8 @@
 #include "game/play/c_scene_ui_element_button_bar.h"
 #include "game/play/c_scene_ui_element_emoticon.h"
 #include "game/play/c_scene_ui_element_status.h"
+
+#include <cfloat>
 
 class c_scene_ui_element_multibox : public c_scene_ui_element {
 public:
@@ -61,8 +65,18 @@ public:
     // words stand clear of it.
     c_scene_ui_rect marked;
     bool is_marking = false;
+    // The near edge of the underside the showing parts stay under as the
+    // camera sees them (c_scene_physics::find_ceiling), kept by the owner;
+    // none (y FLT_MAX) by default.
+    mm_vec3 ceiling = {0.0f, FLT_MAX, 0.0f};
 
 private:
     // The parts over the anchor, by what shows now.
     void stack();
+    // Lowers the showing parts, together, until the highest is under
+    // ceiling as seen from the last eye the layer gave.
+    void keep_under_ceiling();
+    // The height under ceiling at the anchor's depth; FLT_MAX for none.
+    float ceiling_cap() const;
+    mm_vec3 m_eye;
 };

@@ -25,6 +25,8 @@ const float BOX_PADDING = 0.02f;
 // World units left between a raised arrow or label and what it clears, at
 // that thing's depth.
 const float CLEAR_GAP = 0.1f;
+// An on-screen marker's top stands this far under the ceiling over its goal.
+const float CEILING_GAP = 0.01f;
 
 // How far the font's glyphs reach from a line's top: up to `above` pixels
 // over it and down to `below` pixels under it (at least the line's height).
@@ -224,7 +226,34 @@ void c_ui_element_objective::keep_clear(const mm_array<c_scene_ui_rect>& kept, c
                 break;
         }
     }
+    keep_under_ceiling(camera, aspect);
     keep_label_on_screen(aspect);
+}
+
+void c_ui_element_objective::keep_under_ceiling(const mm_camera_perspective& camera, float aspect)
+{
+    if (ceiling.y == FLT_MAX || !goal_on_screen)
+        return;
+    // The underside is seen down to the lower of its line over the goal and
+    // its near edge.
+    float sx = 0.0f;
+    float over_goal = 0.0f;
+    float near_edge = 0.0f;
+    camera.project({goal.x, ceiling.y, goal.z}, aspect, sx, over_goal);
+    camera.project(ceiling, aspect, sx, near_edge);
+    if (!std::isfinite(over_goal) || !std::isfinite(near_edge))
+        return;
+    const float under = std::min(over_goal, near_edge) - CEILING_GAP;
+    // A label over the arrow that would cross the ceiling stands beside
+    // it instead, so that the arrow alone needs the room under it.
+    const bool labelled = label.width > 0.001f;
+    if (labelled && y + label_offset.y + box_height / 2.0f > under)
+        label_offset = {label.width / 2.0f + width * 0.7f, 0.0f, 0.0f};
+    float top = y + height / 2.0f;
+    if (labelled)
+        top = std::max(top, y + label_offset.y + box_height / 2.0f);
+    if (top > under)
+        y -= top - under;
 }
 
 void c_ui_element_objective::draw(mm_context* context, mm_transform& transform)

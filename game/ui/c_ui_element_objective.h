@@ -14,7 +14,11 @@
 // keep_clear then raises the on-screen arrow straight up, and the label over
 // it, until neither covers a button, a marker's words or what a marker
 // marks in the in-world layer (c_scene_ui_layer::add_kept_areas): the arrow
-// still points down at its goal, from above what stands there.
+// still points down at its goal, from above what stands there. Last, no
+// part of an on-screen marker stands over ceiling as the camera sees it at
+// the goal's depth: the goal of a figure under a floor is marked under
+// that floor, where the figure is seen, though the arrow may then come
+// down over what it would have risen off.
 //
 // The label is one font slot at scale 0.00192 on a black box that holds
 // its lines from the top of the font's tallest glyph to the foot of its
@@ -29,6 +33,8 @@
 #include "engine/ui/mm_render_text.h"
 #include "engine/ui/mm_ui_element.h"
 #include "engine/math/mm_vec3.h"
+
+#include <cfloat>
 
 class mm_camera_perspective;
 class mm_font;
@@ -66,6 +72,10 @@ public:
     // keep_clear is given while is_marking is set; show_objective clears it.
     c_scene_ui_rect marked;
     bool is_marking = false;
+    // The near edge of the underside of the floor or ceiling over the goal
+    // (c_scene_physics::find_ceiling); none (y FLT_MAX) by default, and
+    // show_objective clears it.
+    mm_vec3 ceiling = {0.0f, FLT_MAX, 0.0f};
     int pulse_count = 0;
     mm_vec3 label_offset;
     // Set with the text: the box's height, and how far the label is drawn
@@ -74,6 +84,9 @@ public:
     float label_shift = 0.0f;
 
 private:
+    // Lowers an on-screen marker until its top stands under ceiling.
+    void keep_under_ceiling(const mm_camera_perspective& camera, float aspect);
+
     // UI units the font's glyphs reach above a line's top and below it.
     float reach_above = 0.0f;
     float reach_below = 0.0f;
