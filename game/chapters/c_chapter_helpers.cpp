@@ -6,6 +6,7 @@
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/records/c_dialogue_line.h"
 #include "game/states/game/c_application_state_game.h"
+#include "game/ui/c_ui_element_objective.h"
 #include "game/ui/c_ui_element_vidi_printer.h"
 #include "game/world/c_scene_physics_box.h"
 #include "game/world/characters/c_scene_character_object.h"
@@ -17,6 +18,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cfloat>
 #include <cmath>
 
 const float c_chapter_helpers::OBJECTIVE_RAISE = 3.6f;
@@ -50,6 +52,8 @@ const float LOAD_SWING_LIMIT = 1.5f;
 const float LOAD_SOFTNESS = 0.9f;
 const float LOAD_BIAS = 0.3f;
 const float LOAD_RELAXATION = 1.0f;
+// The floor over a goal is looked for from this high over its point.
+const float CEILING_LOOK_FROM = 1.0f;
 
 } // namespace
 
@@ -69,8 +73,16 @@ void c_chapter_helpers::show_objective(c_application_state_game* game, mm_contex
 void c_chapter_helpers::show_objective(c_application_state_game* game, mm_context* context, c_app_data* app_data,
                                        c_scene_character_object* character, const char* key)
 {
-    if (character)
-        show_objective(game, context, app_data, character->position, OBJECTIVE_RAISE, key);
+    if (!character)
+        return;
+    // A figure under a floor is marked under it, where it is seen.
+    const mm_vec3& at = character->position;
+    mm_vec3 ceiling;
+    const bool covered = game->scene.physics.find_ceiling({at.x, at.y + CEILING_LOOK_FROM, at.z},
+                                                          OBJECTIVE_RAISE - CEILING_LOOK_FROM, &ceiling);
+    show_objective(game, context, app_data, at, covered ? ceiling.y - at.y : OBJECTIVE_RAISE, key);
+    if (covered && game->objective)
+        game->objective->ceiling = ceiling;
 }
 
 void c_chapter_helpers::keep_door_shut(c_scene_door_object* door)

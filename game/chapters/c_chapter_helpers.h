@@ -49,7 +49,8 @@ public:
     static void show_objective(c_application_state_game* game, mm_context* context, c_app_data* app_data,
                                const mm_vec3& point, float raise, const char* key);
     // At the entity's or character's position raised by OBJECTIVE_RAISE;
-    // nothing for null.
+    // nothing for null. A character under a floor nearer than that has its
+    // goal at the floor, and the marker kept under it.
     static void show_objective(c_application_state_game* game, mm_context* context, c_app_data* app_data,
                                c_scene_entity_object* entity, const char* key);
     static void show_objective(c_application_state_game* game, mm_context* context, c_app_data* app_data,

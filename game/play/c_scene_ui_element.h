@@ -10,10 +10,15 @@
 // then deletes it (is_done), so the owner clears its own pointer at the same
 // time.
 //
-// After every element's update, the layer gathers the areas of the buttons
-// that show (add_button_areas) and has each element keep its words off them
-// (keep_words_clear): a bubble stands above a bar it would cover, its own or
-// another's, such as a point of interest's beside a character.
+// After every element's update, the layer keeps each marker clear of what
+// must stay visible, in a fixed order: first each element lifts its buttons
+// off what it marks (keep_buttons_clear); then the layer gathers the areas of
+// the buttons that show (add_button_areas) and, in list order, has each
+// element raise its words off them, off what it marks and off the words of
+// the elements before it (keep_words_clear, which then adds its own words):
+// a bubble stands above a bar it would cover, its own or another's, such as
+// a point of interest's beside a character. Markers only ever rise, so a
+// bubble's tip stays over its anchor.
 //
 // Fading elements move their alpha by 8 a tick (fade_in, fade_out): 0 to 255
 // in 32 ticks. Owned by the layer (or by a multibox, for its parts). Main
@@ -61,12 +66,19 @@ public:
     virtual bool is_done() const { return is_finished; }
     // Appends what a gamepad may move the focus to.
     virtual void collect_buttons(mm_array<c_scene_ui_focus_entry>& list) {}
+    // Raises its buttons off what it marks as seen from eye (the camera's
+    // position).
+    virtual void keep_buttons_clear(const mm_vec3& eye) {}
     // Appends the area of the buttons it shows: no element's words may
     // cover them.
     virtual void add_button_areas(mm_array<c_scene_ui_rect>& areas) const {}
-    // Raises its words until they meet none of areas as seen from eye (the
-    // camera's position).
-    virtual void keep_words_clear(const mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye) {}
+    // Raises its words until they meet none of areas, nor what it marks, as
+    // seen from eye; then appends the area of its words that show.
+    virtual void keep_words_clear(mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye) {}
+    // Appends the area of its words that show.
+    virtual void add_word_areas(mm_array<c_scene_ui_rect>& areas) const {}
+    // Appends the area of what it marks, when its owner gave one.
+    virtual void add_marked_areas(mm_array<c_scene_ui_rect>& areas) const {}
 
     static uint8_t fade_in(uint8_t alpha) { return alpha >= 247 ? 255 : uint8_t(alpha + 8); }
     static uint8_t fade_out(uint8_t alpha) { return alpha < 8 ? 0 : uint8_t(alpha - 8); }

@@ -1,5 +1,17 @@
 #include "game/play/c_scene_ui_element_multibox.h"
 
+#include <algorithm>
+
+namespace {
+
+// A bar lifted off what it marks stands this far above it, as a bubble
+// stands over a box; the tip reaches down into the gap.
+const float CLEARANCE = 0.2f;
+// The parts' tops stand this far under a ceiling, clear of its edge.
+const float CEILING_GAP = 0.1f;
+
+} // namespace
+
 void c_scene_ui_element_multibox::attach(mm_context* context, c_scene_ui_resources* shared)
 {
     resources = shared;
@@ -27,11 +39,49 @@ void c_scene_ui_element_multibox::stack()
         status.transform.position.y += 1.2f;
         emoticon.transform.position.y = at.y + 3.2f;
     }
+    keep_under_ceiling();
+}
+
+float c_scene_ui_element_multibox::ceiling_cap() const
+{
+    if (ceiling.y == FLT_MAX)
+        return FLT_MAX;
+    // Seen from over the underside, its near edge hides what stands behind
+    // it down to the line from the eye over that edge.
+    const float z = transform.position.z;
+    float cap = ceiling.y;
+    if (m_eye.y > ceiling.y && ceiling.z > m_eye.z && z > ceiling.z)
+        cap = std::min(cap, m_eye.y + (ceiling.y - m_eye.y) * (z - m_eye.z) / (ceiling.z - m_eye.z));
+    return cap - CEILING_GAP;
+}
+
+void c_scene_ui_element_multibox::keep_under_ceiling()
+{
+    if (ceiling.y == FLT_MAX)
+        return;
+    const float cap = ceiling_cap();
+    float top = -FLT_MAX;
+    if (emoticon.box.alpha > 0)
+        top = std::max(top, emoticon.box.area(emoticon.transform.position).top);
+    if (button_bar.box.alpha > 0)
+        top = std::max(top, button_bar.box.area(button_bar.transform.position).top);
+    if (status.box.alpha > 0)
+        top = std::max(top, status.box.area(status.transform.position).top);
+    const float over = top - cap;
+    if (!(over > 0.0f))
+        return;
+    emoticon.transform.position.y -= over;
+    button_bar.transform.position.y -= over;
+    status.transform.position.y -= over;
 }
 
 void c_scene_ui_element_multibox::update(mm_context* context, c_scene_ui_resources* shared,
                                          const mm_vec3& camera_position, bool hide_all, int character_type)
 {
+    m_eye = camera_position;
+    // A bar lifted last tick is near or not by where it stands over the
+    // anchor, so that lifting it never hides it.
+    stack();
     if (emoticon_timer > 0 && --emoticon_timer == 0)
         is_emoticon_shown = false;
     emoticon.is_finished = !is_emoticon_shown;
@@ -77,8 +127,53 @@ void c_scene_ui_element_multibox::add_button_areas(mm_array<c_scene_ui_rect>& ar
     button_bar.add_button_areas(areas);
 }
 
-void c_scene_ui_element_multibox::keep_words_clear(const mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye)
+void c_scene_ui_element_multibox::keep_buttons_clear(const mm_vec3& eye)
 {
-    if (status.box.alpha > 0)
-        status.keep_words_clear(areas, eye);
+    m_eye = eye;
+    if (!is_marking || button_bar.box.alpha == 0 || button_bar.available_count == 0)
+        return;
+    const c_scene_ui_rect bar = button_bar.box.area(button_bar.transform.position);
+    if (!bar.meets(marked, eye))
+        return;
+    const float anchor_y =
+        bar.bottom_clearing(marked, CLEARANCE - c_scene_ui_box::TIP_DEPTH, eye) + c_scene_ui_box::TIP_DEPTH;
+    const float rise = anchor_y - button_bar.transform.position.y;
+    if (!(rise > 0.0f))
+        return;
+    // The icon and the words stand stacked over the bar.
+    button_bar.transform.position.y += rise;
+    emoticon.transform.position.y += rise;
+    status.transform.position.y += rise;
+    keep_under_ceiling();
+}
+
+void c_scene_ui_element_multibox::keep_words_clear(mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye)
+{
+    m_eye = eye;
+    if (status.box.alpha == 0)
+        return;
+    const uint32_t count = areas.count();
+    if (is_marking)
+        *areas.add() = marked;
+    status.keep_words_clear(areas, eye);
+    // Words raised under a ceiling come down alone: the bar has cleared
+    // what it marks.
+    if (ceiling.y != FLT_MAX) {
+        const float over = status.box.area(status.transform.position).top - ceiling_cap();
+        if (over > 0.0f)
+            status.transform.position.y -= over;
+    }
+    areas.resize(count);
+    status.add_word_areas(areas);
+}
+
+void c_scene_ui_element_multibox::add_word_areas(mm_array<c_scene_ui_rect>& areas) const
+{
+    status.add_word_areas(areas);
+}
+
+void c_scene_ui_element_multibox::add_marked_areas(mm_array<c_scene_ui_rect>& areas) const
+{
+    if (is_marking)
+        *areas.add() = marked;
 }

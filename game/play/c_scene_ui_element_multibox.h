@@ -5,6 +5,12 @@
 // that a bar that comes to show under a standing text lifts it (a point of
 // interest is placed once, and its bar shows when the camera comes near).
 //
+// The layer then lifts the bar, with the parts over it, off what the marker
+// marks (marked), and the status off the buttons, words and marked areas
+// around it. No part's top rises over ceiling, the floor or ceiling over
+// what the marker stands for: a figure under a floor is marked where it is
+// seen, under that floor, even where that leaves a part over the figure.
+//
 // Owners show the alert icon by choosing its material, setting
 // is_emoticon_shown and emoticon_timer (ticks; at 0 the icon fades out),
 // fill the bar with buttons, and show a text with status.set_text. The bar
@@ -19,6 +25,8 @@
 #include "game/play/c_scene_ui_element_emoticon.h"
 #include "game/play/c_scene_ui_element_status.h"
 
+#include <cfloat>
+
 class c_scene_ui_element_multibox : public c_scene_ui_element {
 public:
     void attach(mm_context* context, c_scene_ui_resources* resources) override;
@@ -32,9 +40,14 @@ public:
     bool on_pointer_up(mm_context* context, c_scene_ui_resources* resources, const mm_segment& ray,
                        mm_list<c_scene_ui_action*>& actions) override;
     void collect_buttons(mm_array<c_scene_ui_focus_entry>& list) override;
+    // The bar, and the parts stacked over it, while it shows over what the
+    // marker marks.
+    void keep_buttons_clear(const mm_vec3& eye) override;
     void add_button_areas(mm_array<c_scene_ui_rect>& areas) const override;
     // The status, while it shows.
-    void keep_words_clear(const mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye) override;
+    void keep_words_clear(mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye) override;
+    void add_word_areas(mm_array<c_scene_ui_rect>& areas) const override;
+    void add_marked_areas(mm_array<c_scene_ui_rect>& areas) const override;
 
     // The anchor becomes (x, y, z); the parts start 2 units above it, the
     // status raised 1.2 for a showing icon and 1.2 more for a showing bar,
@@ -47,8 +60,23 @@ public:
     c_scene_ui_element_status status;
     bool is_emoticon_shown = false;
     int emoticon_timer = 0; // ticks
+    // What the marker points at (a valve's lamp, a crane's hook and load),
+    // kept up to date by its owner while is_marking is set: the bar and the
+    // words stand clear of it.
+    c_scene_ui_rect marked;
+    bool is_marking = false;
+    // The near edge of the underside the showing parts stay under as the
+    // camera sees them (c_scene_physics::find_ceiling), kept by the owner;
+    // none (y FLT_MAX) by default.
+    mm_vec3 ceiling = {0.0f, FLT_MAX, 0.0f};
 
 private:
     // The parts over the anchor, by what shows now.
     void stack();
+    // Lowers the showing parts, together, until the highest is under
+    // ceiling as seen from the last eye the layer gave.
+    void keep_under_ceiling();
+    // The height under ceiling at the anchor's depth; FLT_MAX for none.
+    float ceiling_cap() const;
+    mm_vec3 m_eye;
 };

@@ -60,7 +60,7 @@ void c_scene_ui_element_status::set_text(mm_context* context, mm_string new_text
     timer = new_text.length() ? SHOW_TICKS : 0;
 }
 
-void c_scene_ui_element_status::keep_words_clear(const mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye)
+void c_scene_ui_element_status::keep_words_clear(mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye)
 {
     // The bubble only rises, and each rise clears the area it was for for
     // good: one pass per area settles it.
@@ -80,4 +80,10 @@ void c_scene_ui_element_status::keep_words_clear(const mm_array<c_scene_ui_rect>
         if (!raised)
             return;
     }
+}
+
+void c_scene_ui_element_status::add_word_areas(mm_array<c_scene_ui_rect>& areas) const
+{
+    if (box.alpha > 0)
+        *areas.add() = box.area(transform.position);
 }

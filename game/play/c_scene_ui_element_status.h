@@ -30,7 +30,10 @@ public:
     void set_text(mm_context* context, mm_string new_text);
     // Raises the bubble until its box meets none of areas as seen from
     // eye, standing over each it met as over a bar of its own multibox.
-    void keep_words_clear(const mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye) override;
+    // Leaves areas as it found them.
+    void keep_words_clear(mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye) override;
+    // The box, while it shows.
+    void add_word_areas(mm_array<c_scene_ui_rect>& areas) const override;
 
     c_scene_ui_box box;
     mm_render_text text;

@@ -49,18 +49,28 @@ void c_scene_ui_layer::update(mm_context* context, const mm_vec3& camera_positio
         element->update(context, &resources, camera_position, hide_all, character_type);
         node = element->is_done() ? elements.delete_at(node) : node->next;
     }
-    keep_words_clear(camera_position);
+    keep_clear(camera_position);
 }
 
-void c_scene_ui_layer::keep_words_clear(const mm_vec3& eye)
+void c_scene_ui_layer::keep_clear(const mm_vec3& eye)
 {
+    for (auto* node = elements.head(); node; node = node->next)
+        node->payload->keep_buttons_clear(eye);
     mm_array<c_scene_ui_rect> areas;
     for (auto* node = elements.head(); node; node = node->next)
         node->payload->add_button_areas(areas);
-    if (areas.count() == 0)
-        return;
     for (auto* node = elements.head(); node; node = node->next)
         node->payload->keep_words_clear(areas, eye);
+}
+
+void c_scene_ui_layer::add_kept_areas(mm_array<c_scene_ui_rect>& areas) const
+{
+    for (auto* node = elements.head(); node; node = node->next) {
+        const c_scene_ui_element* element = node->payload;
+        element->add_button_areas(areas);
+        element->add_word_areas(areas);
+        element->add_marked_areas(areas);
+    }
 }
 
 void c_scene_ui_layer::render(mm_context* context)
@@ -86,7 +96,7 @@ void c_scene_ui_layer::render_markers(mm_context* context)
 void c_scene_ui_layer::render_words(mm_context* context)
 {
     if (context->current_camera)
-        keep_words_clear(context->current_camera->position);
+        keep_clear(context->current_camera->position);
     for (auto* node = elements.head(); node; node = node->next)
         node->payload->render_words(context, &resources);
 }

@@ -4,9 +4,9 @@
 // (actions, oldest first), and the resources they all draw with.
 //
 // update runs once per tick and deletes the elements whose owners ended
-// them, after their last update, then keeps every text bubble off the
-// buttons that show, as seen from the camera (again before the words are
-// drawn, for a text set after the update); render draws them after the
+// them, after their last update, then keeps every marker clear of what must
+// stay visible, as seen from the camera (keep_clear; again before the words
+// are drawn, for a text set after the update); render draws them after the
 // scene with depth testing and writing off, their text bubbles last;
 // on_pointer turns
 // a pointer press or release into a picking ray and offers it to the
@@ -61,9 +61,14 @@ public:
     // other press value is refused. True when an element took it.
     bool on_pointer(mm_context* context, int press, int x, int y, const mm_camera& camera);
     void collect_buttons(mm_array<c_scene_ui_focus_entry>& list);
-    // Raises the words of every element off the buttons that show, as the
-    // camera at eye sees them.
-    void keep_words_clear(const mm_vec3& eye);
+    // As the camera at eye sees them: lifts every bar off what its marker
+    // marks, then raises the words of every element, in list order, off the
+    // buttons that show, off what it marks and off the words before it.
+    void keep_clear(const mm_vec3& eye);
+    // Appends what a marker outside the layer (the HUD's objective) must
+    // leave visible: the buttons and words that show and what the markers
+    // mark.
+    void add_kept_areas(mm_array<c_scene_ui_rect>& areas) const;
 
     mm_owning_list<c_scene_ui_element> elements;
     mm_owning_list<c_scene_ui_action> actions;

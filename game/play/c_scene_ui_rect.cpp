@@ -1,5 +1,7 @@
 #include "game/play/c_scene_ui_rect.h"
 
+#include <cmath>
+
 namespace {
 
 // Screen coordinates are world offsets from the eye over the depth: the
@@ -35,4 +37,17 @@ float c_scene_ui_rect::bottom_clearing(const c_scene_ui_rect& other, float gap, 
     if (!(depth > 0.0f) || !(other_depth > 0.0f))
         return 0.0f;
     return eye.y + (other.top + gap - eye.y) * depth / other_depth;
+}
+
+c_scene_ui_rect c_scene_ui_rect::from_screen(float left, float right, float bottom, float top, const mm_vec3& eye,
+                                             float fov)
+{
+    const float depth = 1.0f / tanf(fov * 0.5f);
+    c_scene_ui_rect r;
+    r.left = eye.x + left;
+    r.right = eye.x + right;
+    r.bottom = eye.y + bottom;
+    r.top = eye.y + top;
+    r.z = eye.z + depth;
+    return r;
 }

@@ -22,6 +22,11 @@ const float EDGE = 0.001f;
 const float LABEL_GROWTH = 1.6f;
 // The box reaches this far past the label's glyphs on either side in all.
 const float BOX_PADDING = 0.02f;
+// World units left between a raised arrow or label and what it clears, at
+// that thing's depth.
+const float CLEAR_GAP = 0.1f;
+// An on-screen marker's top stands this far under the ceiling over its goal.
+const float CEILING_GAP = 0.01f;
 
 // How far the font's glyphs reach from a line's top: up to `above` pixels
 // over it and down to `below` pixels under it (at least the line's height).
@@ -106,7 +111,9 @@ void c_ui_element_objective::update_position(mm_context* context, const mm_camer
         x = aspect * sx;
         y = sy;
         float target_angle = 0.0f;
-        if (MARGIN - aspect < x && x < aspect - MARGIN && 2.0f * MARGIN - 1.0f < y && y < 1.0f - MARGIN) {
+        goal_on_screen =
+            MARGIN - aspect < x && x < aspect - MARGIN && 2.0f * MARGIN - 1.0f < y && y < 1.0f - MARGIN;
+        if (goal_on_screen) {
             label_offset = {0.0f, 0.1f, 0.0f};
         } else {
             const float length = sqrtf(x * x + y * y);
@@ -151,6 +158,102 @@ void c_ui_element_objective::keep_label_on_screen(float aspect)
     const float half_height = box_height / 2.0f;
     label_offset.x = keep_within(x + label_offset.x, half_width, aspect) - x;
     label_offset.y = keep_within(y + label_offset.y, half_height, 1.0f) - y;
+}
+
+c_scene_ui_rect c_ui_element_objective::arrow_area(const mm_camera_perspective& camera) const
+{
+    return c_scene_ui_rect::from_screen(x - width / 2.0f, x + width / 2.0f, y - height / 2.0f, y + height / 2.0f,
+                                        camera.position, camera.fov);
+}
+
+c_scene_ui_rect c_ui_element_objective::label_area(const mm_camera_perspective& camera) const
+{
+    const float cx = x + label_offset.x;
+    const float cy = y + label_offset.y;
+    const float half_width = (label.width + BOX_PADDING) / 2.0f;
+    const float half_height = box_height / 2.0f;
+    return c_scene_ui_rect::from_screen(cx - half_width, cx + half_width, cy - half_height, cy + half_height,
+                                        camera.position, camera.fov);
+}
+
+void c_ui_element_objective::keep_clear(const mm_array<c_scene_ui_rect>& kept, const mm_camera_perspective& camera,
+                                        float aspect)
+{
+    // Off screen the arrow stands at the edge, pointing away, over nothing
+    // of the layer's it could hide.
+    if (!active || !goal_on_screen)
+        return;
+    mm_array<c_scene_ui_rect> areas;
+    areas.set_capacity(kept.count() + 1);
+    for (uint32_t i = 0; i < kept.count(); ++i)
+        *areas.add() = kept[i];
+    if (is_marking)
+        *areas.add() = marked;
+    const mm_vec3& eye = camera.position;
+    // Each rise clears the area it was for for good: one pass per area
+    // settles the arrow, and then the label.
+    for (uint32_t pass = 0; pass < areas.count(); ++pass) {
+        bool raised = false;
+        for (uint32_t i = 0; i < areas.count(); ++i) {
+            const c_scene_ui_rect arrow_now = arrow_area(camera);
+            if (!arrow_now.meets(areas[i], eye))
+                continue;
+            const float bottom = arrow_now.bottom_clearing(areas[i], CLEAR_GAP, eye) - eye.y;
+            if (bottom + height / 2.0f > y) {
+                y = bottom + height / 2.0f;
+                raised = true;
+            }
+        }
+        if (!raised)
+            break;
+    }
+    // The label stands over the arrow and rises only away from it.
+    if (label.width > 0.001f) {
+        for (uint32_t pass = 0; pass < areas.count(); ++pass) {
+            bool raised = false;
+            for (uint32_t i = 0; i < areas.count(); ++i) {
+                const c_scene_ui_rect words = label_area(camera);
+                if (!words.meets(areas[i], eye))
+                    continue;
+                const float bottom = words.bottom_clearing(areas[i], CLEAR_GAP, eye) - eye.y;
+                const float centre = bottom + box_height / 2.0f - y;
+                if (centre > label_offset.y) {
+                    label_offset.y = centre;
+                    raised = true;
+                }
+            }
+            if (!raised)
+                break;
+        }
+    }
+    keep_under_ceiling(camera, aspect);
+    keep_label_on_screen(aspect);
+}
+
+void c_ui_element_objective::keep_under_ceiling(const mm_camera_perspective& camera, float aspect)
+{
+    if (ceiling.y == FLT_MAX || !goal_on_screen)
+        return;
+    // The underside is seen down to the lower of its line over the goal and
+    // its near edge.
+    float sx = 0.0f;
+    float over_goal = 0.0f;
+    float near_edge = 0.0f;
+    camera.project({goal.x, ceiling.y, goal.z}, aspect, sx, over_goal);
+    camera.project(ceiling, aspect, sx, near_edge);
+    if (!std::isfinite(over_goal) || !std::isfinite(near_edge))
+        return;
+    const float under = std::min(over_goal, near_edge) - CEILING_GAP;
+    // A label over the arrow that would cross the ceiling stands beside
+    // it instead, so that the arrow alone needs the room under it.
+    const bool labelled = label.width > 0.001f;
+    if (labelled && y + label_offset.y + box_height / 2.0f > under)
+        label_offset = {label.width / 2.0f + width * 0.7f, 0.0f, 0.0f};
+    float top = y + height / 2.0f;
+    if (labelled)
+        top = std::max(top, y + label_offset.y + box_height / 2.0f);
+    if (top > under)
+        y -= top - under;
 }
 
 void c_ui_element_objective::draw(mm_context* context, mm_transform& transform)

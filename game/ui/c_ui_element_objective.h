@@ -11,6 +11,15 @@
 // tenth of the way each step and its size pulses. A goal that projects to no finite point
 // (one in the camera's own plane) leaves the marker where it was.
 //
+// keep_clear then raises the on-screen arrow straight up, and the label over
+// it, until neither covers a button, a marker's words or what a marker
+// marks in the in-world layer (c_scene_ui_layer::add_kept_areas): the arrow
+// still points down at its goal, from above what stands there. Last, no
+// part of an on-screen marker stands over ceiling as the camera sees it at
+// the goal's depth: the goal of a figure under a floor is marked under
+// that floor, where the figure is seen, though the arrow may then come
+// down over what it would have risen off.
+//
 // The label is one font slot at scale 0.00192 on a black box that holds
 // its lines from the top of the font's tallest glyph to the foot of its
 // deepest, whatever the script; the box is drawn only once the label has
@@ -18,10 +27,14 @@
 // to the owner. Main thread only.
 #pragma once
 
+#include "game/play/c_scene_ui_rect.h"
+#include "engine/core/mm_array.h"
 #include "engine/gpu/mm_quad.h"
 #include "engine/ui/mm_render_text.h"
 #include "engine/ui/mm_ui_element.h"
 #include "engine/math/mm_vec3.h"
+
+#include <cfloat>
 
 class mm_camera_perspective;
 class mm_font;
@@ -40,6 +53,13 @@ public:
     // Shifts label_offset so that the label and its box lie within the
     // screen (-aspect..aspect by -1..1) around the marker at (x, y).
     void keep_label_on_screen(float aspect);
+    // Raises the marker, while its goal is on screen, off areas (and marked)
+    // as camera sees them, then keeps the label on a screen of the given
+    // aspect.
+    void keep_clear(const mm_array<c_scene_ui_rect>& areas, const mm_camera_perspective& camera, float aspect);
+    // What the arrow and the label with its box cover, as areas camera sees.
+    c_scene_ui_rect arrow_area(const mm_camera_perspective& camera) const;
+    c_scene_ui_rect label_area(const mm_camera_perspective& camera) const;
 
     mm_quad arrow;
     mm_render_text label;
@@ -47,6 +67,15 @@ public:
     mm_vec3 goal;
     float angle = 0.0f;
     bool active = false;
+    bool goal_on_screen = false; // set by update_position
+    // What stands at the goal (a carried load), kept clear like the areas
+    // keep_clear is given while is_marking is set; show_objective clears it.
+    c_scene_ui_rect marked;
+    bool is_marking = false;
+    // The near edge of the underside of the floor or ceiling over the goal
+    // (c_scene_physics::find_ceiling); none (y FLT_MAX) by default, and
+    // show_objective clears it.
+    mm_vec3 ceiling = {0.0f, FLT_MAX, 0.0f};
     int pulse_count = 0;
     mm_vec3 label_offset;
     // Set with the text: the box's height, and how far the label is drawn
@@ -55,6 +84,9 @@ public:
     float label_shift = 0.0f;
 
 private:
+    // Lowers an on-screen marker until its top stands under ceiling.
+    void keep_under_ceiling(const mm_camera_perspective& camera, float aspect);
+
     // UI units the font's glyphs reach above a line's top and below it.
     float reach_above = 0.0f;
     float reach_below = 0.0f;

@@ -193,3 +193,21 @@ bool c_scene_physics::is_ray_blocked(const mm_segment& segment, mm_vec3* hit_poi
 {
     return cast_ray(segment, hit_point) != nullptr;
 }
+
+bool c_scene_physics::find_ceiling(const mm_vec3& from, float reach, mm_vec3* edge)
+{
+    mm_segment up;
+    up.start = from;
+    up.end = {from.x, from.y + reach, from.z};
+    mm_vec3 hit;
+    if (!is_ray_blocked(up, &hit))
+        return false;
+    // Just inside the body, from the near side back to from: its near face.
+    const float inside = hit.y + 0.01f;
+    mm_segment back;
+    back.start = {from.x, inside, from.z - reach};
+    back.end = {from.x, inside, from.z};
+    mm_vec3 face = hit;
+    *edge = is_ray_blocked(back, &face) ? mm_vec3{hit.x, hit.y, face.z} : hit;
+    return true;
+}

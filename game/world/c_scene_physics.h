@@ -62,6 +62,13 @@ public:
     // and shots are stopped by all), with the nearest hit in hit_point;
     // false, hit_point untouched, for a clear segment or one of no length.
     bool is_ray_blocked(const mm_segment& segment, mm_vec3* hit_point);
+    // The underside of the first body straight above from, within reach:
+    // the floor or ceiling over a figure, under which its markers must stay
+    // to show where it is seen. edge is that underside's near edge towards
+    // -z (whence the game's camera looks), up to reach before from; at
+    // from's depth when no face is found. False, edge untouched, with no
+    // body in reach above.
+    bool find_ceiling(const mm_vec3& from, float reach, mm_vec3* edge);
 
     c_scene_physics_broadphase* broadphase;
     btCollisionDispatcher* dispatcher;

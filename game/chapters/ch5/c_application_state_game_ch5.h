@@ -19,6 +19,7 @@
 // it is skipped. Main thread only.
 #pragma once
 
+#include "game/play/c_scene_ui_rect.h"
 #include "game/records/c_dialogue_script.h"
 #include "game/states/game/c_application_state_game.h"
 #include "game/world/audio/c_sound_positional.h"
@@ -167,6 +168,8 @@ public:
     void press_roller(mm_context* context, c_app_data* app_data);
     void press_crucible(mm_context* context, c_app_data* app_data);
     void step_sabotage_objective(mm_context* context, c_app_data* app_data);
+    // The hook and the cargo as the camera faces them.
+    c_scene_ui_rect carried_area() const;
     void step_crane_raise();
     void step_cart_drive();
     void step_cart_follow();

@@ -6,6 +6,7 @@
 #include "game/chapters/c_chapter_helpers.h"
 #include "game/play/c_scene_ui_button_crane_control.h"
 #include "game/play/c_scene_ui_element_multibox.h"
+#include "game/ui/c_ui_element_objective.h"
 #include "game/world/audio/c_scene_audio_ambient.h"
 #include "game/world/c_scene_mesh_model.h"
 #include "game/world/c_scene_mesh_model_instance.h"
@@ -18,6 +19,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -191,10 +193,53 @@ void c_application_state_game_ch5::press_crucible(mm_context* context, c_app_dat
 
 void c_application_state_game_ch5::step_sabotage_objective(mm_context* context, c_app_data* app_data)
 {
+    c_scene_ui_element_multibox* control = nullptr;
+    if (points[POI_CRANE_CONTROL] && points[POI_CRANE_CONTROL]->element)
+        control = static_cast<c_scene_ui_element_multibox*>(points[POI_CRANE_CONTROL]->element);
     // It follows the cargo as the crane carries it.
-    if (show_sabotage_objective && cargo && cargo->target)
-        c_chapter_helpers::show_objective(this, context, app_data, cargo->target->transform.position,
-                                          OBJECTIVE_RAISE, SABOTAGE);
+    const bool carrying = show_sabotage_objective && cargo && cargo->target;
+    if (control)
+        control->is_marking = carrying;
+    if (!carrying)
+        return;
+    c_chapter_helpers::show_objective(this, context, app_data, cargo->target->transform.position, OBJECTIVE_RAISE,
+                                      SABOTAGE);
+    // Neither the label nor the crane's arrows may hide the hook and its
+    // load while they move.
+    const c_scene_ui_rect load = carried_area();
+    if (objective) {
+        objective->marked = load;
+        objective->is_marking = true;
+    }
+    if (control)
+        control->marked = load;
+}
+
+c_scene_ui_rect c_application_state_game_ch5::carried_area() const
+{
+    c_scene_ui_rect area;
+    bool first = true;
+    auto take = [&](const mm_vec3& centre, const c_scene_physics_box* body) {
+        // The box may turn as it swings: its half diagonal bounds it.
+        const float reach = body ? sqrtf(body->half_size.x * body->half_size.x + body->half_size.y * body->half_size.y)
+                                 : 0.0f;
+        const c_scene_ui_rect r = {centre.x - reach, centre.x + reach, centre.y - reach, centre.y + reach, centre.z};
+        if (first) {
+            area = r;
+            first = false;
+            return;
+        }
+        area.left = std::min(area.left, r.left);
+        area.right = std::max(area.right, r.right);
+        area.bottom = std::min(area.bottom, r.bottom);
+        area.top = std::max(area.top, r.top);
+        area.z = std::min(area.z, r.z);
+    };
+    if (cargo && cargo->target)
+        take(cargo->target->centre, cargo->body);
+    if (crane && crane->hook_model)
+        take(crane->hook_model->centre, crane->hook_body);
+    return area;
 }
 
 void c_application_state_game_ch5::step_crane_raise()

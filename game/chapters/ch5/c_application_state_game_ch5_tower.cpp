@@ -96,6 +96,14 @@ void c_application_state_game_ch5::setup_tower(mm_context* context)
         valve* v = valves[uint32_t(i)];
         v->marker = scene_ui.add_multibox(context, v->position - mm_vec3{0.0f, MARKER_DROP, 0.0f});
         show(v->light_closed, false);
+        // The valve's button stands clear of its lamp, red or green: both
+        // sit at one place.
+        if (v->light_open) {
+            const mm_vec3& at = v->light_open->transform.position;
+            const float half = LAMP_SIZE * 0.5f;
+            v->marker->marked = {at.x - half, at.x + half, at.y - half, at.y + half, at.z};
+            v->marker->is_marking = true;
+        }
     }
     for (int pipe = 0; pipe < PIPE_COUNT; ++pipe) {
         for (int frame = 0; frame < PIPE_FRAMES; ++frame)

@@ -163,6 +163,8 @@ void c_application_state_game::show_objective(mm_context* context, const mm_vec3
         return;
     objective->goal = goal;
     objective->active = true;
+    objective->is_marking = false;
+    objective->ceiling = {0.0f, FLT_MAX, 0.0f};
     objective->set_text(context, text);
 }
 

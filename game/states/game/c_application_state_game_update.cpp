@@ -255,8 +255,12 @@ void step_pending(mm_context* context, c_app_data* app_data, game_state& g) // 1
 
 void step_markers(mm_context* context, c_app_data*, game_state& g) // 11
 {
-    if (g.objective)
+    if (g.objective) {
         g.objective->update_position(context, g.camera);
+        mm_array<c_scene_ui_rect> kept;
+        g.scene_ui.add_kept_areas(kept);
+        g.objective->keep_clear(kept, g.camera, context->aspect);
+    }
     if (!g.move_order)
         return;
     g.move_order->update_position(context, g.camera);

@@ -10,6 +10,7 @@
 #include "game/play/c_scene_ui_element_warning_bar.h"
 #include "platform/system/mm_random.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,10 @@ const float SLIDE_SPEED = 0.05f;
 const float SLIDE_SLOPE_MIN = -0.01f;
 const uint16_t ANIM_CLOCK_STEP = 200;
 const float OVERHEAD_RAISE = 0.2f;
+// The floor over a figure is looked for from its chest up, as high as its
+// marker's parts can stack.
+const float CEILING_LOOK_FROM = 1.0f;
+const float CEILING_REACH = 6.0f;
 const float WARNING_BAR_RAISE = 2.2f;
 
 const float TORCH_RANGE = 18.0f;
@@ -65,8 +70,19 @@ void c_scene_character_object::update(mm_context* context, c_app_data* app_data,
         update_action(context, app_data, muzzle_flashes, audio, noise, shots);
     }
 
-    if (overhead_element)
-        overhead_element->set_position(position.x, position.y + OVERHEAD_RAISE, position.z);
+    if (overhead_element) {
+        c_scene_ui_element_multibox* marker = overhead_element;
+        // Only a marker that shows costs a ray.
+        const bool shows = marker->status.box.alpha > 0 || marker->button_bar.box.alpha > 0 ||
+                           marker->emoticon.box.alpha > 0 || marker->status.timer > 0 ||
+                           marker->button_bar.buttons.count() > 0 || marker->is_emoticon_shown;
+        mm_vec3 edge = {0.0f, FLT_MAX, 0.0f};
+        if (shows && scene)
+            scene->physics.find_ceiling({position.x, position.y + CEILING_LOOK_FROM, position.z}, CEILING_REACH,
+                                        &edge);
+        marker->ceiling = edge;
+        marker->set_position(position.x, position.y + OVERHEAD_RAISE, position.z);
+    }
     if (warning_bar) {
         warning_bar->transform.position = {position.x, position.y + WARNING_BAR_RAISE, position.z};
         uint8_t level = 0;

@@ -2,6 +2,7 @@
 #include "game/play/c_scene_ui_element_button_cover.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/play/c_scene_ui_element_warning_bar.h"
+#include "game/ui/c_ui_element_objective.h"
 #include "tests/game/play/c_scene_ui_fixture.h"
 #include "engine/gpu/mm_camera_perspective.h"
 #include "engine/gpu/mm_shader_program_color.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -270,6 +272,193 @@ TEST_F(c_scene_ui_layer_test, words_never_cover_the_buttons_of_a_bar_that_shows)
 
         point->is_finished = character->is_finished = true;
         layer.update(&context, camera.position, false, c.type_after);
+        ASSERT_EQ(0u, layer.elements.count());
+    }
+}
+
+// The markers of one scene, placed once their owners set them up: a marker
+// at anchor with a bar of buttons, words in its bubble and what it marks
+// (low to high, facing the camera); and the objective's arrow at goal with
+// its label, marking what stands there too. The camera looks on from 17
+// units away, 2 above the origin, as in play, and every marker is placed
+// again each tick, as the characters place theirs.
+//
+// Once all show, no arrow, label, bubble or bar covers a button that shows,
+// another marker's words or what it marks, and the arrow still stands
+// straight over its goal.
+TEST_F(c_scene_ui_layer_test, markers_never_cover_buttons_words_or_what_they_mark)
+{
+    struct marker_row {
+        mm_vec3 anchor;
+        int buttons;
+        const char* words; // or null
+        bool marks;
+        mm_vec3 low, high;
+    };
+    struct objective_row {
+        mm_vec3 goal;
+        const char* label;
+        bool marks;
+        mm_vec3 low, high;
+    };
+    const mm_vec3 none = {0.0f, 0.0f, 0.0f};
+    const struct {
+        const char* what;
+        marker_row markers[2];
+        bool has_objective;
+        objective_row objective;
+    } cases[] = {
+        {"the pin over the key's button",
+         {{{0.0f, 0.0f, 0.0f}, 1, nullptr, false, none, none}, {none, 0, nullptr, false, none, none}},
+         true,
+         {{0.0f, 2.8f, 0.0f}, "Take the key", false, none, none}},
+        {"the pin over the phone box's chat",
+         {{{1.0f, 0.0f, 0.0f}, 2, nullptr, false, none, none}, {none, 0, nullptr, false, none, none}},
+         true,
+         {{1.3f, 2.4f, 0.0f}, "Call from the phone box", false, none, none}},
+        {"the pin and its label over the documents' button",
+         {{{-2.0f, 0.5f, 0.0f}, 1, nullptr, false, none, none}, {none, 0, nullptr, false, none, none}},
+         true,
+         {{-2.0f, 1.9f, 0.0f}, "Find the documents", false, none, none}},
+        {"the objective box over a name tag after a switch and a door's button",
+         {{{0.0f, 0.2f, 0.0f}, 0, "Brask", false, none, none}, {{0.8f, 0.3f, 0.0f}, 1, nullptr, false, none, none}},
+         true,
+         {{0.0f, 1.4f, 0.0f}, "Open the side door", false, none, none}},
+        {"a refusal box over the pin",
+         {{{0.0f, 0.2f, 0.0f}, 0, "Both characters must be close by", false, none, none},
+          {none, 0, nullptr, false, none, none}},
+         true,
+         {{0.5f, 2.6f, 0.0f}, "Reach the office", false, none, none}},
+        {"the label and the arrow bar over the hook and its load",
+         {{{0.0f, 0.0f, 0.0f}, 4, nullptr, true, {-0.8f, 0.5f, 0.0f}, {0.8f, 3.0f, 0.0f}},
+          {none, 0, nullptr, false, none, none}},
+         true,
+         {{0.0f, 2.0f, 0.0f}, "Sabotage the factory", true, {-0.8f, 0.5f, 0.0f}, {0.8f, 3.0f, 0.0f}}},
+        {"a valve's button over its lamp",
+         {{{0.0f, 0.0f, 0.0f}, 1, nullptr, true, {-0.25f, 2.25f, 0.0f}, {0.25f, 2.75f, 0.0f}},
+          {{3.0f, 0.2f, 0.0f}, 0, "The valve needs its key", true, {2.6f, 2.0f, 0.0f}, {3.4f, 2.6f, 0.0f}}},
+         false,
+         {none, nullptr, false, none, none}},
+    };
+    const float aspect = 16.0f / 9.0f;
+    context.aspect = aspect;
+    mm_camera_perspective camera;
+    camera.fov = 1.0f;
+    camera.position = {0.0f, 2.0f, -17.0f};
+    camera.update(aspect);
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c_scene_ui_element_multibox* boxes[2] = {};
+        for (int m = 0; m < 2; ++m) {
+            const marker_row& row = c.markers[m];
+            if (row.buttons == 0 && !row.words)
+                continue;
+            boxes[m] = layer.add_multibox(&context, row.anchor);
+            for (int i = 0; i < row.buttons; ++i)
+                boxes[m]->button_bar.add_button(new c_scene_ui_button_trigger(
+                    &context, icon(c_scene_ui_resources::ICON_ARROW_LEFT), fake<c_scene_position_trigger>(1),
+                    row.anchor, 2.0f));
+            if (row.words)
+                boxes[m]->status.set_text(&context, row.words);
+            boxes[m]->is_marking = row.marks;
+            boxes[m]->marked = {row.low.x, row.high.x, row.low.y, row.high.y, row.low.z};
+        }
+        c_ui_element_objective objective(&context, icon(0), &layer.resources.color_material, &regular.font);
+        if (c.has_objective) {
+            objective.goal = c.objective.goal;
+            objective.active = true;
+            objective.set_text(&context, c.objective.label);
+            objective.is_marking = c.objective.marks;
+            const objective_row& o = c.objective;
+            objective.marked = {o.low.x, o.high.x, o.low.y, o.high.y, o.low.z};
+        }
+
+        for (int t = 0; t < 40; ++t) {
+            for (int m = 0; m < 2; ++m)
+                if (boxes[m])
+                    boxes[m]->set_position(c.markers[m].anchor.x, c.markers[m].anchor.y, c.markers[m].anchor.z);
+            layer.update(&context, camera.position, false, 0);
+            objective.update_position(&context, camera);
+            mm_array<c_scene_ui_rect> kept;
+            layer.add_kept_areas(kept);
+            objective.keep_clear(kept, camera, aspect);
+        }
+
+        // What must stay visible, and what may cover it, on the screen.
+        struct owned_rect {
+            screen_rect r;
+            int owner; // the marker's place, 2 for the objective
+        };
+        std::vector<owned_rect> buttons, words, marked;
+        for (int m = 0; m < 2; ++m) {
+            const c_scene_ui_element_multibox* box = boxes[m];
+            if (!box)
+                continue;
+            const c_scene_ui_element_button_bar& bar = box->button_bar;
+            if (c.markers[m].buttons > 0)
+                ASSERT_EQ(255, bar.box.alpha) << "marker " << m << "'s bar shows";
+            for (int i = 0; i < bar.available_count; ++i) {
+                const mm_vec3 b = bar.button_position(i);
+                buttons.push_back({on_screen(camera, {b.x - 0.4f, b.y + 0.1f, b.z}, {b.x + 0.4f, b.y + 0.9f, b.z}), m});
+            }
+            const c_scene_ui_element_status& status = box->status;
+            if (c.markers[m].words) {
+                ASSERT_EQ(255, status.box.alpha) << "marker " << m << "'s words show";
+                const mm_vec3& s = status.transform.position;
+                words.push_back({on_screen(camera, {s.x - status.box.width / 2.0f, s.y, s.z},
+                                           {s.x + status.box.width / 2.0f, s.y + status.box.height, s.z}),
+                                 m});
+            }
+            if (c.markers[m].marks)
+                marked.push_back({on_screen(camera, c.markers[m].low, c.markers[m].high), m});
+        }
+        std::vector<owned_rect> pin;
+        if (c.has_objective) {
+            // HUD units run -aspect..aspect across.
+            const float half = objective.width / 2.0f;
+            pin.push_back({{(objective.x - half) / aspect, (objective.x + half) / aspect, objective.y - half,
+                            objective.y + half},
+                           2});
+            const float lx = objective.x + objective.label_offset.x;
+            const float ly = objective.y + objective.label_offset.y;
+            const float lw = objective.label.width / 2.0f;
+            const float lh = objective.box_height / 2.0f;
+            pin.push_back({{(lx - lw) / aspect, (lx + lw) / aspect, ly - lh, ly + lh}, 2});
+            if (c.objective.marks)
+                marked.push_back({on_screen(camera, c.objective.low, c.objective.high), 2});
+
+            float gx = 0.0f, gy = 0.0f;
+            camera.project(c.objective.goal, aspect, gx, gy);
+            EXPECT_NEAR(gx * aspect, objective.x, 1e-5f) << "the arrow stands straight over its goal";
+            EXPECT_GE(objective.y + 1e-5f, gy) << "the arrow stands over its goal";
+        }
+
+        for (const owned_rect& p : pin) {
+            for (const owned_rect& b : buttons)
+                EXPECT_FALSE(p.r.meets(b.r)) << "the objective covers marker " << b.owner << "'s button";
+            for (const owned_rect& w : words)
+                EXPECT_FALSE(p.r.meets(w.r)) << "the objective covers marker " << w.owner << "'s words";
+            for (const owned_rect& k : marked)
+                EXPECT_FALSE(p.r.meets(k.r)) << "the objective covers what marker " << k.owner << " marks";
+        }
+        for (const owned_rect& w : words) {
+            for (const owned_rect& b : buttons)
+                EXPECT_FALSE(w.r.meets(b.r)) << "marker " << w.owner << "'s words cover a button";
+            for (const owned_rect& other : words)
+                EXPECT_FALSE(&other != &w && w.r.meets(other.r)) << "marker " << w.owner << "'s words cover words";
+            for (const owned_rect& k : marked)
+                EXPECT_FALSE(k.owner == w.owner && w.r.meets(k.r)) << "marker " << w.owner << " covers what it marks";
+        }
+        for (const owned_rect& b : buttons)
+            for (const owned_rect& k : marked)
+                EXPECT_FALSE(k.owner == b.owner && b.r.meets(k.r))
+                    << "marker " << b.owner << "'s button covers what it marks";
+
+        for (c_scene_ui_element_multibox* box : boxes)
+            if (box)
+                box->is_finished = true;
+        layer.update(&context, camera.position, false, 0);
         ASSERT_EQ(0u, layer.elements.count());
     }
 }

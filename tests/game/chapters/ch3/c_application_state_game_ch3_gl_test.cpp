@@ -7,6 +7,7 @@
 #include "game/chapters/ch3/c_application_state_game_ch3.h"
 #include "game/play/c_scene_ui_button_chat.h"
 #include "game/play/c_scene_ui_element_multibox.h"
+#include "game/play/c_scene_ui_element_status.h"
 #include "game/records/c_save_data.h"
 #include "game/ui/c_ui_element_objective.h"
 #include "game/world/c_scene.h"
@@ -20,7 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/glew.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -626,5 +632,94 @@ TEST_F(c_application_state_game_ch3_test, the_pair_reaches_the_crypt_unseen_from
         ASSERT_TRUE(wait_for(watch, 3000, "both down in the crypt"));
         EXPECT_EQ(highest, C_SCENE_CHARACTER_ALERT_SUSPICIOUS)
             << "the guard saw the pair, from " << guard->position.x;
+    }
+}
+
+// Brask chosen down in the crypt, Lirenne come to its floor: Brask's name
+// tag and the objective's arrow over Lirenne are drawn where the crypt is
+// seen, under the street's slab, not on the street above them; and the
+// tag's pixels show in the frame.
+TEST_F(c_application_state_game_ch3_test, markers_of_figures_in_the_crypt_show_under_the_street)
+{
+    ch3* chapter = enter_chapter(6);
+    // The title card is over.
+    state->title_ticks = 1000;
+    step();
+    const c_scene_path_node* crypt = chapter->scene.paths.find_node(mm_string("crypt_west"));
+    ASSERT_NE(crypt, nullptr);
+    chapter->place_character(chapter->brask, crypt->position + mm_vec3{1.0f, 0.0f, 0.0f});
+    chapter->place_character(chapter->lirenne, crypt->position + mm_vec3{4.0f, 0.0f, 0.0f});
+    chapter->lirenne->cancel_action();
+    chapter->lirenne_walking = true;
+    ASSERT_TRUE(select(chapter->brask->name.data()));
+    step(10);
+    ASSERT_TRUE(state->objective->active);
+    c_scene_ui_element_status& tag = chapter->brask->overhead_element->status;
+    tag.set_text(context(), mm_string("Brask"));
+    step(40);
+    ASSERT_EQ(255, tag.box.alpha);
+    load_queued();
+    render();
+    render();
+
+    const int width = WINDOW_WIDTH;
+    const int height = WINDOW_HEIGHT;
+    std::vector<uint8_t> rows(size_t(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    if (const char* folder = std::getenv("MM_CHAPTER_FRAMES")) {
+        FILE* f = std::fopen((std::string(folder) + "/ch3_crypt_markers.ppm").c_str(), "wb");
+        if (f) {
+            std::fprintf(f, "P6 %d %d 255\n", width, height);
+            for (int y = height - 1; y >= 0; --y)
+                std::fwrite(&rows[size_t(y) * width * 3], 1, size_t(width) * 3, f);
+            std::fclose(f);
+        }
+    }
+
+    // The crypt is seen between its floor and the lower edge of the
+    // street slab's near face, in window rows from the top.
+    const float slab_bottom = 5.5f;
+    const float slab_near_z = -2.0f;
+    const mm_vec3 feet = chapter->lirenne->position;
+    int unused = 0, slab_row = 0, floor_row = 0;
+    ASSERT_TRUE(pixel_of({feet.x, slab_bottom, slab_near_z}, &unused, &slab_row));
+    ASSERT_TRUE(pixel_of(feet, &unused, &floor_row));
+
+    struct rect {
+        const char* what;
+        int left, top, right, bottom;
+    };
+    const c_scene_ui_rect tag_area = tag.box.area(tag.transform.position);
+    rect tag_rect = {"the name tag", 0, 0, 0, 0};
+    ASSERT_TRUE(pixel_of({tag_area.left, tag_area.top, tag_area.z}, &tag_rect.left, &tag_rect.top));
+    ASSERT_TRUE(pixel_of({tag_area.right, tag_area.bottom, tag_area.z}, &tag_rect.right, &tag_rect.bottom));
+    // The objective's arrow and label, from HUD units (-aspect..aspect
+    // across, -1..1 up) to window pixels.
+    const c_ui_element_objective& pin = *state->objective;
+    const float aspect = context()->aspect;
+    auto hud_rect = [&](const char* what, float cx, float cy, float half_w, float half_h) {
+        return rect{what, int((cx - half_w) / aspect * 0.5f * width + 0.5f * width),
+                    int((1.0f - (cy + half_h)) * 0.5f * height),
+                    int((cx + half_w) / aspect * 0.5f * width + 0.5f * width),
+                    int((1.0f - (cy - half_h)) * 0.5f * height)};
+    };
+    const rect arrow_rect = hud_rect("the objective's arrow", pin.x, pin.y, pin.width / 2.0f, pin.height / 2.0f);
+    const rect label_rect = hud_rect("the objective's label", pin.x + pin.label_offset.x, pin.y + pin.label_offset.y,
+                                     pin.label.width / 2.0f, pin.box_height / 2.0f);
+
+    for (const rect& r : {tag_rect, arrow_rect, label_rect}) {
+        SCOPED_TRACE(r.what);
+        EXPECT_GT(r.top, slab_row) << "under the slab's edge";
+        EXPECT_LT(r.bottom, floor_row) << "over the crypt's floor";
+        // Drawn over the scene: light pixels (the white words or arrow)
+        // show inside the rect.
+        int light = 0;
+        for (int y = std::max(r.top, 0); y < std::min(r.bottom, height); ++y)
+            for (int x = std::max(r.left, 0); x < std::min(r.right, width); ++x) {
+                const uint8_t* p = &rows[(size_t(height - 1 - y) * width + size_t(x)) * 3];
+                light += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+            }
+        EXPECT_GT(light, 20);
     }
 }

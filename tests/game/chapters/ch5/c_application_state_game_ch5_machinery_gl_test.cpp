@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -295,6 +296,33 @@ TEST_F(c_application_state_game_ch5_machinery_test, valves_take_and_give_keys_an
     EXPECT_TRUE(c->valves[3]->closed);
     EXPECT_EQ(0u, c->valve_keys);
     EXPECT_EQ(1, button_count(c->valves[3]->marker));
+
+    // Seen from where the camera follows a player at the valve, its button
+    // leaves its lamp, red or green, in sight.
+    const float aspect = context()->aspect;
+    auto screen = [&](const mm_vec3& low, const mm_vec3& high, float out[4]) {
+        c->camera.project(low, aspect, out[0], out[2]);
+        c->camera.project(high, aspect, out[1], out[3]);
+    };
+    for (int i = 0; i < ch5::VALVE_COUNT; ++i) {
+        SCOPED_TRACE("valve " + std::to_string(i));
+        c_scene_ui_element_button_bar& bar = bar_of(c->valves[uint32_t(i)]->marker);
+        const int type = bar.buttons.head()->payload->character_type;
+        const mm_vec3 lamp = c->valves[uint32_t(i)]->light_open->transform.position;
+        c->camera.position = {lamp.x, lamp.y, -17.0f};
+        c->camera.update(aspect);
+        for (int t = 0; t < 40; ++t)
+            c->scene_ui.update(context(), c->camera.position, false, type);
+        ASSERT_EQ(255, bar.box.alpha);
+        float lit[4];
+        screen(lamp - mm_vec3{0.25f, 0.25f, 0.0f}, lamp + mm_vec3{0.25f, 0.25f, 0.0f}, lit);
+        const mm_vec3 b = bar.button_position(0);
+        float button[4];
+        screen({b.x - 0.4f, b.y + 0.1f, b.z}, {b.x + 0.4f, b.y + 0.9f, b.z}, button);
+        EXPECT_FALSE(lit[0] < button[1] && button[0] < lit[1] && lit[2] < button[3] && button[2] < lit[3])
+            << "lamp " << lit[0] << ".." << lit[1] << " x " << lit[2] << ".." << lit[3] << ", button " << button[0]
+            << ".." << button[1] << " x " << button[2] << ".." << button[3];
+    }
     leave();
 }
 

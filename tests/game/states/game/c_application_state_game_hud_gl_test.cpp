@@ -570,3 +570,56 @@ TEST_F(c_application_state_game_hud_test, no_button_or_objective_marker_covers_a
     EXPECT_GT(word_pixels, 200) << "the words are drawn";
     EXPECT_EQ(0, covered) << "of " << word_pixels << " pixels of the words";
 }
+
+// The objective's goal on a point's row of buttons, its label at the
+// height of a name tag beside them: as the game ticks, the arrow and the
+// label rise off both, so every pixel of the buttons and the words shows
+// as it draws without the objective, and the arrow still draws.
+TEST_F(c_application_state_game_hud_test, the_objective_stands_clear_of_the_buttons_and_words_at_its_goal)
+{
+    enter_bare();
+    // The buttons in a colour nothing else has, the arrow in another.
+    auto plain = [&](const char* path, const std::string& bgr) {
+        const std::string row = bgr + bgr + std::string("\0\0", 2); // padded to 4 bytes
+        write_level(path, test_bmp::bmp_file(2, 2, 24, row + row));
+        return context()->get_texture(mm_file_system::ROOT_CONTENT, mm_string(path));
+    };
+    mm_material_basic_color_texture* chat = state->scene_ui.resources.material(c_scene_ui_resources::ICON_CHAT);
+    chat->texture = plain("test_icons/magenta.bmp", std::string("\xff\x00\xff", 3));
+    state->material_dropper.texture = plain("test_icons/green.bmp", std::string("\x00\xff\x00", 3));
+    load_queued();
+
+    state->camera.position = {0.0f, 2.0f, -17.0f};
+    c_scene_ui_element_multibox* point = state->scene_ui.add_multibox(context(), {0.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 3; ++i)
+        point->button_bar.add_button(new c_scene_ui_button_chat(context(), chat));
+    c_scene_ui_element_multibox* member = state->scene_ui.add_multibox(context(), {-0.9f, 0.9f, 0.0f});
+    member->status.set_text(context(), mm_string("Brask"));
+    state->show_objective(context(), {0.0f, 2.6f, 0.0f}, mm_string("Find the federal documents"));
+    step(40);
+    ASSERT_EQ(255, point->button_bar.box.alpha);
+    ASSERT_EQ(255, member->status.box.alpha);
+    load_queued();
+
+    render_over(0.0f, 0.0f, 0.0f);
+    const std::vector<uint8_t> frame = read_frame();
+    state->objective->active = false;
+    render_over(0.0f, 0.0f, 0.0f);
+    const std::vector<uint8_t> alone = read_frame();
+
+    int kept = 0;
+    int covered = 0;
+    int arrow = 0;
+    for (size_t i = 0; i + 2 < frame.size(); i += 3) {
+        arrow += frame[i] < 60 && frame[i + 1] > 200 && frame[i + 2] < 60 ? 1 : 0;
+        const bool button = alone[i] > 200 && alone[i + 1] < 60 && alone[i + 2] > 200;
+        const bool words = alone[i] > 230 && alone[i + 1] > 230 && alone[i + 2] > 230;
+        if (!button && !words)
+            continue;
+        ++kept;
+        covered += frame[i] != alone[i] || frame[i + 1] != alone[i + 1] || frame[i + 2] != alone[i + 2] ? 1 : 0;
+    }
+    EXPECT_GT(arrow, 50) << "the arrow is drawn";
+    EXPECT_GT(kept, 500) << "the buttons and the words are drawn";
+    EXPECT_EQ(0, covered) << "of " << kept << " pixels of the buttons and the words";
+}
