@@ -95,11 +95,18 @@ mm_vec3 c_scene_carrying_floor::short_of_slide(const c_scene_character_object* w
     if (a.x == b.x)
         return spot;
     const float sign = way_onto(walker, spot);
-    const float slide = walker->slide_past((spot - walker->position).length(), walker->run_selected);
     const float low = std::fmin(a.x, b.x) + PLATFORM_AIM_INSIDE;
     const float high = std::fmax(a.x, b.x) - PLATFORM_AIM_INSIDE;
-    const float x = std::fmax(low, std::fmin(high, spot.x - sign * slide));
-    return a + (b - a) * ((x - a.x) / (b.x - a.x));
+    // His slide is the one from the speed he reaches on the walk to the aim
+    // itself (rest_after's), which is shorter the nearer the aim: a few
+    // rounds bring the aim to where that slide ends on the spot.
+    mm_vec3 aim = spot;
+    for (int round = 0; round < AIM_ROUNDS; ++round) {
+        const float slide = walker->slide_past((aim - walker->position).length(), walker->run_selected);
+        const float x = std::fmax(low, std::fmin(high, spot.x - sign * slide));
+        aim = a + (b - a) * ((x - a.x) / (b.x - a.x));
+    }
+    return aim;
 }
 
 mm_vec3 c_scene_carrying_floor::rest_after(const c_scene_character_object* walker, const mm_vec3& goal) const

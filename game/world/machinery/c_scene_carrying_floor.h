@@ -78,6 +78,8 @@ struct c_scene_carrying_floor {
     // A walk onto a platform ends where the walker's braking brings him to
     // the spot it is for, though never closer than this to its ends.
     static constexpr float PLATFORM_AIM_INSIDE = 0.05f;
+    // Rounds of working out that aim (each from the slide of the last).
+    static constexpr int AIM_ROUNDS = 3;
 
     // Whether a lift stands at a floor with its three cabin nodes.
     static bool cabin_stands(const c_scene_lift* lift);

@@ -108,6 +108,9 @@ const excluded_spot WALKWAY_EXCLUDED[] = {
      "on the reservoir's bed, under water from the level's start until the party drains it: the figure is seen "
      "through the water there, which dims it and what is behind it alike"},
     {2, {-21.9f, -5.5f, 0.0f}, "on the reservoir's bed, as above"},
+    {5, {-59.0f, 0.0f, 0.0f},
+     "on the stretch off the level's west edge where the story parks figures out of play (pos_off_screen): no "
+     "way leads there from the walkways"},
 };
 
 struct chapter_levels {
