@@ -128,6 +128,23 @@ bool c_scene_ui_layer::on_pointer(mm_context* context, int press, int x, int y, 
         for (auto* node = elements.head(); node; node = node->next)
             if (holds_press(node->payload) && node->payload->on_pointer_up(context, &resources, ray, actions))
                 return true;
+    // A press goes to the button drawn nearest the pointer: bars of
+    // figures standing close may both lie within the pick's reach, and the
+    // one earlier in the list must not take a click aimed at the other.
+    if (press == 1) {
+        c_scene_ui_element_multibox* nearest = nullptr;
+        float nearest_sq = 0.0f;
+        for (auto* node = elements.head(); node; node = node->next) {
+            auto* box = dynamic_cast<c_scene_ui_element_multibox*>(node->payload);
+            float off_sq = 0.0f;
+            if (box && box->button_bar.button_at(ray, &off_sq) && (!nearest || off_sq < nearest_sq)) {
+                nearest = box;
+                nearest_sq = off_sq;
+            }
+        }
+        if (nearest && nearest->button_bar.on_pointer_down(context, &resources, ray, actions))
+            return true;
+    }
     for (auto* node = elements.head(); node; node = node->next) {
         c_scene_ui_element* element = node->payload;
         const bool handled = press == 1 ? element->on_pointer_down(context, &resources, ray, actions)

@@ -164,6 +164,42 @@ TEST_F(c_scene_ui_layer_test, a_release_ends_the_press_on_its_button_before_a_co
     layer.actions.delete_all();
 }
 
+// Two figures' bars stand a unit apart, so that a click between their
+// buttons lies within the pick's reach of both: it presses the button drawn
+// nearer the pointer, whichever bar comes first in the list.
+TEST_F(c_scene_ui_layer_test, a_press_between_two_bars_goes_to_the_button_drawn_nearer)
+{
+    context.window_width = 160;
+    context.window_height = 90;
+    context.framebuffer_width = 160;
+    context.framebuffer_height = 90;
+    context.aspect = 16.0f / 9.0f;
+    c_scene_ui_button* buttons[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        c_scene_ui_element_multibox* box = layer.add_multibox(&context, {float(i), 0.0f, 0.0f});
+        buttons[i] = new c_scene_ui_button_trigger(&context, icon(c_scene_ui_resources::ICON_EXAMINE),
+                                                   fake<c_scene_position_trigger>(i + 1), {float(i), 0.0f, 0.0f}, 2.0f);
+        box->button_bar.add_button(buttons[i]);
+    }
+    // The pointer, at the middle of the window, lies 0.6 from the first
+    // button and 0.4 from the second, then the other way round.
+    for (const float x : {0.6f, 0.4f}) {
+        mm_camera_perspective camera;
+        camera.position = {x, 2.5f, -17.0f};
+        camera.update(context.aspect);
+        for (int i = 0; i < 40; ++i)
+            layer.update(&context, camera.position, false, 0);
+        const int nearer = x > 0.5f ? 1 : 0;
+        EXPECT_TRUE(layer.on_pointer(&context, 1, 80, 45, camera));
+        EXPECT_TRUE(buttons[nearer]->is_pressed) << "pointer at " << x;
+        EXPECT_FALSE(buttons[1 - nearer]->is_pressed) << "pointer at " << x;
+        EXPECT_TRUE(layer.on_pointer(&context, 0, 80, 45, camera));
+        ASSERT_EQ(1u, layer.actions.count());
+        EXPECT_EQ(fake<c_scene_position_trigger>(nearer + 1), layer.actions.head()->payload->trigger);
+        layer.actions.delete_all();
+    }
+}
+
 TEST_F(c_scene_ui_layer_test, the_adders_place_their_markers_over_the_point)
 {
     c_scene_ui_element_multibox* box = layer.add_multibox(&context, {1.0f, 2.0f, 3.0f});
