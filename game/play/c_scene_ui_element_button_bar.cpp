@@ -68,11 +68,10 @@ void c_scene_ui_element_button_bar::render(mm_context* context, c_scene_ui_resou
     }
 }
 
-bool c_scene_ui_element_button_bar::on_pointer_down(mm_context* context, c_scene_ui_resources* resources,
-                                                    const mm_segment& ray, mm_list<c_scene_ui_action*>& actions)
+c_scene_ui_button* c_scene_ui_element_button_bar::button_at(const mm_segment& ray, float* distance_sq) const
 {
     if (box.alpha != 255)
-        return false;
+        return nullptr;
     const mm_vec3& s = ray.start;
     const mm_vec3 d = ray.end - ray.start;
     const float length = d.length();
@@ -88,12 +87,21 @@ bool c_scene_ui_element_button_bar::on_pointer_down(mm_context* context, c_scene
         float t = length > 0.0f ? mm_vec3_dot(p - s, d) / length / length : 0.0f;
         t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
         const mm_vec3 off = p - (s + d * t);
-        const float distance_sq = mm_vec3_dot(off, off);
-        if (distance_sq < best_sq) {
-            best_sq = distance_sq;
+        const float off_sq = mm_vec3_dot(off, off);
+        if (off_sq < best_sq) {
+            best_sq = off_sq;
             best = button;
         }
     }
+    if (best && distance_sq)
+        *distance_sq = best_sq;
+    return best;
+}
+
+bool c_scene_ui_element_button_bar::on_pointer_down(mm_context* context, c_scene_ui_resources* resources,
+                                                    const mm_segment& ray, mm_list<c_scene_ui_action*>& actions)
+{
+    c_scene_ui_button* best = button_at(ray, nullptr);
     if (!best)
         return false;
     best->press(context, actions);

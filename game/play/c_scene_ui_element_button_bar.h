@@ -28,6 +28,9 @@ public:
     void render(mm_context* context, c_scene_ui_resources* resources) override;
     bool on_pointer_down(mm_context* context, c_scene_ui_resources* resources, const mm_segment& ray,
                          mm_list<c_scene_ui_action*>& actions) override;
+    // The shown button nearest the ray within the pick radius, with its
+    // squared distance from the ray; null when there is none.
+    c_scene_ui_button* button_at(const mm_segment& ray, float* distance_sq) const;
     bool on_pointer_up(mm_context* context, c_scene_ui_resources* resources, const mm_segment& ray,
                        mm_list<c_scene_ui_action*>& actions) override;
     void collect_buttons(mm_array<c_scene_ui_focus_entry>& list) override;

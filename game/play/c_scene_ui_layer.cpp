@@ -1,5 +1,6 @@
 #include "game/play/c_scene_ui_layer.h"
 
+#include "game/play/c_scene_ui_button.h"
 #include "game/play/c_scene_ui_element_button_cover.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/play/c_scene_ui_element_warning_bar.h"
@@ -7,6 +8,23 @@
 #include "engine/app/mm_context.h"
 
 #include <GL/glew.h>
+
+namespace {
+
+// Whether a press went down on one of the element's buttons and waits for
+// its release.
+bool holds_press(const c_scene_ui_element* element)
+{
+    const auto* box = dynamic_cast<const c_scene_ui_element_multibox*>(element);
+    if (!box)
+        return false;
+    for (auto* node = box->button_bar.buttons.head(); node; node = node->next)
+        if (node->payload->is_available && node->payload->is_pressed)
+            return true;
+    return false;
+}
+
+} // namespace
 
 c_scene_ui_element* c_scene_ui_layer::add_element(mm_context* context, c_scene_ui_element* element)
 {
@@ -112,6 +130,31 @@ bool c_scene_ui_layer::on_pointer(mm_context* context, int press, int x, int y, 
     mm_segment ray;
     camera.get_ray(float(x) / float(context->window_width), float(y) / float(context->window_height),
                    context->aspect, ray);
+    // A release ends the press on the button it began on before any other
+    // marker sees it: a cover spot drawn behind the button, earlier in the
+    // list, would otherwise take the release as its own and send the
+    // walker there, leaving the button pressed and its order unposted.
+    if (press == 0)
+        for (auto* node = elements.head(); node; node = node->next)
+            if (holds_press(node->payload) && node->payload->on_pointer_up(context, &resources, ray, actions))
+                return true;
+    // A press goes to the button drawn nearest the pointer: bars of
+    // figures standing close may both lie within the pick's reach, and the
+    // one earlier in the list must not take a click aimed at the other.
+    if (press == 1) {
+        c_scene_ui_element_multibox* nearest = nullptr;
+        float nearest_sq = 0.0f;
+        for (auto* node = elements.head(); node; node = node->next) {
+            auto* box = dynamic_cast<c_scene_ui_element_multibox*>(node->payload);
+            float off_sq = 0.0f;
+            if (box && box->button_bar.button_at(ray, &off_sq) && (!nearest || off_sq < nearest_sq)) {
+                nearest = box;
+                nearest_sq = off_sq;
+            }
+        }
+        if (nearest && nearest->button_bar.on_pointer_down(context, &resources, ray, actions))
+            return true;
+    }
     for (auto* node = elements.head(); node; node = node->next) {
         c_scene_ui_element* element = node->payload;
         const bool handled = press == 1 ? element->on_pointer_down(context, &resources, ray, actions)

@@ -127,6 +127,81 @@ TEST_F(c_scene_ui_layer_test, the_pointer_goes_to_the_elements_in_order_until_on
     EXPECT_EQ("", log);
 }
 
+// A cover spot drawn behind a button (earlier in the list, as the level's
+// markers are) lies on the ray of a click on the button: the release ends
+// the press on the button, which posts its order, and sends nobody to the
+// spot. A release with no press on a button still takes the spot.
+TEST_F(c_scene_ui_layer_test, a_release_ends_the_press_on_its_button_before_a_cover_spot_behind_it)
+{
+    context.window_width = 160;
+    context.window_height = 90;
+    context.framebuffer_width = 160;
+    context.framebuffer_height = 90;
+    context.aspect = 16.0f / 9.0f;
+    // The button is drawn at (0, 2.5, 0); the spot's marker at (0, 2.5, 2).
+    c_scene_ui_element_button_cover* cover = layer.add_button_cover(&context, {0.0f, 1.5f, 2.0f}, {0.0f, 1.5f, 2.0f});
+    c_scene_ui_element_multibox* box = layer.add_multibox(&context, {0.0f, 0.0f, 0.0f});
+    auto* button = new c_scene_ui_button_trigger(&context, icon(c_scene_ui_resources::ICON_EXAMINE),
+                                                 fake<c_scene_position_trigger>(1), {0.0f, 0.0f, 0.0f}, 2.0f);
+    box->button_bar.add_button(button);
+    mm_camera_perspective camera;
+    camera.position = {0.0f, 2.5f, -17.0f};
+    camera.update(context.aspect);
+    for (int i = 0; i < 40; ++i)
+        layer.update(&context, camera.position, false, 0);
+    ASSERT_EQ(255, box->button_bar.box.alpha);
+    ASSERT_EQ(2.5f, cover->transform.position.y);
+
+    EXPECT_TRUE(layer.on_pointer(&context, 1, 80, 45, camera));
+    EXPECT_TRUE(button->is_pressed);
+    EXPECT_TRUE(layer.on_pointer(&context, 0, 80, 45, camera));
+    ASSERT_EQ(1u, layer.actions.count());
+    EXPECT_EQ(c_scene_ui_action::TRIGGER, layer.actions.head()->payload->type) << "the button's order, not the spot's";
+    EXPECT_FALSE(button->is_pressed);
+    layer.actions.delete_all();
+
+    EXPECT_TRUE(layer.on_pointer(&context, 0, 80, 45, camera));
+    ASSERT_EQ(1u, layer.actions.count());
+    EXPECT_EQ(c_scene_ui_action::GO_TO_COVER, layer.actions.head()->payload->type);
+    layer.actions.delete_all();
+}
+
+// Two figures' bars stand a unit apart, so that a click between their
+// buttons lies within the pick's reach of both: it presses the button drawn
+// nearer the pointer, whichever bar comes first in the list.
+TEST_F(c_scene_ui_layer_test, a_press_between_two_bars_goes_to_the_button_drawn_nearer)
+{
+    context.window_width = 160;
+    context.window_height = 90;
+    context.framebuffer_width = 160;
+    context.framebuffer_height = 90;
+    context.aspect = 16.0f / 9.0f;
+    c_scene_ui_button* buttons[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        c_scene_ui_element_multibox* box = layer.add_multibox(&context, {float(i), 0.0f, 0.0f});
+        buttons[i] = new c_scene_ui_button_trigger(&context, icon(c_scene_ui_resources::ICON_EXAMINE),
+                                                   fake<c_scene_position_trigger>(i + 1), {float(i), 0.0f, 0.0f}, 2.0f);
+        box->button_bar.add_button(buttons[i]);
+    }
+    // The pointer, at the middle of the window, lies 0.6 from the first
+    // button and 0.4 from the second, then the other way round.
+    for (const float x : {0.6f, 0.4f}) {
+        mm_camera_perspective camera;
+        camera.position = {x, 2.5f, -17.0f};
+        camera.update(context.aspect);
+        for (int i = 0; i < 40; ++i)
+            layer.update(&context, camera.position, false, 0);
+        const int nearer = x > 0.5f ? 1 : 0;
+        EXPECT_TRUE(layer.on_pointer(&context, 1, 80, 45, camera));
+        EXPECT_TRUE(buttons[nearer]->is_pressed) << "pointer at " << x;
+        EXPECT_FALSE(buttons[1 - nearer]->is_pressed) << "pointer at " << x;
+        EXPECT_TRUE(layer.on_pointer(&context, 0, 80, 45, camera));
+        ASSERT_EQ(1u, layer.actions.count());
+        EXPECT_EQ(fake<c_scene_position_trigger>(nearer + 1), layer.actions.head()->payload->trigger);
+        layer.actions.delete_all();
+    }
+}
+
 TEST_F(c_scene_ui_layer_test, the_adders_place_their_markers_over_the_point)
 {
     c_scene_ui_element_multibox* box = layer.add_multibox(&context, {1.0f, 2.0f, 3.0f});
