@@ -21,6 +21,7 @@
 #include "game/world/c_scene_position_trigger.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/doors/c_scene_door_object.h"
+#include "tests/game/chapters/c_chapter_button_places_fixture.h"
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include <gtest/gtest.h>
@@ -28,26 +29,17 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <queue>
 #include <string>
 #include <vector>
 
 namespace {
 
+using places = c_chapter_button_places;
+
 // Steps after entering, before anything is tried.
 const int SETTLE_STEPS = 10;
 // A button order's walk from where its bar shows, and its performing.
 const int ORDER_STEPS = 900;
-// A bar shows when the camera, which follows the current character at his
-// feet raised by CAMERA_RAISE, stands within BAR_SHOWS_SQ of it (in x and
-// y) and the bar lies between BAR_BELOW_CAMERA below the camera and
-// BAR_ABOVE_CAMERA above it.
-const float CAMERA_RAISE = 2.0f;
-const float BAR_SHOWS_SQ = 28.0f;
-const float BAR_BELOW_CAMERA = 2.5f;
-const float BAR_ABOVE_CAMERA = 1.5f;
-// A player walks to a button he sees from no farther than it shows.
-const float WALK_REACH = 5.3f;
 // A walker this near a link's end stands on its node.
 const float AT_NODE = 0.01f;
 
@@ -76,14 +68,6 @@ bool sends_its_member(int type)
     }
 }
 
-bool stands_on_floor(const c_scene_path_node* node)
-{
-    for (uint32_t k = 0; k < node->links.count(); ++k)
-        if (node->links[k]->kind == C_SCENE_PATH_LINK_LEVEL)
-            return true;
-    return false;
-}
-
 // A walker between the ends of a ladder or a stair.
 bool on_ladder_or_stair(const c_scene_path_link* link, float fraction)
 {
@@ -94,51 +78,6 @@ const char* kind_name(const c_scene_path_link* link)
 {
     const bool ladder = link->kind == C_SCENE_PATH_LINK_LADDER || link->kind == C_SCENE_PATH_LINK_LADDER_TOP;
     return ladder ? "a ladder" : "a stair";
-}
-
-bool bar_shows_from(const mm_vec3& bar, const mm_vec3& feet)
-{
-    const float camera_y = feet.y + CAMERA_RAISE;
-    const float dx = bar.x - feet.x;
-    const float dy = bar.y - camera_y;
-    return dx * dx + dy * dy <= BAR_SHOWS_SQ && bar.y >= camera_y - BAR_BELOW_CAMERA &&
-           bar.y <= camera_y + BAR_ABOVE_CAMERA;
-}
-
-// The nodes a member walks to from start within budget, without a door he
-// may not open, by the length of the walk.
-std::map<const c_scene_path_node*, float> walkable_from(const c_scene_path_node* start, float budget)
-{
-    std::map<const c_scene_path_node*, float> walked = {{start, 0.0f}};
-    using entry = std::pair<float, const c_scene_path_node*>;
-    std::priority_queue<entry, std::vector<entry>, std::greater<entry>> open;
-    open.push({0.0f, start});
-    while (!open.empty()) {
-        const entry e = open.top();
-        open.pop();
-        if (e.first > walked[e.second])
-            continue;
-        for (uint32_t k = 0; k < e.second->links.count(); ++k) {
-            const c_scene_path_link* l = e.second->links[k];
-            const bool usable = l->door ? !l->door->is_locked : l->passable;
-            const float length = e.first + l->length;
-            if (!usable || length > budget)
-                continue;
-            auto found = walked.find(l->target);
-            if (found == walked.end() || length < found->second) {
-                walked[l->target] = length;
-                open.push({length, l->target});
-            }
-        }
-    }
-    return walked;
-}
-
-std::string where(const mm_vec3& p)
-{
-    char text[64];
-    snprintf(text, sizeof text, "(%.2f, %.2f)", p.x, p.y);
-    return text;
 }
 
 class c_chapter_button_orders : public c_chapter_driver_test, public testing::WithParamInterface<int32_t> {
@@ -216,17 +155,17 @@ protected:
             if (i == 0 && member->route_plan.count() &&
                 on_ladder_or_stair(member->route_plan[0], member->stop_fraction))
                 return "the walk is planned to end on " + std::string(kind_name(member->route_plan[0])) + " at " +
-                       where(member->reached_point);
+                       places::where(member->reached_point);
             if (member->overhead_element && member->overhead_element->status.timer > 0)
                 return "the member said why he could not";
             if (!state->pending_active) {
                 if (on_ladder_or_stair(member->walker.link, member->walker.fraction))
                     return "carried out on " + std::string(kind_name(member->walker.link)) + " at " +
-                           where(member->position);
+                           places::where(member->position);
                 return "";
             }
             if (i > 0 && member->motion == C_SCENE_CHARACTER_MOTION_STANDING && !member->moving)
-                return "the walk ended at " + where(member->position) + " with the order left hanging";
+                return "the walk ended at " + places::where(member->position) + " with the order left hanging";
         }
         return "still walking";
     }
@@ -251,15 +190,15 @@ TEST_P(c_chapter_button_orders, every_button_is_carried_out_on_its_first_press_f
         const c_scene_path_node* end = node_nearest(order.position);
         if (!member || !end)
             continue;
-        for (const auto& walked : walkable_from(end, WALK_REACH)) {
+        for (const auto& walked : places::walkable_from(end, places::WALK_REACH)) {
             const c_scene_path_node* from = walked.first;
-            if (!stands_on_floor(from) || !bar_shows_from(order.bar, from->position))
+            if (!places::stands_on_floor(from) || !places::bar_shows_from(order.bar, from->position))
                 continue;
             ++rows;
             const std::string fault = press_from(member, from, order);
             EXPECT_EQ("", fault) << member->name.data() << " pressing a button of type " << order.type << " at "
-                                 << where(order.position) << " from " << from->name.data() << " "
-                                 << where(from->position);
+                                 << places::where(order.position) << " from " << from->name.data() << " "
+                                 << places::where(from->position);
         }
     }
     EXPECT_GT(rows, 0) << "no button was pressed";

@@ -22,6 +22,7 @@
 #include "game/world/c_scene_position_trigger.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/doors/c_scene_door_object.h"
+#include "tests/game/chapters/c_chapter_button_places_fixture.h"
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,12 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <queue>
 #include <string>
 #include <vector>
 
 namespace {
+
+using places = c_chapter_button_places;
 
 // Steps after entering, before anything is tried.
 const int SETTLE_STEPS = 10;
@@ -48,15 +50,6 @@ const int QUIET_ROUNDS = 4;
 const int QUIET_TICKS = 120;
 // A bar fades in over 32 steps.
 const int BAR_SHOW_STEPS = 40;
-// The camera follows the current character at his feet raised by
-// CAMERA_RAISE; a bar shows when it lies within BAR_SHOWS_SQ of the camera
-// (in x and y), between BAR_BELOW_CAMERA below and BAR_ABOVE_CAMERA above.
-const float CAMERA_RAISE = 2.0f;
-const float BAR_SHOWS_SQ = 28.0f;
-const float BAR_BELOW_CAMERA = 2.5f;
-const float BAR_ABOVE_CAMERA = 1.5f;
-// A player walks to a button he sees from no farther than it shows.
-const float WALK_REACH = 5.3f;
 // A button is drawn half a unit above its place in the bar.
 const float BUTTON_RAISE = 0.5f;
 // A click picks a button within this of its point.
@@ -82,59 +75,6 @@ bool sends_its_member(int type)
     default:
         return is_door_order(type);
     }
-}
-
-bool stands_on_floor(const c_scene_path_node* node)
-{
-    for (uint32_t k = 0; k < node->links.count(); ++k)
-        if (node->links[k]->kind == C_SCENE_PATH_LINK_LEVEL)
-            return true;
-    return false;
-}
-
-bool bar_shows_from(const mm_vec3& bar, const mm_vec3& feet)
-{
-    const float camera_y = feet.y + CAMERA_RAISE;
-    const float dx = bar.x - feet.x;
-    const float dy = bar.y - camera_y;
-    return dx * dx + dy * dy <= BAR_SHOWS_SQ && bar.y >= camera_y - BAR_BELOW_CAMERA &&
-           bar.y <= camera_y + BAR_ABOVE_CAMERA;
-}
-
-// The nodes a member walks to from start within budget, without a door he
-// may not open, by the length of the walk.
-std::map<const c_scene_path_node*, float> walkable_from(const c_scene_path_node* start, float budget)
-{
-    std::map<const c_scene_path_node*, float> walked = {{start, 0.0f}};
-    using entry = std::pair<float, const c_scene_path_node*>;
-    std::priority_queue<entry, std::vector<entry>, std::greater<entry>> open;
-    open.push({0.0f, start});
-    while (!open.empty()) {
-        const entry e = open.top();
-        open.pop();
-        if (e.first > walked[e.second])
-            continue;
-        for (uint32_t k = 0; k < e.second->links.count(); ++k) {
-            const c_scene_path_link* l = e.second->links[k];
-            const bool usable = l->door ? !l->door->is_locked : l->passable;
-            const float length = e.first + l->length;
-            if (!usable || length > budget)
-                continue;
-            auto found = walked.find(l->target);
-            if (found == walked.end() || length < found->second) {
-                walked[l->target] = length;
-                open.push({length, l->target});
-            }
-        }
-    }
-    return walked;
-}
-
-std::string where(const mm_vec3& p)
-{
-    char text[64];
-    snprintf(text, sizeof text, "(%.2f, %.2f)", p.x, p.y);
-    return text;
 }
 
 // One button of a bar, with what its press posts.
@@ -237,7 +177,7 @@ protected:
                 const c_scene_ui_action a = posted_by(n->payload);
                 if (!sends_its_member(a.type))
                     continue;
-                std::string what = "a button of type " + std::to_string(a.type) + " at " + where(a.position);
+                std::string what = "a button of type " + std::to_string(a.type) + " at " + places::where(a.position);
                 if (a.character)
                     what += std::string(" on ") + a.character->name.data();
                 out.push_back({box, n->payload, what});
@@ -271,14 +211,14 @@ protected:
         return best;
     }
 
-    // The floor nodes a walk of WALK_REACH leads from the button's point
+    // The floor nodes a walk of places::WALK_REACH leads from the button's point
     // to, from which its bar shows, the farthest first.
     std::vector<const c_scene_path_node*> spots(const mm_vec3& point, const mm_vec3& bar) const
     {
         std::vector<std::pair<float, const c_scene_path_node*>> found;
         if (const c_scene_path_node* end = node_nearest(point))
-            for (const auto& walked : walkable_from(end, WALK_REACH))
-                if (stands_on_floor(walked.first) && bar_shows_from(bar, walked.first->position))
+            for (const auto& walked : places::walkable_from(end, places::WALK_REACH))
+                if (places::stands_on_floor(walked.first) && places::bar_shows_from(bar, walked.first->position))
                     found.push_back({walked.second, walked.first});
         std::sort(found.begin(), found.end(),
                   [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -297,7 +237,7 @@ protected:
             state->place_character(member, from->position);
             member->cancel_action();
             state->camera.position.x = member->position.x;
-            state->camera.position.y = member->position.y + CAMERA_RAISE;
+            state->camera.position.y = member->position.y + places::CAMERA_RAISE;
             tick(2);
             const mm_vec3 d = member->position - from->position;
             if (d.x * d.x + d.y * d.y < STAYS_SQ)
@@ -330,7 +270,7 @@ protected:
         }
         if (!from)
             return "";
-        const std::string spot = " (" + std::string(member->name.data()) + " from " + where(from->position) + ")";
+        const std::string spot = " (" + std::string(member->name.data()) + " from " + places::where(from->position) + ")";
         c_scene_ui_element_button_bar& bar = box->button_bar;
         for (int i = 0; i < BAR_SHOW_STEPS && !(bar.box.alpha == 255 && button->is_available); ++i)
             tick();
