@@ -52,8 +52,10 @@ const int QUIET_TICKS = 120;
 const int BAR_SHOW_STEPS = 40;
 // A button is drawn half a unit above its place in the bar.
 const float BUTTON_RAISE = 0.5f;
-// A click picks a button within this of its point.
-const float PICK_REACH = 0.75f;
+// Another figure's button drawn closer than this to a button's point
+// covers it: a click there cannot tell which was meant. Farther off, the
+// button nearer the pointer takes the click.
+const float OVERLAP = 0.3f;
 // A member put on a spot stays there when he is this near it after.
 const float STAYS_SQ = 0.04f;
 
@@ -137,7 +139,7 @@ protected:
                 mm_vec3 p = other->button_bar.button_position(i++);
                 p.y += BUTTON_RAISE;
                 const mm_vec3 d = p - drawn;
-                if (d.x * d.x + d.y * d.y < 2.0f * PICK_REACH * PICK_REACH)
+                if (d.x * d.x + d.y * d.y < OVERLAP * OVERLAP)
                     return true;
             }
         }
