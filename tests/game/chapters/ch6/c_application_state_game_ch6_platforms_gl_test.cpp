@@ -5,6 +5,8 @@
 // there weighs on it, so that a pair with one on each platform moves.
 #include "game/chapters/ch6/c_application_state_game_ch6.h"
 
+#include "game/play/c_scene_ui_element_multibox.h"
+#include "game/world/c_scene_level_start.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
@@ -39,8 +41,9 @@ protected:
     enum surface { SLAB_TOP, SLAB_FRONT, GROUND_ABOVE };
 
     // One left click on platform k at x offset along its floor from its
-    // middle, on the surface given; the walker comes to a stop.
-    bool click_platform(int k, float offset, surface on)
+    // middle, on the surface given; the walker comes to a stop. With
+    // no_room, whether the click had him say there is no room for him.
+    bool click_platform(int k, float offset, surface on, bool* no_room = nullptr)
     {
         const c_stage_lift* lift = chapter()->platform(k);
         const mm_vec3 a = lift->platform_node_1->position;
@@ -55,8 +58,11 @@ protected:
         int py = 0;
         if (!pixel_of(point, &px, &py))
             return false;
-        click(px, py);
         c_scene_character_object* c = state->current_character;
+        c->overhead_element->status.timer = 0;
+        click(px, py);
+        if (no_room)
+            *no_room = c->overhead_element->status.timer > 0;
         if (!wait_for([c] { return !c->moving && c->action == 0; }, WALK_TICKS, "a stop"))
             return false;
         tick(SETTLE_TICKS);
@@ -222,15 +228,15 @@ TEST_F(c_application_state_game_ch6_platforms_test, a_rider_who_clicks_off_a_mov
     }
 }
 
-// With Fennick standing in the middle of platform 1, Lirenne runs onto it
-// with every speed upgrade, from either side, clicked at either end, just
-// past it and on Fennick: she ends wholly on the floor a step from him, and
-// both weigh on it.
-TEST_F(c_application_state_game_ch6_platforms_test, a_runner_clicked_onto_an_occupied_platform_ends_on_it_apart_from_its_rider)
+// With Fennick standing in the middle of platform 1, Lirenne walks or runs
+// onto it with none, each and every one of her speed upgrades, from either
+// side, clicked at either end, just past each and on Fennick: she ends
+// wholly on the floor a step from him, and both weigh on it. With Kovrin
+// standing on it too, the platform is full: clicked onto it anywhere,
+// she stops beside it on her own side and says so, and weighs on nothing.
+TEST_F(c_application_state_game_ch6_platforms_test, one_clicked_onto_an_occupied_platform_ends_on_it_apart_from_its_riders_or_beside_it_when_full)
 {
-    for (int32_t* speed : {&app_data.save_data.upg_speed_0, &app_data.save_data.upg_speed_1,
-                           &app_data.save_data.upg_speed_2})
-        *speed = 5;
+    app_data.save_data.upg_speed_2 = c_scene_level_start::UPGRADE_LEVEL_CAP;
     enter_at(new ch6, 6, 3);
     ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
     ch6* c = chapter();
@@ -240,32 +246,95 @@ TEST_F(c_application_state_game_ch6_platforms_test, a_runner_clicked_onto_an_occ
     ASSERT_EQ("", off_platform(c->fennick, 1));
     ASSERT_TRUE(select("lirenne"));
     c_scene_character_object* lirenne = state->current_character;
+    // Each bought level adds a tenth to her speed: every one of them gives
+    // 1.5.
+    ASSERT_FLOAT_EQ(1.5f, lirenne->speed_multiplier);
     const float middle = 0.5f * (c->platform(1)->platform_node_1->position.x + c->platform(1)->platform_node_2->position.x);
+    auto at_pace = [this, lirenne](int speed_level, bool running) {
+        lirenne->speed_multiplier = 1.0f + 0.1f * float(speed_level);
+        state->on_ui_event(context(), &app_data,
+                           running ? c_application_state_game::EVENT_RUN : c_application_state_game::EVENT_WALK);
+        tick();
+        return lirenne->run_selected == running;
+    };
+    const float ON_RIDER = NAN;
     const struct {
         float from_x;
-        float offset; // from the platform's middle; NAN: on Fennick
+        float offset; // from the platform's middle
+        int speed_level;
+        bool running;
     } rows[] = {
-        {7.5f, -0.95f}, {7.5f, 0.95f}, {7.5f, -1.2f}, {7.5f, NAN},
-        {12.5f, 0.95f}, {12.5f, -0.95f}, {12.5f, 1.2f}, {12.5f, NAN},
-    };
-    auto run = [this](bool on) {
-        state->on_ui_event(context(), &app_data,
-                           on ? c_application_state_game::EVENT_RUN : c_application_state_game::EVENT_WALK);
-        tick();
+        // Every upgrade, running: each end, just past each, on Fennick.
+        {7.5f, -0.95f, 5, true}, {7.5f, 0.95f, 5, true}, {7.5f, -1.2f, 5, true}, {7.5f, 1.2f, 5, true},
+        {7.5f, ON_RIDER, 5, true}, {12.5f, 0.95f, 5, true}, {12.5f, -0.95f, 5, true}, {12.5f, 1.2f, 5, true},
+        {12.5f, -1.2f, 5, true}, {12.5f, ON_RIDER, 5, true},
+        // None, walking and running.
+        {7.5f, 0.95f, 0, false}, {12.5f, -1.2f, 0, false}, {7.5f, ON_RIDER, 0, false},
+        {12.5f, 1.2f, 0, true}, {7.5f, -1.2f, 0, true},
+        // Each level bought on the way, running and walking, from either
+        // side: the far end, just past the near one.
+        {7.5f, 0.95f, 1, true}, {12.5f, 1.2f, 1, false}, {12.5f, -0.95f, 2, true}, {7.5f, -1.2f, 2, false},
+        {7.5f, 1.2f, 3, true}, {12.5f, ON_RIDER, 3, false}, {12.5f, -1.2f, 4, true}, {7.5f, 0.95f, 4, false},
+        // Every upgrade, walking.
+        {7.5f, -1.2f, 5, false}, {12.5f, -0.95f, 5, false},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE("from x " + std::to_string(row.from_x) + " at " + std::to_string(row.offset));
-        run(false);
+        SCOPED_TRACE("from x " + std::to_string(row.from_x) + " at " + std::to_string(row.offset) + ", speed level " +
+                     std::to_string(row.speed_level) + (row.running ? ", running" : ", walking"));
+        ASSERT_TRUE(at_pace(0, false));
         ASSERT_TRUE(walk_to_point({row.from_x, 0.0f, 0.0f}, "the platform's side"));
         ASSERT_TRUE(wait_for([lirenne] { return !lirenne->moving; }, WALK_TICKS, "a stop"));
-        run(true);
-        ASSERT_TRUE(lirenne->run_selected);
+        ASSERT_TRUE(at_pace(row.speed_level, row.running));
         const float offset = std::isnan(row.offset) ? c->fennick->position.x - middle : row.offset;
         ASSERT_TRUE(click_platform(1, offset, SLAB_TOP));
         EXPECT_EQ("", off_platform(lirenne, 1));
         EXPECT_EQ("", off_platform(c->fennick, 1));
         EXPECT_GE(std::fabs(lirenne->position.x - c->fennick->position.x), 0.6f);
         EXPECT_FLOAT_EQ(2.0f * ch6::CHARACTER_WEIGHT, c->platform_weight(1));
+    }
+
+    // Fennick at the west end's place and Kovrin east of the middle leave
+    // no place a step from both.
+    ASSERT_TRUE(at_pace(0, false));
+    ASSERT_TRUE(walk_to_point({12.5f, 0.0f, 0.0f}, "east of platform 1"));
+    ASSERT_TRUE(select("fennick"));
+    ASSERT_TRUE(click_platform(1, -0.95f, SLAB_TOP));
+    ASSERT_EQ("", off_platform(c->fennick, 1));
+    c_scene_character_object* kovrin = state->scene.characters.find(mm_string("kovrin"), true);
+    ASSERT_NE(nullptr, kovrin);
+    state->place_character(kovrin, {middle + 0.3f, c->platform(1)->platform_node_1->position.y, 0.0f});
+    ASSERT_EQ("", off_platform(kovrin, 1));
+    ASSERT_TRUE(select("lirenne"));
+    const float low = std::fmin(c->platform(1)->platform_node_1->position.x, c->platform(1)->platform_node_2->position.x);
+    const float high = std::fmax(c->platform(1)->platform_node_1->position.x, c->platform(1)->platform_node_2->position.x);
+    const struct {
+        float from_x;
+        float offset;
+        int speed_level;
+        bool running;
+    } full[] = {
+        {7.5f, -0.95f, 0, false}, {7.5f, 1.2f, 5, true}, {12.5f, 0.95f, 5, true}, {12.5f, -1.2f, 0, false},
+        {12.5f, ON_RIDER, 5, true},
+    };
+    for (const auto& row : full) {
+        SCOPED_TRACE("full, from x " + std::to_string(row.from_x) + " at " + std::to_string(row.offset) +
+                     ", speed level " + std::to_string(row.speed_level) + (row.running ? ", running" : ", walking"));
+        ASSERT_TRUE(at_pace(0, false));
+        ASSERT_TRUE(walk_to_point({row.from_x, 0.0f, 0.0f}, "the platform's side"));
+        ASSERT_TRUE(wait_for([lirenne] { return !lirenne->moving; }, WALK_TICKS, "a stop"));
+        ASSERT_TRUE(at_pace(row.speed_level, row.running));
+        const float offset = std::isnan(row.offset) ? kovrin->position.x - middle : row.offset;
+        bool no_room = false;
+        ASSERT_TRUE(click_platform(1, offset, SLAB_TOP, &no_room));
+        EXPECT_TRUE(no_room) << "no word that there is no room";
+        if (row.from_x < middle) {
+            EXPECT_LE(lirenne->position.x, low - FIGURE_HALF_WIDTH) << "not beside it on her side";
+        } else {
+            EXPECT_GE(lirenne->position.x, high + FIGURE_HALF_WIDTH) << "not beside it on her side";
+        }
+        EXPECT_FLOAT_EQ(ch6::CHARACTER_WEIGHT, c->platform_weight(1));
+        EXPECT_EQ("", off_platform(c->fennick, 1));
+        EXPECT_EQ("", off_platform(kovrin, 1));
     }
 }
 
