@@ -120,7 +120,12 @@ void c_floor_riders::keep_on_moving_floors() const
         if ((aim - c->goal).length() < ON_PLACES)
             continue;
         const bool walking = c->walking_pace;
-        c->go_to(aim);
+        if (!c->go_to(aim)) {
+            // He is there already, too near it for a route: the walk ends
+            // here, or it would go on along his link to the floor's end.
+            c->moving = false;
+            c->motion = C_SCENE_CHARACTER_MOTION_STANDING;
+        }
         c->walking_pace = walking;
     }
 }

@@ -6,7 +6,8 @@
 //   link between the floor and a landing as the floor leaves ends on the
 //   floor's node when he stands on the floor, else on the landing.
 // - A rider's walk while his platform is on its way ends wholly on its
-//   floor, at the place of it nearest where the walk would have ended; an
+//   floor, at the place of it nearest where the walk would have ended
+//   (where he stands, when he is too near that place for a route); an
 //   order he walks to waits for the stop (the order pipeline sends him on
 //   once the floor stands).
 //

@@ -183,10 +183,12 @@ TEST_F(c_application_state_game_ch6_platforms_test, one_who_walked_off_a_platfor
     EXPECT_LE(c->lirenne->position.x, c->platform(1)->platform_node_1->position.x);
 }
 
-// A rider of a moving platform clicks the floor beyond its end: he walks to
-// the end of it, and stands wholly on it when it stops. Platform 1 goes up
-// from the stage, platform 4 up from the mezzanine; the other of each pair
-// carries Fennick, who presses the button from it.
+// A rider of a moving platform clicks the floor beyond its end, or the
+// landing there: he walks to the end of it, and stands wholly on it when it
+// stops. Each pair moves up and back: platform 1 up from the stage, then
+// platform 2; platform 4 up from the mezzanine, then platform 3 down from
+// the top. The other of each pair carries Fennick, who presses the button
+// from it.
 TEST_F(c_application_state_game_ch6_platforms_test, a_rider_who_clicks_off_a_moving_platform_stands_wholly_on_it_at_the_stop)
 {
     enter_at(new ch6, 6, 3);
@@ -198,11 +200,14 @@ TEST_F(c_application_state_game_ch6_platforms_test, a_rider_who_clicks_off_a_mov
         float rider_at;
         int other_platform;
         mm_vec3 other_from;
+        float other_at; // within reach of the button
         ch6::point_id button;
         mm_vec3 beyond; // clicked while the pair moves
     } rows[] = {
-        {1, {7.5f, 0.0f, 0.0f}, 0.5f, 2, {12.2f, 4.0f, 0.0f}, ch6::LIFTER_BUTTON_2, {7.0f, 0.0f, 0.0f}},
-        {4, {21.2f, 4.0f, 0.0f}, -0.5f, 3, {17.2f, 4.0f, 0.0f}, ch6::LIFTER_BUTTON_3, {26.0f, 4.0f, 0.0f}},
+        {1, {7.5f, 0.0f, 0.0f}, 0.5f, 2, {12.2f, 4.0f, 0.0f}, 0.0f, ch6::LIFTER_BUTTON_2, {7.0f, 0.0f, 0.0f}},
+        {2, {12.2f, 0.0f, 0.0f}, -0.5f, 1, {11.8f, 4.0f, 0.0f}, 0.6f, ch6::LIFTER_BUTTON_2, {16.5f, 4.0f, 0.0f}},
+        {4, {21.2f, 4.0f, 0.0f}, -0.5f, 3, {17.2f, 4.0f, 0.0f}, 0.0f, ch6::LIFTER_BUTTON_3, {26.0f, 4.0f, 0.0f}},
+        {3, {17.2f, 8.0f, 0.0f}, 0.5f, 4, {21.2f, 8.0f, 0.0f}, 0.0f, ch6::LIFTER_BUTTON_4, {17.5f, 4.0f, 0.0f}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("platform " + std::to_string(row.rider_platform));
@@ -211,7 +216,7 @@ TEST_F(c_application_state_game_ch6_platforms_test, a_rider_who_clicks_off_a_mov
         ASSERT_TRUE(click_platform(row.rider_platform, row.rider_at, SLAB_TOP));
         ASSERT_TRUE(select("fennick"));
         ASSERT_TRUE(walk_to_point(row.other_from, "the other's side"));
-        ASSERT_TRUE(click_platform(row.other_platform, 0.0f, GROUND_ABOVE));
+        ASSERT_TRUE(click_platform(row.other_platform, row.other_at, GROUND_ABOVE));
         ASSERT_TRUE(press_first(c->points[row.button]->element));
         c_stage_lift* rider_floor = c->platform(row.rider_platform);
         ASSERT_TRUE(rider_floor->moving) << "the pair did not move";
