@@ -187,8 +187,8 @@ TEST_F(c_application_state_game_ch6_platforms_test, one_who_walked_off_a_platfor
 // landing there: he walks to the end of it, and stands wholly on it when it
 // stops. Each pair moves up and back: platform 1 up from the stage, then
 // platform 2; platform 4 up from the mezzanine, then platform 3 down from
-// the top. The other of each pair carries Fennick, who presses the button
-// from it.
+// the top, walking; then 1 and 4 again, running with every speed upgrade.
+// The other of each pair carries Fennick, who presses the button from it.
 TEST_F(c_application_state_game_ch6_platforms_test, a_rider_who_clicks_off_a_moving_platform_stands_wholly_on_it_at_the_stop)
 {
     enter_at(new ch6, 6, 3);
@@ -203,14 +203,24 @@ TEST_F(c_application_state_game_ch6_platforms_test, a_rider_who_clicks_off_a_mov
         float other_at; // within reach of the button
         ch6::point_id button;
         mm_vec3 beyond; // clicked while the pair moves
+        bool running;   // clicks off running, with every speed upgrade
     } rows[] = {
-        {1, {7.5f, 0.0f, 0.0f}, 0.5f, 2, {12.2f, 4.0f, 0.0f}, 0.0f, ch6::LIFTER_BUTTON_2, {7.0f, 0.0f, 0.0f}},
-        {2, {12.2f, 0.0f, 0.0f}, -0.5f, 1, {11.8f, 4.0f, 0.0f}, 0.6f, ch6::LIFTER_BUTTON_2, {16.5f, 4.0f, 0.0f}},
-        {4, {21.2f, 4.0f, 0.0f}, -0.5f, 3, {17.2f, 4.0f, 0.0f}, 0.0f, ch6::LIFTER_BUTTON_3, {26.0f, 4.0f, 0.0f}},
-        {3, {17.2f, 8.0f, 0.0f}, 0.5f, 4, {21.2f, 8.0f, 0.0f}, 0.0f, ch6::LIFTER_BUTTON_4, {17.5f, 4.0f, 0.0f}},
+        {1, {7.5f, 0.0f, 0.0f}, 0.5f, 2, {12.2f, 4.0f, 0.0f}, 0.0f, ch6::LIFTER_BUTTON_2, {7.0f, 0.0f, 0.0f}, false},
+        {2, {12.2f, 0.0f, 0.0f}, -0.5f, 1, {11.8f, 4.0f, 0.0f}, 0.6f, ch6::LIFTER_BUTTON_2, {16.5f, 4.0f, 0.0f}, false},
+        {4, {21.2f, 4.0f, 0.0f}, -0.5f, 3, {17.2f, 4.0f, 0.0f}, 0.0f, ch6::LIFTER_BUTTON_3, {26.0f, 4.0f, 0.0f}, false},
+        {3, {17.2f, 8.0f, 0.0f}, 0.5f, 4, {21.2f, 8.0f, 0.0f}, 0.0f, ch6::LIFTER_BUTTON_4, {17.5f, 4.0f, 0.0f}, false},
+        {1, {7.5f, 0.0f, 0.0f}, 0.5f, 2, {12.2f, 4.0f, 0.0f}, 0.0f, ch6::LIFTER_BUTTON_2, {7.0f, 0.0f, 0.0f}, true},
+        {4, {21.2f, 4.0f, 0.0f}, -0.5f, 3, {17.2f, 4.0f, 0.0f}, 0.0f, ch6::LIFTER_BUTTON_3, {26.0f, 4.0f, 0.0f}, true},
+    };
+    auto at_pace = [this, c](bool running) {
+        c->lirenne->speed_multiplier = running ? 1.5f : 1.0f;
+        state->on_ui_event(context(), &app_data,
+                           running ? c_application_state_game::EVENT_RUN : c_application_state_game::EVENT_WALK);
+        tick();
+        return c->lirenne->run_selected == running;
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE("platform " + std::to_string(row.rider_platform));
+        SCOPED_TRACE("platform " + std::to_string(row.rider_platform) + (row.running ? ", running" : ", walking"));
         ASSERT_TRUE(select("lirenne"));
         ASSERT_TRUE(walk_to_point(row.rider_from, "the rider's side"));
         ASSERT_TRUE(click_platform(row.rider_platform, row.rider_at, SLAB_TOP));
@@ -221,6 +231,7 @@ TEST_F(c_application_state_game_ch6_platforms_test, a_rider_who_clicks_off_a_mov
         c_stage_lift* rider_floor = c->platform(row.rider_platform);
         ASSERT_TRUE(rider_floor->moving) << "the pair did not move";
         ASSERT_TRUE(select("lirenne"));
+        ASSERT_TRUE(at_pace(row.running));
         int x = 0;
         int y = 0;
         ASSERT_TRUE(pixel_of(row.beyond + mm_vec3{0.0f, 1.0f, 1.0f}, &x, &y));
@@ -230,6 +241,7 @@ TEST_F(c_application_state_game_ch6_platforms_test, a_rider_who_clicks_off_a_mov
         ASSERT_TRUE(wait_for([l] { return !l->moving; }, WALK_TICKS, "the rider to stop"));
         tick(SETTLE_TICKS);
         EXPECT_EQ("", off_platform(l, row.rider_platform));
+        ASSERT_TRUE(at_pace(false));
     }
 }
 
