@@ -1,7 +1,8 @@
 // Every chapter's in-world markers, at each checkpoint's start once the
 // talks, fades and title card are over and the party stands at rest, and
 // again after a switch to each other member (a switch shows the member's
-// name tag and moves the camera, the objective's box with it): no marker
+// name tag and moves the camera, the objective's box with it), and with a
+// refusal's words over the member chosen last: no marker
 // covers a shown button, another marker's words, or what a marker marks,
 // and the markers of a figure under a floor stand where that figure is
 // seen, under the floor's edge.
@@ -45,6 +46,8 @@ const int SETTLE_BUDGET = 6000;
 // A name tag shown by a switch fades in over 32 steps; the camera has come
 // over the new member by then.
 const int SWITCH_STEPS = 40;
+// The refusal with the longest words.
+const char* const REFUSAL_KEY = "LOC_INSTRUCTION_GAME_CANNOT_PEAK_DOOR";
 
 // What a marker's part is to the rule: a button bar and words must stay
 // uncovered, and so must what a marker marks; an icon and the objective's
@@ -322,6 +325,15 @@ TEST_P(c_chapter_markers, at_every_checkpoint_and_after_each_switch_no_marker_co
             }
             step(SWITCH_STEPS);
             for (const std::string& v : violations(at + ", " + name + " chosen"))
+                found.push_back(v);
+            ++looked;
+        }
+        // A refused order's words over the chosen member, the longest the
+        // game gives.
+        if (c_scene_character_object* member = state->current_character) {
+            member->overhead_element->status.set_text(context(), app_data.local_table.get_text(REFUSAL_KEY));
+            step(SWITCH_STEPS);
+            for (const std::string& v : violations(at + ", " + member->name.data() + " refused"))
                 found.push_back(v);
             ++looked;
         }
