@@ -13,9 +13,10 @@
 // After every element's update, the layer keeps each marker clear of what
 // must stay visible, in a fixed order: first each element lifts its buttons
 // off what it marks (keep_buttons_clear); then the layer gathers the areas of
-// the buttons that show (add_button_areas) and, in list order, has each
-// element raise its words off them, off what it marks and off the words of
-// the elements before it (keep_words_clear, which then adds its own words):
+// the buttons that show (add_button_areas) and of what every marker marks
+// (add_marked_areas) and, in list order, has each element raise its words
+// off them and off the words of the elements before it (keep_words_clear,
+// which then adds its own words):
 // a bubble stands above a bar it would cover, its own or another's, such as
 // a point of interest's beside a character. Markers only ever rise, so a
 // bubble's tip stays over its anchor.
@@ -72,8 +73,8 @@ public:
     // Appends the area of the buttons it shows: no element's words may
     // cover them.
     virtual void add_button_areas(mm_array<c_scene_ui_rect>& areas) const {}
-    // Raises its words until they meet none of areas, nor what it marks, as
-    // seen from eye; then appends the area of its words that show.
+    // Raises its words until they meet none of areas (what it marks among
+    // them), as seen from eye; then appends the area of its words that show.
     virtual void keep_words_clear(mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye) {}
     // Appends the area of its words that show.
     virtual void add_word_areas(mm_array<c_scene_ui_rect>& areas) const {}

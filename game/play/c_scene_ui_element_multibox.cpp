@@ -152,9 +152,6 @@ void c_scene_ui_element_multibox::keep_words_clear(mm_array<c_scene_ui_rect>& ar
     m_eye = eye;
     if (status.box.alpha == 0)
         return;
-    const uint32_t count = areas.count();
-    if (is_marking)
-        *areas.add() = marked;
     status.keep_words_clear(areas, eye);
     // Words raised under a ceiling come down alone: the bar has cleared
     // what it marks.
@@ -163,7 +160,6 @@ void c_scene_ui_element_multibox::keep_words_clear(mm_array<c_scene_ui_rect>& ar
         if (over > 0.0f)
             status.transform.position.y -= over;
     }
-    areas.resize(count);
     status.add_word_areas(areas);
 }
 

@@ -77,6 +77,10 @@ void c_scene_ui_layer::keep_clear(const mm_vec3& eye)
     mm_array<c_scene_ui_rect> areas;
     for (auto* node = elements.head(); node; node = node->next)
         node->payload->add_button_areas(areas);
+    // Words rise off what any marker marks, not only their own: a figure's
+    // bubble beside a crane must not hide its hook and load.
+    for (auto* node = elements.head(); node; node = node->next)
+        node->payload->add_marked_areas(areas);
     for (auto* node = elements.head(); node; node = node->next)
         node->payload->keep_words_clear(areas, eye);
 }

@@ -63,7 +63,8 @@ public:
     void collect_buttons(mm_array<c_scene_ui_focus_entry>& list);
     // As the camera at eye sees them: lifts every bar off what its marker
     // marks, then raises the words of every element, in list order, off the
-    // buttons that show, off what it marks and off the words before it.
+    // buttons that show, off what any marker marks and off the words before
+    // it.
     void keep_clear(const mm_vec3& eye);
     // Appends what a marker outside the layer (the HUD's objective) must
     // leave visible: the buttons and words that show and what the markers

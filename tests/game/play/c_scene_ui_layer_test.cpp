@@ -358,8 +358,9 @@ TEST_F(c_scene_ui_layer_test, words_never_cover_the_buttons_of_a_bar_that_shows)
 // units away, 2 above the origin, as in play, and every marker is placed
 // again each tick, as the characters place theirs.
 //
-// Once all show, no arrow, label, bubble or bar covers a button that shows,
-// another marker's words or what it marks, and the arrow still stands
+// Once all show, no arrow, label, bubble or bar covers a button that shows
+// or another marker's words, no arrow, label or bubble covers what any
+// marker marks, no bar what its own marks, and the arrow still stands
 // straight over its goal.
 TEST_F(c_scene_ui_layer_test, markers_never_cover_buttons_words_or_what_they_mark)
 {
@@ -409,6 +410,11 @@ TEST_F(c_scene_ui_layer_test, markers_never_cover_buttons_words_or_what_they_mar
           {none, 0, nullptr, false, none, none}},
          true,
          {{0.0f, 2.0f, 0.0f}, "Sabotage the factory", true, {-0.8f, 0.5f, 0.0f}, {0.8f, 3.0f, 0.0f}}},
+        {"a refusal beside the crane over its hook and load",
+         {{{0.0f, 0.0f, 0.0f}, 4, nullptr, true, {-0.8f, 0.5f, 0.0f}, {0.8f, 3.0f, 0.0f}},
+          {{-1.5f, 0.2f, 0.0f}, 0, "I can't see through this door", false, none, none}},
+         false,
+         {none, nullptr, false, none, none}},
         {"a valve's button over its lamp",
          {{{0.0f, 0.0f, 0.0f}, 1, nullptr, true, {-0.25f, 2.25f, 0.0f}, {0.25f, 2.75f, 0.0f}},
           {{3.0f, 0.2f, 0.0f}, 0, "The valve needs its key", true, {2.6f, 2.0f, 0.0f}, {3.4f, 2.6f, 0.0f}}},
@@ -523,7 +529,8 @@ TEST_F(c_scene_ui_layer_test, markers_never_cover_buttons_words_or_what_they_mar
             for (const owned_rect& other : words)
                 EXPECT_FALSE(&other != &w && w.r.meets(other.r)) << "marker " << w.owner << "'s words cover words";
             for (const owned_rect& k : marked)
-                EXPECT_FALSE(k.owner == w.owner && w.r.meets(k.r)) << "marker " << w.owner << " covers what it marks";
+                EXPECT_FALSE(w.r.meets(k.r)) << "marker " << w.owner << "'s words cover what marker " << k.owner
+                                             << " marks";
         }
         for (const owned_rect& b : buttons)
             for (const owned_rect& k : marked)
