@@ -1,6 +1,7 @@
 // Every chapter's in-world buttons, at each checkpoint's start, clicked as a
-// player clicks them: at the pixel where the button is drawn, through the
-// game's own mouse input, by the member the button is offered to, standing
+// player clicks them: at the centre of the button's drawn disc and on its
+// rim where it comes nearest another drawn button or cover spot, through
+// the game's own mouse input, by the member the button is offered to, standing
 // on the floor farthest (by walk) from the button's point from which its bar
 // shows. Talk buttons over figures who stand and over figures who walk are
 // among them. The first click must post that button's own order (no other
@@ -15,6 +16,7 @@
 #include "engine/ui/mm_ui_element_graphic.h"
 #include "game/play/c_scene_ui_action.h"
 #include "game/play/c_scene_ui_button.h"
+#include "game/play/c_scene_ui_element_button_cover.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/play/c_scene_ui_element_status.h"
 #include "game/world/c_scene_path_link.h"
@@ -50,8 +52,10 @@ const int QUIET_ROUNDS = 4;
 const int QUIET_TICKS = 120;
 // A bar fades in over 32 steps.
 const int BAR_SHOW_STEPS = 40;
-// A button is drawn half a unit above its place in the bar.
+// A button is drawn half a unit above its place in the bar, a disc of this
+// radius about its centre.
 const float BUTTON_RAISE = 0.5f;
+const float DISC_RADIUS = 0.4f;
 // Another figure's button drawn closer than this to a button's point
 // covers it: a click there cannot tell which was meant. Farther off, the
 // button nearer the pointer takes the click.
@@ -248,8 +252,72 @@ protected:
         return nullptr;
     }
 
-    // Empty when the click pressed the row's button and its order was
-    // taken up; else what went wrong.
+    // What a click near a button's rim might take instead: the drawn
+    // centre of every other button shown and of every cover spot drawn.
+    struct drawn_mark {
+        mm_vec3 centre;
+        bool is_cover;
+    };
+    std::vector<drawn_mark> others_drawn(const c_scene_ui_button* button) const
+    {
+        std::vector<drawn_mark> out;
+        for (auto* e = state->scene_ui.elements.head(); e; e = e->next) {
+            if (auto* cover = dynamic_cast<c_scene_ui_element_button_cover*>(e->payload)) {
+                if (cover->alpha > 0)
+                    out.push_back({cover->transform.position, true});
+                continue;
+            }
+            auto* other = dynamic_cast<c_scene_ui_element_multibox*>(e->payload);
+            if (!other || other->button_bar.box.alpha != 255)
+                continue;
+            int i = 0;
+            for (auto* n = other->button_bar.buttons.head(); n; n = n->next) {
+                if (!n->payload->is_available)
+                    continue;
+                mm_vec3 p = other->button_bar.button_position(i++);
+                p.y += BUTTON_RAISE;
+                if (n->payload != button)
+                    out.push_back({p, false});
+            }
+        }
+        return out;
+    }
+
+    // The pixel of the button's drawn disc, centred at drawn, a pixel in
+    // from its rim where it comes nearest on screen to any other drawn
+    // mark; false when there is none.
+    bool rim_toward_others(const c_scene_ui_button* button, const mm_vec3& drawn, int* x, int* y,
+                           std::string* toward) const
+    {
+        int cx = 0;
+        int cy = 0;
+        int rx = 0;
+        int ry = 0;
+        if (!pixel_of(drawn, &cx, &cy) || !pixel_of({drawn.x + DISC_RADIUS, drawn.y, drawn.z}, &rx, &ry))
+            return false;
+        const float radius = std::hypot(float(rx - cx), float(ry - cy)) - 1.0f;
+        float best = 0.0f;
+        for (const drawn_mark& m : others_drawn(button)) {
+            int ox = 0;
+            int oy = 0;
+            if (!pixel_of(m.centre, &ox, &oy))
+                continue;
+            const float off = std::hypot(float(ox - cx), float(oy - cy));
+            if (off < 1.0f || (best > 0.0f && off >= best))
+                continue;
+            best = off;
+            *x = int(std::lround(float(cx) + float(ox - cx) * radius / off));
+            *y = int(std::lround(float(cy) + float(oy - cy) * radius / off));
+            *toward = (m.is_cover ? "the cover spot at " : "the button at ") + places::where(m.centre);
+        }
+        return best > 0.0f;
+    }
+
+    // Empty when each click pressed the row's button and its order was
+    // taken up; else what went wrong. The member stands once for both
+    // clicks, on the button's rim nearest another drawn button or cover
+    // spot and at its centre: the rim first, as a talk its click starts
+    // may take the button away.
     std::string press(const button_row& row)
     {
         if (!holds(row.box) || !offers(row.box, row.button))
@@ -272,45 +340,60 @@ protected:
         }
         if (!from)
             return "";
-        const std::string spot = " (" + std::string(member->name.data()) + " from " + places::where(from->position) + ")";
+        const std::string spot = " (" + std::string(member->name.data()) + " from " + places::where(from->position);
         c_scene_ui_element_button_bar& bar = box->button_bar;
-        for (int i = 0; i < BAR_SHOW_STEPS && !(bar.box.alpha == 255 && button->is_available); ++i)
+        for (bool at_rim : {true, false}) {
+            if (!holds(box) || !offers(box, button))
+                return "";
+            for (int i = 0; i < BAR_SHOW_STEPS && !(bar.box.alpha == 255 && button->is_available); ++i)
+                tick();
+            if (bar.box.alpha != 255 || !button->is_available)
+                return "the bar does not show" + spot + ")";
+            int index = 0;
+            for (auto* n = bar.buttons.head(); n && n->payload != button; n = n->next)
+                index += n->payload->is_available ? 1 : 0;
+            mm_vec3 drawn = bar.button_position(index);
+            drawn.y += BUTTON_RAISE;
+            int x = 0;
+            int y = 0;
+            if (!pixel_of(drawn, &x, &y))
+                return "the button is behind the camera" + spot + ")";
+            if (drawn_over(box, drawn)) {
+                std::printf("%s: left out, another figure's button is drawn over it\n", row.what.c_str());
+                return "";
+            }
+            std::string toward;
+            if (at_rim && !rim_toward_others(button, drawn, &x, &y, &toward))
+                continue;
+            const std::string where =
+                spot + (at_rim ? ", clicked on its rim toward " + toward + ")" : ", clicked at its centre)");
+            click(x, y);
+            const c_scene_ui_action* posted =
+                state->scene_ui.actions.count() ? state->scene_ui.actions.head()->payload : nullptr;
+            if (!posted)
+                return "the click posted no order" + where;
+            if (posted->type != expected.type || posted->character != expected.character ||
+                posted->door != expected.door || posted->dialogue != expected.dialogue)
+                return "the click posted an order of type " + std::to_string(posted->type) + where;
             tick();
-        if (bar.box.alpha != 255 || !button->is_available)
-            return "the bar does not show" + spot;
-        int index = 0;
-        for (auto* n = bar.buttons.head(); n && n->payload != button; n = n->next)
-            index += n->payload->is_available ? 1 : 0;
-        mm_vec3 drawn = bar.button_position(index);
-        drawn.y += BUTTON_RAISE;
-        int x = 0;
-        int y = 0;
-        if (!pixel_of(drawn, &x, &y))
-            return "the button is behind the camera" + spot;
-
-        if (drawn_over(box, drawn)) {
-            std::printf("%s: left out, another figure's button is drawn over it\n", row.what.c_str());
-            return "";
+            // Taken up: the pending order, performed at once where the
+            // member stands within its reach.
+            const bool taken_up = state->pending_action == posted && state->scene_ui.actions.count() == 0;
+            // Called off before it is performed.
+            state->pending_active = false;
+            member->cancel_action();
+            const bool talked = state->dialogue_active;
+            if (talked)
+                finish_dialogue();
+            if (!taken_up)
+                return "the order was not taken up" + where;
+            // A talk played has moved the checkpoint on (its end may send
+            // guards out, say): the centre is pressed as it began or not.
+            if (talked && at_rim) {
+                std::printf("%s: pressed on its rim only, where its talk played\n", row.what.c_str());
+                break;
+            }
         }
-        click(x, y);
-        const c_scene_ui_action* posted =
-            state->scene_ui.actions.count() ? state->scene_ui.actions.head()->payload : nullptr;
-        if (!posted)
-            return "the click posted no order" + spot;
-        if (posted->type != expected.type || posted->character != expected.character ||
-            posted->door != expected.door || posted->dialogue != expected.dialogue)
-            return "the click posted an order of type " + std::to_string(posted->type) + spot;
-        tick();
-        // Taken up: the pending order, performed at once where the member
-        // stands within its reach.
-        const bool taken_up = state->pending_action == posted && state->scene_ui.actions.count() == 0;
-        // Called off before it is performed.
-        state->pending_active = false;
-        member->cancel_action();
-        if (state->dialogue_active)
-            finish_dialogue();
-        if (!taken_up)
-            return "the order was not taken up" + spot;
         return "";
     }
 };
