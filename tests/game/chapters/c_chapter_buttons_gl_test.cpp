@@ -11,8 +11,9 @@
 // called off before it is performed, so that each press finds the
 // checkpoint as it began. Take-downs and shots act on guards who see the
 // party and the crane's arrows are held: the walkthroughs press those. A
-// button with another figure's button drawn over it is left out, saying so,
-// and so is chapter 2 resumed at its last three checkpoints (see the test).
+// button with another figure's button drawn over it is left out, saying so.
+// After each press the party goes back to where it stood as the checkpoint
+// began.
 #include "engine/ui/mm_ui_element_graphic.h"
 #include "game/play/c_scene_ui_action.h"
 #include "game/play/c_scene_ui_button.h"
@@ -406,18 +407,21 @@ TEST_P(c_chapter_buttons, at_every_checkpoint_each_button_clicked_where_drawn_is
         GTEST_SKIP() << "no display";
     int pressed = 0;
     for (int32_t checkpoint = 0; checkpoint <= last_checkpoint(GetParam()); ++checkpoint) {
-        // Chapter 2 resumed at its last three checkpoints does not come to
-        // rest for this check: Lirenne dies at the sixth while the others
-        // are put by the buttons, and at the seventh and eighth the title
-        // card keeps clicks out of the world long after entering.
-        if (GetParam() == 2 && checkpoint >= 6) {
-            std::printf("chapter 2, checkpoint %d: left out, the party does not come to rest\n", checkpoint);
-            continue;
-        }
         SCOPED_TRACE(testing::Message() << "checkpoint " << checkpoint);
         enter_checkpoint(checkpoint);
+        // Where the party stood as the checkpoint began: each member put by
+        // a press goes back there after it, out of the way of the guards
+        // whose sight the press may have put him in.
+        std::vector<std::pair<c_scene_character_object*, mm_vec3>> began;
+        for (auto* n = state->party.head(); n; n = n->next)
+            began.push_back({n->payload, n->payload->position});
         for (const button_row& row : rows()) {
             EXPECT_EQ("", press(row)) << row.what;
+            for (const auto& member : began)
+                if (!member.first->dead) {
+                    state->place_character(member.first, member.second);
+                    member.first->cancel_action();
+                }
             ++pressed;
         }
         leave();
