@@ -10,8 +10,9 @@
 // Each checkpoint is entered once for all its buttons: an order taken up is
 // called off before it is performed, so that each press finds the
 // checkpoint as it began. Take-downs and shots act on guards who see the
-// party and the crane's arrows are held: the walkthroughs press those. A
-// button with another figure's button drawn over it is left out, saying so.
+// party and the crane's arrows are held: the walkthroughs press those. Of
+// two figures' buttons drawn almost on one spot, the one on top is clicked
+// at its centre and the one under it on the rim that shows.
 // After each press the party goes back to where it stood as the checkpoint
 // began.
 #include "engine/ui/mm_ui_element_graphic.h"
@@ -58,8 +59,8 @@ const int BAR_SHOW_STEPS = 40;
 const float BUTTON_RAISE = 0.5f;
 const float DISC_RADIUS = 0.4f;
 // Another figure's button drawn closer than this to a button's point
-// covers it: a click there cannot tell which was meant. Farther off, the
-// button nearer the pointer takes the click.
+// covers most of it: a click on the rim toward it would land on that one.
+// Farther off, the button nearer the pointer takes the click.
 const float OVERLAP = 0.3f;
 // A member put on a spot stays there when he is this near it after.
 const float STAYS_SQ = 0.04f;
@@ -128,13 +129,16 @@ protected:
         return false;
     }
 
-    // Whether a button of another shown bar is drawn where the button is,
-    // within the pick's reach (figures walking past each other): a click
-    // there cannot tell the two apart.
-    bool drawn_over(const c_scene_ui_element_multibox* box, const mm_vec3& drawn) const
+    // How a button of another shown bar lies over the button drawn at
+    // drawn (figures standing together): none closer than OVERLAP, or one
+    // drawn over it (its bar later in the layer), or one it is drawn over.
+    enum overlap { APART, UNDER, ON_TOP };
+    overlap overlapped(const c_scene_ui_element_multibox* box, const mm_vec3& drawn, mm_vec3* other_drawn) const
     {
+        bool after_box = false;
         for (auto* e = state->scene_ui.elements.head(); e; e = e->next) {
             auto* other = dynamic_cast<c_scene_ui_element_multibox*>(e->payload);
+            after_box = after_box || other == box;
             if (!other || other == box || other->button_bar.box.alpha != 255)
                 continue;
             int i = 0;
@@ -144,11 +148,13 @@ protected:
                 mm_vec3 p = other->button_bar.button_position(i++);
                 p.y += BUTTON_RAISE;
                 const mm_vec3 d = p - drawn;
-                if (d.x * d.x + d.y * d.y < OVERLAP * OVERLAP)
-                    return true;
+                if (d.x * d.x + d.y * d.y < OVERLAP * OVERLAP) {
+                    *other_drawn = p;
+                    return after_box ? UNDER : ON_TOP;
+                }
             }
         }
-        return false;
+        return APART;
     }
 
     // Whether the layer still holds the box.
@@ -309,9 +315,31 @@ protected:
             best = off;
             *x = int(std::lround(float(cx) + float(ox - cx) * radius / off));
             *y = int(std::lround(float(cy) + float(oy - cy) * radius / off));
-            *toward = (m.is_cover ? "the cover spot at " : "the button at ") + places::where(m.centre);
+            *toward = (m.is_cover ? "toward the cover spot at " : "toward the button at ") + places::where(m.centre);
         }
         return best > 0.0f;
+    }
+
+    // The pixel a pixel in from the rim of the disc drawn at drawn, on the
+    // side away from the point other; false behind the camera.
+    bool rim_away_from(const mm_vec3& drawn, const mm_vec3& other, int* x, int* y) const
+    {
+        int cx = 0;
+        int cy = 0;
+        int rx = 0;
+        int ry = 0;
+        int ox = 0;
+        int oy = 0;
+        if (!pixel_of(drawn, &cx, &cy) || !pixel_of({drawn.x + DISC_RADIUS, drawn.y, drawn.z}, &rx, &ry) ||
+            !pixel_of(other, &ox, &oy))
+            return false;
+        const float radius = std::hypot(float(rx - cx), float(ry - cy)) - 1.0f;
+        const float off = std::hypot(float(ox - cx), float(oy - cy));
+        const float ux = off >= 1.0f ? float(cx - ox) / off : 1.0f;
+        const float uy = off >= 1.0f ? float(cy - oy) / off : 0.0f;
+        *x = int(std::lround(float(cx) + ux * radius));
+        *y = int(std::lround(float(cy) + uy * radius));
+        return true;
     }
 
     // Empty when each click pressed the row's button and its order was
@@ -359,15 +387,30 @@ protected:
             int y = 0;
             if (!pixel_of(drawn, &x, &y))
                 return "the button is behind the camera" + spot + ")";
-            if (drawn_over(box, drawn)) {
-                std::printf("%s: left out, another figure's button is drawn over it\n", row.what.c_str());
-                return "";
+            // Of two buttons drawn almost on one spot, a player clicks the
+            // one on top at its centre, and the one under it on the rim
+            // that shows, away from the other.
+            mm_vec3 other = drawn;
+            const overlap lies = overlapped(box, drawn, &other);
+            if (lies == ON_TOP && at_rim) {
+                std::printf("%s: pressed at its centre only, over another figure's button\n", row.what.c_str());
+                continue;
+            }
+            if (lies == UNDER && !at_rim) {
+                std::printf("%s: pressed on the rim that shows only, under another figure's button\n",
+                            row.what.c_str());
+                continue;
             }
             std::string toward;
-            if (at_rim && !rim_toward_others(button, drawn, &x, &y, &toward))
+            if (lies == UNDER) {
+                if (!rim_away_from(drawn, other, &x, &y))
+                    return "the button is behind the camera" + spot + ")";
+                toward = "away from the button drawn over it at " + places::where(other);
+            } else if (at_rim && !rim_toward_others(button, drawn, &x, &y, &toward)) {
                 continue;
+            }
             const std::string where =
-                spot + (at_rim ? ", clicked on its rim toward " + toward + ")" : ", clicked at its centre)");
+                spot + (at_rim ? ", clicked on its rim " + toward + ")" : ", clicked at its centre)");
             click(x, y);
             const c_scene_ui_action* posted =
                 state->scene_ui.actions.count() ? state->scene_ui.actions.head()->payload : nullptr;
