@@ -367,8 +367,11 @@ protected:
             wait_for([this]() { return !state->title_showing; }, TITLE_WAIT_TICKS, "the title card to end");
             from = stand(member, expected.position, box->button_bar.transform.position);
         }
-        if (!from)
+        if (!from) {
+            std::printf("%s: left out, %s stays on no floor spot it shows from\n", row.what.c_str(),
+                        member->name.data());
             return "";
+        }
         const std::string spot = " (" + std::string(member->name.data()) + " from " + places::where(from->position);
         c_scene_ui_element_button_bar& bar = box->button_bar;
         for (bool at_rim : {true, false}) {
