@@ -350,18 +350,12 @@ bool free_place(c_scene& scene, const mm_array<c_scene_platform>& platforms, con
         if (refusal_at(scene, platforms, walker, place, walk) != C_PARTY_STANDING_FREE)
             return false;
         if (!floor.platform) {
-            // A cabin's place is walked to itself. His slide past it over
-            // the cabin's nodes may end anywhere short of where it would on
-            // the level: every spot of it is free, or the place is not his.
-            const mm_vec3 rest = floor.rest_after(walker, place);
-            const float length = std::fabs(rest.x - place.x);
-            for (float along = 0.0f; along < length + SPOT_STEP; along += SPOT_STEP) {
-                const mm_vec3 at = place + (rest - place) * (length > 0.0f ? std::fmin(along / length, 1.0f) : 0.0f);
-                if (refusal_at(scene, platforms, walker, at, walk) != C_PARTY_STANDING_FREE)
-                    return false;
-            }
-            *goal = place;
-            return true;
+            // His slide into a cabin crosses its nodes, where his braking
+            // may end: the aim from which he comes to rest free on it,
+            // nearest the place.
+            return floor.aim_onto(walker, place, [&](const mm_vec3& rest) {
+                return refusal_at(scene, platforms, walker, rest, walk) == C_PARTY_STANDING_FREE;
+            }, goal);
         }
         const mm_vec3 aim = floor.short_of_slide(walker, place);
         if (!rests_free(aim))
