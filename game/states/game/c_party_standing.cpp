@@ -323,18 +323,11 @@ mm_vec3 beside_full_floor(c_scene& scene, const mm_array<c_scene_platform>& plat
     c_party_standing_walk walk;
     walk.from = &start;
     walk.clear_by = slide;
-    // Where he comes to rest from there counts as much: a slide over a
-    // node short of the floor may still carry him onto it.
-    c_party_standing_walk rest_walk;
     mm_vec3 spot = walker->position;
     c_scene_path_reach::take_along(at, walker->position - start, SPOT_REACH, SPOT_STEP, false, true,
                                    [&](const mm_vec3& candidate) {
                                        if ((candidate.x - beside.x) * side < -SPOT_STEP ||
                                            refusal_at(scene, platforms, walker, candidate, walk) != C_PARTY_STANDING_FREE)
-                                           return false;
-                                       const mm_vec3 rest = walker->rest_after_walk(candidate, walker->run_selected);
-                                       if ((rest.x - 0.5f * (low + high)) * side < 0.0f ||
-                                           refusal_at(scene, platforms, walker, rest, rest_walk) != C_PARTY_STANDING_FREE)
                                            return false;
                                        spot = candidate;
                                        return true;
