@@ -335,9 +335,11 @@ mm_vec3 beside_full_floor(c_scene& scene, const mm_array<c_scene_platform>& plat
     return spot;
 }
 
-// Where a walk ordered onto floor ends: at its free place nearest point
-// (on a platform, short of it by the walker's slide) from which the
-// walker comes to rest free and on the floor; false when none is.
+// Where a walk ordered onto floor ends: aimed at its free place nearest
+// point so that the walker comes to rest there, free and on the floor (on
+// a platform, short of it by his slide; in a cabin, where trying the aims
+// along it finds his rest); false when none is. A cabin no way leads onto
+// is walked toward as near as the way goes, with nothing said.
 bool free_place(c_scene& scene, const mm_array<c_scene_platform>& platforms, const c_scene_carrying_floor& floor,
                 const c_scene_character_object* walker, const mm_vec3& point, mm_vec3* goal)
 {
@@ -350,18 +352,21 @@ bool free_place(c_scene& scene, const mm_array<c_scene_platform>& platforms, con
         if (refusal_at(scene, platforms, walker, place, walk) != C_PARTY_STANDING_FREE)
             return false;
         if (!floor.platform) {
-            // A cabin's place is walked to itself. His slide past it over
-            // the cabin's nodes may end anywhere short of where it would on
-            // the level: every spot of it is free, or the place is not his.
-            const mm_vec3 rest = floor.rest_after(walker, place);
-            const float length = std::fabs(rest.x - place.x);
-            for (float along = 0.0f; along < length + SPOT_STEP; along += SPOT_STEP) {
-                const mm_vec3 at = place + (rest - place) * (length > 0.0f ? std::fmin(along / length, 1.0f) : 0.0f);
-                if (refusal_at(scene, platforms, walker, at, walk) != C_PARTY_STANDING_FREE)
-                    return false;
+            mm_array<c_scene_path_link*> route;
+            float stop = 0.0f;
+            bool turn = false;
+            mm_vec3 reached = place;
+            if (walker->walker.find_route(place, &route, &stop, &turn, &reached) &&
+                !floor.holds(reached, C_SCENE_CARRYING_FLOOR_RIDER)) {
+                *goal = place;
+                return true;
             }
-            *goal = place;
-            return true;
+            // His slide into a cabin crosses its nodes, where his braking
+            // may end: the aim from which he comes to rest free on it,
+            // nearest the place.
+            return floor.aim_onto(walker, place, [&](const mm_vec3& rest) {
+                return refusal_at(scene, platforms, walker, rest, walk) == C_PARTY_STANDING_FREE;
+            }, goal);
         }
         const mm_vec3 aim = floor.short_of_slide(walker, place);
         if (!rests_free(aim))

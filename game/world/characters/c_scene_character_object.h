@@ -124,6 +124,12 @@ public:
     // coast from the speed it has reached by then, never more than
     // distance.
     float slide_past(float distance, bool running) const;
+    // Where a walk to point, ordered now (running or at a walk), brings this
+    // figure to rest: the motion step replayed on a copy of its walker,
+    // without doors or sounds. Its braking keeps, at every node it crosses,
+    // only what it moved up to the node, so a slide over a node may end
+    // there. Where it stands when no route leads there.
+    mm_vec3 rest_after_walk(const mm_vec3& point, bool running) const;
     void turn_around();
     void update_motion(mm_context* context, c_scene_audio* audio);
     void update_animation(mm_context* context, c_scene_audio* audio, c_scene_noise* noise, c_scene* scene);

@@ -156,6 +156,125 @@ float c_scene_character_object::slide_past(float distance, bool running) const
     return std::fmin(coast_from(s), distance);
 }
 
+mm_vec3 c_scene_character_object::rest_after_walk(const mm_vec3& point, bool running) const
+{
+    // The replay follows update_motion, follow_route and the animation
+    // step's slowdowns on stairs and ladders to the float, since a slide
+    // crossing a node a hair later keeps a whole step's speed more. It
+    // leaves out what a walk into a door or a turn back meets: the walks
+    // asked about end on a carrying floor along level links.
+    if (!walker.node)
+        return position;
+    mm_array<c_scene_path_link*> route;
+    float stop = 0.0f;
+    bool turn = false;
+    mm_vec3 reached = point;
+    if (!walker.find_route(point, &route, &stop, &turn, &reached))
+        return position;
+    c_scene_path_walker w = walker;
+    float s = speed;
+    if (turn) {
+        // A figure still enough turns at once; one on his way turns once
+        // he has braked, near enough where he stands.
+        w.reverse();
+        s = 0.0f;
+    }
+    auto next_of_route = [&route](const c_scene_path_node* node) -> c_scene_path_link* {
+        if (route.count() == 0)
+            return nullptr;
+        c_scene_path_link* next = route[route.count() - 1];
+        if (!next->walkable())
+            return nullptr;
+        route.resize(route.count() - 1);
+        for (uint32_t i = 0; i < node->links.count(); ++i)
+            if (node->links[i] == next)
+                return next;
+        return nullptr;
+    };
+    auto straight_on = [](const c_scene_path_node* node, const mm_vec3& direction) -> c_scene_path_link* {
+        c_scene_path_link* best = nullptr;
+        float best_score = 0.0f;
+        for (uint32_t i = 0; i < node->links.count(); ++i) {
+            c_scene_path_link* l = node->links[i];
+            const float score = mm_vec3_dot(direction, l->direction);
+            if (l->walkable() && score > best_score) {
+                best = l;
+                best_score = score;
+            }
+        }
+        return best;
+    };
+    // follow_route's move, on the copy.
+    auto follow = [&](float distance, bool* arrived) {
+        if (!w.link) {
+            w.link = next_of_route(w.node);
+            if (!w.link) {
+                *arrived = true;
+                return 0.0f;
+            }
+        }
+        float moved = 0.0f;
+        for (int crossings = 0; w.link && distance > 0.0f;) {
+            const float rest = (1.0f - w.fraction) * w.link->length;
+            if (rest > distance) {
+                w.fraction += distance / w.link->length;
+                moved += distance;
+                if (route.count() == 0 && w.fraction > stop)
+                    *arrived = true;
+                break;
+            }
+            distance -= rest;
+            moved += rest;
+            w.fraction = 0.0f;
+            w.node = w.link->target;
+            const c_scene_path_link* finished = w.link;
+            c_scene_path_link* next = next_of_route(w.node);
+            if (!next) {
+                *arrived = true;
+                w.link = straight_on(w.node, finished->direction);
+                return moved;
+            }
+            distance *= clamp(mm_vec3_dot(finished->direction, next->direction), 0.0f, 1.0f);
+            w.link = next;
+            if (++crossings == 64)
+                break;
+        }
+        return moved;
+    };
+    const float walk = speed_multiplier * (playable ? WALK_ACCELERATION_PLAYABLE : WALK_ACCELERATION);
+    const float run = speed_multiplier * (playable ? RUN_ACCELERATION_PLAYABLE : RUN_ACCELERATION);
+    bool going = true;
+    // Enough steps for a walk across a level at a walking pace.
+    for (int step = 0; step < 8000; ++step) {
+        s *= DRAG;
+        if (going)
+            s += !running && !is_steep(w.link) ? walk : run;
+        else
+            s = s - BRAKING > 0.0f ? s - BRAKING : 0.0f;
+        if (s <= MOVE_SPEED) {
+            if (!going)
+                break;
+            continue;
+        }
+        bool arrived = false;
+        s = follow(s, &arrived);
+        if (arrived)
+            going = false;
+        if (!w.link)
+            continue;
+        switch (w.link->kind) {
+        case C_SCENE_PATH_LINK_LADDER:
+        case C_SCENE_PATH_LINK_LADDER_TOP: s *= LADDER_SLOWDOWN; break;
+        case C_SCENE_PATH_LINK_RISING:
+        case C_SCENE_PATH_LINK_FALLING: s *= running ? STAIRS_SLOWDOWN_RUNNING : STAIRS_SLOWDOWN_WALKING; break;
+        default: break;
+        }
+    }
+    if (!w.link)
+        return w.node->position;
+    return w.node->position + w.fraction * (w.link->target->position - w.node->position);
+}
+
 mm_vec3 c_scene_character_object::resting_point() const
 {
     if (moving || !walker.node)

@@ -111,11 +111,29 @@ mm_vec3 c_scene_carrying_floor::short_of_slide(const c_scene_character_object* w
 
 mm_vec3 c_scene_carrying_floor::rest_after(const c_scene_character_object* walker, const mm_vec3& goal) const
 {
+    return walker->rest_after_walk(goal, walker->run_selected);
+}
+
+bool c_scene_carrying_floor::aim_onto(const c_scene_character_object* walker, const mm_vec3& place,
+                                      const std::function<bool(const mm_vec3&)>& rests_well, mm_vec3* aim) const
+{
     const mm_vec3 a = places[0]->position;
     const mm_vec3 b = last_end()->position;
-    if (a.x == b.x)
-        return goal;
-    const float slide = walker->slide_past((goal - walker->position).length(), walker->run_selected);
-    const float x = goal.x + way_onto(walker, goal) * slide;
-    return a + (b - a) * ((x - a.x) / (b.x - a.x));
+    const float low = std::fmin(a.x, b.x);
+    const float high = std::fmax(a.x, b.x);
+    const int steps = a.x == b.x ? 0 : int((high - low) / AIM_STEP + 0.5f);
+    float nearest = REST_NEAR;
+    bool found = false;
+    for (int k = 0; k <= steps; ++k) {
+        const mm_vec3 at = steps > 0 ? a + (b - a) * (float(k) / float(steps)) : a;
+        const mm_vec3 rest = rest_after(walker, at);
+        const float off = std::fabs(rest.x - place.x);
+        // He comes to rest between its end places, on its own links.
+        if (off >= nearest || rest.x < low - ON_END || rest.x > high + ON_END || !rests_well(rest))
+            continue;
+        nearest = off;
+        *aim = at;
+        found = true;
+    }
+    return found;
 }

@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 class c_scene;
 class c_scene_character_object;
@@ -80,6 +81,12 @@ struct c_scene_carrying_floor {
     static constexpr float PLATFORM_AIM_INSIDE = 0.05f;
     // Rounds of working out that aim (each from the slide of the last).
     static constexpr int AIM_ROUNDS = 3;
+    // A walk onto a cabin is aimed at spots this far apart along it, and
+    // comes to rest closer than REST_NEAR to the place it is for (half the
+    // way to the next node), and no further than ON_END past its end places.
+    static constexpr float AIM_STEP = 0.025f;
+    static constexpr float REST_NEAR = 0.35f;
+    static constexpr float ON_END = 0.01f;
 
     // Whether a lift stands at a floor with its three cabin nodes.
     static bool cabin_stands(const c_scene_lift* lift);
@@ -115,9 +122,18 @@ struct c_scene_carrying_floor {
     // comes onto the spot) brings him to a stop there, though never closer
     // than PLATFORM_AIM_INSIDE to its ends.
     mm_vec3 short_of_slide(const c_scene_character_object* walker, const mm_vec3& spot) const;
-    // Where a walk to goal on this floor brings the walker to rest, his
-    // braking's slide past it (at most: a slide over a node may end short).
+    // Where a walk to goal on this floor brings the walker to rest: his
+    // braking's slide past it, which a node it crosses may cut short
+    // (c_scene_character_object::rest_after_walk).
     mm_vec3 rest_after(const c_scene_character_object* walker, const mm_vec3& goal) const;
+    // Where, of spots AIM_STEP apart along the floor, a walk is aimed to
+    // bring the walker to rest nearest place, within REST_NEAR of it,
+    // between the floor's end places and where rests_well holds; false
+    // when from none. A cabin's nodes cut a slide over them short
+    // wherever his step happens to cross them, so the aim is found by
+    // trying, not worked out from the slide.
+    bool aim_onto(const c_scene_character_object* walker, const mm_vec3& place,
+                  const std::function<bool(const mm_vec3&)>& rests_well, mm_vec3* aim) const;
 
     const c_scene_path_node* places[3];
     const c_scene_platform* platform; // null for a cabin

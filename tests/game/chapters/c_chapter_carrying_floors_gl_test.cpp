@@ -2,20 +2,25 @@
 // across a lift cabin's floor at any of its stops, so a walk into a cabin
 // ends on the cabin's own nodes; a click on chapter 4's standing cabin, from
 // either side, walking or running, makes the walker its rider, and the
-// cabin carries him to the floor he sends it to.
+// cabin carries him to the floor he sends it to; in every chapter a click
+// on its standing cabin, with none, one or two riders, at any pace, ends
+// on it apart from every rider, or, full, beside it with the word.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include "game/chapters/ch4/c_application_state_game_ch4.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/world/c_scene_path_link.h"
 #include "game/world/characters/c_scene_character_object.h"
+#include "game/world/characters/c_scene_character_type.h"
 #include "game/world/machinery/c_scene_carrying_floor.h"
 #include "game/world/machinery/c_scene_lift.h"
+#include "game/states/game/c_party_standing.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,6 +32,12 @@ const float SAMPLE_STEP = 0.05f;
 // Steps for a walk's braking to end and the party to settle.
 const int SETTLE_TICKS = 120;
 const int RIDE_TICKS = 1500;
+// Steps for a spot's trigger to start its talk.
+const int TRIGGER_TICKS = 3;
+// Steps a scene that holds the input is waited out.
+const int HAND_BACK_TICKS = 600;
+// A slide over a cabin's side node may end this far past it.
+const float ON_SIDE_NODE = 0.01f;
 
 class c_chapter_carrying_floors_test : public c_chapter_driver_test {
 protected:
@@ -93,6 +104,159 @@ protected:
         };
         const bool on_nodes = own(c->walker.node) && (!c->walker.link || own(c->walker.link->target));
         return on_nodes && std::fabs(c->position.y - lift->reference_node->position.y) < 0.05f;
+    }
+
+    // One chapter's standing cabin clicked on from each of the sides in
+    // from_x (at the cabin's floor), entered once: with nobody in it, at a
+    // walk and running with every speed upgrade, at either side node, its
+    // middle and just past either drawn end; with one rider in its middle,
+    // at every pace (none, each and all of the speed upgrades, each adds
+    // UPGRADE_STEP to the multiplier), at the side node nearest and on the
+    // rider, and at the far node; and full (two riders 0.9 apart, no room
+    // a step from both), at a walk and running. The walker ends on its
+    // nodes a step from every rider, who keeps his place, or, full, beside
+    // it on his own side, and says so; a click just past an end may lead
+    // off it. Nobody else stands on it. The riders are the first figures
+    // of the level who are neither the walker nor guards, members first.
+    void board_standing_cabin(int32_t level, int32_t checkpoint, const char* walker_name, std::vector<float> from_x)
+    {
+        enter_at(make_chapter(level), level, checkpoint);
+        ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
+        ASSERT_TRUE(hand_back_input());
+        ASSERT_TRUE(select(walker_name));
+        c_scene_character_object* walker = state->current_character;
+        c_scene_lift* lift = nullptr;
+        for (auto* n = state->scene.machinery.lifts.head(); n && !lift; n = n->next)
+            if (floor_shape::cabin_stands(n->payload))
+                lift = n->payload;
+        ASSERT_NE(nullptr, lift) << "no standing cabin";
+        const floor_shape cabin = floor_shape::of_cabin(lift);
+        const mm_vec3 middle = lift->reference_node->position;
+        const float half = std::fabs(lift->cabin_node_b->position.x - middle.x);
+
+        std::vector<c_scene_character_object*> riders;
+        for (int members = 1; members >= 0; --members)
+            for (auto* n = state->scene.characters.objects.head(); n && riders.size() < 2; n = n->next) {
+                c_scene_character_object* c = n->payload;
+                if (c != walker && !c->dead && c->playable == (members == 1) &&
+                    !c_scene_character_is_guard(c->type))
+                    riders.push_back(c);
+            }
+        ASSERT_EQ(2u, riders.size());
+        std::vector<std::pair<c_scene_character_object*, mm_vec3>> entered;
+        for (auto* n = state->scene.characters.objects.head(); n; n = n->next)
+            entered.push_back({n->payload, n->payload->position});
+
+        const float UPGRADE_STEP = 0.1f;
+        const float PAST_END = floor_shape::CABIN_WALL + 0.1f;
+        const float ON_RIDER = 100.0f; // a click on the first rider
+        const std::vector<float> empty_clicks = {-half, 0.0f, half, -(half + PAST_END), half + PAST_END};
+        struct row {
+            std::vector<float> riders; // from the middle
+            int upgrades;              // -1: walking
+            float along;               // from the middle, toward the walker's side
+        };
+        std::vector<row> rows;
+        for (int upgrades : {-1, 0, 5})
+            for (float along : empty_clicks)
+                rows.push_back({{}, upgrades, along});
+        for (int upgrades = -1; upgrades <= 5; ++upgrades) {
+            rows.push_back({{0.0f}, upgrades, half});
+            rows.push_back({{0.0f}, upgrades, ON_RIDER});
+        }
+        for (int upgrades : {-1, 5}) {
+            rows.push_back({{0.0f}, upgrades, -half});
+            rows.push_back({{-0.45f, 0.45f}, upgrades, 0.0f});
+        }
+        for (float from : from_x) {
+            const float side = from < middle.x ? -1.0f : 1.0f;
+            // The camera catches up with the walker set down on this side.
+            state->place_character(walker, {from, middle.y, middle.z});
+            tick(SETTLE_TICKS);
+            for (const row& r : rows) {
+                const bool on_rider = r.along == ON_RIDER;
+                SCOPED_TRACE(std::string("from x ") + std::to_string(from) + ", " +
+                             (r.upgrades < 0 ? "walking" : "running, " + std::to_string(r.upgrades) + " upgrades") +
+                             ", " + std::to_string(r.riders.size()) + " riders (" + riders[0]->name.data() + ", " +
+                             riders[1]->name.data() + "), clicked " +
+                             (on_rider ? std::string("on the rider") : "at " + std::to_string(side * r.along)));
+                for (const auto& c : entered) {
+                    c.first->cancel_action();
+                    c.first->speed = 0.0f;
+                    state->place_character(c.first, c.second);
+                }
+                for (size_t i = 0; i < r.riders.size(); ++i)
+                    state->place_character(riders[i], {middle.x + r.riders[i], middle.y, middle.z});
+                state->place_character(walker, {from, middle.y, middle.z});
+                // A talk the spot starts comes first.
+                tick(TRIGGER_TICKS);
+                ASSERT_TRUE(hand_back_input());
+                walker->speed_multiplier = 1.0f + UPGRADE_STEP * float(r.upgrades < 0 ? 0 : r.upgrades);
+                set_running(r.upgrades >= 0);
+                walker->overhead_element->status.timer = 0;
+                const mm_vec3 at = on_rider ? riders[0]->position : mm_vec3{middle.x + side * r.along, middle.y, middle.z};
+                int x = 0;
+                int y = 0;
+                ASSERT_TRUE(pixel_of({at.x, at.y + 1.0f, at.z}, &x, &y));
+                click(x, y);
+                const bool word = walker->overhead_element->status.timer > 0;
+                ASSERT_TRUE(wait_for([walker] { return !walker->moving && walker->action == 0; }, WALK_TICKS, "a stop"));
+                tick(SETTLE_TICKS / 2);
+                const bool full = r.riders.size() == 2;
+                EXPECT_EQ(full, word) << "the word when there is no room, and only then";
+                if (full) {
+                    EXPECT_FALSE(cabin.holds(walker->position, C_SCENE_CARRYING_FLOOR_RIDER)) << walker->position.x;
+                    EXPECT_GT((walker->position.x - middle.x) * side, 0.0f) << "on his own side: " << walker->position.x;
+                } else if (std::fabs(r.along) <= half || on_rider || stands_on(walker, lift)) {
+                    EXPECT_TRUE(stands_on(walker, lift)) << walker->position.x;
+                } else {
+                    EXPECT_FALSE(cabin.holds(walker->position, C_SCENE_CARRYING_FLOOR_RIDER)) << walker->position.x;
+                }
+                for (size_t i = 0; i < r.riders.size(); ++i) {
+                    EXPECT_GE(std::fabs(walker->position.x - riders[i]->position.x), c_party_standing::MIN_APART)
+                        << walker->position.x << " and " << riders[i]->name.data() << " at " << riders[i]->position.x;
+                    EXPECT_NEAR(middle.x + r.riders[i], riders[i]->position.x, 0.01f) << "the rider shuffled aside";
+                }
+                for (auto* n = state->scene.characters.objects.head(); n; n = n->next) {
+                    const c_scene_character_object* c = n->payload;
+                    const bool rider = c == walker || (c == riders[0] && !r.riders.empty()) ||
+                                       (c == riders[1] && r.riders.size() > 1);
+                    EXPECT_TRUE(rider || !cabin.holds(c->position, C_SCENE_CARRYING_FLOOR_RIDER))
+                        << c->name.data() << " on the cabin at " << c->position.x;
+                }
+            }
+        }
+        walker->speed_multiplier = 1.0f;
+    }
+
+    // Whether c stands wholly on the cabin as its rider: between its side
+    // nodes (a hair past one, where a slide over it ends), at its floor.
+    static bool stands_on(const c_scene_character_object* c, const c_scene_lift* lift)
+    {
+        const float low = std::fmin(lift->cabin_node_a->position.x, lift->cabin_node_b->position.x);
+        const float high = std::fmax(lift->cabin_node_a->position.x, lift->cabin_node_b->position.x);
+        const mm_vec3& middle = lift->reference_node->position;
+        return c->position.x > low - ON_SIDE_NODE && c->position.x < high + ON_SIDE_NODE &&
+               std::fabs(c->position.y - middle.y) < 0.05f && std::fabs(c->position.z - middle.z) < 0.05f;
+    }
+
+    // Talks and tutorials the level opens with played through, and any
+    // scene holding the input over, so a click is taken.
+    bool hand_back_input()
+    {
+        for (int i = 0; i < HAND_BACK_TICKS; ++i) {
+            if (state->dialogue_active) {
+                if (!finish_dialogue())
+                    return false;
+            } else if (state->panel_info && state->panel_info->visible) {
+                state->on_ui_event(context(), &app_data, c_application_state_game::EVENT_CONTINUE);
+            } else if (!state->input_locked) {
+                return true;
+            }
+            tick();
+        }
+        ADD_FAILURE() << "the input stays held";
+        return false;
     }
 
     // The run toggle's event, as its button sends it.
@@ -163,6 +327,38 @@ TEST_F(c_chapter_carrying_floors_test, a_click_on_chapter_4s_standing_cabin_boar
         ASSERT_TRUE(press_first(lift->cabin_element));
         ASSERT_TRUE(wait_for([lift] { return !lift->target && lift->current_floor == 0; }, RIDE_TICKS, "floor 0"));
     }
+}
+
+// Each chapter's cabin where the level starts (chapter 4's at the ticket
+// search), from each side a walkway reaches it at that stop.
+TEST_F(c_chapter_carrying_floors_test, chapter_1s_standing_cabin_is_boarded_apart_from_its_riders_or_met_beside_when_full)
+{
+    board_standing_cabin(1, 5, "brask", {33.0f});
+}
+
+TEST_F(c_chapter_carrying_floors_test, chapter_2s_standing_cabin_is_boarded_apart_from_its_riders_or_met_beside_when_full)
+{
+    board_standing_cabin(2, 0, "brask", {43.0f});
+}
+
+TEST_F(c_chapter_carrying_floors_test, chapter_3s_standing_cabin_is_boarded_apart_from_its_riders_or_met_beside_when_full)
+{
+    board_standing_cabin(3, 0, "brask", {6.0f});
+}
+
+TEST_F(c_chapter_carrying_floors_test, chapter_4s_standing_cabin_is_boarded_apart_from_its_riders_or_met_beside_when_full)
+{
+    board_standing_cabin(4, 4, "lirenne", {46.0f, 54.0f});
+}
+
+TEST_F(c_chapter_carrying_floors_test, chapter_5s_standing_cabin_is_boarded_apart_from_its_riders_or_met_beside_when_full)
+{
+    board_standing_cabin(5, 2, "lirenne", {-7.0f});
+}
+
+TEST_F(c_chapter_carrying_floors_test, chapter_7s_standing_cabin_is_boarded_apart_from_its_riders_or_met_beside_when_full)
+{
+    board_standing_cabin(7, 0, "brask", {-44.0f, -36.0f});
 }
 
 } // namespace

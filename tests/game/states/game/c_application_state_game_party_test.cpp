@@ -520,23 +520,35 @@ TEST_F(c_application_state_game_party_standing, a_platform_with_riders_is_boarde
     lift->cabin_node_a = cabin[0];
     lift->reference_node = cabin[1];
     lift->cabin_node_b = cabin[2];
-    // A runner with every speed upgrade clicked onto its west end, Lirenne
-    // in the middle, never comes to rest inside her: his slide over the
-    // cabin's nodes is not to be judged, so he stops beside it, and she
-    // keeps her place.
+    // A walker or a runner with any speed upgrade clicked onto either side
+    // node or the middle, Lirenne in the middle, comes to rest on the cabin
+    // a step from her, though his braking over its nodes ends where his
+    // step happens to cross one; she keeps her place.
     stand_at(tobel, 0.0f);
     stand_at(guard, 2.0f);
-    stand_at(lirenne, 31.7f);
-    stand_at(brask, 24.0f);
-    brask->cancel_action();
-    brask->speed_multiplier = 1.5f;
-    brask->run_selected = true;
-    game.camera.position.x = brask->position.x;
-    click_on(31.0f);
-    step(400);
-    EXPECT_GE(std::fabs(brask->position.x - lirenne->position.x), 0.6f) << "Brask at " << brask->position.x;
-    EXPECT_NEAR(31.7f, lirenne->position.x, 0.01f) << "the rider shuffled aside";
-    EXPECT_LT(brask->position.x, 30.75f) << "beside the cabin";
+    game.camera.position.x = 28.0f;
+    for (float multiplier : {1.0f, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f}) {
+        for (bool run : {false, true}) {
+            for (float click_x : {31.0f, 31.7f, 32.4f}) {
+                SCOPED_TRACE("speed " + std::to_string(multiplier) + (run ? ", running" : ", walking") +
+                             ", click at " + std::to_string(click_x));
+                stand_at(lirenne, 31.7f);
+                stand_at(brask, 24.0f);
+                brask->cancel_action();
+                brask->speed = 0.0f;
+                brask->speed_multiplier = multiplier;
+                brask->run_selected = run;
+                brask->overhead_element->status.timer = 0;
+                click_on(click_x);
+                step(400);
+                EXPECT_EQ(0, brask->overhead_element->status.timer) << "no word: there is room";
+                EXPECT_GE(std::fabs(brask->position.x - lirenne->position.x), 0.6f) << "Brask at " << brask->position.x;
+                EXPECT_GE(brask->position.x, 31.0f - 0.01f) << "on the cabin";
+                EXPECT_LE(brask->position.x, 32.4f + 0.01f) << "on the cabin";
+                EXPECT_NEAR(31.7f, lirenne->position.x, 0.01f) << "the rider shuffled aside";
+            }
+        }
+    }
     brask->speed_multiplier = 1.0f;
     brask->run_selected = false;
     brask->cancel_action();
@@ -584,4 +596,50 @@ TEST_F(c_application_state_game_party_standing, a_platform_with_riders_is_boarde
     }
 }
 
+// A walk into a lift cabin (side nodes at 31 and 32.4, its middle at
+// 31.7, joined to the walkway at 30) is predicted to come to rest where the
+// walker does, from wherever on the walkway, at whatever pace: his braking
+// over a node keeps only what he moved up to it, so a slide of more than a
+// metre may end at the next node or run on past it.
+TEST_F(c_application_state_game_party_standing, a_walk_into_a_cabin_comes_to_rest_where_it_is_predicted_to)
+{
+    c_scene_path_node* cabin[3] = {};
+    c_scene_path_node* before = game.scene.paths.nodes[NODES - 1];
+    for (int i = 0; i < 3; ++i) {
+        cabin[i] = game.scene.paths.add_node(31.0f + 0.7f * float(i), 0.0f, 0.0f);
+        link(before, cabin[i]);
+        before = cabin[i];
+    }
+    c_scene_lift* lift = game.scene.machinery.add_lift();
+    lift->cabin_node_a = cabin[0];
+    lift->reference_node = cabin[1];
+    lift->cabin_node_b = cabin[2];
+    const c_scene_carrying_floor floor = c_scene_carrying_floor::of_cabin(lift);
+    stand_at(tobel, 0.0f);
+    stand_at(guard, 2.0f);
+    stand_at(lirenne, 10.7f);
+    for (float multiplier : {1.0f, 1.5f})
+        for (bool run : {false, true})
+            for (float from : {24.0f, 29.5f, 30.5f})
+                for (float aim : {31.02f, 31.1f, 31.2f, 31.3f, 31.7f, 32.0f}) {
+                    SCOPED_TRACE("speed " + std::to_string(multiplier) + (run ? ", running" : ", walking") +
+                                 " from " + std::to_string(from) + " to " + std::to_string(aim));
+                    stand_at(brask, from);
+                    brask->cancel_action();
+                    brask->speed = 0.0f;
+                    brask->speed_multiplier = multiplier;
+                    brask->run_selected = run;
+                    const float predicted = floor.rest_after(brask, {aim, 0.0f, 0.0f}).x;
+                    if (run)
+                        brask->run_to({aim, 0.0f, 0.0f});
+                    else
+                        brask->walk_to({aim, 0.0f, 0.0f});
+                    step(400);
+                    EXPECT_NEAR(predicted, brask->position.x, 0.001f);
+                }
+    brask->speed_multiplier = 1.0f;
+    brask->run_selected = false;
+}
+
 } // namespace
+
