@@ -100,6 +100,43 @@ float clamp(float value, float low, float high)
     return value < low ? low : (value > high ? high : value);
 }
 
+// The pace's pick-up per step: a walk's, but a run's on stairs and
+// ladders.
+float pick_up(bool walking, const c_scene_path_link* link, float multiplier, bool playable)
+{
+    if (walking && !is_steep(link))
+        return multiplier * (playable ? WALK_ACCELERATION_PLAYABLE : WALK_ACCELERATION);
+    return multiplier * (playable ? RUN_ACCELERATION_PLAYABLE : RUN_ACCELERATION);
+}
+
+// A replay of a walk stops after this many steps (a walk across a level
+// at a walking pace takes fewer).
+const int REPLAY_STEPS = 8000;
+
+// The speed after one step of the motion: drag, then the pace's pick-up
+// while going, else the braking.
+float paced(float speed, bool going, float acceleration)
+{
+    speed *= DRAG;
+    if (going)
+        return speed + acceleration;
+    return speed - BRAKING > 0.0f ? speed - BRAKING : 0.0f;
+}
+
+// What a climb or stairs take off the speed each step, on link.
+float slowdown_on(const c_scene_path_link* link, bool walking)
+{
+    if (!link)
+        return 1.0f;
+    switch (link->kind) {
+    case C_SCENE_PATH_LINK_LADDER:
+    case C_SCENE_PATH_LINK_LADDER_TOP: return LADDER_SLOWDOWN;
+    case C_SCENE_PATH_LINK_RISING:
+    case C_SCENE_PATH_LINK_FALLING: return walking ? STAIRS_SLOWDOWN_WALKING : STAIRS_SLOWDOWN_RUNNING;
+    default: return 1.0f;
+    }
+}
+
 } // namespace
 
 bool c_scene_character_object::go_to(mm_vec3 point)
@@ -158,11 +195,13 @@ float c_scene_character_object::slide_past(float distance, bool running) const
 
 mm_vec3 c_scene_character_object::rest_after_walk(const mm_vec3& point, bool running) const
 {
-    // The replay follows update_motion, follow_route and the animation
-    // step's slowdowns on stairs and ladders to the float, since a slide
-    // crossing a node a hair later keeps a whole step's speed more. It
-    // leaves out what a walk into a door or a turn back meets: the walks
-    // asked about end on a carrying floor along level links.
+    // The replay takes the motion step's pick-up, braking and slowdowns
+    // on stairs and ladders from the helpers update_motion and
+    // update_animation use, and follows the route as follow_route does, to
+    // the float, since a slide crossing a node a hair later keeps a whole
+    // step's speed more. It leaves out what a walk into a door or a turn
+    // back meets (follow_route opens the one and stops for the other): the
+    // walks asked about end on a carrying floor along level links.
     if (!walker.node)
         return position;
     mm_array<c_scene_path_link*> route;
@@ -241,16 +280,9 @@ mm_vec3 c_scene_character_object::rest_after_walk(const mm_vec3& point, bool run
         }
         return moved;
     };
-    const float walk = speed_multiplier * (playable ? WALK_ACCELERATION_PLAYABLE : WALK_ACCELERATION);
-    const float run = speed_multiplier * (playable ? RUN_ACCELERATION_PLAYABLE : RUN_ACCELERATION);
     bool going = true;
-    // Enough steps for a walk across a level at a walking pace.
-    for (int step = 0; step < 8000; ++step) {
-        s *= DRAG;
-        if (going)
-            s += !running && !is_steep(w.link) ? walk : run;
-        else
-            s = s - BRAKING > 0.0f ? s - BRAKING : 0.0f;
+    for (int step = 0; step < REPLAY_STEPS; ++step) {
+        s = paced(s, going, pick_up(!running, w.link, speed_multiplier, playable));
         if (s <= MOVE_SPEED) {
             if (!going)
                 break;
@@ -260,15 +292,7 @@ mm_vec3 c_scene_character_object::rest_after_walk(const mm_vec3& point, bool run
         s = follow(s, &arrived);
         if (arrived)
             going = false;
-        if (!w.link)
-            continue;
-        switch (w.link->kind) {
-        case C_SCENE_PATH_LINK_LADDER:
-        case C_SCENE_PATH_LINK_LADDER_TOP: s *= LADDER_SLOWDOWN; break;
-        case C_SCENE_PATH_LINK_RISING:
-        case C_SCENE_PATH_LINK_FALLING: s *= running ? STAIRS_SLOWDOWN_RUNNING : STAIRS_SLOWDOWN_WALKING; break;
-        default: break;
-        }
+        s *= slowdown_on(w.link, !running);
     }
     if (!w.link)
         return w.node->position;
@@ -337,15 +361,7 @@ void c_scene_character_object::turn_around()
 
 void c_scene_character_object::update_motion(mm_context* context, c_scene_audio* audio)
 {
-    speed *= DRAG;
-    if (moving && !turn_pending) {
-        if (walking_pace && !is_steep(walker.link))
-            speed += speed_multiplier * (playable ? WALK_ACCELERATION_PLAYABLE : WALK_ACCELERATION);
-        else
-            speed += speed_multiplier * (playable ? RUN_ACCELERATION_PLAYABLE : RUN_ACCELERATION);
-    } else {
-        speed = speed - BRAKING > 0.0f ? speed - BRAKING : 0.0f;
-    }
+    speed = paced(speed, moving && !turn_pending, pick_up(walking_pace, walker.link, speed_multiplier, playable));
 
     if (turn_pending && speed < TURN_SPEED && motion == C_SCENE_CHARACTER_MOTION_GOING) {
         const bool walking = walking_pace;
@@ -413,10 +429,10 @@ void c_scene_character_object::update_animation(mm_context* context, c_scene_aud
     }
 
     if (link) {
+        speed *= slowdown_on(link, walking_pace);
         switch (link->kind) {
         case C_SCENE_PATH_LINK_LADDER:
             v.anim_state = C_SCENE_CHARACTER_ANIM_LADDER;
-            speed *= LADDER_SLOWDOWN;
             break;
         case C_SCENE_PATH_LINK_LADDER_TOP: {
             const float left = link->direction.y > 0.0f ? (1.0f - walker.fraction) * link->length
@@ -427,12 +443,10 @@ void c_scene_character_object::update_animation(mm_context* context, c_scene_aud
             } else {
                 v.anim_state = C_SCENE_CHARACTER_ANIM_LADDER;
             }
-            speed *= LADDER_SLOWDOWN;
             break;
         }
         case C_SCENE_PATH_LINK_RISING:
         case C_SCENE_PATH_LINK_FALLING: {
-            speed *= walking_pace ? STAIRS_SLOWDOWN_WALKING : STAIRS_SLOWDOWN_RUNNING;
             const bool quick = speed > QUICK_STAIRS_SPEED;
             if (link->kind == C_SCENE_PATH_LINK_RISING)
                 v.anim_state = quick ? C_SCENE_CHARACTER_ANIM_QUICK_STAIRS_UP : C_SCENE_CHARACTER_ANIM_STAIRS_UP;
