@@ -5,7 +5,7 @@
 
 c_scene_ui_button::c_scene_ui_button(mm_context* context, mm_material* material)
 {
-    mm_ui_init_rect(context, quad, material, 0.8f, 0.8f, COLOR_WHITE);
+    mm_ui_init_rect(context, quad, material, SIZE, SIZE, COLOR_WHITE);
 }
 
 void c_scene_ui_button::update_availability(int current_character_type)

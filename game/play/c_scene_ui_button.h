@@ -31,6 +31,8 @@ public:
     enum : int {
         HIGHLIGHT_TICKS = 20, // drawn frames
     };
+    // The side of the square a button is drawn on, in world units.
+    static constexpr float SIZE = 0.8f;
 
     c_scene_ui_button(mm_context* context, mm_material* material);
     virtual ~c_scene_ui_button() = default;

@@ -142,16 +142,22 @@ bool c_scene_ui_layer::on_pointer(mm_context* context, int press, int x, int y, 
         for (auto* node = elements.head(); node; node = node->next)
             if (holds_press(node->payload) && node->payload->on_pointer_up(context, &resources, ray, actions))
                 return true;
-    // A press goes to the button drawn nearest the pointer: bars of
-    // figures standing close may both lie within the pick's reach, and the
-    // one earlier in the list must not take a click aimed at the other.
+    // A press goes to the button drawn under the pointer, the one drawn
+    // over the others where buttons of figures standing close overlap
+    // (later in the list); off every drawn button, to the one nearest the
+    // pointer within the pick's reach: bars of figures standing close may
+    // both lie within it, and the one earlier in the list must not take a
+    // click aimed at the other.
     if (press == 1) {
+        const float drawn_sq = 0.25f * c_scene_ui_button::SIZE * c_scene_ui_button::SIZE;
         c_scene_ui_element_multibox* nearest = nullptr;
         float nearest_sq = 0.0f;
         for (auto* node = elements.head(); node; node = node->next) {
             auto* box = dynamic_cast<c_scene_ui_element_multibox*>(node->payload);
             float off_sq = 0.0f;
-            if (box && box->button_bar.button_at(ray, &off_sq) && (!nearest || off_sq < nearest_sq)) {
+            if (!box || !box->button_bar.button_at(ray, &off_sq))
+                continue;
+            if (off_sq < drawn_sq || !nearest || (nearest_sq >= drawn_sq && off_sq < nearest_sq)) {
                 nearest = box;
                 nearest_sq = off_sq;
             }

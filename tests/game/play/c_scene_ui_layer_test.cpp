@@ -166,38 +166,51 @@ TEST_F(c_scene_ui_layer_test, a_release_ends_the_press_on_its_button_before_a_co
     layer.actions.delete_all();
 }
 
-// Two figures' bars stand a unit apart, so that a click between their
-// buttons lies within the pick's reach of both: it presses the button drawn
-// nearer the pointer, whichever bar comes first in the list.
-TEST_F(c_scene_ui_layer_test, a_press_between_two_bars_goes_to_the_button_drawn_nearer)
+// Two figures' bars, each with one button: a press goes to the button
+// drawn under the pointer, the later bar's where the two overlap (it is
+// drawn over the other), and off both drawn buttons to the one nearer the
+// pointer within the pick's reach, whichever bar comes first in the list.
+TEST_F(c_scene_ui_layer_test, a_press_goes_to_the_button_drawn_under_the_pointer_else_to_the_nearer)
 {
     context.window_width = 160;
     context.window_height = 90;
     context.framebuffer_width = 160;
     context.framebuffer_height = 90;
     context.aspect = 16.0f / 9.0f;
-    c_scene_ui_button* buttons[2] = {};
-    for (int i = 0; i < 2; ++i) {
-        c_scene_ui_element_multibox* box = layer.add_multibox(&context, {float(i), 0.0f, 0.0f});
-        buttons[i] = new c_scene_ui_button_trigger(&context, icon(c_scene_ui_resources::ICON_EXAMINE),
-                                                   fake<c_scene_position_trigger>(i + 1), {float(i), 0.0f, 0.0f}, 2.0f);
-        box->button_bar.add_button(buttons[i]);
-    }
-    // The pointer, at the middle of the window, lies 0.6 from the first
-    // button and 0.4 from the second, then the other way round.
-    for (const float x : {0.6f, 0.4f}) {
+    struct row {
+        float second_x;  // the first button stands at 0
+        float pointer_x; // the camera looks straight at this x
+        int pressed;
+        const char* what;
+    };
+    const row rows[] = {
+        {1.0f, 0.6f, 1, "a unit apart, 0.6 from the first and 0.4 from the second"},
+        {1.0f, 0.4f, 0, "a unit apart, 0.4 from the first and 0.6 from the second"},
+        {0.22f, 0.07f, 1, "overlapping, on the second drawn over the first, nearer the first's centre"},
+        {0.22f, 0.15f, 1, "overlapping, on the second's centre"},
+        {0.22f, -0.3f, 0, "overlapping, on the first where it shows past the second"},
+    };
+    for (const row& r : rows) {
+        layer.elements.delete_all();
+        c_scene_ui_button* buttons[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const mm_vec3 at = {i == 0 ? 0.0f : r.second_x, 0.0f, 0.0f};
+            c_scene_ui_element_multibox* box = layer.add_multibox(&context, at);
+            buttons[i] = new c_scene_ui_button_trigger(&context, icon(c_scene_ui_resources::ICON_EXAMINE),
+                                                       fake<c_scene_position_trigger>(i + 1), at, 2.0f);
+            box->button_bar.add_button(buttons[i]);
+        }
         mm_camera_perspective camera;
-        camera.position = {x, 2.5f, -17.0f};
+        camera.position = {r.pointer_x, 2.5f, -17.0f};
         camera.update(context.aspect);
         for (int i = 0; i < 40; ++i)
             layer.update(&context, camera.position, false, 0);
-        const int nearer = x > 0.5f ? 1 : 0;
-        EXPECT_TRUE(layer.on_pointer(&context, 1, 80, 45, camera));
-        EXPECT_TRUE(buttons[nearer]->is_pressed) << "pointer at " << x;
-        EXPECT_FALSE(buttons[1 - nearer]->is_pressed) << "pointer at " << x;
-        EXPECT_TRUE(layer.on_pointer(&context, 0, 80, 45, camera));
-        ASSERT_EQ(1u, layer.actions.count());
-        EXPECT_EQ(fake<c_scene_position_trigger>(nearer + 1), layer.actions.head()->payload->trigger);
+        EXPECT_TRUE(layer.on_pointer(&context, 1, 80, 45, camera)) << r.what;
+        EXPECT_TRUE(buttons[r.pressed]->is_pressed) << r.what;
+        EXPECT_FALSE(buttons[1 - r.pressed]->is_pressed) << r.what;
+        EXPECT_TRUE(layer.on_pointer(&context, 0, 80, 45, camera)) << r.what;
+        ASSERT_EQ(1u, layer.actions.count()) << r.what;
+        EXPECT_EQ(fake<c_scene_position_trigger>(r.pressed + 1), layer.actions.head()->payload->trigger) << r.what;
         layer.actions.delete_all();
     }
 }
