@@ -132,6 +132,19 @@ static const char* mm_xml_skip_past(const char* text, const char* end)
     return found ? found + strlen(end) : nullptr;
 }
 
+// The first c from text on; null when the text ends first. A loop of its
+// own rather than strchr: the checked build's strchr measures the whole rest
+// of the text on every call, which makes a scan over every tag of a long
+// file quadratic.
+static const char* mm_xml_find(const char* text, char c)
+{
+    for (; *text; ++text) {
+        if (*text == c)
+            return text;
+    }
+    return nullptr;
+}
+
 // The characters a start tag's scan stops at: its end, a quote, a slash.
 struct mm_xml_tag_stop_table {
     bool stops[256] = {};
@@ -150,7 +163,7 @@ static constexpr mm_xml_tag_stop_table g_mm_xml_tag_stops;
 // the caller reads the tag character by character.
 static const char* mm_xml_plain_tag_end(const char* name)
 {
-    const char* end = strchr(name, '>');
+    const char* end = mm_xml_find(name, '>');
     if (!end)
         return nullptr;
     // Byte-wide and without branches over the whole tag, which the compiler
@@ -175,7 +188,7 @@ static const char* mm_xml_plain_tag_end(const char* name)
 static const char* mm_xml_find_too_deep(const char* text, uint32_t limit)
 {
     uint32_t depth = 0;
-    const char* p = strchr(text, '<');
+    const char* p = mm_xml_find(text, '<');
     while (p) {
         const char* tag = p++;
         if (*p == '/') {
@@ -234,7 +247,7 @@ static const char* mm_xml_find_too_deep(const char* text, uint32_t limit)
             while (*p == '>' || *p == '\n' || *p == '\t' || *p == ' ' || *p == '\r')
                 ++p;
             if (*p != '<')
-                p = strchr(p, '<');
+                p = mm_xml_find(p, '<');
         }
     }
     return nullptr;

@@ -106,7 +106,15 @@ void c_application_state_game_fixture::render()
     // The main loop uploads what the steps rewrote before it draws: without
     // that a frame shows the buffers of an earlier text, marker or box.
     context()->resource_queue.flush_updates();
+    // The frame fills the context's framebuffer size from the window's
+    // corner, a fraction of the window where a test draws small frames: the
+    // rest is neither drawn nor read, and the software renderer takes
+    // longer to clear the whole window than to draw such a frame.
+    const mm_context& c = *context();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, GLsizei(c.framebuffer_width), GLsizei(c.framebuffer_height));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     state->render(context(), &app_data);
     context()->unbind_all();
 }
