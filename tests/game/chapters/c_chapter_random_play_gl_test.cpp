@@ -116,6 +116,14 @@ protected:
         entered_checkpoint = checkpoint;
         watched.clear();
         reported.clear();
+        // Looked up quietly: most levels have no off-stage place.
+        has_off_stage = false;
+        const auto& markers = state->scene.positions.markers;
+        for (uint32_t i = 0; i < markers.count() && !has_off_stage; ++i)
+            if (std::string(markers[i]->name.data()) == OFF_STAGE) {
+                has_off_stage = true;
+                off_stage = markers[i]->transform.position;
+            }
     }
 
     // A press now and the release after ticks steps (at once for 0).
@@ -320,12 +328,10 @@ protected:
 
     void check_bodies_apart(int step_number)
     {
-        mm_transform off_stage;
-        const bool has_off_stage = state->scene.positions.find(mm_string(OFF_STAGE), off_stage);
         for (auto* n = state->scene.characters.objects.head(); n; n = n->next) {
             const c_scene_character_object* c = n->payload;
             if (!kept_apart(c) ||
-                (has_off_stage && (c->position - off_stage.position).length() < OFF_STAGE_REACH)) {
+                (has_off_stage && (c->position - off_stage).length() < OFF_STAGE_REACH)) {
                 watched.erase(c);
                 continue;
             }
@@ -384,6 +390,8 @@ protected:
 
     lcg rng{0};
     int32_t entered_checkpoint = 0;
+    bool has_off_stage = false;
+    mm_vec3 off_stage;
     std::map<const c_scene_character_object*, watch> watched;
     std::set<std::tuple<const c_scene_character_object*, const c_scene_character_object*, long, long>> reported;
     int held_button = -1;
