@@ -1,8 +1,9 @@
 // Each chapter played at random through the game's own input, from each
-// checkpoint it resumes at in turn: clicks on the ground and near the
-// in-world markers, on the in-world buttons (hold buttons held a while) and
-// on the HUD's buttons, the switch button, the run and torch toggles, talks
-// and tutorials clicked through, pause and resume, with frames drawn in a
+// checkpoint it resumes at in turn: clicks on the ground, at other figures'
+// feet (now and then left there a while) and near the in-world markers, on
+// the in-world buttons (hold buttons held a while) and on the HUD's
+// buttons, the switch button, the run and torch toggles, talks and
+// tutorials clicked through, pause and resume, with frames drawn in a
 // small viewport so every button and marker is rendered. A
 // failure, a death or the chapter's end asks for the state again and is
 // answered as the program does: the chapter is entered anew at the saved
@@ -10,8 +11,8 @@
 //
 // It passes when the sanitizers report nothing and after every step there
 // is a current party member, a pending order has its action and performer,
-// the objective's label stands whole on screen, and no two of the party,
-// its companions and the story's walkers that have been at rest a while
+// the objective's label stands whole on screen, and no two living figures
+// but guards (nor two wandering passengers) that have been at rest a while
 // stand with their bodies meeting, unless the later to come was put there
 // by the story (a checkpoint's or a talk's places, a train's seats), one
 // of them holds to a ladder or both are off stage.
@@ -60,10 +61,17 @@ const int RENDER_EVERY = 3;
 const int MOUSE_LEFT = 0;
 const int MOUSE_RIGHT = 1;
 const int KEY_ESCAPE = 256;
+// A click at a figure's feet lands up to FEET_JITTER_STEPS steps of
+// FEET_JITTER beside them.
+const int FEET_JITTER_STEPS = 4;
+const float FEET_JITTER = 0.1f;
+// One in WAIT_AFTER_ONE_IN such clicks, the player does nothing for
+// WAIT_STEPS steps.
+const uint32_t WAIT_AFTER_ONE_IN = 3;
+const int WAIT_STEPS = 90;
 // Steps two figures stand at rest before their bodies may no longer meet:
-// time for one to step aside, and for a search that found no free spot to
-// be made again.
-const int REST_STEPS = 90;
+// time for one of them to set off stepping aside.
+const int REST_STEPS = 30;
 // Further in one step than anyone walks: put there, not walked.
 const float PLACED_JUMP = 0.5f;
 // Less than this in one step, a figure has not moved.
@@ -113,6 +121,7 @@ protected:
         enter_at(make_chapter(level), level, checkpoint);
         held_button = -1;
         held_ticks = 0;
+        idle_steps = 0;
         entered_checkpoint = checkpoint;
         watched.clear();
         reported.clear();
@@ -194,6 +203,33 @@ protected:
             press_at(MOUSE_LEFT, x, y, 0);
     }
 
+    // A click on the ground at another figure's feet, or a little beside
+    // them: where the walker would stand inside him were nobody to mind.
+    void walk_onto_figure()
+    {
+        uint32_t count = 0;
+        for (auto* n = state->scene.characters.objects.head(); n; n = n->next)
+            count += n->payload != state->current_character && !n->payload->dead;
+        if (!count)
+            return;
+        uint32_t pick = rng.below(count);
+        const c_scene_character_object* c = nullptr;
+        for (auto* n = state->scene.characters.objects.head(); n && !c; n = n->next)
+            if (n->payload != state->current_character && !n->payload->dead && pick-- == 0)
+                c = n->payload;
+        const float beside = float(int(rng.below(2 * FEET_JITTER_STEPS + 1)) - FEET_JITTER_STEPS) * FEET_JITTER;
+        int x = 0;
+        int y = 0;
+        if (!c || !pixel_of({c->position.x + beside, c->position.y + 1.0f, 1.0f}, &x, &y) || x < 0 || y < 0 ||
+            x >= VIEW_WIDTH || y >= VIEW_HEIGHT)
+            return;
+        press_at(MOUSE_LEFT, x, y, 0);
+        // Now and then the player leaves him there a while: long enough for
+        // both to come to rest and be seen standing.
+        if (rng.chance(WAIT_AFTER_ONE_IN))
+            idle_steps = WAIT_STEPS;
+    }
+
     void click_hud_button()
     {
         mm_paged_array<mm_ui_button_position*> list;
@@ -237,7 +273,10 @@ protected:
             break;
         case 2:
         case 3:
-            walk_toward_marker();
+            if (rng.chance(2))
+                walk_onto_figure();
+            else
+                walk_toward_marker();
             break;
         case 4:
         case 5:
@@ -297,11 +336,18 @@ protected:
         }
     }
 
-    // The party, its companions and everyone the story walks: all but the
-    // guards and the wandering passengers.
+    // The party, its companions, everyone the story walks and the
+    // passengers: all but the guards, whom a member walks up to for a
+    // take-down.
     static bool kept_apart(const c_scene_character_object* c)
     {
-        return !c->dead && !c_scene_character_is_guard(c->type) && c->type != C_SCENE_CHARACTER_PASSENGER;
+        return !c->dead && !c_scene_character_is_guard(c->type);
+    }
+    // Passengers wander by their own rule, each to his next stop, and do
+    // not keep apart from one another.
+    static bool wanderers(const c_scene_character_object* a, const c_scene_character_object* b)
+    {
+        return a->type == C_SCENE_CHARACTER_PASSENGER && b->type == C_SCENE_CHARACTER_PASSENGER;
     }
     static bool on_ladder(const c_scene_character_object* c)
     {
@@ -369,7 +415,8 @@ protected:
                     continue;
                 const c_scene_character_object* first = a->first;
                 const c_scene_character_object* second = b->first;
-                if (on_ladder(first) || on_ladder(second) || !bodies_meet(first->position, second->position))
+                if (wanderers(first, second) || on_ladder(first) || on_ladder(second) ||
+                    !bodies_meet(first->position, second->position))
                     continue;
                 // The later to come chose his spot; one the story put there
                 // stands where it wants him.
@@ -396,6 +443,7 @@ protected:
     std::set<std::tuple<const c_scene_character_object*, const c_scene_character_object*, long, long>> reported;
     int held_button = -1;
     int held_ticks = 0;
+    int idle_steps = 0;
     int last_x = VIEW_WIDTH / 2;
     int last_y = VIEW_HEIGHT / 2;
     long actions = 0;
@@ -421,7 +469,9 @@ TEST_P(c_chapter_random_play_test, plays_at_random_from_every_checkpoint_without
         enter_checkpoint(checkpoint);
         for (int i = 0; i < leg && played < steps; ++i, ++played) {
             SCOPED_TRACE("step " + std::to_string(played));
-            if (rng.chance(ACT_EVERY))
+            if (idle_steps > 0)
+                --idle_steps;
+            else if (rng.chance(ACT_EVERY))
                 act();
             step();
             if (held_button >= 0 && --held_ticks <= 0)
