@@ -6,8 +6,9 @@
 // inside a prop on the walkway; workers sent to one exit stop side by
 // side; nobody stands on a ladder with his body through the floor at its
 // head, nor is drawn with his feet above it; a talk pressed from afar
-// starts with the walker clear of whoever stands there; and one the story
-// walks off at a talk's end stops beside whoever stands where he goes.
+// starts with the walker clear of whoever stands there; one the story
+// walks off at a talk's end stops beside whoever stands where he goes; and
+// a member sent onto one who has left the party ends beside her.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include "game/chapters/ch1/c_application_state_game_ch1.h"
@@ -109,6 +110,14 @@ protected:
         const bool beside = std::fabs(c->position.x - prop.at.x) < prop.half_x + FIGURE_HALF_WIDTH;
         const bool hidden = prop.at.z - prop.half_z <= c->position.z;
         return beside && hidden ? std::to_string(c->position.x) + ", " + std::to_string(c->position.z) : "";
+    }
+
+    // The run toggle's event, as its button sends it.
+    void set_running(bool run)
+    {
+        state->on_ui_event(context(), &app_data,
+                           run ? c_application_state_game::EVENT_RUN : c_application_state_game::EVENT_WALK);
+        tick();
     }
 
     // Every pair of the party, when closer than APART, as "a-b d".
@@ -611,4 +620,37 @@ TEST_F(c_chapter_standing_test, one_the_story_walks_off_at_a_talks_end_stops_bes
     EXPECT_GE(std::sqrt(mm_vec3_dot(d, d)), APART) << "Tobel at " << tobel->position.x;
     tick(SETTLE_TICKS);
     EXPECT_NEAR(lirenne_place.x, lirenne->position.x, 0.05f) << "Lirenne gave way";
+}
+
+// Chapter 4 after the talk at Bruneth's: Lirenne has left the party (she
+// can still be played later) and stays where she stood. Brask, sent onto
+// her spot from either side, walking and running, ends beside her: where
+// his braking carries him into her, he gives way to her as to anyone
+// outside the party, for she gives way to nobody.
+TEST_F(c_chapter_standing_test, a_member_sent_onto_one_who_left_the_party_stops_beside_her)
+{
+    using ch4 = c_application_state_game_ch4;
+    ch4* chapter = new ch4;
+    enter_at(chapter, 4, 2);
+    tick(INPUT_TICKS);
+    const c_scene_character_object* lirenne = chapter->lirenne;
+    const c_scene_character_object* brask = chapter->brask;
+    for (auto* n = state->party.head(); n; n = n->next)
+        ASSERT_NE(lirenne, n->payload) << "Lirenne is still a member";
+    const struct {
+        float from;
+        bool run;
+    } rows[] = {{-5.0f, false}, {-5.0f, true}, {2.5f, false}, {2.5f, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string("from ") + std::to_string(row.from) + (row.run ? ", running" : ", walking"));
+        const mm_vec3 place = lirenne->position;
+        ASSERT_TRUE(select("brask"));
+        set_running(false);
+        ASSERT_TRUE(bring("brask", place + mm_vec3{row.from, 0.0f, 0.0f}));
+        set_running(row.run);
+        ASSERT_TRUE(send("brask", place));
+        tick(SETTLE_TICKS);
+        EXPECT_GE(std::fabs(brask->position.x - lirenne->position.x), APART)
+            << "Brask at " << brask->position.x << ", Lirenne at " << lirenne->position.x;
+    }
 }
