@@ -8,7 +8,8 @@
 // head, nor is drawn with his feet above it; a talk pressed from afar
 // starts with the walker clear of whoever stands there; one the story
 // walks off at a talk's end stops beside whoever stands where he goes; and
-// a member sent onto one who has left the party ends beside her.
+// a member sent onto one who has left the party, or onto Vimsel left below
+// by his leader, ends beside them.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include "game/chapters/ch1/c_application_state_game_ch1.h"
@@ -652,5 +653,41 @@ TEST_F(c_chapter_standing_test, a_member_sent_onto_one_who_left_the_party_stops_
         tick(SETTLE_TICKS);
         EXPECT_GE(std::fabs(brask->position.x - lirenne->position.x), APART)
             << "Brask at " << brask->position.x << ", Lirenne at " << lirenne->position.x;
+    }
+}
+
+// After the intro Vimsel follows Lirenne; she and Kovrin ride the lift up
+// without him, and he stands below where his walk after her ends. Brask,
+// running onto his spot from either side, braking into him, ends beside
+// him: out of his stopping reach of his leader Vimsel makes no room
+// himself, so Brask gives way.
+TEST_F(c_chapter_standing_test, vimsel_left_below_by_his_leader_is_given_way_to)
+{
+    using ch4 = c_application_state_game_ch4;
+    ch4* chapter = new ch4;
+    ASSERT_TRUE(hear_intro(chapter, 4));
+    const c_scene_character_object* vimsel = state->scene.characters.find(mm_string("vimsel"), false);
+    ASSERT_NE(nullptr, vimsel);
+    c_scene_lift* lift = chapter->lift;
+    ASSERT_NE(nullptr, lift);
+    ASSERT_TRUE(bring("brask", lift->reference_node->position + mm_vec3{-10.0f, 0.0f, 0.0f}));
+    ASSERT_TRUE(send("kovrin", lift->reference_node->position));
+    ASSERT_TRUE(send("lirenne", lift->reference_node->position + mm_vec3{0.75f, 0.0f, 0.0f}));
+    tick(SETTLE_TICKS);
+    ASSERT_TRUE(press_first(lift->cabin_element));
+    ASSERT_TRUE(wait_for([lift] { return !lift->target && lift->current_floor == 1; }, PRESS_TICKS, "floor 1"));
+    tick(SETTLE_TICKS);
+    ASSERT_LT(vimsel->position.y, chapter->lirenne->position.y - 1.0f) << "Vimsel rode up with her";
+    const c_scene_character_object* brask = chapter->brask;
+    for (float from : {-4.0f, 4.0f}) {
+        SCOPED_TRACE("from " + std::to_string(from));
+        ASSERT_TRUE(select("brask"));
+        set_running(false);
+        ASSERT_TRUE(bring("brask", vimsel->position + mm_vec3{from, 0.0f, 0.0f}));
+        set_running(true);
+        ASSERT_TRUE(send("brask", vimsel->position));
+        tick(SETTLE_TICKS);
+        EXPECT_GE(std::fabs(brask->position.x - vimsel->position.x), APART)
+            << "Brask at " << brask->position.x << ", Vimsel at " << vimsel->position.x;
     }
 }
