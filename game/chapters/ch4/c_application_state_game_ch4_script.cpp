@@ -361,12 +361,14 @@ void c_application_state_game_ch4::step_vimsel()
     c_scene_character_object* leader = vimsel_leader();
     if (!vimsel)
         return;
-    // While he follows, he makes room himself: nobody of the party gives
-    // way to him.
-    vimsel->makes_room_itself = leader != nullptr;
+    const float d2 = leader ? vimsel->distance_sq(*leader) : 0.0f;
+    // While he follows within his stopping reach, he makes room himself:
+    // nobody of the party gives way to him. Further off he only walks after
+    // his leader, and where that walk leaves him standing (his leader up
+    // the lift, out of his way) he is given way to like anyone else.
+    vimsel->makes_room_itself = leader != nullptr && d2 <= VIMSEL_WALK_SQ;
     if (!leader)
         return;
-    const float d2 = vimsel->distance_sq(*leader);
     if (d2 > VIMSEL_RUN_SQ) {
         c_chapter_helpers::walk_apart(this, vimsel, leader->position, true);
         vimsel_making_room = false;

@@ -1,8 +1,9 @@
 // Each chapter played at random through the game's own input, from each
-// checkpoint it resumes at in turn: clicks on the ground and near the
-// in-world markers, on the in-world buttons (hold buttons held a while) and
-// on the HUD's buttons, the switch button, the run and torch toggles, talks
-// and tutorials clicked through, pause and resume, with frames drawn in a
+// checkpoint it resumes at in turn: clicks on the ground, at other figures'
+// feet (now and then left there a while) and near the in-world markers, on
+// the in-world buttons (hold buttons held a while) and on the HUD's
+// buttons, the switch button, the run and torch toggles, talks and
+// tutorials clicked through, pause and resume, with frames drawn in a
 // small viewport so every button and marker is rendered. A
 // failure, a death or the chapter's end asks for the state again and is
 // answered as the program does: the chapter is entered anew at the saved
@@ -10,7 +11,11 @@
 //
 // It passes when the sanitizers report nothing and after every step there
 // is a current party member, a pending order has its action and performer,
-// and the objective's label stands whole on screen.
+// the objective's label stands whole on screen, and no two living figures
+// but guards (nor two wandering passengers) that have been at rest a while
+// stand with their bodies meeting, unless the later to come was put there
+// by the story (a checkpoint's or a talk's places, a train's seats), one
+// of them holds to a ladder or both are off stage.
 //
 // The seeds are fixed, so every run plays the same; MM_RANDOM_PLAY_SEED and
 // MM_RANDOM_PLAY_STEPS (steps per chapter) play another or a longer game.
@@ -21,7 +26,10 @@
 #include "game/play/c_scene_ui_button.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/ui/c_ui_element_objective.h"
+#include "game/states/game/c_party_standing.h"
+#include "game/world/c_scene_path_link.h"
 #include "game/world/characters/c_scene_character_object.h"
+#include "game/world/characters/c_scene_character_type.h"
 #include "engine/ui/mm_ui_button_position.h"
 #include "engine/ui/mm_ui_element_composite.h"
 #include "platform/system/mm_random.h"
@@ -29,10 +37,15 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -50,6 +63,25 @@ const int RENDER_EVERY = 3;
 const int MOUSE_LEFT = 0;
 const int MOUSE_RIGHT = 1;
 const int KEY_ESCAPE = 256;
+// A click at a figure's feet lands up to FEET_JITTER_STEPS steps of
+// FEET_JITTER beside them.
+const int FEET_JITTER_STEPS = 4;
+const float FEET_JITTER = 0.1f;
+// One in WAIT_AFTER_ONE_IN such clicks, the player does nothing for
+// WAIT_STEPS steps.
+const uint32_t WAIT_AFTER_ONE_IN = 3;
+const int WAIT_STEPS = 90;
+// Steps two figures stand at rest before their bodies may no longer meet:
+// time for one of them to set off stepping aside.
+const int REST_STEPS = 30;
+// Further in one step than anyone walks: put there, not walked.
+const float PLACED_JUMP = 0.5f;
+// Less than this in one step, a figure has not moved.
+const float STILL_MOVE = 0.0001f;
+// Those the story has left the play stand off stage, this near the level's
+// off-stage place, out of everyone's sight and way.
+const char* const OFF_STAGE = "pos_off_screen";
+const float OFF_STAGE_REACH = 3.0f;
 
 uint32_t env_or(const char* name, uint32_t fallback)
 {
@@ -91,6 +123,18 @@ protected:
         enter_at(make_chapter(level), level, checkpoint);
         held_button = -1;
         held_ticks = 0;
+        idle_steps = 0;
+        entered_checkpoint = checkpoint;
+        watched.clear();
+        reported.clear();
+        // Looked up quietly: most levels have no off-stage place.
+        has_off_stage = false;
+        const auto& markers = state->scene.positions.markers;
+        for (uint32_t i = 0; i < markers.count() && !has_off_stage; ++i)
+            if (std::string(markers[i]->name.data()) == OFF_STAGE) {
+                has_off_stage = true;
+                off_stage = markers[i]->transform.position;
+            }
     }
 
     // A press now and the release after ticks steps (at once for 0).
@@ -161,6 +205,33 @@ protected:
             press_at(MOUSE_LEFT, x, y, 0);
     }
 
+    // A click on the ground at another figure's feet, or a little beside
+    // them: where the walker would stand inside him were nobody to mind.
+    void walk_onto_figure()
+    {
+        uint32_t count = 0;
+        for (auto* n = state->scene.characters.objects.head(); n; n = n->next)
+            count += n->payload != state->current_character && !n->payload->dead;
+        if (!count)
+            return;
+        uint32_t pick = rng.below(count);
+        const c_scene_character_object* c = nullptr;
+        for (auto* n = state->scene.characters.objects.head(); n && !c; n = n->next)
+            if (n->payload != state->current_character && !n->payload->dead && pick-- == 0)
+                c = n->payload;
+        const float beside = float(int(rng.below(2 * FEET_JITTER_STEPS + 1)) - FEET_JITTER_STEPS) * FEET_JITTER;
+        int x = 0;
+        int y = 0;
+        if (!c || !pixel_of({c->position.x + beside, c->position.y + 1.0f, 1.0f}, &x, &y) || x < 0 || y < 0 ||
+            x >= VIEW_WIDTH || y >= VIEW_HEIGHT)
+            return;
+        press_at(MOUSE_LEFT, x, y, 0);
+        // Now and then the player leaves him there a while: long enough for
+        // both to come to rest and be seen standing.
+        if (rng.chance(WAIT_AFTER_ONE_IN))
+            idle_steps = WAIT_STEPS;
+    }
+
     void click_hud_button()
     {
         mm_paged_array<mm_ui_button_position*> list;
@@ -204,7 +275,10 @@ protected:
             break;
         case 2:
         case 3:
-            walk_toward_marker();
+            if (rng.chance(2))
+                walk_onto_figure();
+            else
+                walk_toward_marker();
             break;
         case 4:
         case 5:
@@ -264,9 +338,114 @@ protected:
         }
     }
 
+    // The party, its companions, everyone the story walks and the
+    // passengers: all but the guards, whom a member walks up to for a
+    // take-down.
+    static bool kept_apart(const c_scene_character_object* c)
+    {
+        return !c->dead && !c_scene_character_is_guard(c->type);
+    }
+    // Passengers wander by their own rule, each to his next stop, and do
+    // not keep apart from one another.
+    static bool wanderers(const c_scene_character_object* a, const c_scene_character_object* b)
+    {
+        return a->type == C_SCENE_CHARACTER_PASSENGER && b->type == C_SCENE_CHARACTER_PASSENGER;
+    }
+    static bool on_ladder(const c_scene_character_object* c)
+    {
+        const c_scene_path_link* link = c->walker.link;
+        return link && (link->kind == C_SCENE_PATH_LINK_LADDER || link->kind == C_SCENE_PATH_LINK_LADDER_TOP);
+    }
+    // As the party's standing rule has it: closer than a step in x, within
+    // a figure's height in y and on one floor in depth.
+    static bool bodies_meet(const mm_vec3& a, const mm_vec3& b)
+    {
+        return std::fabs(a.x - b.x) < c_party_standing::MIN_APART &&
+               std::fabs(a.y - b.y) < c_party_standing::FIGURE_HEIGHT &&
+               std::fabs(a.z - b.z) < c_scene_carrying_floor::FLOOR_SPAN;
+    }
+
+    // How each watched figure came to where it stands, and since when it
+    // rests there.
+    struct watch {
+        mm_vec3 last;
+        long arrived = 0;
+        bool placed = true;
+        int rest_steps = 0;
+    };
+
+    void check_bodies_apart(int step_number)
+    {
+        for (auto* n = state->scene.characters.objects.head(); n; n = n->next) {
+            const c_scene_character_object* c = n->payload;
+            if (!kept_apart(c) ||
+                (has_off_stage && (c->position - off_stage).length() < OFF_STAGE_REACH)) {
+                watched.erase(c);
+                continue;
+            }
+            auto found = watched.find(c);
+            if (found == watched.end()) {
+                watch w;
+                w.last = c->position;
+                w.arrived = step_number;
+                found = watched.emplace(c, w).first;
+            }
+            watch& w = found->second;
+            const float moved = (c->position - w.last).length();
+            w.last = c->position;
+            if (moved > PLACED_JUMP) {
+                w.placed = true;
+                w.arrived = step_number;
+                w.rest_steps = 0;
+            } else if (c->moving) {
+                // Put somewhere on his way, he stands where the story put
+                // him until he takes a step.
+                w.placed = w.placed && moved <= STILL_MOVE;
+                w.arrived = step_number;
+                w.rest_steps = 0;
+            } else if (moved > STILL_MOVE || c->speed >= c_party_standing::STILL_SPEED) {
+                // Braking, or carried by what he stands on.
+                w.arrived = step_number;
+                w.rest_steps = 0;
+            } else {
+                ++w.rest_steps;
+            }
+        }
+        for (auto a = watched.begin(); a != watched.end(); ++a)
+            for (auto b = std::next(a); b != watched.end(); ++b) {
+                if (a->second.rest_steps < REST_STEPS || b->second.rest_steps < REST_STEPS)
+                    continue;
+                const c_scene_character_object* first = a->first;
+                const c_scene_character_object* second = b->first;
+                if (wanderers(first, second) || on_ladder(first) || on_ladder(second) ||
+                    !bodies_meet(first->position, second->position))
+                    continue;
+                // The later to come chose his spot; one the story put there
+                // stands where it wants him.
+                const watch& later = a->second.arrived > b->second.arrived ? a->second : b->second;
+                if (later.placed)
+                    continue;
+                const auto key = std::make_tuple(std::min(first, second), std::max(first, second),
+                                                 a->second.arrived, b->second.arrived);
+                if (!reported.insert(key).second)
+                    continue;
+                ADD_FAILURE() << "checkpoint " << entered_checkpoint << " step " << step_number << ": "
+                              << first->name.data() << " at " << first->position.x << ", " << first->position.y
+                              << ", " << first->position.z << " and " << second->name.data() << " at "
+                              << second->position.x << ", " << second->position.y << ", " << second->position.z
+                              << " stand inside one another";
+            }
+    }
+
     lcg rng{0};
+    int32_t entered_checkpoint = 0;
+    bool has_off_stage = false;
+    mm_vec3 off_stage;
+    std::map<const c_scene_character_object*, watch> watched;
+    std::set<std::tuple<const c_scene_character_object*, const c_scene_character_object*, long, long>> reported;
     int held_button = -1;
     int held_ticks = 0;
+    int idle_steps = 0;
     int last_x = VIEW_WIDTH / 2;
     int last_y = VIEW_HEIGHT / 2;
     long actions = 0;
@@ -292,7 +471,9 @@ TEST_P(c_chapter_random_play_test, plays_at_random_from_every_checkpoint_without
         enter_checkpoint(checkpoint);
         for (int i = 0; i < leg && played < steps; ++i, ++played) {
             SCOPED_TRACE("step " + std::to_string(played));
-            if (rng.chance(ACT_EVERY))
+            if (idle_steps > 0)
+                --idle_steps;
+            else if (rng.chance(ACT_EVERY))
                 act();
             step();
             if (held_button >= 0 && --held_ticks <= 0)
@@ -300,6 +481,7 @@ TEST_P(c_chapter_random_play_test, plays_at_random_from_every_checkpoint_without
             if (played % RENDER_EVERY == 0)
                 render();
             check_consistent();
+            check_bodies_apart(played);
             if (HasFatalFailure())
                 return;
             if (app_data.change_state) {

@@ -6,8 +6,10 @@
 // inside a prop on the walkway; workers sent to one exit stop side by
 // side; nobody stands on a ladder with his body through the floor at its
 // head, nor is drawn with his feet above it; a talk pressed from afar
-// starts with the walker clear of whoever stands there; and one the story
-// walks off at a talk's end stops beside whoever stands where he goes.
+// starts with the walker clear of whoever stands there; one the story
+// walks off at a talk's end stops beside whoever stands where he goes; and
+// a member sent onto one who has left the party, or onto Vimsel left below
+// by his leader, ends beside them.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include "game/chapters/ch1/c_application_state_game_ch1.h"
@@ -109,6 +111,14 @@ protected:
         const bool beside = std::fabs(c->position.x - prop.at.x) < prop.half_x + FIGURE_HALF_WIDTH;
         const bool hidden = prop.at.z - prop.half_z <= c->position.z;
         return beside && hidden ? std::to_string(c->position.x) + ", " + std::to_string(c->position.z) : "";
+    }
+
+    // The run toggle's event, as its button sends it.
+    void set_running(bool run)
+    {
+        state->on_ui_event(context(), &app_data,
+                           run ? c_application_state_game::EVENT_RUN : c_application_state_game::EVENT_WALK);
+        tick();
     }
 
     // Every pair of the party, when closer than APART, as "a-b d".
@@ -611,4 +621,73 @@ TEST_F(c_chapter_standing_test, one_the_story_walks_off_at_a_talks_end_stops_bes
     EXPECT_GE(std::sqrt(mm_vec3_dot(d, d)), APART) << "Tobel at " << tobel->position.x;
     tick(SETTLE_TICKS);
     EXPECT_NEAR(lirenne_place.x, lirenne->position.x, 0.05f) << "Lirenne gave way";
+}
+
+// Chapter 4 after the talk at Bruneth's: Lirenne has left the party (she
+// can still be played later) and stays where she stood. Brask, sent onto
+// her spot from either side, walking and running, ends beside her: where
+// his braking carries him into her, he gives way to her as to anyone
+// outside the party, for she gives way to nobody.
+TEST_F(c_chapter_standing_test, a_member_sent_onto_one_who_left_the_party_stops_beside_her)
+{
+    using ch4 = c_application_state_game_ch4;
+    ch4* chapter = new ch4;
+    enter_at(chapter, 4, 2);
+    tick(INPUT_TICKS);
+    const c_scene_character_object* lirenne = chapter->lirenne;
+    const c_scene_character_object* brask = chapter->brask;
+    for (auto* n = state->party.head(); n; n = n->next)
+        ASSERT_NE(lirenne, n->payload) << "Lirenne is still a member";
+    const struct {
+        float from;
+        bool run;
+    } rows[] = {{-5.0f, false}, {-5.0f, true}, {2.5f, false}, {2.5f, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string("from ") + std::to_string(row.from) + (row.run ? ", running" : ", walking"));
+        const mm_vec3 place = lirenne->position;
+        ASSERT_TRUE(select("brask"));
+        set_running(false);
+        ASSERT_TRUE(bring("brask", place + mm_vec3{row.from, 0.0f, 0.0f}));
+        set_running(row.run);
+        ASSERT_TRUE(send("brask", place));
+        tick(SETTLE_TICKS);
+        EXPECT_GE(std::fabs(brask->position.x - lirenne->position.x), APART)
+            << "Brask at " << brask->position.x << ", Lirenne at " << lirenne->position.x;
+    }
+}
+
+// After the intro Vimsel follows Lirenne; she and Kovrin ride the lift up
+// without him, and he stands below where his walk after her ends. Brask,
+// running onto his spot from either side, braking into him, ends beside
+// him: out of his stopping reach of his leader Vimsel makes no room
+// himself, so Brask gives way.
+TEST_F(c_chapter_standing_test, vimsel_left_below_by_his_leader_is_given_way_to)
+{
+    using ch4 = c_application_state_game_ch4;
+    ch4* chapter = new ch4;
+    ASSERT_TRUE(hear_intro(chapter, 4));
+    const c_scene_character_object* vimsel = state->scene.characters.find(mm_string("vimsel"), false);
+    ASSERT_NE(nullptr, vimsel);
+    c_scene_lift* lift = chapter->lift;
+    ASSERT_NE(nullptr, lift);
+    ASSERT_TRUE(bring("brask", lift->reference_node->position + mm_vec3{-10.0f, 0.0f, 0.0f}));
+    ASSERT_TRUE(send("kovrin", lift->reference_node->position));
+    ASSERT_TRUE(send("lirenne", lift->reference_node->position + mm_vec3{0.75f, 0.0f, 0.0f}));
+    tick(SETTLE_TICKS);
+    ASSERT_TRUE(press_first(lift->cabin_element));
+    ASSERT_TRUE(wait_for([lift] { return !lift->target && lift->current_floor == 1; }, PRESS_TICKS, "floor 1"));
+    tick(SETTLE_TICKS);
+    ASSERT_LT(vimsel->position.y, chapter->lirenne->position.y - 1.0f) << "Vimsel rode up with her";
+    const c_scene_character_object* brask = chapter->brask;
+    for (float from : {-4.0f, 4.0f}) {
+        SCOPED_TRACE("from " + std::to_string(from));
+        ASSERT_TRUE(select("brask"));
+        set_running(false);
+        ASSERT_TRUE(bring("brask", vimsel->position + mm_vec3{from, 0.0f, 0.0f}));
+        set_running(true);
+        ASSERT_TRUE(send("brask", vimsel->position));
+        tick(SETTLE_TICKS);
+        EXPECT_GE(std::fabs(brask->position.x - vimsel->position.x), APART)
+            << "Brask at " << brask->position.x << ", Vimsel at " << vimsel->position.x;
+    }
 }
