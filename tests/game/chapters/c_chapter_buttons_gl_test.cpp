@@ -12,9 +12,9 @@
 // checkpoint as it began. Take-downs and shots act on guards who see the
 // party and the crane's arrows are held: the walkthroughs press those. Of
 // two figures' buttons drawn almost on one spot, the one on top is clicked
-// at its centre and the one under it on the rim that shows.
-// After each press the party goes back to where it stood as the checkpoint
-// began.
+// at its centre and on its rim toward the other, the one under it on the
+// rim that shows. After each press the party goes back to where it stood
+// as the checkpoint began.
 #include "engine/ui/mm_ui_element_graphic.h"
 #include "game/play/c_scene_ui_action.h"
 #include "game/play/c_scene_ui_button.h"
@@ -390,15 +390,11 @@ protected:
             int y = 0;
             if (!pixel_of(drawn, &x, &y))
                 return "the button is behind the camera" + spot + ")";
-            // Of two buttons drawn almost on one spot, a player clicks the
-            // one on top at its centre, and the one under it on the rim
-            // that shows, away from the other.
+            // Of two buttons drawn almost on one spot, the one on top is
+            // clicked anywhere on it, and the one under it on the rim that
+            // shows, away from the other.
             mm_vec3 other = drawn;
             const overlap lies = overlapped(box, drawn, &other);
-            if (lies == ON_TOP && at_rim) {
-                std::printf("%s: pressed at its centre only, over another figure's button\n", row.what.c_str());
-                continue;
-            }
             if (lies == UNDER && !at_rim) {
                 std::printf("%s: pressed on the rim that shows only, under another figure's button\n",
                             row.what.c_str());
