@@ -333,9 +333,7 @@ bool would_stop_inside(const game_state& g, const c_scene_character_object* c)
         if (other == c || other->dead || other->moving)
             continue;
         const mm_vec3& at = other->position;
-        if (at.x > low && at.x < high &&
-            std::fabs(at.y - c->position.y) < c_party_standing::FIGURE_HEIGHT &&
-            std::fabs(at.z - c->position.z) < c_scene_carrying_floor::FLOOR_SPAN)
+        if (at.x > low && at.x < high && c_party_standing::bodies_meet(at, c->position))
             return true;
     }
     return false;

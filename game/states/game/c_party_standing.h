@@ -92,6 +92,13 @@ public:
     static constexpr float COAST_REACH = 1.5f;
     // A figure's height, feet to head.
     static constexpr float FIGURE_HEIGHT = 1.8f;
+    // Whether figures standing at a and b, FIGURE_HEIGHT tall, reach one
+    // another's height: on one floor, or one above the other on a ladder or
+    // stairs.
+    static bool bodies_meet(const mm_vec3& a, const mm_vec3& b);
+    // Whether figures standing at a and b stand inside one another: their
+    // bodies meet, closer than MIN_APART in x.
+    static bool stand_inside(const mm_vec3& a, const mm_vec3& b);
     // World steps before a search that found no free spot is made again
     // though nothing it reads has changed.
     static constexpr int SEARCH_AGAIN_STEPS = 60;

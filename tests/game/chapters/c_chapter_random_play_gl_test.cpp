@@ -356,14 +356,6 @@ protected:
         const c_scene_path_link* link = c->walker.link;
         return link && (link->kind == C_SCENE_PATH_LINK_LADDER || link->kind == C_SCENE_PATH_LINK_LADDER_TOP);
     }
-    // As the party's standing rule has it: closer than a step in x, within
-    // a figure's height in y and on one floor in depth.
-    static bool bodies_meet(const mm_vec3& a, const mm_vec3& b)
-    {
-        return std::fabs(a.x - b.x) < c_party_standing::MIN_APART &&
-               std::fabs(a.y - b.y) < c_party_standing::FIGURE_HEIGHT &&
-               std::fabs(a.z - b.z) < c_scene_carrying_floor::FLOOR_SPAN;
-    }
 
     // How each watched figure came to where it stands, and since when it
     // rests there.
@@ -418,7 +410,7 @@ protected:
                 const c_scene_character_object* first = a->first;
                 const c_scene_character_object* second = b->first;
                 if (wanderers(first, second) || on_ladder(first) || on_ladder(second) ||
-                    !bodies_meet(first->position, second->position))
+                    !c_party_standing::stand_inside(first->position, second->position))
                     continue;
                 // The later to come chose his spot; one the story put there
                 // stands where it wants him.
