@@ -26,6 +26,8 @@ const float WINCH_LOOP_RADIUS = 15.0f;
 const float LIFT_LOOP_RADIUS = 5.0f;
 // Bubbles and the lift's light are looked for this far above a node.
 const float BUBBLE_HEIGHT = 0.5f;
+// Nodes closer than this in height stand on one floor.
+const float SAME_HEIGHT = 0.01f;
 
 // The winch: a carriage on the beam, a rope below it and a weighted hook.
 const float CARRIAGE_MASS = 1.0f;
@@ -204,6 +206,18 @@ void c_application_state_game::add_lift_floor(mm_context* context, c_scene_lift*
     floor->node = node;
     floor->button_material = icon;
     floor->uses_node_a = lift->reference_node->position.x > node->position.x;
+    // The cabin stands at the height it was built at: a level walkway going
+    // on from its other side node at this floor's height belongs to this
+    // floor, and goes with the cabin when it leaves.
+    const c_scene_path_node* own[3] = {lift->cabin_node_a, lift->reference_node, lift->cabin_node_b};
+    const c_scene_path_node* far = lift->far_cabin_node_for(*floor);
+    if (std::fabs(node->position.y - lift->reference_node->position.y) < SAME_HEIGHT)
+        for (uint32_t i = 0; far && i < far->links.count() && !floor->far_node; ++i) {
+            c_scene_path_node* to = far->links[i]->target;
+            if (to != own[0] && to != own[1] && to != own[2] && to != node &&
+                std::fabs(to->position.y - node->position.y) < SAME_HEIGHT)
+                floor->far_node = to;
+        }
     floor->element = scene_ui.add_multibox(context, node->position + mm_vec3{0.0f, BUBBLE_HEIGHT, 0.0f});
 }
 

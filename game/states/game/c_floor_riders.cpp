@@ -64,7 +64,8 @@ void c_floor_riders::call_lift(mm_context* context, c_scene_lift* lift, uint32_t
         return;
     if (!lift->target && lift->current_floor < lift->floors.count()) {
         c_scene_lift_floor& at = lift->floors[lift->current_floor];
-        leave_behind_off_floor(at.uses_node_a ? lift->cabin_node_a : lift->cabin_node_b, at.node);
+        leave_behind_off_floor(lift->cabin_node_for(at), at.node);
+        leave_behind_off_floor(lift->far_cabin_node_for(at), at.far_node);
     }
     lift->call(context, floor, &m_scene.paths, &m_scene.audio);
 }

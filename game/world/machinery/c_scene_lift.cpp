@@ -66,12 +66,38 @@ c_scene_path_node* c_scene_lift::cabin_node_for(const c_scene_lift_floor& floor)
     return floor.uses_node_a ? cabin_node_a : cabin_node_b;
 }
 
+c_scene_path_node* c_scene_lift::far_cabin_node_for(const c_scene_lift_floor& floor) const
+{
+    return floor.uses_node_a ? cabin_node_b : cabin_node_a;
+}
+
+namespace {
+
+// Joins the cabin to floor's nodes (the floor's own and the one past the
+// cabin's other side) or parts it from them; a cabin that leaves a floor
+// keeps no way to it.
+void join_floor(c_scene_lift& lift, c_scene_path* paths, const c_scene_lift_floor& floor, bool joined)
+{
+    c_scene_path_node* ends[2][2] = {{lift.cabin_node_for(floor), floor.node},
+                                     {lift.far_cabin_node_for(floor), floor.far_node}};
+    for (auto& end : ends) {
+        if (!end[0] || !end[1])
+            continue;
+        if (joined)
+            c_scene_path::link_nodes(end[0], end[1]);
+        else
+            paths->unlink_nodes(end[0], end[1]);
+    }
+}
+
+} // namespace
+
 void c_scene_lift::call(mm_context* context, uint32_t floor, c_scene_path* paths, c_scene_audio* audio)
 {
     if (target || floor >= floors.count())
         return;
     if (current_floor < floors.count())
-        paths->unlink_nodes(cabin_node_for(floors[current_floor]), floors[current_floor].node);
+        join_floor(*this, paths, floors[current_floor], false);
     target_floor = floor;
     target = &floors[floor];
     clear_buttons();
@@ -84,7 +110,7 @@ void c_scene_lift::set_floor(mm_context* context, c_scene_path* paths, uint32_t 
     if (floors.count() == 0)
         return;
     if (current_floor < floors.count())
-        paths->unlink_nodes(cabin_node_for(floors[current_floor]), floors[current_floor].node);
+        join_floor(*this, paths, floors[current_floor], false);
     const uint32_t n = floor < floors.count() ? floor : floors.count() - 1;
     const float a = floors[n].node->position.y - reference_node->position.y;
     velocity = 0.0f;
@@ -92,7 +118,7 @@ void c_scene_lift::set_floor(mm_context* context, c_scene_path* paths, uint32_t 
     target = nullptr;
     centre_ambient();
     move_by(a);
-    paths->link_nodes(cabin_node_for(floors[n]), floors[n].node);
+    join_floor(*this, paths, floors[n], true);
     update_cables();
     context->queue_update(cables.buffer);
     clear_buttons();
@@ -144,7 +170,7 @@ void c_scene_lift::update(mm_context* context, c_scene_audio* audio)
             velocity = 0.0f;
             current_floor = target_floor;
             create_buttons(context);
-            c_scene_path::link_nodes(cabin_node_for(*target), target->node);
+            join_floor(*this, nullptr, *target, true);
             target = nullptr;
             ambient->muted = true;
             play_at_cabin(context, audio, true);

@@ -70,6 +70,8 @@ public:
 
     // The cabin's node that serves floor (by its uses_node_a).
     c_scene_path_node* cabin_node_for(const c_scene_lift_floor& floor) const;
+    // The cabin's other side node, which joins floor's far_node.
+    c_scene_path_node* far_cabin_node_for(const c_scene_lift_floor& floor) const;
 
     mm_array<c_scene_lift_floor> floors;
     c_scene_mesh_model_instance* cabin = nullptr;

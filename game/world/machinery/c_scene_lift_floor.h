@@ -1,8 +1,9 @@
 // c_scene_lift_floor: one floor a lift serves: the path node where
 // characters enter and leave the cabin there, the face of the cabin's button
 // that sends the lift to it, which of the cabin's two side nodes joins that
-// node, and the in-world marker standing at the floor that holds its call
-// button.
+// node, the node past the cabin's other side that the level joins to the
+// cabin at this floor (a walkway going on past the shaft), and the in-world
+// marker standing at the floor that holds its call button.
 //
 // Held by value in c_scene_lift::floors; points at objects of the scene and
 // its in-world layer and owns none of them. Main thread only.
@@ -17,5 +18,8 @@ struct c_scene_lift_floor {
     mm_material* button_material = nullptr;
     // True: the floor's node joins the cabin's cabin_node_a; false: cabin_node_b.
     bool uses_node_a = false;
+    // Joined to the cabin's other side node while the cabin stands here;
+    // null when the level joins nothing there.
+    c_scene_path_node* far_node = nullptr;
     c_scene_ui_element_multibox* element = nullptr;
 };

@@ -95,6 +95,35 @@ protected:
         return across;
     }
 
+    // With each lift standing at each of its stops in turn, every way from
+    // its cabin's nodes that leaves the cabin's floor for another height
+    // (through the air), as "from - to at stop n"; each lift is put back
+    // at its stop after.
+    std::vector<std::string> ways_off_cabins_through_the_air()
+    {
+        std::vector<std::string> through;
+        c_scene& scene = state->scene;
+        for (auto* n = scene.machinery.lifts.head(); n; n = n->next) {
+            c_scene_lift* lift = n->payload;
+            const uint32_t was = lift->current_floor;
+            c_scene_path_node* own[3] = {lift->cabin_node_a, lift->reference_node, lift->cabin_node_b};
+            for (uint32_t f = 0; f < lift->floors.count(); ++f) {
+                lift->set_floor(context(), &scene.paths, f);
+                for (const c_scene_path_node* node : own)
+                    for (uint32_t j = 0; j < node->links.count(); ++j) {
+                        const c_scene_path_node* to = node->links[j]->target;
+                        if (to != own[0] && to != own[1] && to != own[2] &&
+                            std::fabs(to->position.y - node->position.y) > 0.01f)
+                            through.push_back(std::string(node->name.data()) + " - " + to->name.data() + " (" +
+                                              std::to_string(to->position.x) + ", " +
+                                              std::to_string(to->position.y) + ") at stop " + std::to_string(f));
+                    }
+            }
+            lift->set_floor(context(), &scene.paths, was);
+        }
+        return through;
+    }
+
     // Whether c stands on the lift's cabin: on its nodes, between its
     // walls.
     static bool rides(const c_scene_character_object* c, const c_scene_lift* lift)
@@ -118,7 +147,12 @@ protected:
     // it on his own side, and says so; a click just past an end may lead
     // off it. Nobody else stands on it. The riders are the first figures
     // of the level who are neither the walker nor guards, members first.
-    void board_standing_cabin(int32_t level, int32_t checkpoint, const char* walker_name, std::vector<float> from_x)
+    // Where the walker sets off: x, and how far below the cabin's floor.
+    struct start {
+        float x;
+        float below = 0.0f;
+    };
+    void board_standing_cabin(int32_t level, int32_t checkpoint, const char* walker_name, std::vector<start> starts)
     {
         enter_at(make_chapter(level), level, checkpoint);
         ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
@@ -168,14 +202,15 @@ protected:
             rows.push_back({{0.0f}, upgrades, -half});
             rows.push_back({{-0.45f, 0.45f}, upgrades, 0.0f});
         }
-        for (float from : from_x) {
-            const float side = from < middle.x ? -1.0f : 1.0f;
+        for (const start& from : starts) {
+            const float side = from.x < middle.x ? -1.0f : 1.0f;
+            const mm_vec3 set_off = {from.x, middle.y - from.below, middle.z};
             // The camera catches up with the walker set down on this side.
-            state->place_character(walker, {from, middle.y, middle.z});
+            state->place_character(walker, set_off);
             tick(SETTLE_TICKS);
             for (const row& r : rows) {
                 const bool on_rider = r.along == ON_RIDER;
-                SCOPED_TRACE(std::string("from x ") + std::to_string(from) + ", " +
+                SCOPED_TRACE(std::string("from x ") + std::to_string(from.x) + ", y " + std::to_string(set_off.y) + ", " +
                              (r.upgrades < 0 ? "walking" : "running, " + std::to_string(r.upgrades) + " upgrades") +
                              ", " + std::to_string(r.riders.size()) + " riders (" + riders[0]->name.data() + ", " +
                              riders[1]->name.data() + "), clicked " +
@@ -187,7 +222,7 @@ protected:
                 }
                 for (size_t i = 0; i < r.riders.size(); ++i)
                     state->place_character(riders[i], {middle.x + r.riders[i], middle.y, middle.z});
-                state->place_character(walker, {from, middle.y, middle.z});
+                state->place_character(walker, set_off);
                 // A talk the spot starts comes first.
                 tick(TRIGGER_TICKS);
                 ASSERT_TRUE(hand_back_input());
@@ -268,13 +303,14 @@ protected:
     }
 };
 
-TEST_F(c_chapter_carrying_floors_test, no_walkway_crosses_a_lift_cabins_floor_at_any_stop)
+TEST_F(c_chapter_carrying_floors_test, no_walkway_crosses_a_lift_cabins_floor_nor_leaves_it_through_the_air_at_any_stop)
 {
     for (int32_t level = 1; level <= CHAPTER_COUNT; ++level) {
         SCOPED_TRACE("chapter " + std::to_string(level));
         enter_at(make_chapter(level), level, 0);
         tick();
         EXPECT_EQ(std::vector<std::string>{}, links_across_cabins());
+        EXPECT_EQ(std::vector<std::string>{}, ways_off_cabins_through_the_air());
     }
 }
 
@@ -333,32 +369,34 @@ TEST_F(c_chapter_carrying_floors_test, a_click_on_chapter_4s_standing_cabin_boar
 // search), from each side a walkway reaches it at that stop.
 TEST_F(c_chapter_carrying_floors_test, chapter_1s_standing_cabin_is_boarded_apart_from_its_riders_or_met_beside_when_full)
 {
-    board_standing_cabin(1, 5, "brask", {33.0f});
+    // From the east walkway at the cabin's floor, and from the ground below
+    // it, up the service ladder.
+    board_standing_cabin(1, 5, "brask", {{33.0f}, {34.0f, 3.0f}});
 }
 
 TEST_F(c_chapter_carrying_floors_test, chapter_2s_standing_cabin_is_boarded_apart_from_its_riders_or_met_beside_when_full)
 {
-    board_standing_cabin(2, 0, "brask", {43.0f});
+    board_standing_cabin(2, 0, "brask", {{43.0f}});
 }
 
 TEST_F(c_chapter_carrying_floors_test, chapter_3s_standing_cabin_is_boarded_apart_from_its_riders_or_met_beside_when_full)
 {
-    board_standing_cabin(3, 0, "brask", {6.0f});
+    board_standing_cabin(3, 0, "brask", {{6.0f}});
 }
 
 TEST_F(c_chapter_carrying_floors_test, chapter_4s_standing_cabin_is_boarded_apart_from_its_riders_or_met_beside_when_full)
 {
-    board_standing_cabin(4, 4, "lirenne", {46.0f, 54.0f});
+    board_standing_cabin(4, 4, "lirenne", {{46.0f}, {54.0f}});
 }
 
 TEST_F(c_chapter_carrying_floors_test, chapter_5s_standing_cabin_is_boarded_apart_from_its_riders_or_met_beside_when_full)
 {
-    board_standing_cabin(5, 2, "lirenne", {-7.0f});
+    board_standing_cabin(5, 2, "lirenne", {{-7.0f}});
 }
 
 TEST_F(c_chapter_carrying_floors_test, chapter_7s_standing_cabin_is_boarded_apart_from_its_riders_or_met_beside_when_full)
 {
-    board_standing_cabin(7, 0, "brask", {-44.0f, -36.0f});
+    board_standing_cabin(7, 0, "brask", {{-44.0f}, {-36.0f}});
 }
 
 } // namespace
