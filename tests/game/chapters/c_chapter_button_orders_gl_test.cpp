@@ -119,23 +119,6 @@ protected:
         return nullptr;
     }
 
-    // The network node nearest point: where a walk to it ends or passes.
-    const c_scene_path_node* node_nearest(const mm_vec3& point) const
-    {
-        const c_scene_path_node* best = nullptr;
-        float best_sq = 1e30f;
-        for (uint32_t i = 0; i < state->scene.paths.nodes.count(); ++i) {
-            const c_scene_path_node* n = state->scene.paths.nodes[i];
-            const mm_vec3 d = n->position - point;
-            const float sq = d.x * d.x + d.y * d.y;
-            if (sq < best_sq) {
-                best_sq = sq;
-                best = n;
-            }
-        }
-        return best;
-    }
-
     // The member given the order from the node; empty when it was carried
     // out where a figure stands, else what went wrong.
     std::string press_from(c_scene_character_object* member, const c_scene_path_node* from, const button_order& order)
@@ -187,7 +170,7 @@ TEST_P(c_chapter_button_orders, every_button_is_carried_out_on_its_first_press_f
     int rows = 0;
     for (const button_order& order : orders()) {
         c_scene_character_object* member = performer_for(order);
-        const c_scene_path_node* end = node_nearest(order.position);
+        const c_scene_path_node* end = places::node_nearest(state->scene, order.position);
         if (!member || !end)
             continue;
         for (const auto& walked : places::walkable_from(end, places::WALK_REACH)) {

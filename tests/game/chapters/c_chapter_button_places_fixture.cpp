@@ -1,5 +1,6 @@
 #include "tests/game/chapters/c_chapter_button_places_fixture.h"
 
+#include "game/world/c_scene.h"
 #include "game/world/c_scene_path_link.h"
 #include "game/world/c_scene_path_node.h"
 #include "game/world/doors/c_scene_door_object.h"
@@ -60,4 +61,20 @@ std::string c_chapter_button_places::where(const mm_vec3& p)
     char text[64];
     snprintf(text, sizeof text, "(%.2f, %.2f)", p.x, p.y);
     return text;
+}
+
+const c_scene_path_node* c_chapter_button_places::node_nearest(const c_scene& scene, const mm_vec3& point)
+{
+    const c_scene_path_node* best = nullptr;
+    float best_sq = 1e30f;
+    for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i) {
+        const c_scene_path_node* n = scene.paths.nodes[i];
+        const mm_vec3 d = n->position - point;
+        const float sq = d.x * d.x + d.y * d.y;
+        if (sq < best_sq) {
+            best_sq = sq;
+            best = n;
+        }
+    }
+    return best;
 }

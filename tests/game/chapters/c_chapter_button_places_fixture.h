@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+class c_scene;
 class c_scene_path_node;
 
 // The camera follows the current character at his feet raised by
@@ -28,6 +29,9 @@ struct c_chapter_button_places {
     // The nodes a member walks to from start within budget, without a door
     // he may not open, by the length of the walk.
     static std::map<const c_scene_path_node*, float> walkable_from(const c_scene_path_node* start, float budget);
+    // The network node of scene nearest point in x and y: where a walk to
+    // it ends or passes.
+    static const c_scene_path_node* node_nearest(const c_scene& scene, const mm_vec3& point);
     // "(x, y)" to two places.
     static std::string where(const mm_vec3& p);
 };

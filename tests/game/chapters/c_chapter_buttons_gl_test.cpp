@@ -207,29 +207,12 @@ protected:
         return nullptr;
     }
 
-    // The network node nearest point, in x and y.
-    const c_scene_path_node* node_nearest(const mm_vec3& point) const
-    {
-        const c_scene_path_node* best = nullptr;
-        float best_sq = 1e30f;
-        for (uint32_t i = 0; i < state->scene.paths.nodes.count(); ++i) {
-            const c_scene_path_node* n = state->scene.paths.nodes[i];
-            const mm_vec3 d = n->position - point;
-            const float sq = d.x * d.x + d.y * d.y;
-            if (sq < best_sq) {
-                best_sq = sq;
-                best = n;
-            }
-        }
-        return best;
-    }
-
     // The floor nodes a walk of places::WALK_REACH leads from the button's point
     // to, from which its bar shows, the farthest first.
     std::vector<const c_scene_path_node*> spots(const mm_vec3& point, const mm_vec3& bar) const
     {
         std::vector<std::pair<float, const c_scene_path_node*>> found;
-        if (const c_scene_path_node* end = node_nearest(point))
+        if (const c_scene_path_node* end = places::node_nearest(state->scene, point))
             for (const auto& walked : places::walkable_from(end, places::WALK_REACH))
                 if (places::stands_on_floor(walked.first) && places::bar_shows_from(bar, walked.first->position))
                     found.push_back({walked.second, walked.first});
