@@ -15,6 +15,7 @@
 #include "game/states/game/c_party_standing.h"
 #include "game/world/c_scene_path_link.h"
 #include "game/world/c_scene_path_node.h"
+#include "game/world/characters/c_scene_character_body.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_character_type.h"
 #include "game/world/doors/c_scene_door_object.h"
@@ -333,7 +334,7 @@ bool would_stop_inside(const game_state& g, const c_scene_character_object* c)
         if (other == c || other->dead || other->moving)
             continue;
         const mm_vec3& at = other->position;
-        if (at.x > low && at.x < high && c_party_standing::bodies_meet(at, c->position))
+        if (at.x > low && at.x < high && c_scene_character_body::meet(at, c->position))
             return true;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include "game/world/c_scene.h"
 #include "game/world/c_scene_path_reach.h"
+#include "game/world/characters/c_scene_character_body.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_character_type.h"
 #include "game/world/doors/c_scene_door_object.h"
@@ -111,7 +112,7 @@ const c_scene_character_object* figure_near(c_scene& scene, const c_scene_charac
             if (other->speed >= STILL_SPEED)
                 at = other->resting_point();
         }
-        if (std::fabs(at.x - point.x) < apart && c_party_standing::bodies_meet(at, point) && counts(other))
+        if (std::fabs(at.x - point.x) < apart && c_scene_character_body::meet(at, point) && counts(other))
             return other;
     }
     return nullptr;
@@ -125,7 +126,7 @@ bool bound_for(c_scene& scene, const c_scene_character_object* self, const mm_ve
         const c_scene_character_object* other = n->payload;
         if (other != self && !other->dead && other->moving && other->motion == C_SCENE_CHARACTER_MOTION_GOING &&
             !c_scene_character_is_guard(other->type) && std::fabs(other->goal.x - point.x) < FREE_APART &&
-            c_party_standing::bodies_meet(other->goal, point))
+            c_scene_character_body::meet(other->goal, point))
             return true;
     }
     return false;
@@ -369,16 +370,6 @@ bool free_place(c_scene& scene, const mm_array<c_scene_platform>& platforms, con
 }
 
 } // namespace
-
-bool c_party_standing::bodies_meet(const mm_vec3& a, const mm_vec3& b)
-{
-    return std::fabs(a.y - b.y) < FIGURE_HEIGHT && std::fabs(a.z - b.z) < FLOOR_SPAN;
-}
-
-bool c_party_standing::stand_inside(const mm_vec3& a, const mm_vec3& b)
-{
-    return std::fabs(a.x - b.x) < MIN_APART && bodies_meet(a, b);
-}
 
 bool c_party_standing::on_cover_node(const c_scene_character_object* c)
 {

@@ -3,10 +3,8 @@
 // stands.
 //
 // The rule, in a few lines:
-// - Two figures stand inside one another when their bodies meet: closer
-//   than MIN_APART in x, within FIGURE_HEIGHT in height (on one floor, or
-//   one above the other on a ladder or stairs) and a floor's span in depth
-//   (c_scene_carrying_floor::FLOOR_SPAN).
+// - Two figures stand inside one another when their bodies meet, closer
+//   than MIN_APART in x (c_scene_character_body).
 // - A spot is free at least FREE_APART from where every other stopped
 //   figure comes to rest (a braking figure where its braking ends) and from
 //   every walk's goal but a guard's, and outside every closed door's leaf
@@ -42,6 +40,7 @@
 // and keeps nothing between calls. Main thread only.
 #pragma once
 
+#include "game/world/characters/c_scene_character_body.h"
 #include "game/world/machinery/c_scene_carrying_floor.h"
 #include "engine/core/mm_array.h"
 #include "engine/core/mm_list.h"
@@ -79,7 +78,7 @@ struct c_party_standing_walk {
 
 class c_party_standing {
 public:
-    static constexpr float MIN_APART = 0.6f;
+    static constexpr float MIN_APART = c_scene_character_body::MIN_APART;
     static constexpr float FREE_APART = 0.62f;
     static constexpr float SPOT_STEP = 0.05f;
     static constexpr float SPOT_REACH = 2.5f;
@@ -90,15 +89,7 @@ public:
     // How far past where it is a braking figure may still come to rest (a
     // runner with every speed upgrade coasts about 1.3).
     static constexpr float COAST_REACH = 1.5f;
-    // A figure's height, feet to head.
-    static constexpr float FIGURE_HEIGHT = 1.8f;
-    // Whether figures standing at a and b, FIGURE_HEIGHT tall, reach one
-    // another's height: on one floor, or one above the other on a ladder or
-    // stairs.
-    static bool bodies_meet(const mm_vec3& a, const mm_vec3& b);
-    // Whether figures standing at a and b stand inside one another: their
-    // bodies meet, closer than MIN_APART in x.
-    static bool stand_inside(const mm_vec3& a, const mm_vec3& b);
+    static constexpr float FIGURE_HEIGHT = c_scene_character_body::FIGURE_HEIGHT;
     // World steps before a search that found no free spot is made again
     // though nothing it reads has changed.
     static constexpr int SEARCH_AGAIN_STEPS = 60;

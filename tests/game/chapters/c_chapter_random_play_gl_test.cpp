@@ -28,6 +28,7 @@
 #include "game/ui/c_ui_element_objective.h"
 #include "game/states/game/c_party_standing.h"
 #include "game/world/c_scene_path_link.h"
+#include "game/world/characters/c_scene_character_body.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_character_type.h"
 #include "engine/ui/mm_ui_button_position.h"
@@ -410,7 +411,7 @@ protected:
                 const c_scene_character_object* first = a->first;
                 const c_scene_character_object* second = b->first;
                 if (wanderers(first, second) || on_ladder(first) || on_ladder(second) ||
-                    !c_party_standing::stand_inside(first->position, second->position))
+                    !c_scene_character_body::stand_inside(first->position, second->position))
                     continue;
                 // The later to come chose his spot; one the story put there
                 // stands where it wants him.
