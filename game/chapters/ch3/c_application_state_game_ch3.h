@@ -104,9 +104,8 @@ public:
     // Alarmed bodyguards look round a point at most this far from Kovrin's
     // x...
     static const float BODYGUARD_SCATTER;
-    // ...and at least this far: a guard who fires with Kovrin closer than
-    // 1.0 to him kills Kovrin whomever he aims at, and a running guard
-    // coasts about 0.5 further once he brakes.
+    // ...and at least this far: the bodyguards look round clear of Kovrin,
+    // a running guard coasting about 0.5 further once he brakes.
     static const float BODYGUARD_CLEARANCE;
     static constexpr int BODYGUARD_TYPE = 7;
     static constexpr int PASSENGER_TYPE = 10;
@@ -135,8 +134,7 @@ public:
     // Kovrin standing at kovrin_x, for a draw of 0..MM_RAND_MAX: on the
     // guard's own side of Kovrin, between BODYGUARD_CLEARANCE and
     // BODYGUARD_SCATTER from him, so that the walk there never takes him
-    // past Kovrin and a shot at a party member on that side never meets
-    // Kovrin first.
+    // past Kovrin.
     static float bodyguard_lookout_x(float kovrin_x, float guard_x, int32_t draw);
 
     c_scene_character_object* brask = nullptr;

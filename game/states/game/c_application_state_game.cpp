@@ -114,6 +114,8 @@ bool is_shown(const c_scene_mesh_shroud* shroud)
 c_application_state_game::c_application_state_game()
 {
     camera.fov = CAMERA_FOV;
+    // The world asks the party's own list who is a member.
+    scene.characters.party = &party;
 }
 
 c_application_state_game::~c_application_state_game()

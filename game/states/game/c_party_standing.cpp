@@ -498,12 +498,7 @@ void c_party_standing::keep_apart(const mm_list<c_scene_character_object*>& part
     auto yields_to = [&](const c_scene_character_object* member, const c_scene_character_object* other) {
         if (on_cover_node(other) || other == current)
             return true;
-        // Outside the party is out of its list: one who has left it stays
-        // playable.
-        bool member_too = false;
-        for (auto* n = party.head(); n && !member_too; n = n->next)
-            member_too = n->payload == other;
-        if (!member_too)
+        if (!m_scene.characters.in_party(*other))
             return !c_scene_character_is_guard(other->type) && !other->makes_room_itself;
         if (member == current)
             return false;

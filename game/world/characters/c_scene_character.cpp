@@ -1,5 +1,4 @@
 #include "game/world/characters/c_scene_character.h"
-#include "game/world/characters/c_scene_character_local.h"
 
 #include "game/world/c_scene.h"
 #include "game/world/characters/c_scene_character_type.h"
@@ -9,6 +8,7 @@
 #include "engine/app/mm_context.h"
 #include "engine/core/mm_map.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -155,6 +155,22 @@ void c_scene_character::update(mm_context* context, c_app_data* app_data, c_scen
         threat_level = 0;
 }
 
+bool c_scene_character::in_party(const c_scene_character_object& figure) const
+{
+    if (!party)
+        return false;
+    for (const mm_list<c_scene_character_object*>::node* n = party->head(); n; n = n->next) {
+        if (n->payload == &figure)
+            return true;
+    }
+    return false;
+}
+
+bool c_scene_character::spared_by_guards(const c_scene_character_object& figure) const
+{
+    return figure.needed && !in_party(figure);
+}
+
 c_scene_character_object* c_scene_character::first_in_line_of_fire(const c_scene_shot& shot,
                                                                   mm_vec3* hit_point) const
 {
@@ -164,6 +180,7 @@ c_scene_character_object* c_scene_character::first_in_line_of_fire(const c_scene
     const float ey = oy + SHOT_RANGE * shot.direction.y;
     const float dx = ex - ox;
     const float dy = ey - oy;
+    const bool guards_shot = shot.shooter && c_scene_character_is_guard(shot.shooter->type);
     float best = 3.4028235e38f;
     c_scene_character_object* victim = nullptr;
 
@@ -171,18 +188,29 @@ c_scene_character_object* c_scene_character::first_in_line_of_fire(const c_scene
         c_scene_character_object* target = n->payload;
         if (target->dead || (shot.shooter && target->faction == shot.shooter->faction))
             continue;
-        if (shot.shooter) {
-            const float d = target->distance_sq(*shot.shooter);
-            if (d < POINT_BLANK_DISTANCE_SQ) {
-                victim = target;
-                best = d;
-                *hit_point = shot.origin;
-                continue;
+        // A guard's shot passes the figures the story needs outside the
+        // party, so nobody finds a refuge beside one.
+        if (guards_shot && spared_by_guards(*target))
+            continue;
+        const float cx = target->position.x;
+        const float cy = target->position.y;
+        if (shot.shooter && target->distance_sq(*shot.shooter) < POINT_BLANK_DISTANCE_SQ) {
+            // Too near for the line from the muzzle: met where the line,
+            // run back to the shooter, passes through him, ahead of the
+            // shooter the way the shot goes; never behind him nor beside
+            // him above or below the shot.
+            const float ahead = (cx - shot.shooter->position.x) * shot.direction.x;
+            if (ahead > 0.0f) {
+                const float height = oy + (cx - ox) * shot.direction.y / shot.direction.x;
+                if (within(height, cy, cy + CHARACTER_HEIGHT)) {
+                    victim = target;
+                    best = target->distance_sq(*shot.shooter);
+                    *hit_point = shot.origin;
+                    continue;
+                }
             }
         }
         // The target stands as a vertical segment of its height.
-        const float cx = target->position.x;
-        const float cy = target->position.y;
         const float det = dx * CHARACTER_HEIGHT;
         if (det == 0.0f)
             continue;
@@ -209,12 +237,6 @@ void c_scene_character::trace_shots(mm_context* context, c_scene* scene, c_scene
         const c_scene_shot& shot = shots[i];
         mm_vec3 hit_point;
         c_scene_character_object* victim = first_in_line_of_fire(shot, &hit_point);
-        // A guard saw his line clear of figures to spare when he fired; one
-        // is first in it now only because whoever stood before him fell to
-        // an earlier shot of this step, and the shot spends itself on him.
-        const bool guards_shot = shot.shooter && c_scene_character_is_guard(shot.shooter->type);
-        if (victim && guards_shot && c_scene_character_is_spared_by_guards(*victim))
-            continue;
         mm_vec3 blocked_at;
         if (victim && !scene->physics.is_ray_blocked(mm_segment{shot.origin, hit_point}, &blocked_at))
             victim->kill(context, audio);

@@ -51,13 +51,23 @@ public:
     // emptying the step's noises.
     void update(mm_context* context, c_app_data* app_data, c_scene_position* positions, c_scene* scene,
                 c_scene_audio* audio, c_scene_noise* noise, c_scene_muzzle_flash* muzzle_flashes, bool guards);
-    // Each shot against every character not of the shooter's faction and
-    // alive: the one hit is killed unless geometry stands in between.
+    // Each shot: the one it meets first (first_in_line_of_fire) is killed
+    // unless geometry stands in between.
     void trace_shots(mm_context* context, c_scene* scene, c_scene_audio* audio, const c_scene_shot_list& shots);
-    // The character the shot meets first, geometry aside: one closer than
-    // 1.0 to the shooter whichever way he aims, else the nearest along the
-    // line within range; hit_point is where it is met. Null for none.
+    // Who a shot can meet, for every shooter: the living not of the
+    // shooter's faction, but for a guard's shot none he spares
+    // (spared_by_guards). Of those, the one met first, geometry aside: one
+    // closer than 1.0 to the shooter, ahead of him the way the shot goes,
+    // whom the line of fire run back to the shooter passes through (too
+    // near for the line from the muzzle); else the nearest along the line
+    // within range. Never one behind the shooter or beside him away from
+    // the shot. hit_point is where it is met. Null for none.
     c_scene_character_object* first_in_line_of_fire(const c_scene_shot& shot, mm_vec3* hit_point) const;
+    // Whether figure is one of the party's members: in its list (party).
+    bool in_party(const c_scene_character_object& figure) const;
+    // A needed figure outside the party: the guards do not hunt him and
+    // their shots pass him. A member, needed or not, falls to them.
+    bool spared_by_guards(const c_scene_character_object& figure) const;
 
     // The network is about to free a link pair: walkers on it stand on their
     // node, and movements planned over it are planned again (or dropped
@@ -81,6 +91,10 @@ private:
 public:
     mm_owning_list<c_scene_character_stub> stubs;
     mm_owning_list<c_scene_character_object> objects;
+    // The party's list, in its order: the game state's, which it keeps
+    // while the scene lives; null where there is no party (nobody is a
+    // member then).
+    const mm_list<c_scene_character_object*>* party = nullptr;
     // 0 none, 1 a party member near a guard, 2 a guard alerted.
     int32_t threat_level = 0;
     // Frames during which the threat level is held.

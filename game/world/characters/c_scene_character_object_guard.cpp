@@ -4,7 +4,6 @@
 #include "game/world/c_scene.h"
 #include "game/world/audio/c_scene_audio.h"
 #include "game/world/characters/c_scene_character.h"
-#include "game/world/characters/c_scene_character_local.h"
 #include "game/world/noise/c_scene_noise.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/play/c_scene_ui_resources.h"
@@ -118,16 +117,6 @@ bool is_anyone_lost(const c_scene_character* characters)
             return true;
     }
     return false;
-}
-
-// Whether the shot the guard's pistol would fire as it points now meets a
-// figure he must spare before anyone else: he holds fire and moves on until
-// the line is clear.
-bool is_spared_in_line(const c_scene_character* characters, c_scene_character_object* guard)
-{
-    mm_vec3 hit_point;
-    const c_scene_character_object* first = characters->first_in_line_of_fire(guard->aimed_shot(), &hit_point);
-    return first && c_scene_character_is_spared_by_guards(*first);
 }
 
 } // namespace
@@ -253,12 +242,8 @@ void c_scene_character_object::update_guard_ai(mm_context* context, c_app_data* 
             if (guard->frames_since_shot > SHOT_INTERVAL && !on_ladder) {
                 const mm_vec3 chest = {target->position.x, target->position.y + CHEST_HEIGHT, target->position.z};
                 if (guard->aim_at(chest)) {
-                    if (is_spared_in_line(characters, guard)) {
-                        guard->investigate(guard->last_known_point, true);
-                    } else {
-                        guard->fire(context, muzzle_flashes, audio, noise, shots);
-                        guard->think_delay = SHOT_THINK_DELAY;
-                    }
+                    guard->fire(context, muzzle_flashes, audio, noise, shots);
+                    guard->think_delay = SHOT_THINK_DELAY;
                 }
             } else {
                 guard->investigate(guard->last_known_point, true);

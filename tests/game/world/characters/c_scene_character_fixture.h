@@ -18,10 +18,12 @@ protected:
         use_fake_sound_engine();
         scene.audio.load_sounds(context());
         sound_log.take();
+        scene.characters.party = &party;
     }
 
     void TearDown() override
     {
+        party.remove_all();
         scene.clear(context());
     }
 
@@ -112,4 +114,7 @@ protected:
     c_app_data app_data;
     c_scene scene;
     c_scene_shot_list shots;
+    // The party's list, as a game state keeps it; empty unless a test
+    // makes members.
+    mm_list<c_scene_character_object*> party;
 };

@@ -28,6 +28,7 @@ protected:
     // Everything but the sound bank goes, so that each case starts afresh.
     void reset_world()
     {
+        party.remove_all();
         scene.characters.objects.delete_all();
         scene.paths.clear();
         scene.physics.clear_boxes();
@@ -61,6 +62,7 @@ protected:
     {
         c_scene_character_object* c = standing_at(p, C_SCENE_CHARACTER_BRASK, cover_type);
         c->playable = true;
+        party.add(c);
         return c;
     }
 
@@ -418,12 +420,10 @@ TEST_F(c_scene_character_guard_test, each_alert_level_answers_what_the_guard_per
              member_at({5, 0, 0});
              standing_at({3, 0, 0}, C_SCENE_CHARACTER_KOVRIN)->needed = true;
          },
-         3, C_SCENE_CHARACTER_ACTION_INVESTIGATE, 0, 1, ICON_EXCLAMATION, {},
+         3, C_SCENE_CHARACTER_ACTION_INVESTIGATE, 10, 1, ICON_EXCLAMATION, {0, 0, 1},
          [this](guard_type* g) {
-             EXPECT_EQ(0u, shots.count());
-             EXPECT_EQ(61 + 0, g->frames_since_shot);
-             EXPECT_TRUE(g->investigate_running);
-             EXPECT_EQ(5.0f, g->action_target.x) << "he runs on toward the target";
+             EXPECT_EQ(1u, shots.count()) << "his shot passes the needed figure";
+             EXPECT_EQ(0, g->frames_since_shot);
          }},
         {"hunting, may shoot and has aimed, its target needed",
          [this](guard_type* g) {
@@ -444,8 +444,8 @@ TEST_F(c_scene_character_guard_test, each_alert_level_answers_what_the_guard_per
              member_at({5, 0, 0});
              standing_at({-0.8f, 0, 0}, C_SCENE_CHARACTER_KOVRIN)->needed = true;
          },
-         3, C_SCENE_CHARACTER_ACTION_INVESTIGATE, 0, 1, ICON_EXCLAMATION, {},
-         [this](guard_type*) { EXPECT_EQ(0u, shots.count()) << "a shot this close meets him first"; }},
+         3, C_SCENE_CHARACTER_ACTION_INVESTIGATE, 10, 1, ICON_EXCLAMATION, {0, 0, 1},
+         [this](guard_type*) { EXPECT_EQ(1u, shots.count()) << "a shot meets nobody behind its shooter"; }},
         {"hunting, may shoot and has aimed, a needed figure behind the target and another figure before it",
          [this](guard_type* g) {
              g->alert_level = C_SCENE_CHARACTER_ALERT_HUNTING;

@@ -104,7 +104,7 @@ TEST_F(c_scene_character_test, a_shot_kills_the_character_it_meets_first_or_the_
         {"the nearer of two along the line", {0, 1, 0}, {{8, 0, 0, false}, {4, 0, 0, false}}, 1, false},
         {"a point-blank victim over an earlier nearer one",
          {0, 1, 0},
-         {{0.2f, 0, 0, false}, {-0.5f, 0, 0, false}},
+         {{0.7f, 0, 0, false}, {0.4f, 0, 0, false}},
          1,
          false},
         {"a later character met nearer than the point-blank one",
@@ -175,13 +175,15 @@ TEST_F(c_scene_character_test, a_guards_shot_never_kills_a_needed_figure_outside
     };
     for (const needed_case& c : cases) {
         SCOPED_TRACE(c.what);
+        party.remove_all();
         scene.clear(context());
         c_scene_character_object* first = character(node(0.0f, 0.0f), c.shooter_type);
         c_scene_character_object* second = character(node(-1.5f, 0.0f), c.shooter_type);
         c_scene_character_object* in_front = character(node(3.0f, 0.0f), c.in_front_type);
         c_scene_character_object* figure = character(node(6.0f, 0.0f), c.figure_type);
         figure->needed = c.needed;
-        figure->playable = c.figure_type == C_SCENE_CHARACTER_LIRENNE;
+        if (c.figure_type == C_SCENE_CHARACTER_LIRENNE)
+            party.add(figure);
         c_scene_shot_list list;
         for (c_scene_character_object* shooter : {first, second}) {
             c_scene_shot* shot = list.add();
@@ -192,6 +194,89 @@ TEST_F(c_scene_character_test, a_guards_shot_never_kills_a_needed_figure_outside
         scene.characters.trace_shots(context(), &scene, &scene.audio, list);
         EXPECT_TRUE(in_front->dead);
         EXPECT_EQ(c.killed, figure->dead);
+    }
+}
+
+// Who a shot meets, for a guard's and a member's: a shooter at the origin
+// fires from a muzzle 0.5 ahead of him at chest height, both ways along x;
+// around him stand a figure he may shoot (a member for a guard, a guard
+// for a member) and the story's needed figures, at every side and
+// distance within and past 1.0. A shot meets nobody behind its shooter or
+// beside him away from where it goes; a figure too near for the line from
+// the muzzle is met only ahead of him at the shot's height; and a guard's
+// shot passes a needed figure outside the party, so the one behind him
+// falls, while a member's shot stops at him.
+TEST_F(c_scene_character_test, a_shot_meets_first_who_stands_ahead_where_it_goes_and_a_guards_passes_whom_guards_spare)
+{
+    enum kind { MARK, NEEDED, NEEDED_MEMBER };
+    struct figure {
+        kind who;
+        mm_vec3 at; // for a shot toward +x
+    };
+    struct shot_case {
+        const char* what;
+        std::vector<figure> figures;
+        int by_guard; // the index of the victim of a guard's shot, -1 none
+        int by_member; // and of a member's
+    } cases[] = {
+        {"behind within 1.0", {{MARK, {-0.5f, 0, 0}}}, -1, -1},
+        {"behind at 0.9", {{MARK, {-0.9f, 0, 0}}}, -1, -1},
+        {"behind past 1.0", {{MARK, {-1.5f, 0, 0}}}, -1, -1},
+        {"between him and the muzzle", {{MARK, {0.3f, 0, 0}}}, 0, 0},
+        {"ahead at 0.9", {{MARK, {0.9f, 0, 0}}}, 0, 0},
+        {"ahead past 1.0", {{MARK, {1.5f, 0, 0}}}, 0, 0},
+        {"ahead at 14", {{MARK, {14.0f, 0, 0}}}, 0, 0},
+        {"beside in depth within 1.0", {{MARK, {0.0f, 0, 0.8f}}}, -1, -1},
+        {"a step below within 1.0, ahead", {{MARK, {0.3f, -0.9f, 0}}}, -1, -1},
+        {"a step above within 1.0, ahead", {{MARK, {0.3f, 0.9f, 0}}}, 0, 0},
+        {"ahead in depth within 1.0", {{MARK, {0.4f, 0, 0.8f}}}, 0, 0},
+        {"behind within 1.0 and one ahead", {{MARK, {-0.6f, 0, 0}}, {MARK, {4.0f, 0, 0}}}, 1, 1},
+        {"needed before the mark", {{NEEDED, {1.5f, 0, 0}}, {MARK, {3.0f, 0, 0}}}, 1, 0},
+        {"needed right beside the mark, nearer", {{NEEDED, {2.7f, 0, 0}}, {MARK, {3.0f, 0, 0}}}, 1, 0},
+        {"needed behind the mark", {{MARK, {3.0f, 0, 0}}, {NEEDED, {4.5f, 0, 0}}}, 0, 0},
+        {"needed behind the shooter within 1.0", {{NEEDED, {-0.65f, 0, 0}}, {MARK, {3.0f, 0, 0}}}, 1, 1},
+        {"needed behind the shooter at 0.9", {{NEEDED, {-0.9f, 0, 0}}, {MARK, {3.0f, 0, 0}}}, 1, 1},
+        {"needed ahead within 1.0", {{NEEDED, {0.4f, 0, 0}}, {MARK, {3.0f, 0, 0}}}, 1, 0},
+        {"needed alone ahead", {{NEEDED, {2.0f, 0, 0}}}, -1, 0},
+        {"a needed member before the mark", {{NEEDED_MEMBER, {1.5f, 0, 0}}, {MARK, {3.0f, 0, 0}}}, 0, 1},
+    };
+    for (const shot_case& c : cases) {
+        for (bool by_guard : {true, false}) {
+            for (float way : {1.0f, -1.0f}) {
+                SCOPED_TRACE(testing::Message() << c.what << (by_guard ? ", a guard's shot" : ", a member's shot")
+                                                << (way > 0 ? " toward +x" : " toward -x"));
+                party.remove_all();
+                scene.clear(context());
+                const int32_t shooter_type = by_guard ? C_SCENE_CHARACTER_BODYGUARD : C_SCENE_CHARACTER_BRASK;
+                c_scene_character_object* shooter = character(node(0.0f, 0.0f), shooter_type);
+                if (!by_guard)
+                    party.add(shooter);
+                std::vector<c_scene_character_object*> figures;
+                for (const figure& f : c.figures) {
+                    int32_t type = C_SCENE_CHARACTER_KOVRIN;
+                    if (f.who == MARK)
+                        type = by_guard ? C_SCENE_CHARACTER_LIRENNE : C_SCENE_CHARACTER_GUARD;
+                    else if (f.who == NEEDED_MEMBER)
+                        type = C_SCENE_CHARACTER_LIRENNE;
+                    c_scene_character_object* made = character(node(way * f.at.x, f.at.y), type);
+                    made->position.z = f.at.z;
+                    made->needed = f.who != MARK;
+                    if (made->faction == c_scene_faction::party)
+                        party.add(made);
+                    figures.push_back(made);
+                }
+                c_scene_shot_list list;
+                c_scene_shot* shot = list.add();
+                shot->shooter = shooter;
+                shot->origin = {way * 0.5f, 1.4f, 0.0f};
+                shot->direction = {way, 0.0f, 0.0f};
+                scene.characters.trace_shots(context(), &scene, &scene.audio, list);
+                const int victim = by_guard ? c.by_guard : c.by_member;
+                for (size_t i = 0; i < figures.size(); ++i)
+                    EXPECT_EQ(int(i) == victim, figures[i]->dead) << "figure " << i;
+                EXPECT_FALSE(shooter->dead);
+            }
+        }
     }
 }
 
