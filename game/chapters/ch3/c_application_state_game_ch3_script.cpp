@@ -315,7 +315,7 @@ void c_application_state_game_ch3::alarm_bodyguards(mm_context* context)
         guard->alert_level = C_SCENE_CHARACTER_ALERT_SUSPICIOUS;
         const float x = bodyguard_lookout_x(kovrin->position.x, guard->position.x, mm_rand());
         guard->last_known_point = {x, kovrin->position.y, kovrin->position.z};
-        guard->investigate(guard->last_known_point, false);
+        guard->investigate(scene.characters.guard_stop(*guard, guard->last_known_point, false), false);
     }
 }
 

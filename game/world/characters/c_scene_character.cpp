@@ -1,4 +1,5 @@
 #include "game/world/characters/c_scene_character.h"
+#include "game/world/characters/c_scene_character_body.h"
 
 #include "game/world/c_scene.h"
 #include "game/world/characters/c_scene_character_type.h"
@@ -22,6 +23,10 @@ const float SHOT_TOLERANCE = 0.001f;
 const float POINT_BLANK_DISTANCE_SQ = 1.0f;
 const float CHARACTER_HEIGHT = 1.8f;
 const uint16_t WIND_PHASE_STEP = 512;
+// How finely a guard's stop is drawn back from someone standing there.
+const float STOP_STEP = 0.05f;
+// How far past himself a guard standing too near steps back.
+const float STOP_BACKOFF = 2.5f;
 
 const uint32_t SELECTED_STUB_COLOUR = 0xffffffff;
 const uint32_t STUB_COLOUR = 0xff00ffff; // (255, 255, 0, 255)
@@ -228,6 +233,34 @@ c_scene_character_object* c_scene_character::first_in_line_of_fire(const c_scene
         }
     }
     return victim;
+}
+
+mm_vec3 c_scene_character::guard_stop(const c_scene_character_object& guard, const mm_vec3& point,
+                                      bool running) const
+{
+    auto taken = [&](const mm_vec3& spot) {
+        for (const mm_list<c_scene_character_object*>::node* n = objects.head(); n; n = n->next) {
+            const c_scene_character_object* other = n->payload;
+            if (other != &guard && !other->dead && c_scene_character_body::stand_inside(other->position, spot))
+                return true;
+        }
+        return false;
+    };
+    if (!taken(point))
+        return point;
+    // Drawn back toward the guard, and past him when he stands too near
+    // already, until the spot is free; short of it by the way he slides on
+    // as he brakes when he runs toward it, so he comes to rest there.
+    const float toward_guard = guard.position.x < point.x ? -1.0f : 1.0f;
+    const float reach = std::fabs(point.x - guard.position.x);
+    for (float back = STOP_STEP; back < reach + STOP_BACKOFF; back += STOP_STEP) {
+        const mm_vec3 spot = {point.x + toward_guard * back, point.y, point.z};
+        if (taken(spot))
+            continue;
+        const float slide = back < reach ? guard.slide_past(reach - back, running) : 0.0f;
+        return {spot.x + toward_guard * slide, spot.y, spot.z};
+    }
+    return guard.position;
 }
 
 void c_scene_character::trace_shots(mm_context* context, c_scene* scene, c_scene_audio* audio,

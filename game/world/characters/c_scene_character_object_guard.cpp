@@ -119,6 +119,13 @@ bool is_anyone_lost(const c_scene_character* characters)
     return false;
 }
 
+// Sends the guard, alarmed or hunting, to look at point at a run; he stops
+// a body apart from whoever stands there.
+void hunt_toward(const c_scene_character* characters, c_scene_character_object* guard, const mm_vec3& point)
+{
+    guard->investigate(characters->guard_stop(*guard, point, true), true);
+}
+
 } // namespace
 
 void c_scene_character_object::update_guard_ai(mm_context* context, c_app_data* app_data,
@@ -221,7 +228,7 @@ void c_scene_character_object::update_guard_ai(mm_context* context, c_app_data* 
 
     case C_SCENE_CHARACTER_ALERT_ALARMED:
         if (guard->visual.held_item == PISTOL && guard->visual.draw_phase == c_scene_character_visual::DRAW_PHASE_DONE) {
-            guard->investigate(guard->last_known_point, true);
+            hunt_toward(characters, guard, guard->last_known_point);
             guard->alert_level = C_SCENE_CHARACTER_ALERT_HUNTING;
         }
         break;
@@ -246,11 +253,11 @@ void c_scene_character_object::update_guard_ai(mm_context* context, c_app_data* 
                     guard->think_delay = SHOT_THINK_DELAY;
                 }
             } else {
-                guard->investigate(guard->last_known_point, true);
+                hunt_toward(characters, guard, guard->last_known_point);
             }
         } else if (heard) {
             guard->last_known_point = heard_point;
-            guard->investigate(guard->last_known_point, true);
+            hunt_toward(characters, guard, guard->last_known_point);
         }
         break;
 

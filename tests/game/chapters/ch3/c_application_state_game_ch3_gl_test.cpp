@@ -13,6 +13,7 @@
 #include "game/world/c_scene.h"
 #include "game/world/c_scene_shot.h"
 #include "game/world/characters/c_scene_character_alert.h"
+#include "game/world/characters/c_scene_character_body.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_entity_object.h"
 #include "game/world/doors/c_scene_door_object.h"
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -592,6 +594,184 @@ TEST_F(c_application_state_game_ch3_test, kovrin_outlives_every_alarm_wherever_t
                             << ", Lirenne at " << chapter->lirenne->position.x << ", Kovrin at "
                             << kovrin->position.x;
         EXPECT_EQ(chapter->brask->dead || chapter->lirenne->dead, chapter->failed);
+    }
+}
+
+// Kovrin's place in the street at checkpoint 6, with a member or the pair
+// round him and the alarm rung: both bodyguards up, or the west one down.
+// The level is loaded once; each row brings everyone back to life where
+// the checkpoint has them and places the members afresh.
+class c_ch3_alarm_round_kovrin : public c_application_state_game_ch3_test {
+protected:
+    void SetUp() override
+    {
+        c_application_state_game_ch3_test::SetUp();
+        party_deaths_fail = false;
+        chapter = enter_chapter(6);
+        ASSERT_TRUE(wait_for([&] { return !chapter->title_showing; }, 600, "the title card to end"));
+        kovrin_at = chapter->kovrin->position;
+        ASSERT_EQ(chapter->bodyguards.count(), 2u);
+        for (uint32_t i = 0; i < 2; ++i)
+            posts[i] = chapter->bodyguards[i]->position;
+        ASSERT_LT(posts[0].x, kovrin_at.x);
+        ASSERT_GT(posts[1].x, kovrin_at.x);
+        const c_scene_path_node* crypt_node = chapter->scene.paths.find_node(mm_string("crypt_west"));
+        ASSERT_NE(crypt_node, nullptr);
+        crypt = crypt_node->position;
+    }
+
+    // Alive, still, calm and doing nothing, with the pistol away.
+    static void revive(c_scene_character_object* c)
+    {
+        c->cancel_action();
+        c->dead = false;
+        c->death_frames = 0;
+        c->speed = 0.0f;
+        c->route_plan.clear();
+        c->turn_pending = false;
+        c->turn_before_route = false;
+        c->alert_level = C_SCENE_CHARACTER_ALERT_CALM;
+        c->awareness = 0.0f;
+        c->think_delay = 0;
+        c->wanted_item = 0;
+        c->frames_since_shot = 1000;
+        c->crouch_timer = 0;
+        c->visual.held_item = 0;
+        c->visual.draw_phase = c_scene_character_visual::DRAW_PHASE_DONE;
+        c->visual.aim = c_scene_character_visual::AIM_LEVEL;
+        c->visual.anim_state = C_SCENE_CHARACTER_ANIM_IDLE;
+        c->visual.phase = 0;
+    }
+
+    // Everyone back, the guards at their posts (the west one felled unless
+    // west_up), Brask and Lirenne where the row has them (null: in the
+    // crypt, out of the guards' sight).
+    void start_row(const float* brask_off, const float* lirenne_off, bool west_up)
+    {
+        for (c_scene_character_object* c : {chapter->brask, chapter->lirenne, chapter->kovrin,
+                                             chapter->bodyguards[0], chapter->bodyguards[1]})
+            revive(c);
+        chapter->place_character(chapter->kovrin, kovrin_at);
+        for (uint32_t i = 0; i < 2; ++i)
+            chapter->place_character(chapter->bodyguards[i], posts[i]);
+        if (!west_up)
+            chapter->bodyguards[0]->kill(context(), &chapter->scene.audio);
+        chapter->place_character(chapter->brask, brask_off ? kovrin_at + mm_vec3{*brask_off, 0.0f, 0.0f}
+                                                           : crypt + mm_vec3{1.0f, 0.0f, 0.0f});
+        chapter->place_character(chapter->lirenne, lirenne_off ? kovrin_at + mm_vec3{*lirenne_off, 0.0f, 0.0f}
+                                                               : crypt + mm_vec3{2.0f, 0.0f, 0.0f});
+        chapter->scene.noise.clear();
+        chapter->failed = false;
+        chapter->fail_ticks = 0;
+        state->current_character = chapter->brask;
+    }
+
+    ch3* chapter = nullptr;
+    mm_vec3 kovrin_at;
+    mm_vec3 posts[2];
+    mm_vec3 crypt;
+};
+
+// Brask alone (Lirenne down in the crypt) or the pair at every placement
+// round Kovrin within 2.0, 0.5 apart: behind him from a guard, right beside
+// him and in front, both bodyguards up and the west one down; and the
+// places where Brask hid behind Kovrin from the east guard while he ran up
+// and stood inside Brask, never firing. Every member in the street stands
+// in a guard's line and is shot, past Kovrin if need be; Kovrin lives; no
+// guard ever comes to rest inside anyone; and the chapter has failed
+// exactly while a member lies dead.
+TEST_F(c_ch3_alarm_round_kovrin, every_member_round_kovrin_is_shot_and_kovrin_never_is)
+{
+    const int STEPS = 2400;
+    const float offsets[] = {-2.0f, -1.5f, -1.0f, -0.5f, 0.5f, 1.0f, 1.5f, 2.0f};
+    struct row {
+        float brask;
+        float lirenne;
+        bool pair;
+        bool west_up;
+    };
+    std::vector<row> rows;
+    for (bool west_up : {false, true}) {
+        for (float b : offsets)
+            rows.push_back({b, 0.0f, false, west_up});
+        // Two members never stand inside each other.
+        for (float b : offsets)
+            for (float l : offsets)
+                if (l - b >= 1.0f)
+                    rows.push_back({b, l, true, west_up});
+    }
+    for (float b : {-0.65f, -0.9f})
+        rows.push_back({b, 0.0f, false, false});
+    rows.push_back({-0.65f, -1.3f, true, false});
+
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "Brask at Kovrin " << r.brask << ", Lirenne "
+                                        << (r.pair ? std::to_string(r.lirenne) : std::string("in the crypt"))
+                                        << (r.west_up ? ", both guards up" : ", the west one down"));
+        start_row(&r.brask, r.pair ? &r.lirenne : nullptr, r.west_up);
+        mm_srand(1188);
+        end_talk(chapter, ch3::D_DIALOGUE11A);
+
+        c_scene_character_object* const brask = chapter->brask;
+        c_scene_character_object* const lirenne = chapter->lirenne;
+        c_scene_character_object* const kovrin = chapter->kovrin;
+        std::string inside;
+        int failed_wrongly = -1;
+        int step = 0;
+        for (; step < STEPS && !kovrin->dead && !(brask->dead && (!r.pair || lirenne->dead)); ++step) {
+            tick();
+            if (failed_wrongly < 0 && chapter->failed != (brask->dead || lirenne->dead))
+                failed_wrongly = step;
+            for (uint32_t i = 0; i < 2 && inside.empty(); ++i) {
+                const c_scene_character_object* guard = chapter->bodyguards[i];
+                if (guard->dead || guard->moving || guard->speed >= 0.001f)
+                    continue;
+                for (auto* n = chapter->scene.characters.objects.head(); n; n = n->next) {
+                    const c_scene_character_object* other = n->payload;
+                    if (other != guard && !other->dead &&
+                        c_scene_character_body::stand_inside(guard->position, other->position))
+                        inside = testing::PrintToString(guard->position.x) + " inside " + other->name.data() +
+                                 " at " + testing::PrintToString(other->position.x) + ", step " +
+                                 std::to_string(step);
+                }
+            }
+        }
+        EXPECT_FALSE(kovrin->dead) << "at step " << step;
+        EXPECT_TRUE(brask->dead) << "Brask at " << brask->position.x << " never shot in " << step << " steps";
+        if (r.pair)
+            EXPECT_TRUE(lirenne->dead) << "Lirenne at " << lirenne->position.x << " never shot in " << step
+                                       << " steps";
+        EXPECT_TRUE(inside.empty()) << "a guard at rest at " << inside;
+        EXPECT_EQ(failed_wrongly, -1) << "the chapter's failure and the members' deaths disagree";
+    }
+}
+
+// Brask 0.65, 0.90 or 1.20 east of Kovrin, his pistol aimed at the east
+// bodyguard's chest: the world's own trace of his shot meets the guard,
+// never Kovrin standing behind Brask, and the chapter goes on.
+TEST_F(c_ch3_alarm_round_kovrin, a_members_shot_east_never_meets_kovrin_behind_him)
+{
+    for (float off : {0.65f, 0.9f, 1.2f}) {
+        SCOPED_TRACE(off);
+        start_row(&off, nullptr, true);
+        tick();
+        c_scene_character_object* const brask = chapter->brask;
+        c_scene_character_object* const guard = chapter->bodyguards[1];
+        const mm_vec3 chest = guard->position + mm_vec3{0.0f, 1.5f, 0.0f};
+        c_scene_shot_list shots;
+        c_scene_shot* shot = shots.add();
+        shot->shooter = brask;
+        shot->origin = brask->position + mm_vec3{0.5f, 1.4f, 0.0f};
+        const mm_vec3 d = chest - shot->origin;
+        const float length = std::sqrt(d.x * d.x + d.y * d.y);
+        shot->direction = {d.x / length, d.y / length, 0.0f};
+        mm_vec3 hit_point;
+        EXPECT_EQ(chapter->scene.characters.first_in_line_of_fire(*shot, &hit_point), guard);
+        chapter->scene.characters.trace_shots(context(), &chapter->scene, &chapter->scene.audio, shots);
+        tick();
+        EXPECT_TRUE(guard->dead);
+        EXPECT_FALSE(chapter->kovrin->dead);
+        EXPECT_FALSE(chapter->failed);
     }
 }
 

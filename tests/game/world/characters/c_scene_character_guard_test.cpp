@@ -686,6 +686,53 @@ TEST_F(c_scene_character_guard_test, a_hunt_through_the_world_steps_draws_the_pi
     }
 }
 
+// A hunting guard who may not fire yet runs up to the member he sees and
+// comes to rest a body apart from him and from a needed figure standing
+// by, on either side of the member, never inside anyone.
+TEST_F(c_scene_character_guard_test, a_hunting_guard_comes_to_rest_a_body_apart_from_everyone)
+{
+    struct row {
+        const char* what;
+        float needed_x; // 0: none
+    } rows[] = {
+        {"the member alone", 0.0f},
+        {"a needed figure before the member", 7.35f},
+        {"a needed figure behind the member", 8.65f},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        reset_world();
+        c_scene_character_object* guard = character(line(0, 0, 12));
+        guard->overhead_element = &marker;
+        c_scene_character_object* member = character(scene.paths.nodes[8], C_SCENE_CHARACTER_BRASK);
+        member->playable = true;
+        party.add(member);
+        std::vector<c_scene_character_object*> others = {member};
+        if (r.needed_x != 0.0f) {
+            c_scene_character_object* needed = character(node(r.needed_x, 0), C_SCENE_CHARACTER_KOVRIN);
+            needed->needed = true;
+            others.push_back(needed);
+        }
+        guard->alert_level = C_SCENE_CHARACTER_ALERT_HUNTING;
+        guard->wanted_item = 1;
+        guard->last_known_point = member->position;
+        guard->investigate(member->position, true);
+        int steps = 0;
+        for (; steps < 1500; ++steps) {
+            // He may not fire: the hunt only runs him on.
+            guard->frames_since_shot = 0;
+            step(1, true);
+            if (steps > 200 && !guard->moving && guard->speed < 0.001f)
+                break;
+        }
+        EXPECT_LT(steps, 1500) << "the guard to come to rest, at " << guard->position.x;
+        for (const c_scene_character_object* other : others)
+            EXPECT_GE(std::fabs(guard->position.x - other->position.x), 0.6f)
+                << "the guard at " << guard->position.x << " stands inside " << other->position.x;
+        EXPECT_LT(guard->position.x, member->position.x) << "on his own side";
+    }
+}
+
 // Through the world steps: a suspicious guard who comes upon a body searches
 // around it, keeps searching past 2400 steps until its next wait ends, and
 // only then calms down with the pistol put away.
