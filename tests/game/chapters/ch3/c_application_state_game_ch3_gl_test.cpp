@@ -746,17 +746,19 @@ TEST_F(c_ch3_alarm_round_kovrin, every_member_round_kovrin_is_shot_and_kovrin_ne
     }
 }
 
-// Brask 0.65, 0.90 or 1.20 east of Kovrin, his pistol aimed at the east
-// bodyguard's chest: the world's own trace of his shot meets the guard,
+// Brask 0.65, 0.90 or 1.20 east of Kovrin, his pistol aimed at the chest
+// of the east bodyguard looking round Kovrin: the world's own trace of his shot meets the guard,
 // never Kovrin standing behind Brask, and the chapter goes on.
 TEST_F(c_ch3_alarm_round_kovrin, a_members_shot_east_never_meets_kovrin_behind_him)
 {
     for (float off : {0.65f, 0.9f, 1.2f}) {
         SCOPED_TRACE(off);
         start_row(&off, nullptr, true);
-        tick();
         c_scene_character_object* const brask = chapter->brask;
         c_scene_character_object* const guard = chapter->bodyguards[1];
+        // The east guard come to look round Kovrin, as the alarm sends him.
+        chapter->place_character(guard, kovrin_at + mm_vec3{ch3::BODYGUARD_SCATTER, 0.0f, 0.0f});
+        tick();
         const mm_vec3 chest = guard->position + mm_vec3{0.0f, 1.5f, 0.0f};
         c_scene_shot_list shots;
         c_scene_shot* shot = shots.add();

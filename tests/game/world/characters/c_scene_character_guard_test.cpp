@@ -468,7 +468,8 @@ TEST_F(c_scene_character_guard_test, each_alert_level_answers_what_the_guard_per
          3, C_SCENE_CHARACTER_ACTION_INVESTIGATE, 0, 0, ICON_EXCLAMATION, {},
          [this](guard_type* g) {
              EXPECT_EQ(0u, shots.count());
-             EXPECT_EQ(5.0f, g->action_target.x) << "the investigation moves to the target";
+             EXPECT_EQ(5.0f, g->last_known_point.x);
+             EXPECT_LE(g->action_target.x, 5.0f - 0.6f) << "the investigation moves to a body short of the target";
          }},
         {"hunting, may shoot but the aim has not settled",
          [this](guard_type* g) {
@@ -495,7 +496,8 @@ TEST_F(c_scene_character_guard_test, each_alert_level_answers_what_the_guard_per
          3, C_SCENE_CHARACTER_ACTION_INVESTIGATE, 0, 0, ICON_EXCLAMATION, {},
          [this](guard_type* g) {
              EXPECT_EQ(0u, shots.count());
-             EXPECT_EQ(5.0f, g->action_target.x);
+             EXPECT_EQ(5.0f, g->last_known_point.x);
+             EXPECT_LE(g->action_target.x, 5.0f - 0.6f);
          }},
         {"hunting, hears",
          [this](guard_type* g) {
@@ -519,7 +521,8 @@ TEST_F(c_scene_character_guard_test, each_alert_level_answers_what_the_guard_per
          0, C_SCENE_CHARACTER_ACTION_INVESTIGATE, 0, 0, ICON_EXCLAMATION, {},
          [this](guard_type* g) {
              EXPECT_TRUE(g->investigate_running);
-             EXPECT_EQ(5.0f, g->action_target.x);
+             EXPECT_EQ(5.0f, g->last_known_point.x);
+             EXPECT_LE(g->action_target.x, 5.0f - 0.6f);
          }},
         {"searching",
          [this](guard_type* g) {
