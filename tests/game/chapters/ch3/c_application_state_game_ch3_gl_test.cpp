@@ -411,15 +411,13 @@ uint32_t seed_for_draws(int first, int second)
 
 } // namespace
 
-// A guard who fires with anyone of another side closer than 1.0 to him kills
-// that one, and along his line of fire the nearest falls: the bodyguards
-// the confrontation alarms must never stand that close to Kovrin nor with
-// Kovrin between them and the party member they aim at. Every draw is
-// checked for where it sends a guard; the ends and the middle of the draw's
-// range are walked, both guards at once, with the party down in the crypt
-// out of their sight, and from where each guard stops he fires at a party
-// member on his side of Kovrin, nearer than Kovrin, just past himself, and
-// at the confrontation's reach.
+// The bodyguards the confrontation alarms look round clear of Kovrin, on
+// their own side of him, and their shots at a party member spare him.
+// Every draw is checked for where it sends a guard; the ends and the
+// middle of the draw's range are walked, both guards at once, with the
+// party down in the crypt out of their sight, and from where each guard
+// stops he fires at a party member on his side of Kovrin, nearer than
+// Kovrin, just past himself, and at the confrontation's reach.
 TEST_F(c_application_state_game_ch3_test, alarmed_bodyguards_stop_clear_of_kovrin_and_their_shots_spare_him)
 {
     ch3* chapter = enter_chapter(6);
@@ -547,8 +545,8 @@ TEST_F(c_application_state_game_ch3_test, alarmed_bodyguards_stop_clear_of_kovri
 
 // The alarm rung with the pair standing beside Kovrin in the open, either
 // side of him, both bodyguards up or the west one down: the guards come,
-// see the pair and fire at them, but never while Kovrin stands first in
-// their line, so he outlives every shot; a fallen member fails the chapter.
+// see the pair and fire at them, their shots passing Kovrin, so he
+// outlives every shot; a fallen member fails the chapter.
 TEST_F(c_application_state_game_ch3_test, kovrin_outlives_every_alarm_wherever_the_pair_stands)
 {
     struct row {
