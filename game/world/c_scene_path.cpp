@@ -176,24 +176,7 @@ void c_scene_path::remove_cover_point(c_scene_path_cover_point* point)
 void c_scene_path::find_nearest_link_point(float x, float y, float z, c_scene_path_link** link, float* fraction,
                                            mm_vec3* point) const
 {
-    const mm_vec3 p = {x, y, z};
-    float best = FLT_MAX;
-    for (uint32_t i = 0; i < nodes.count(); ++i) {
-        const c_scene_path_node* source = nodes[i];
-        const mm_vec3& a = source->position;
-        for (uint32_t j = 0; j < source->links.count(); ++j) {
-            c_scene_path_link* l = source->links[j];
-            float t = c_scene_path_link_fraction(p, a, l->target->position, l->length);
-            mm_vec3 candidate = a + l->direction * (l->length * t);
-            float d = c_scene_path_distance_sq(candidate, p);
-            if (d < best) {
-                best = d;
-                *link = l;
-                *fraction = t;
-                *point = candidate;
-            }
-        }
-    }
+    find_nearest_link_point({x, y, z}, [](const mm_vec3&) { return true; }, link, fraction, point);
 }
 
 c_scene_path_node* c_scene_path::pick_node(const mm_segment& segment) const

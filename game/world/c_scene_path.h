@@ -15,8 +15,11 @@
 // link itself, and the opposite lies in the link's target. Main thread only.
 #pragma once
 
+#include <cfloat>
+
 #include "game/world/c_scene_path_cover_point.h"
 #include "game/world/c_scene_path_link.h"
+#include "game/world/c_scene_path_local.h"
 #include "game/world/c_scene_path_node.h"
 #include "game/world/c_scene_path_removal_hook.h"
 #include "engine/core/mm_block_pool.h"
@@ -63,6 +66,10 @@ public:
     // The point of the network nearest to (x, y, z): its link, the fraction
     // along it and the point. Outputs untouched when there is no link.
     void find_nearest_link_point(float x, float y, float z, c_scene_path_link** link, float* fraction,
+                                 mm_vec3* point) const;
+    // The same among the points accept(const mm_vec3&) takes.
+    template <typename Accept>
+    void find_nearest_link_point(const mm_vec3& p, Accept accept, c_scene_path_link** link, float* fraction,
                                  mm_vec3* point) const;
     // Editor picking: nearest node position / link segment to the segment;
     // the first found keeps a tie; null for an empty network.
@@ -117,3 +124,26 @@ private:
     // Tells the hook of each pair once, then frees both links.
     void free_pairs(mm_array<taken_link>& taken);
 };
+
+template <typename Accept>
+void c_scene_path::find_nearest_link_point(const mm_vec3& p, Accept accept, c_scene_path_link** link,
+                                           float* fraction, mm_vec3* point) const
+{
+    float best = FLT_MAX;
+    for (uint32_t i = 0; i < nodes.count(); ++i) {
+        const c_scene_path_node* source = nodes[i];
+        const mm_vec3& a = source->position;
+        for (uint32_t j = 0; j < source->links.count(); ++j) {
+            c_scene_path_link* l = source->links[j];
+            float t = c_scene_path_link_fraction(p, a, l->target->position, l->length);
+            mm_vec3 candidate = a + l->direction * (l->length * t);
+            float d = c_scene_path_distance_sq(candidate, p);
+            if (d < best && accept(candidate)) {
+                best = d;
+                *link = l;
+                *fraction = t;
+                *point = candidate;
+            }
+        }
+    }
+}

@@ -290,26 +290,9 @@ mm_vec3 beside_full_floor(c_scene& scene, const mm_array<c_scene_platform>& plat
     c_scene_path_link* link = nullptr;
     float fraction = 0.0f;
     mm_vec3 start = beside;
-    float nearest = 0.0f;
-    for (uint32_t i = 0; i < scene.paths.nodes.count(); ++i) {
-        const mm_vec3& a = scene.paths.nodes[i]->position;
-        for (uint32_t j = 0; j < scene.paths.nodes[i]->links.count(); ++j) {
-            c_scene_path_link* l = scene.paths.nodes[i]->links[j];
-            const mm_vec3 span = l->target->position - a;
-            const float length_sq = mm_vec3_dot(span, span);
-            const float t = length_sq > 0.0f ? std::fmax(0.0f, std::fmin(1.0f, mm_vec3_dot(beside - a, span) / length_sq))
-                                             : 0.0f;
-            const mm_vec3 point = a + span * t;
-            const mm_vec3 off = point - beside;
-            const float d = mm_vec3_dot(off, off);
-            if ((link && d >= nearest) || floor.holds(point, C_SCENE_CARRYING_FLOOR_KEEP_CLEAR, slide))
-                continue;
-            link = l;
-            fraction = t;
-            start = point;
-            nearest = d;
-        }
-    }
+    scene.paths.find_nearest_link_point(
+        beside, [&](const mm_vec3& point) { return !floor.holds(point, C_SCENE_CARRYING_FLOOR_KEEP_CLEAR, slide); },
+        &link, &fraction, &start);
     if (!link)
         return walker->position;
     const network_point at = {link->opposite->target, link, fraction};
