@@ -139,7 +139,7 @@ float slowdown_on(const c_scene_path_link* link, bool walking)
 
 } // namespace
 
-bool c_scene_character_object::go_to(mm_vec3 point)
+bool c_scene_character_walk::go_to(mm_vec3 point)
 {
     motion = C_SCENE_CHARACTER_MOTION_GOING;
     goal = point;
@@ -165,7 +165,7 @@ bool c_scene_character_object::go_to(mm_vec3 point)
     return true;
 }
 
-float c_scene_character_object::coast_from(float speed)
+float c_scene_character_walk::coast_from(float speed)
 {
     // The motion step's braking: drag and braking off the speed, then a
     // move by what is left while it is above MOVE_SPEED.
@@ -175,7 +175,7 @@ float c_scene_character_object::coast_from(float speed)
     return coast;
 }
 
-float c_scene_character_object::slide_past(float distance, bool running) const
+float c_scene_character_walk::slide_past(float distance, bool running) const
 {
     // The motion step's pick-up from standing: drag, then the pace's
     // acceleration, moving by the speed reached, until the walk's end. The
@@ -193,7 +193,7 @@ float c_scene_character_object::slide_past(float distance, bool running) const
     return std::fmin(coast_from(s), distance);
 }
 
-mm_vec3 c_scene_character_object::rest_after_walk(const mm_vec3& point, bool running) const
+mm_vec3 c_scene_character_walk::rest_after_walk(const mm_vec3& point, bool running) const
 {
     // The replay takes the motion step's pick-up, braking and slowdowns
     // on stairs and ladders from the helpers update_motion and
@@ -299,7 +299,7 @@ mm_vec3 c_scene_character_object::rest_after_walk(const mm_vec3& point, bool run
     return w.node->position + w.fraction * (w.link->target->position - w.node->position);
 }
 
-mm_vec3 c_scene_character_object::resting_point() const
+mm_vec3 c_scene_character_walk::resting_point() const
 {
     if (moving || !walker.node)
         return position;
@@ -343,9 +343,21 @@ mm_vec3 c_scene_character_object::resting_point() const
     return from->position;
 }
 
-void c_scene_character_object::turn_around()
+void c_scene_character_walk::turn_around()
 {
     walker.reverse();
+    on_turn_around();
+    turn_pending = false;
+    turn_before_route = false;
+}
+
+void c_scene_character_walk::slow_on_climbs()
+{
+    speed *= slowdown_on(walker.link, walking_pace);
+}
+
+void c_scene_character_object::on_turn_around()
+{
     if (torch_on && torch_spot) {
         mm_mat3& rotation = torch_spot->camera.rotation;
         const float c = cosf(PI);
@@ -355,11 +367,9 @@ void c_scene_character_object::turn_around()
         rotation.rows[0] = row0 * c - row2 * s;
         rotation.rows[2] = row0 * s + row2 * c;
     }
-    turn_pending = false;
-    turn_before_route = false;
 }
 
-void c_scene_character_object::update_motion(mm_context* context, c_scene_audio* audio)
+void c_scene_character_walk::update_motion(mm_context* context, c_scene_audio* audio)
 {
     speed = paced(speed, moving && !turn_pending, pick_up(walking_pace, walker.link, speed_multiplier, playable));
 
@@ -429,7 +439,7 @@ void c_scene_character_object::update_animation(mm_context* context, c_scene_aud
     }
 
     if (link) {
-        speed *= slowdown_on(link, walking_pace);
+        slow_on_climbs();
         switch (link->kind) {
         case C_SCENE_PATH_LINK_LADDER:
             v.anim_state = C_SCENE_CHARACTER_ANIM_LADDER;
