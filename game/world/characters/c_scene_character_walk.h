@@ -69,10 +69,9 @@ public:
     // has been posed for it (after update_motion).
     void slow_on_climbs();
 
-    // Where a character not walking anywhere comes to rest: its position
-    // when still, else as far as it coasts braking from its speed, along
-    // its link and on the way the motion step takes past its end (the
-    // rest of its route, else straight on). Its position while it walks.
+    // Where a figure not walking anywhere comes to rest: its position when
+    // still, else where its braking, stepped on a copy, brings it. Its
+    // position while it walks.
     mm_vec3 resting_point() const;
     // How far a figure moving at speed coasts once it brakes.
     static float coast_from(float speed);
@@ -82,11 +81,13 @@ public:
     // distance.
     float slide_past(float distance, bool running) const;
     // Where a walk to point, ordered now (running or at a walk), brings this
-    // figure to rest: the motion step replayed on a copy of its walker,
-    // without doors or sounds. Its braking keeps, at every node it crosses,
-    // only what it moved up to the node, so a slide over a node may end
-    // there. Where it stands when no route leads there.
+    // figure to rest: the order given to a copy, stepped as a dry run
+    // until it rests (come_to_rest).
     mm_vec3 rest_after_walk(const mm_vec3& point, bool running) const;
+    // Where this walk comes to rest: stepped as a dry run, with what a
+    // climb takes off the speed each step, until it neither moves nor
+    // waits to turn and plan again.
+    mm_vec3 come_to_rest();
 
     // The walker's point on the network.
     mm_vec3 walker_position() const;
