@@ -27,6 +27,8 @@ const float STILL_SPEED = rule::STILL_SPEED;
 const float COAST_REACH = rule::COAST_REACH;
 const float FIGURE_HEIGHT = rule::FIGURE_HEIGHT;
 const int SEARCH_AGAIN_STEPS = rule::SEARCH_AGAIN_STEPS;
+// A rest this close past a floor's places stands on them.
+const float ON_PLACE = 0.01f;
 
 // Stopped, though maybe still braking or waiting in an action: the figure
 // holds the spot where it comes to rest.
@@ -358,7 +360,8 @@ bool free_place(c_scene& scene, const mm_array<c_scene_platform>& platforms, con
             // may end: the aim from which he comes to rest free on it,
             // nearest the place.
             return floor.aim_onto(walker, place, [&](const mm_vec3& rest) {
-                return refusal_at(scene, platforms, walker, rest, walk) == C_PARTY_STANDING_FREE;
+                return floor.holds_place(rest, ON_PLACE) &&
+                       refusal_at(scene, platforms, walker, rest, walk) == C_PARTY_STANDING_FREE;
             }, goal);
         }
         const mm_vec3 aim = floor.short_of_slide(walker, place);
