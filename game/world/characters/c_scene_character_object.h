@@ -169,6 +169,11 @@ public:
     uint64_t no_free_spot_key = 0;
     // World steps the search waits for, though nothing it reads changes.
     int32_t no_free_spot_wait = 0;
+    // What the story's last walk for him read (as one number) and where it
+    // sent him: he is not sent again while that holds (c_chapter_helpers::
+    // walk_apart). 0 before any.
+    uint64_t sent_key = 0;
+    mm_vec3 sent_goal;
     float awareness = 0.0f;
     int32_t alert_level = C_SCENE_CHARACTER_ALERT_CALM; // c_scene_character_alert
     mm_vec3 last_known_point;
