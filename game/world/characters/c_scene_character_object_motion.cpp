@@ -195,8 +195,11 @@ float c_scene_character_walk::slide_past(float distance, bool running) const
 
 mm_vec3 c_scene_character_walk::rest_after_walk(const mm_vec3& point, bool running) const
 {
-    // The order as walk_to and run_to give it, then the walk itself.
+    // The order as walk_to and run_to give it (the walk under way called
+    // off, so that one with no route to take stops), then the walk itself.
     c_scene_character_walk walk = *this;
+    walk.motion = C_SCENE_CHARACTER_MOTION_STANDING;
+    walk.moving = false;
     walk.go_to(point);
     if (running)
         walk.walking_pace = false;

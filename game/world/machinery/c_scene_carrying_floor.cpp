@@ -5,6 +5,13 @@
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/machinery/c_scene_lift.h"
 
+namespace {
+
+// Aims tried along a floor where halving finds none that rests well.
+const float AIM_SCAN_STEP = 0.025f;
+
+} // namespace
+
 bool c_scene_carrying_floor::cabin_stands(const c_scene_lift* lift)
 {
     return !lift->target && lift->cabin_node_a && lift->reference_node && lift->cabin_node_b;
@@ -145,16 +152,23 @@ bool c_scene_carrying_floor::aim_onto(const c_scene_character_object* walker, co
         }
         return rest.x;
     };
-    float low = std::fmin(a.x, b.x);
-    float high = std::fmax(a.x, b.x);
-    if (rest_from(low) >= place.x || low == high || rest_from(high) <= place.x)
-        return found;
-    for (int round = 0; round < AIM_HALVINGS; ++round) {
-        const float middle = 0.5f * (low + high);
-        if (rest_from(middle) < place.x)
-            low = middle;
-        else
-            high = middle;
-    }
+    const float first = std::fmin(a.x, b.x);
+    const float last = std::fmax(a.x, b.x);
+    float low = first;
+    float high = last;
+    if (rest_from(low) < place.x && low < high && rest_from(high) > place.x)
+        for (int round = 0; round < AIM_HALVINGS; ++round) {
+            const float middle = 0.5f * (low + high);
+            if (rest_from(middle) < place.x)
+                low = middle;
+            else
+                high = middle;
+        }
+    // A slide a node cuts short jumps past the place between two aims
+    // however near: the aims along the floor, every AIM_SCAN_STEP, find
+    // one that rests well where the halving found none.
+    const int steps = int((last - first) / AIM_SCAN_STEP + 0.5f);
+    for (int k = 0; !found && k <= steps; ++k)
+        rest_from(steps > 0 ? first + (last - first) * (float(k) / float(steps)) : first);
     return found;
 }
