@@ -195,11 +195,16 @@ namespace {
 // Halvings of the stretch a story's walk is aimed along.
 const int AIM_HALVINGS = 12;
 
+// Others this far from an order's point in x, and bound no nearer, are
+// past every spot the order looks at: a cabin's or platform's places and
+// the free spots beside them or the point, with a braking figure's coast.
+const float ORDER_REACH = 10.0f;
+
 // What an order's goal for character to point reads, as one number: the
-// point and pace, where everyone else stands, how they move and where they
-// walk to, which doors are open, where every lift's cabin stands and every
-// platform's ends are; and, unless he is on his way, where he stands.
-// Never 0.
+// point and pace, where everyone else within ORDER_REACH stands, how they
+// move and where they walk to, which doors are open, where every lift's
+// cabin stands and every platform's ends are; and, unless he is on his
+// way, where he stands. Never 0.
 uint64_t order_key(c_application_state_game* game, const c_scene_character_object* character,
                    const mm_vec3& point, bool run)
 {
@@ -221,8 +226,10 @@ uint64_t order_key(c_application_state_game* game, const c_scene_character_objec
     c_scene& scene = game->scene;
     for (auto* n = scene.characters.objects.head(); n; n = n->next) {
         const c_scene_character_object* other = n->payload;
-        if (other == character)
+        if (other == character || (std::fabs(other->position.x - point.x) > ORDER_REACH &&
+                                   std::fabs(other->goal.x - point.x) > ORDER_REACH))
             continue;
+        add(&other, sizeof other);
         add_point(other->position);
         add_point(other->goal);
         const float speed = other->speed;

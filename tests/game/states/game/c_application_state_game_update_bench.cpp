@@ -400,10 +400,10 @@ void BM_keep_party_apart_stuck(benchmark::State& state)
 }
 
 // One world step of the level above with Lirenne standing in a lift's
-// cabin on the first floor (three nodes 0.7 apart at its east end), and
-// Tobel on the ground floor below it following her as a companion does:
-// sent after her by the story's walk each step (argument 1), or following
-// nobody (argument 0). The counters give the mean and slowest step in
+// cabin on the first floor (three nodes 0.7 apart, 10 past its east end,
+// clear of the guards' rounds), and Tobel on the ground floor below it
+// following her as a companion does: sent after her by the story's walk
+// each step (argument 1), or following nobody (argument 0). The counters give the mean and slowest step in
 // microseconds.
 void BM_follow_leader_into_cabin(benchmark::State& state)
 {
@@ -416,7 +416,7 @@ void BM_follow_leader_into_cabin(benchmark::State& state)
     c_scene_path_node* before = node_at(&scene, 1, NODES_PER_FLOOR - 1);
     c_scene_path_node* cabin[3];
     for (int i = 0; i < 3; ++i) {
-        cabin[i] = scene.paths.add_node(before->position.x + 1.0f + 0.7f * float(i), FLOOR_HEIGHT, 0.0f);
+        cabin[i] = scene.paths.add_node(before->position.x + 10.0f + 0.7f * float(i), FLOOR_HEIGHT, 0.0f);
         link(&scene, i ? cabin[i - 1] : before, cabin[i]);
     }
     c_scene_lift* lift = scene.machinery.add_lift();
