@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -343,7 +344,7 @@ bool free_place(c_scene& scene, const mm_array<c_scene_platform>& platforms, con
     auto rests_free = [&](const mm_vec3& at) {
         return refusal_at(scene, platforms, walker, floor.rest_after(walker, at), walk) == C_PARTY_STANDING_FREE;
     };
-    return floor.offer_places(point, [&](const mm_vec3& place) {
+    auto take = [&](const mm_vec3& place) {
         if (refusal_at(scene, platforms, walker, place, walk) != C_PARTY_STANDING_FREE)
             return false;
         if (!floor.platform) {
@@ -369,7 +370,21 @@ bool free_place(c_scene& scene, const mm_array<c_scene_platform>& platforms, con
             return false;
         *goal = aim;
         return true;
-    });
+    };
+    // A cabin's nodes first, nearest the click first: riders who stand on
+    // them leave room for as many as it has nodes.
+    if (!floor.platform) {
+        const c_scene_path_node* nodes[3] = {floor.places[0], floor.places[1], floor.places[2]};
+        for (int i = 1; i < 3; ++i)
+            for (int j = i; j > 0 && std::fabs(nodes[j]->position.x - point.x) <
+                                         std::fabs(nodes[j - 1]->position.x - point.x);
+                 --j)
+                std::swap(nodes[j], nodes[j - 1]);
+        for (const c_scene_path_node* node : nodes)
+            if (take(node->position))
+                return true;
+    }
+    return floor.offer_places(point, take);
 }
 
 } // namespace
