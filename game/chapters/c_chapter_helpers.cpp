@@ -14,6 +14,7 @@
 #include "game/world/doors/c_scene_door_object.h"
 #include "game/world/machinery/c_scene_attached_body.h"
 #include "game/world/machinery/c_scene_crane.h"
+#include "game/world/machinery/c_scene_lift.h"
 #include "engine/app/mm_context.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -189,23 +190,119 @@ bool c_chapter_helpers::both_near(c_application_state_game* game, mm_context* co
     return all_near(game, context, app_data, pair, 2, entity);
 }
 
+namespace {
+
+// Halvings of the stretch a story's walk is aimed along.
+const int AIM_HALVINGS = 12;
+
+// Others this far from an order's point in x, and bound no nearer, are
+// past every spot the order looks at: a cabin's or platform's places and
+// the free spots beside them or the point, with a braking figure's coast.
+const float ORDER_REACH = 10.0f;
+
+// What an order's goal for character to point reads, as one number: the
+// point and pace, where everyone else within ORDER_REACH stands, how they
+// move and where they walk to, which doors are open, where every lift's
+// cabin stands and every platform's ends are; and, unless he is on his
+// way, where he stands. Never 0.
+uint64_t order_key(c_application_state_game* game, const c_scene_character_object* character,
+                   const mm_vec3& point, bool run)
+{
+    uint64_t hash = 14695981039346656037ull;
+    auto add = [&hash](const void* data, size_t size) {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    auto add_point = [&add](const mm_vec3& p) {
+        const float xyz[3] = {p.x, p.y, p.z};
+        add(xyz, sizeof xyz);
+    };
+    add_point(point);
+    add(&run, sizeof run);
+    add(&character->moving, sizeof character->moving);
+    if (!character->moving)
+        add_point(character->position);
+    c_scene& scene = game->scene;
+    for (auto* n = scene.characters.objects.head(); n; n = n->next) {
+        const c_scene_character_object* other = n->payload;
+        if (other == character || (std::fabs(other->position.x - point.x) > ORDER_REACH &&
+                                   std::fabs(other->goal.x - point.x) > ORDER_REACH))
+            continue;
+        add(&other, sizeof other);
+        add_point(other->position);
+        add_point(other->goal);
+        const float speed = other->speed;
+        const bool flags[3] = {other->moving, other->dead, other->motion == C_SCENE_CHARACTER_MOTION_GOING};
+        add(&speed, sizeof speed);
+        add(flags, sizeof flags);
+    }
+    for (uint32_t i = 0; i < scene.doors.doors.count(); ++i)
+        add(&scene.doors.doors[i]->is_open, sizeof(bool));
+    for (auto* n = scene.machinery.lifts.head(); n; n = n->next) {
+        const c_scene_lift* lift = n->payload;
+        add(&lift->target, sizeof lift->target);
+        if (lift->reference_node)
+            add_point(lift->reference_node->position);
+    }
+    for (uint32_t i = 0; i < game->platforms.count(); ++i)
+        if (game->platforms[i].end_1)
+            add_point(game->platforms[i].end_1->position);
+    return hash ? hash : 1;
+}
+
+} // namespace
+
 void c_chapter_helpers::walk_apart(c_application_state_game* game, c_scene_character_object* character,
                                    const mm_vec3& point, bool run)
 {
     if (!character)
         return;
+    // Nothing the order reads has changed since he was last sent, and he
+    // is still on that walk or stands where it left him: the same walk.
+    const uint64_t key = order_key(game, character, point, run);
+    const bool on_that_walk = !character->moving || (character->action_target.x == character->sent_goal.x &&
+                                                     character->action_target.y == character->sent_goal.y &&
+                                                     character->action_target.z == character->sent_goal.z);
+    if (key == character->sent_key && on_that_walk)
+        return;
     mm_vec3 goal = game->order_goal(character, point);
-    // Sent beside someone, he aims short by as far as he slides braking,
-    // so that he comes to rest on the free spot and not past it.
+    // Sent beside someone, he aims short of the free spot, so that his
+    // walk (stepped ahead on a copy) comes to rest on it and not past it:
+    // the shorter the aim, the shorter his rest, so halving the stretch
+    // between the spot and where he stands closes on that aim.
     const mm_vec3 way = goal - character->position;
     if ((goal - point).length() > 0.0f && std::fabs(way.x) > 0.0f) {
-        const float slide = character->slide_past(way.length(), run);
-        goal.x -= way.x > 0.0f ? slide : -slide;
+        const float sign = way.x > 0.0f ? 1.0f : -1.0f;
+        auto aim_at = [&](float short_by) { return mm_vec3{goal.x - way.x * short_by, goal.y, goal.z}; };
+        float low = 0.0f;
+        float high = 1.0f;
+        float best = 0.0f;
+        float nearest = -1.0f;
+        auto past = [&](float short_by) {
+            const float off = (character->rest_after_walk(aim_at(short_by), run).x - goal.x) * sign;
+            if (nearest < 0.0f || std::fabs(off) < nearest) {
+                nearest = std::fabs(off);
+                best = short_by;
+            }
+            return off > 0.0f;
+        };
+        if (past(low))
+            for (int round = 0; round < AIM_HALVINGS; ++round) {
+                const float middle = 0.5f * (low + high);
+                if (past(middle))
+                    low = middle;
+                else
+                    high = middle;
+            }
+        goal = aim_at(best);
     }
     if (run)
         character->run_to(goal);
     else
         character->walk_to(goal);
+    character->sent_goal = goal;
+    character->sent_key = order_key(game, character, point, run);
 }
 
 void c_chapter_helpers::type_line(c_application_state_game* game, mm_context* context, c_app_data* app_data,

@@ -9,7 +9,10 @@
 // and doors whose shroud is still visible) and plays the cover cue when it
 // heads for a cover node. One call crosses at most 64 nodes, so coincident
 // nodes cannot hold up a step. A walker on a node without usable links
-// stays put.
+// stays put. Called with a null context and audio, a move is a dry run of
+// the same move: it takes the same links (a door that would open is gone
+// through, one that would refuse stops it) but opens and plays nothing, so
+// a copy of a walker can be moved ahead to see where it goes.
 //
 // The walker points into the network and owns nothing; audio is the
 // scene's sound bank. Characters own one each. Main thread only.

@@ -44,7 +44,8 @@ bool door_yields(const c_scene_path_link* link, bool privilege)
 
 // Opens the door of a link about to be entered. False when the walker may
 // not enter: without privilege, a door whose shroud is still visible. With
-// privilege such a door only peeks, and the link is taken all the same.
+// privilege such a door only peeks, and the link is taken all the same. A
+// dry run (no context) takes the link as the walk would, opening nothing.
 bool open_door_on(mm_context* context, c_scene_audio* audio, c_scene_path_link* link, bool privilege)
 {
     c_scene_door_object* door = link->door;
@@ -52,6 +53,8 @@ bool open_door_on(mm_context* context, c_scene_audio* audio, c_scene_path_link* 
         return true;
     if (!privilege && door->is_shrouded())
         return false;
+    if (!context)
+        return true;
     door->set_open(context, audio, true, privilege);
     return true;
 }
@@ -140,7 +143,7 @@ float c_scene_path_walker::advance(mm_context* context, c_scene_audio* audio, co
         if (dot(d, d) < DIRECTIONLESS)
             d = link->direction;
         link = choose_link(context, audio, d, may_open, privilege);
-        if (link && link->target->cover_type != 0)
+        if (link && link->target->cover_type != 0 && context)
             audio->path_cover_in.play_at(context, audio->listener_position.x, audio->listener_position.y,
                                          &node->position);
         if (++crossings == MAX_CROSSINGS)
@@ -187,6 +190,8 @@ c_scene_path_link* c_scene_path_walker::choose_route_link(mm_context* context, c
 
 void c_scene_path_walker::play_route_cover_cue(mm_context* context, c_scene_audio* audio) const
 {
+    if (!context)
+        return;
     c_sound_positional& cue = audio->path_cover_in;
     const float range = cue.range;
     if (!(range > 0.0f))

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -27,6 +28,8 @@ const float STILL_SPEED = rule::STILL_SPEED;
 const float COAST_REACH = rule::COAST_REACH;
 const float FIGURE_HEIGHT = rule::FIGURE_HEIGHT;
 const int SEARCH_AGAIN_STEPS = rule::SEARCH_AGAIN_STEPS;
+// A rest this close past a floor's places stands on them.
+const float ON_PLACE = 0.01f;
 
 // Stopped, though maybe still braking or waiting in an action: the figure
 // holds the spot where it comes to rest.
@@ -120,12 +123,12 @@ const c_scene_character_object* figure_near(c_scene& scene, const c_scene_charac
 
 // Whether another living character but a guard walks to a goal closer than
 // a step to point (a guard's goals are passing points of his rounds).
-bool bound_for(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point)
+bool bound_for(c_scene& scene, const c_scene_character_object* self, const mm_vec3& point, float apart)
 {
     for (auto* n = scene.characters.objects.head(); n; n = n->next) {
         const c_scene_character_object* other = n->payload;
         if (other != self && !other->dead && other->moving && other->motion == C_SCENE_CHARACTER_MOTION_GOING &&
-            !c_scene_character_is_guard(other->type) && std::fabs(other->goal.x - point.x) < FREE_APART &&
+            !c_scene_character_is_guard(other->type) && std::fabs(other->goal.x - point.x) < apart &&
             c_scene_character_body::meet(other->goal, point))
             return true;
     }
@@ -138,8 +141,9 @@ c_party_standing_refusal refusal_at(c_scene& scene, const mm_array<c_scene_platf
                                     const c_scene_character_object* who, const mm_vec3& spot,
                                     const c_party_standing_walk& walk)
 {
-    if (figure_near(scene, who, spot, FREE_APART, true, [](const c_scene_character_object*) { return true; }) ||
-        bound_for(scene, who, spot))
+    const float apart = walk.exact_rest ? MIN_APART : FREE_APART;
+    if (figure_near(scene, who, spot, apart, true, [](const c_scene_character_object*) { return true; }) ||
+        bound_for(scene, who, spot, apart))
         return C_PARTY_STANDING_INSIDE_SOMEONE;
     if (leaf_at(scene, spot))
         return C_PARTY_STANDING_IN_LEAF;
@@ -321,10 +325,12 @@ bool free_place(c_scene& scene, const mm_array<c_scene_platform>& platforms, con
 {
     c_party_standing_walk walk;
     walk.floor = &floor;
+    c_party_standing_walk rest = walk;
+    rest.exact_rest = true;
     auto rests_free = [&](const mm_vec3& at) {
-        return refusal_at(scene, platforms, walker, floor.rest_after(walker, at), walk) == C_PARTY_STANDING_FREE;
+        return refusal_at(scene, platforms, walker, floor.rest_after(walker, at), rest) == C_PARTY_STANDING_FREE;
     };
-    return floor.offer_places(point, [&](const mm_vec3& place) {
+    auto take = [&](const mm_vec3& place) {
         if (refusal_at(scene, platforms, walker, place, walk) != C_PARTY_STANDING_FREE)
             return false;
         if (!floor.platform) {
@@ -340,8 +346,9 @@ bool free_place(c_scene& scene, const mm_array<c_scene_platform>& platforms, con
             // His slide into a cabin crosses its nodes, where his braking
             // may end: the aim from which he comes to rest free on it,
             // nearest the place.
-            return floor.aim_onto(walker, place, [&](const mm_vec3& rest) {
-                return refusal_at(scene, platforms, walker, rest, walk) == C_PARTY_STANDING_FREE;
+            return floor.aim_onto(walker, place, [&](const mm_vec3& at) {
+                return floor.holds_place(at, ON_PLACE) &&
+                       refusal_at(scene, platforms, walker, at, rest) == C_PARTY_STANDING_FREE;
             }, goal);
         }
         const mm_vec3 aim = floor.short_of_slide(walker, place);
@@ -349,7 +356,21 @@ bool free_place(c_scene& scene, const mm_array<c_scene_platform>& platforms, con
             return false;
         *goal = aim;
         return true;
-    });
+    };
+    // A cabin's nodes first, nearest the click first: riders who stand on
+    // them leave room for as many as it has nodes.
+    if (!floor.platform) {
+        const c_scene_path_node* nodes[3] = {floor.places[0], floor.places[1], floor.places[2]};
+        for (int i = 1; i < 3; ++i)
+            for (int j = i; j > 0 && std::fabs(nodes[j]->position.x - point.x) <
+                                         std::fabs(nodes[j - 1]->position.x - point.x);
+                 --j)
+                std::swap(nodes[j], nodes[j - 1]);
+        for (const c_scene_path_node* node : nodes)
+            if (take(node->position))
+                return true;
+    }
+    return floor.offer_places(point, take);
 }
 
 } // namespace
@@ -401,7 +422,7 @@ mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, con
     // A spot a figure holds, or someone but a guard walks to: the free one
     // nearest it on the walker's side, so he stops short of the figure
     // rather than pass through it.
-    if (!holder && !bound_for(scene, walker, point))
+    if (!holder && !bound_for(scene, walker, point, FREE_APART))
         return target;
     const network_point at = {link->opposite->target, link, fraction};
     mm_vec3 spot;

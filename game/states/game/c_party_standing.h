@@ -74,6 +74,11 @@ struct c_party_standing_walk {
     const c_scene_carrying_floor* floor = nullptr;
     float clear_by = 0.0f;
     bool mind_guards = false;
+    // The spot is where the walk comes to rest, as the walk itself stepped
+    // ahead finds it, not a spot it is aimed at: a body apart from everyone
+    // (MIN_APART) is room enough, with no margin for a rest that might
+    // fall nearer.
+    bool exact_rest = false;
 };
 
 class c_party_standing {

@@ -41,16 +41,6 @@ const float GLOW_BOUNDS = 1000.0f;
 
 c_scene_character_object::c_scene_character_object() = default;
 
-mm_vec3 c_scene_character_object::walker_position() const
-{
-    const c_scene_path_node* node = walker.node;
-    if (!node)
-        return position;
-    if (!walker.link)
-        return node->position;
-    return node->position + walker.fraction * (walker.link->target->position - node->position);
-}
-
 float c_scene_character_object::distance_sq(const c_scene_character_object& other) const
 {
     const mm_vec3 d = position - other.position;

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "game/world/characters/c_scene_character_alert.h"
+#include "game/world/characters/c_scene_character_walk.h"
 #include "game/world/c_scene_character_visual.h"
 #include "game/world/c_scene_faction.h"
 #include "game/world/c_scene_path_walker.h"
@@ -59,16 +60,9 @@ enum c_scene_character_action : int32_t {
     C_SCENE_CHARACTER_ACTION_TAKE_DOWN = 9,
 };
 
-enum c_scene_character_motion : int32_t {
-    C_SCENE_CHARACTER_MOTION_STANDING = 0,
-    C_SCENE_CHARACTER_MOTION_GOING = 1,
-    C_SCENE_CHARACTER_MOTION_CHOKING = 3,
-    C_SCENE_CHARACTER_MOTION_CHOKED = 4,
-};
-
 typedef mm_array<c_scene_shot> c_scene_shot_list;
 
-class c_scene_character_object {
+class c_scene_character_object : public c_scene_character_walk {
 public:
     // A body slides down its link for this many steps after death; one
     // whose death_frames is already here lies still.
@@ -106,32 +100,6 @@ public:
 
     void update_action(mm_context* context, c_app_data* app_data, c_scene_muzzle_flash* muzzle_flashes,
                        c_scene_audio* audio, c_scene_noise* noise, c_scene_shot_list* shots);
-    // Plans a route to point and starts moving (motion 1, walking pace);
-    // false when no route was found, motion staying 1. A route that would
-    // stop on a ladder with the body through the floor at its head stops
-    // at the nearer of the head and the first spot clear below it (goal
-    // becomes that spot).
-    bool go_to(mm_vec3 point);
-    // Where a character not walking anywhere comes to rest: its position
-    // when still, else as far as it coasts braking from its speed, along
-    // its link and on the way the motion step takes past its end (the
-    // rest of its route, else straight on). Its position while it walks.
-    mm_vec3 resting_point() const;
-    // How far a figure moving at speed coasts once it brakes.
-    static float coast_from(float speed);
-    // How far this figure, setting off at its speed on a walk of distance
-    // (running or at a walk), slides past the walk's end as it brakes: the
-    // coast from the speed it has reached by then, never more than
-    // distance.
-    float slide_past(float distance, bool running) const;
-    // Where a walk to point, ordered now (running or at a walk), brings this
-    // figure to rest: the motion step replayed on a copy of its walker,
-    // without doors or sounds. Its braking keeps, at every node it crosses,
-    // only what it moved up to the node, so a slide over a node may end
-    // there. Where it stands when no route leads there.
-    mm_vec3 rest_after_walk(const mm_vec3& point, bool running) const;
-    void turn_around();
-    void update_motion(mm_context* context, c_scene_audio* audio);
     void update_animation(mm_context* context, c_scene_audio* audio, c_scene_noise* noise, c_scene* scene);
     void update_weapon();
     // Turns and raises the aim toward point (a step at a time); true once
@@ -169,16 +137,11 @@ public:
     // Searching: walks to point and searches around it.
     static void start_search(mm_vec3 point, c_scene_character_object* guard);
 
-    // The walker's point on the network.
-    mm_vec3 walker_position() const;
     // Squared 3D distance between the two feet positions.
     float distance_sq(const c_scene_character_object& other) const;
 
     mm_mat3 orientation;
-    mm_vec3 position; // feet
-    c_scene_path_walker walker;
     mm_string name;
-    int32_t type = 0; // c_scene_character_type
     c_scene_faction faction = c_scene_faction::guards;
     bool dead = false;
     bool torch_on = false;
@@ -186,7 +149,6 @@ public:
     c_scene_ui_element_multibox* overhead_element = nullptr;
     c_scene_ui_element_warning_bar* warning_bar = nullptr;
     mm_owning_list<int32_t> chat_states; // one zero word per chat button
-    bool playable = false;
     // Kept for the game state, which sets and reads them: the running pace
     // chosen for a party member's orders, and its place in the party.
     bool run_selected = false;
@@ -207,20 +169,17 @@ public:
     uint64_t no_free_spot_key = 0;
     // World steps the search waits for, though nothing it reads changes.
     int32_t no_free_spot_wait = 0;
+    // What the story's last walk for him read (as one number) and where it
+    // sent him: he is not sent again while that holds (c_chapter_helpers::
+    // walk_apart). 0 before any.
+    uint64_t sent_key = 0;
+    mm_vec3 sent_goal;
     float awareness = 0.0f;
     int32_t alert_level = C_SCENE_CHARACTER_ALERT_CALM; // c_scene_character_alert
     mm_vec3 last_known_point;
     int32_t ai_frames = 0;
     int32_t think_delay = 0; // frames
     int32_t alert_frames = 0;
-    mm_array<c_scene_path_link*> route_plan; // last element taken first
-    float stop_fraction = 0.0f;
-    bool turn_pending = false;
-    // Set while a new goal waits for the turn: the route is planned from
-    // the far side of the turn, so the walker brakes along its link meanwhile.
-    bool turn_before_route = false;
-    bool moving = false;
-    bool walking_pace = false;
     int32_t crouch_timer = 0; // frames
     int32_t action = C_SCENE_CHARACTER_ACTION_NONE;
     int32_t action_stage = 0;
@@ -231,9 +190,6 @@ public:
     mm_vec3 action_target;
     c_scene_character_object* victim = nullptr;
     bool investigate_running = false;
-    int32_t motion = C_SCENE_CHARACTER_MOTION_STANDING;
-    mm_vec3 goal;
-    mm_vec3 reached_point;
     int32_t wanted_item = 0; // 0 nothing (torch hand), 1 pistol
     int32_t frames_since_shot = 0;
     mm_array<mm_string> keys;
@@ -241,9 +197,10 @@ public:
     c_scene_light_omni* torch_glow = nullptr;
     uint16_t anim_clock = 0;
     c_scene_character_visual visual;
-    float speed = 0.0f;
-    float speed_multiplier = 1.0f;
     float noise_multiplier = 1.0f;
+
+protected:
+    void on_turn_around() override;
 
 private:
     void update_body(mm_context* context, c_scene_audio* audio);

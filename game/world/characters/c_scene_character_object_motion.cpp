@@ -139,7 +139,7 @@ float slowdown_on(const c_scene_path_link* link, bool walking)
 
 } // namespace
 
-bool c_scene_character_object::go_to(mm_vec3 point)
+bool c_scene_character_walk::go_to(mm_vec3 point)
 {
     motion = C_SCENE_CHARACTER_MOTION_GOING;
     goal = point;
@@ -165,7 +165,7 @@ bool c_scene_character_object::go_to(mm_vec3 point)
     return true;
 }
 
-float c_scene_character_object::coast_from(float speed)
+float c_scene_character_walk::coast_from(float speed)
 {
     // The motion step's braking: drag and braking off the speed, then a
     // move by what is left while it is above MOVE_SPEED.
@@ -175,7 +175,7 @@ float c_scene_character_object::coast_from(float speed)
     return coast;
 }
 
-float c_scene_character_object::slide_past(float distance, bool running) const
+float c_scene_character_walk::slide_past(float distance, bool running) const
 {
     // The motion step's pick-up from standing: drag, then the pace's
     // acceleration, moving by the speed reached, until the walk's end. The
@@ -193,159 +193,58 @@ float c_scene_character_object::slide_past(float distance, bool running) const
     return std::fmin(coast_from(s), distance);
 }
 
-mm_vec3 c_scene_character_object::rest_after_walk(const mm_vec3& point, bool running) const
+mm_vec3 c_scene_character_walk::rest_after_walk(const mm_vec3& point, bool running) const
 {
-    // The replay takes the motion step's pick-up, braking and slowdowns
-    // on stairs and ladders from the helpers update_motion and
-    // update_animation use, and follows the route as follow_route does, to
-    // the float, since a slide crossing a node a hair later keeps a whole
-    // step's speed more. It leaves out what a walk into a door or a turn
-    // back meets (follow_route opens the one and stops for the other): the
-    // walks asked about end on a carrying floor along level links.
-    if (!walker.node)
-        return position;
-    mm_array<c_scene_path_link*> route;
-    float stop = 0.0f;
-    bool turn = false;
-    mm_vec3 reached = point;
-    if (!walker.find_route(point, &route, &stop, &turn, &reached))
-        return position;
-    c_scene_path_walker w = walker;
-    float s = speed;
-    if (turn) {
-        // A figure still enough turns at once; one on his way turns once
-        // he has braked, near enough where he stands.
-        w.reverse();
-        s = 0.0f;
-    }
-    auto next_of_route = [&route](const c_scene_path_node* node) -> c_scene_path_link* {
-        if (route.count() == 0)
-            return nullptr;
-        c_scene_path_link* next = route[route.count() - 1];
-        if (!next->walkable())
-            return nullptr;
-        route.resize(route.count() - 1);
-        for (uint32_t i = 0; i < node->links.count(); ++i)
-            if (node->links[i] == next)
-                return next;
-        return nullptr;
-    };
-    auto straight_on = [](const c_scene_path_node* node, const mm_vec3& direction) -> c_scene_path_link* {
-        c_scene_path_link* best = nullptr;
-        float best_score = 0.0f;
-        for (uint32_t i = 0; i < node->links.count(); ++i) {
-            c_scene_path_link* l = node->links[i];
-            const float score = mm_vec3_dot(direction, l->direction);
-            if (l->walkable() && score > best_score) {
-                best = l;
-                best_score = score;
-            }
-        }
-        return best;
-    };
-    // follow_route's move, on the copy.
-    auto follow = [&](float distance, bool* arrived) {
-        if (!w.link) {
-            w.link = next_of_route(w.node);
-            if (!w.link) {
-                *arrived = true;
-                return 0.0f;
-            }
-        }
-        float moved = 0.0f;
-        for (int crossings = 0; w.link && distance > 0.0f;) {
-            const float rest = (1.0f - w.fraction) * w.link->length;
-            if (rest > distance) {
-                w.fraction += distance / w.link->length;
-                moved += distance;
-                if (route.count() == 0 && w.fraction > stop)
-                    *arrived = true;
-                break;
-            }
-            distance -= rest;
-            moved += rest;
-            w.fraction = 0.0f;
-            w.node = w.link->target;
-            const c_scene_path_link* finished = w.link;
-            c_scene_path_link* next = next_of_route(w.node);
-            if (!next) {
-                *arrived = true;
-                w.link = straight_on(w.node, finished->direction);
-                return moved;
-            }
-            distance *= clamp(mm_vec3_dot(finished->direction, next->direction), 0.0f, 1.0f);
-            w.link = next;
-            if (++crossings == 64)
-                break;
-        }
-        return moved;
-    };
-    bool going = true;
-    for (int step = 0; step < REPLAY_STEPS; ++step) {
-        s = paced(s, going, pick_up(!running, w.link, speed_multiplier, playable));
-        if (s <= MOVE_SPEED) {
-            if (!going)
-                break;
-            continue;
-        }
-        bool arrived = false;
-        s = follow(s, &arrived);
-        if (arrived)
-            going = false;
-        s *= slowdown_on(w.link, !running);
-    }
-    if (!w.link)
-        return w.node->position;
-    return w.node->position + w.fraction * (w.link->target->position - w.node->position);
+    // The order as walk_to and run_to give it (the walk under way called
+    // off, so that one with no route to take stops), then the walk itself.
+    c_scene_character_walk walk = *this;
+    walk.motion = C_SCENE_CHARACTER_MOTION_STANDING;
+    walk.moving = false;
+    walk.go_to(point);
+    if (running)
+        walk.walking_pace = false;
+    return walk.come_to_rest();
 }
 
-mm_vec3 c_scene_character_object::resting_point() const
+mm_vec3 c_scene_character_walk::come_to_rest()
+{
+    // The character's step as it moves him: the motion, then what a climb
+    // takes off his speed as he is posed. At rest he stays put: nothing
+    // left to follow, no turn to plan again, too slow to move.
+    if (!walker.node)
+        return position;
+    for (int step = 0; step < REPLAY_STEPS; ++step) {
+        if (!moving && !(turn_pending && motion == C_SCENE_CHARACTER_MOTION_GOING) && speed <= MOVE_SPEED)
+            break;
+        update_motion(nullptr, nullptr);
+        slow_on_climbs();
+    }
+    return walker_position();
+}
+
+mm_vec3 c_scene_character_walk::resting_point() const
 {
     if (moving || !walker.node)
         return position;
-    float coast = coast_from(speed);
-    if (coast <= 0.0f)
-        return position;
-    const c_scene_path_link* link = walker.link;
-    float fraction = walker.fraction;
-    const c_scene_path_node* from = walker.node;
-    uint32_t route_left = route_plan.count();
-    // A few links at most: the coast is short.
-    for (int links = 0; link && links < 8; ++links) {
-        const mm_vec3 span = link->target->position - from->position;
-        const float length = span.length();
-        const float rest = (1.0f - fraction) * length;
-        if (rest > coast)
-            return from->position + span * (fraction + coast / length);
-        coast -= rest;
-        from = link->target;
-        fraction = 0.0f;
-        const c_scene_path_link* next = nullptr;
-        if (route_left > 0) {
-            next = route_plan[--route_left];
-        } else {
-            float best = 0.0f;
-            for (uint32_t i = 0; i < from->links.count(); ++i) {
-                const c_scene_path_link* l = from->links[i];
-                const float score = mm_vec3_dot(link->direction, l->direction);
-                if ((l->passable || l->door) && score > best) {
-                    best = score;
-                    next = l;
-                }
-            }
-        }
-        if (!next || !next->target)
-            break;
-        // Corners cost speed, as on the move.
-        coast *= clamp(mm_vec3_dot(link->direction, next->direction), 0.0f, 1.0f);
-        link = next;
-    }
-    return from->position;
+    c_scene_character_walk walk = *this;
+    return walk.come_to_rest();
 }
 
-void c_scene_character_object::turn_around()
+void c_scene_character_walk::turn_around()
 {
     walker.reverse();
+    on_turn_around();
+    turn_pending = false;
+    turn_before_route = false;
+}
+
+void c_scene_character_walk::slow_on_climbs()
+{
+    speed *= slowdown_on(walker.link, walking_pace);
+}
+
+void c_scene_character_object::on_turn_around()
+{
     if (torch_on && torch_spot) {
         mm_mat3& rotation = torch_spot->camera.rotation;
         const float c = cosf(PI);
@@ -355,11 +254,9 @@ void c_scene_character_object::turn_around()
         rotation.rows[0] = row0 * c - row2 * s;
         rotation.rows[2] = row0 * s + row2 * c;
     }
-    turn_pending = false;
-    turn_before_route = false;
 }
 
-void c_scene_character_object::update_motion(mm_context* context, c_scene_audio* audio)
+void c_scene_character_walk::update_motion(mm_context* context, c_scene_audio* audio)
 {
     speed = paced(speed, moving && !turn_pending, pick_up(walking_pace, walker.link, speed_multiplier, playable));
 
@@ -429,7 +326,7 @@ void c_scene_character_object::update_animation(mm_context* context, c_scene_aud
     }
 
     if (link) {
-        speed *= slowdown_on(link, walking_pace);
+        slow_on_climbs();
         switch (link->kind) {
         case C_SCENE_PATH_LINK_LADDER:
             v.anim_state = C_SCENE_CHARACTER_ANIM_LADDER;

@@ -5,6 +5,13 @@
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/machinery/c_scene_lift.h"
 
+namespace {
+
+// Aims tried along a floor where halving finds none that rests well.
+const float AIM_SCAN_STEP = 0.025f;
+
+} // namespace
+
 bool c_scene_carrying_floor::cabin_stands(const c_scene_lift* lift)
 {
     return !lift->target && lift->cabin_node_a && lift->reference_node && lift->cabin_node_b;
@@ -47,6 +54,15 @@ bool c_scene_carrying_floor::holds(const mm_vec3& point, c_scene_carrying_floor_
            std::fabs(point.y - end.y) < FLOOR_SPAN && std::fabs(point.z - end.z) < FLOOR_SPAN;
 }
 
+bool c_scene_carrying_floor::holds_place(const mm_vec3& point, float tolerance) const
+{
+    const float low = low_x(C_SCENE_CARRYING_FLOOR_RIDER);
+    const float high = high_x(C_SCENE_CARRYING_FLOOR_RIDER);
+    const float footing = std::fmin(footing_inside(), 0.5f * (high - low));
+    return holds(point, C_SCENE_CARRYING_FLOOR_RIDER) && point.x >= low + footing - tolerance &&
+           point.x <= high - footing + tolerance;
+}
+
 bool c_scene_carrying_floor::at(const c_scene& scene, const mm_array<c_scene_platform>& platforms,
                                 const mm_vec3& point, c_scene_carrying_floor* floor,
                                 c_scene_carrying_floor_extent extent, float margin)
@@ -74,39 +90,37 @@ bool c_scene_carrying_floor::at(const c_scene& scene, const mm_array<c_scene_pla
     return false;
 }
 
-float c_scene_carrying_floor::way_onto(const c_scene_character_object* walker, const mm_vec3& spot) const
-{
-    // He comes onto the spot along the last link of his route (a climb to
-    // the floor's far end comes back along it), and slides on that way.
-    mm_vec3 way = spot - walker->position;
-    mm_array<c_scene_path_link*> route;
-    float stop_fraction = 0.0f;
-    bool turn = false;
-    mm_vec3 reached = spot;
-    if (walker->walker.find_route(spot, &route, &stop_fraction, &turn, &reached) && route.count() > 0)
-        way = route[0]->direction;
-    return way.x < 0.0f ? -1.0f : 1.0f;
-}
-
 mm_vec3 c_scene_carrying_floor::short_of_slide(const c_scene_character_object* walker, const mm_vec3& spot) const
 {
     const mm_vec3 a = places[0]->position;
     const mm_vec3 b = last_end()->position;
     if (a.x == b.x)
         return spot;
-    const float sign = way_onto(walker, spot);
-    const float low = std::fmin(a.x, b.x) + PLATFORM_AIM_INSIDE;
-    const float high = std::fmax(a.x, b.x) - PLATFORM_AIM_INSIDE;
-    // His slide is the one from the speed he reaches on the walk to the aim
-    // itself (rest_after's), which is shorter the nearer the aim: a few
-    // rounds bring the aim to where that slide ends on the spot.
-    mm_vec3 aim = spot;
-    for (int round = 0; round < AIM_ROUNDS; ++round) {
-        const float slide = walker->slide_past((aim - walker->position).length(), walker->run_selected);
-        const float x = std::fmax(low, std::fmin(high, spot.x - sign * slide));
-        aim = a + (b - a) * ((x - a.x) / (b.x - a.x));
-    }
-    return aim;
+    auto along = [&](float x) { return a + (b - a) * ((x - a.x) / (b.x - a.x)); };
+    // The further on the aim, the further on he comes to rest (rest_after):
+    // halving the stretch between an aim he rests short of the spot from
+    // and one he rests past it from closes on the aim he rests at it from.
+    float low = std::fmin(a.x, b.x) + PLATFORM_AIM_INSIDE;
+    float high = std::fmax(a.x, b.x) - PLATFORM_AIM_INSIDE;
+    float best = low;
+    float nearest = -1.0f;
+    auto rest_from = [&](float x) {
+        const float rest = rest_after(walker, along(x)).x;
+        if (nearest < 0.0f || std::fabs(rest - spot.x) < nearest) {
+            nearest = std::fabs(rest - spot.x);
+            best = x;
+        }
+        return rest;
+    };
+    if (low < high && rest_from(low) < spot.x && rest_from(high) > spot.x)
+        for (int round = 0; round < AIM_HALVINGS; ++round) {
+            const float middle = 0.5f * (low + high);
+            if (rest_from(middle) < spot.x)
+                low = middle;
+            else
+                high = middle;
+        }
+    return along(best);
 }
 
 mm_vec3 c_scene_carrying_floor::rest_after(const c_scene_character_object* walker, const mm_vec3& goal) const
@@ -117,23 +131,47 @@ mm_vec3 c_scene_carrying_floor::rest_after(const c_scene_character_object* walke
 bool c_scene_carrying_floor::aim_onto(const c_scene_character_object* walker, const mm_vec3& place,
                                       const std::function<bool(const mm_vec3&)>& rests_well, mm_vec3* aim) const
 {
+    // Aims run along the floor from end place to end place, and the
+    // further on the aim, the further on he comes to rest: halving the
+    // stretch between an aim he rests short of place from and one he rests
+    // past it from closes on the place. Of the rests found, the nearest it
+    // that rests well.
     const mm_vec3 a = places[0]->position;
     const mm_vec3 b = last_end()->position;
-    const float low = std::fmin(a.x, b.x);
-    const float high = std::fmax(a.x, b.x);
-    const int steps = a.x == b.x ? 0 : int((high - low) / AIM_STEP + 0.5f);
+    auto along = [&](float x) { return a.x == b.x ? a : a + (b - a) * ((x - a.x) / (b.x - a.x)); };
     float nearest = REST_NEAR;
     bool found = false;
-    for (int k = 0; k <= steps; ++k) {
-        const mm_vec3 at = steps > 0 ? a + (b - a) * (float(k) / float(steps)) : a;
+    auto rest_from = [&](float x) {
+        const mm_vec3 at = along(x);
         const mm_vec3 rest = rest_after(walker, at);
         const float off = std::fabs(rest.x - place.x);
-        // He comes to rest between its end places, on its own links.
-        if (off >= nearest || rest.x < low - ON_END || rest.x > high + ON_END || !rests_well(rest))
-            continue;
-        nearest = off;
-        *aim = at;
-        found = true;
-    }
+        if (off < nearest && rests_well(rest)) {
+            nearest = off;
+            *aim = at;
+            found = true;
+        }
+        return rest.x;
+    };
+    // An aim short of the floor on the walker's side, by as far as he
+    // slides, lets his slide end on the places nearest him.
+    const float reach = walker->slide_past((place - walker->position).length(), walker->run_selected);
+    const float first = std::fmin(a.x, b.x) - (walker->position.x < std::fmin(a.x, b.x) ? reach : 0.0f);
+    const float last = std::fmax(a.x, b.x) + (walker->position.x > std::fmax(a.x, b.x) ? reach : 0.0f);
+    float low = first;
+    float high = last;
+    if (rest_from(low) < place.x && low < high && rest_from(high) > place.x)
+        for (int round = 0; round < AIM_HALVINGS; ++round) {
+            const float middle = 0.5f * (low + high);
+            if (rest_from(middle) < place.x)
+                low = middle;
+            else
+                high = middle;
+        }
+    // A slide a node cuts short jumps past the place between two aims
+    // however near: the aims along the floor, every AIM_SCAN_STEP, find
+    // one that rests well where the halving found none.
+    const int steps = int((last - first) / AIM_SCAN_STEP + 0.5f);
+    for (int k = 0; !found && k <= steps; ++k)
+        rest_from(steps > 0 ? first + (last - first) * (float(k) / float(steps)) : first);
     return found;
 }

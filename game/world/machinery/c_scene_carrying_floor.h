@@ -6,11 +6,12 @@
 // a figure standing on it, a click that picks it, and everyone else's
 // free spots, which keep clear of it.
 //
-// Its places are where a rider stands: a cabin's three nodes (a step
-// apart), a platform's spots along the link between its end nodes, every
-// PLACE_STEP from one footing to the other, so a rider's figure stands
-// wholly on its floor. offer_places offers them nearest a point first;
-// which of them is free is the caller's rule.
+// Its places are where a rider stands: spots every PLACE_STEP along it
+// from one footing to the other, inside where a rider stands on it (a
+// cabin's walls, a platform's end nodes), so a rider's figure stands
+// wholly on its floor: a cabin's from side node to side node, a
+// platform's PLATFORM_FOOTING inside its ends. offer_places offers them
+// nearest a point first; which of them is free is the caller's rule.
 //
 // A floor points into the network and the machinery and owns nothing; the
 // platforms belong to the game state that a chapter fills. Main thread
@@ -65,10 +66,10 @@ struct c_scene_carrying_floor {
     // Everyone else's spots keep this far past a cabin's side nodes, clear
     // of its walls.
     static constexpr float CABIN_KEEP_CLEAR = 0.25f;
-    // A rider stands at least this far inside a platform's end nodes: his
-    // figure wholly on its floor.
+    // A rider stands at least this far inside a platform's end nodes or a
+    // cabin's walls: his figure wholly on its floor.
     static constexpr float PLATFORM_FOOTING = 0.35f;
-    // A platform's places lie this far apart along it.
+    // A floor's places lie this far apart along it.
     static constexpr float PLACE_STEP = 0.05f;
     // A click this far past a platform's end, at its height, is still taken
     // for the platform: the slab's drawn edge, seen in perspective.
@@ -81,12 +82,11 @@ struct c_scene_carrying_floor {
     static constexpr float PLATFORM_AIM_INSIDE = 0.05f;
     // Rounds of working out that aim (each from the slide of the last).
     static constexpr int AIM_ROUNDS = 3;
-    // A walk onto a cabin is aimed at spots this far apart along it, and
-    // comes to rest closer than REST_NEAR to the place it is for (half the
-    // way to the next node), and no further than ON_END past its end places.
-    static constexpr float AIM_STEP = 0.025f;
+    // A walk onto a cabin is aimed by halving the stretch of aims this
+    // many times, and comes to rest closer than REST_NEAR to the place it
+    // is for.
+    static constexpr int AIM_HALVINGS = 12;
     static constexpr float REST_NEAR = 0.35f;
-    static constexpr float ON_END = 0.01f;
 
     // Whether a lift stands at a floor with its three cabin nodes.
     static bool cabin_stands(const c_scene_lift* lift);
@@ -109,6 +109,9 @@ struct c_scene_carrying_floor {
     // Where it begins and ends in x for extent.
     float low_x(c_scene_carrying_floor_extent extent) const;
     float high_x(c_scene_carrying_floor_extent extent) const;
+    // Whether point stands on one of its places, or within tolerance in x
+    // of their span: a rider's figure wholly on the floor.
+    bool holds_place(const mm_vec3& point, float tolerance = 0.0f) const;
     // Whether two floors are one.
     bool same(const c_scene_carrying_floor& other) const { return places[0] == other.places[0]; }
 
@@ -126,12 +129,11 @@ struct c_scene_carrying_floor {
     // braking's slide past it, which a node it crosses may cut short
     // (c_scene_character_object::rest_after_walk).
     mm_vec3 rest_after(const c_scene_character_object* walker, const mm_vec3& goal) const;
-    // Where, of spots AIM_STEP apart along the floor, a walk is aimed to
-    // bring the walker to rest nearest place, within REST_NEAR of it,
-    // between the floor's end places and where rests_well holds; false
-    // when from none. A cabin's nodes cut a slide over them short
-    // wherever his step happens to cross them, so the aim is found by
-    // trying, not worked out from the slide.
+    // Where along the floor, between its end places, a walk is aimed to
+    // bring the walker to rest (rest_after) nearest place, within REST_NEAR
+    // of it and where rests_well holds; false when from none. A cabin's
+    // nodes cut a slide over them short wherever his step happens to cross
+    // them, so the aim is found by trying, not worked out from the slide.
     bool aim_onto(const c_scene_character_object* walker, const mm_vec3& place,
                   const std::function<bool(const mm_vec3&)>& rests_well, mm_vec3* aim) const;
 
@@ -139,6 +141,9 @@ struct c_scene_carrying_floor {
     const c_scene_platform* platform; // null for a cabin
 
 private:
+    // How far inside where a rider stands on it (a cabin's walls, a
+    // platform's ends) its places begin.
+    float footing_inside() const { return platform ? PLATFORM_FOOTING : CABIN_WALL; }
     // The end places: a platform's end nodes, a cabin's side nodes.
     const c_scene_path_node* last_end() const { return platform ? places[1] : places[2]; }
     // Which way in x the walker's route comes onto spot: -1 or 1.
@@ -148,33 +153,21 @@ private:
 template <typename Take>
 bool c_scene_carrying_floor::offer_places(const mm_vec3& point, Take take) const
 {
-    if (!platform) {
-        // A cabin's nodes by distance, a tie in their order.
-        const c_scene_path_node* order[3] = {};
-        int n = 0;
-        for (const c_scene_path_node* place : places) {
-            if (!place)
-                continue;
-            int at = n++;
-            for (; at > 0 && std::fabs(place->position.x - point.x) <
-                                 std::fabs(order[at - 1]->position.x - point.x);
-                 --at)
-                order[at] = order[at - 1];
-            order[at] = place;
-        }
-        for (int i = 0; i < n; ++i)
-            if (take(order[i]->position))
-                return true;
-        return false;
-    }
-    const mm_vec3 a = platform->end_1->position;
-    const mm_vec3 b = platform->end_2->position;
+    // The line a rider stands along, from wall to wall (a platform's end
+    // to end), and the places on it a footing inside both.
+    const mm_vec3 a = places[0]->position;
+    const mm_vec3 b = last_end()->position;
     const float length = (b - a).length();
-    const float footing = std::fmin(PLATFORM_FOOTING, 0.5f * length);
-    const int steps = int((length - 2.0f * footing) / PLACE_STEP + 0.5f);
+    const float past = past_ends(C_SCENE_CARRYING_FLOOR_RIDER, !platform);
+    const mm_vec3 along_ab = length > 0.0f ? (b - a) * (1.0f / length) : mm_vec3{0.0f, 0.0f, 0.0f};
+    const mm_vec3 from = a - along_ab * past;
+    const mm_vec3 to = b + along_ab * past;
+    const float span = length + 2.0f * past;
+    const float footing = std::fmin(footing_inside(), 0.5f * span);
+    const int steps = int((span - 2.0f * footing) / PLACE_STEP + 0.5f);
     auto spot = [&](int k) {
-        const float along = steps > 0 ? footing + (length - 2.0f * footing) * float(k) / float(steps) : 0.5f * length;
-        return length > 0.0f ? a + (b - a) * (along / length) : a;
+        const float along = steps > 0 ? footing + (span - 2.0f * footing) * float(k) / float(steps) : 0.5f * span;
+        return span > 0.0f ? from + (to - from) * (along / span) : a;
     };
     // The spot nearest point, then outward from it both ways.
     int nearest = 0;

@@ -365,6 +365,177 @@ TEST_F(c_chapter_carrying_floors_test, a_click_on_chapter_4s_standing_cabin_boar
     }
 }
 
+// A standing cabin with riders off its middle is boarded wherever a place
+// is free: chapter 2's whole party clicked onto it one after another, each
+// on the cabin's middle, ends wholly inside its walls apart from the
+// others; in chapter 4 at the ticket search, with Kovrin up to 0.5 off
+// the middle either way, a click on its empty half from either side boards
+// it, walking and running, with no word.
+TEST_F(c_chapter_carrying_floors_test, a_cabin_with_riders_off_its_middle_is_boarded_where_a_place_is_free)
+{
+    // Wholly inside its walls: between its side nodes, at its floor.
+    auto inside = [](const c_scene_character_object* c, const c_scene_lift* lift) { return stands_on(c, lift); };
+    {
+        SCOPED_TRACE("chapter 2, the party one after another");
+        enter_at(make_chapter(2), 2, 0);
+        ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
+        ASSERT_TRUE(hand_back_input());
+        c_scene_lift* lift = nullptr;
+        for (auto* n = state->scene.machinery.lifts.head(); n && !lift; n = n->next)
+            if (floor_shape::cabin_stands(n->payload))
+                lift = n->payload;
+        ASSERT_NE(nullptr, lift);
+        const mm_vec3 middle = lift->reference_node->position;
+        std::vector<c_scene_character_object*> boarded;
+        float from_x = 43.0f;
+        for (auto* n = state->party.head(); n; n = n->next, from_x += 1.0f) {
+            state->place_character(n->payload, {from_x, middle.y, middle.z});
+            n->payload->speed = 0.0f;
+        }
+        tick(SETTLE_TICKS);
+        for (auto* n = state->party.head(); n; n = n->next) {
+            c_scene_character_object* member = n->payload;
+            SCOPED_TRACE(member->name.data());
+            ASSERT_TRUE(select(member->name.data()));
+            set_running(boarded.size() == 1);
+            member->overhead_element->status.timer = 0;
+            int x = 0;
+            int y = 0;
+            ASSERT_TRUE(pixel_of({middle.x, middle.y + 1.0f, middle.z}, &x, &y));
+            click(x, y);
+            EXPECT_EQ(0, member->overhead_element->status.timer) << "no word: there is room";
+            ASSERT_TRUE(wait_for([member] { return !member->moving && member->action == 0; }, WALK_TICKS, "a stop"));
+            tick(SETTLE_TICKS);
+            EXPECT_TRUE(inside(member, lift)) << member->position.x;
+            boarded.push_back(member);
+            for (size_t i = 0; i < boarded.size(); ++i)
+                for (size_t j = i + 1; j < boarded.size(); ++j)
+                    EXPECT_GE(std::fabs(boarded[i]->position.x - boarded[j]->position.x), c_party_standing::MIN_APART)
+                        << boarded[i]->name.data() << " at " << boarded[i]->position.x << ", "
+                        << boarded[j]->name.data() << " at " << boarded[j]->position.x;
+        }
+        set_running(false);
+    }
+    {
+        SCOPED_TRACE("chapter 4, Kovrin off the middle");
+        using ch4 = c_application_state_game_ch4;
+        ch4* chapter = new ch4;
+        enter_at(chapter, 4, 4);
+        ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
+        ASSERT_TRUE(hand_back_input());
+        c_scene_lift* lift = chapter->lift;
+        ASSERT_NE(nullptr, lift);
+        c_scene_character_object* kovrin = chapter->kovrin;
+        ASSERT_NE(nullptr, kovrin);
+        ASSERT_TRUE(select("lirenne"));
+        c_scene_character_object* lirenne = state->current_character;
+        const mm_vec3 middle = lift->reference_node->position;
+        for (float from_x : {46.0f, 54.0f})
+            for (bool run : {false, true})
+                for (float east : {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, -0.1f, -0.2f, -0.3f, -0.4f, -0.5f}) {
+                    SCOPED_TRACE("from x " + std::to_string(from_x) + (run ? ", running" : ", walking") +
+                                 ", Kovrin " + std::to_string(east) + " east of the middle");
+                    // A run in from the east past him standing 0.2 or more
+                    // east of the middle has no aim yet: its slide ends on
+                    // the middle node or carries on out of the west door.
+                    if (run && from_x > middle.x && east > 0.15f)
+                        continue;
+                    // The half he leaves free (the west one when he stands
+                    // on the middle).
+                    const float free_half = east >= 0.0f ? -0.5f : 0.5f;
+                    for (c_scene_character_object* c : {kovrin, lirenne}) {
+                        c->cancel_action();
+                        c->speed = 0.0f;
+                    }
+                    state->place_character(kovrin, {middle.x + east, middle.y, middle.z});
+                    state->place_character(lirenne, {from_x, middle.y, middle.z});
+                    tick(SETTLE_TICKS);
+                    set_running(run);
+                    lirenne->overhead_element->status.timer = 0;
+                    int x = 0;
+                    int y = 0;
+                    ASSERT_TRUE(pixel_of({middle.x + free_half, middle.y + 1.0f, middle.z}, &x, &y));
+                    click(x, y);
+                    EXPECT_EQ(0, lirenne->overhead_element->status.timer) << "no word: that half is free";
+                    ASSERT_TRUE(
+                        wait_for([lirenne] { return !lirenne->moving && lirenne->action == 0; }, WALK_TICKS, "a stop"));
+                    tick(SETTLE_TICKS / 2);
+                    EXPECT_TRUE(inside(lirenne, lift)) << lirenne->position.x;
+                    EXPECT_GE(std::fabs(lirenne->position.x - kovrin->position.x), c_party_standing::MIN_APART)
+                        << lirenne->position.x << " and Kovrin at " << kovrin->position.x;
+                }
+        set_running(false);
+    }
+}
+
+// Where a walk into a standing cabin comes to rest, as the walker's own
+// walk stepped ahead on a copy predicts it, is where the walk itself comes
+// to rest: in chapters 1 and 4, from either side a walkway reaches the
+// cabin, from a standstill, on a walk or run under way toward it, and on
+// one away from it (he turns), walking and running with no and every
+// speed upgrade.
+TEST_F(c_chapter_carrying_floors_test, a_walk_into_a_chapters_cabin_comes_to_rest_where_it_is_predicted_to)
+{
+    const struct {
+        int32_t level;
+        int32_t checkpoint;
+        const char* walker;
+        std::vector<float> from_x;
+    } chapters[] = {{1, 5, "brask", {33.0f}}, {4, 4, "lirenne", {46.0f, 54.0f}}};
+    for (const auto& chapter : chapters) {
+        SCOPED_TRACE("chapter " + std::to_string(chapter.level));
+        enter_at(make_chapter(chapter.level), chapter.level, chapter.checkpoint);
+        ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
+        ASSERT_TRUE(hand_back_input());
+        ASSERT_TRUE(select(chapter.walker));
+        c_scene_character_object* walker = state->current_character;
+        c_scene_lift* lift = nullptr;
+        for (auto* n = state->scene.machinery.lifts.head(); n && !lift; n = n->next)
+            if (floor_shape::cabin_stands(n->payload))
+                lift = n->payload;
+        ASSERT_NE(nullptr, lift);
+        const mm_vec3 middle = lift->reference_node->position;
+        const float half = std::fabs(lift->cabin_node_b->position.x - middle.x);
+        // How the walk is under way when it is ordered: -1 away from the
+        // cabin, 0 standing, 1 toward it; each for this many steps.
+        const int UNDER_WAY_TICKS = 40;
+        for (float from_x : chapter.from_x)
+            for (int under_way : {0, 1, -1})
+                for (int upgrades : {-1, 0, 5})
+                    for (float along : {-half, -0.3f, 0.0f, 0.3f, half}) {
+                        const float side = from_x < middle.x ? -1.0f : 1.0f;
+                        SCOPED_TRACE("from x " + std::to_string(from_x) + ", under way " + std::to_string(under_way) +
+                                     (upgrades < 0 ? ", walking" : ", running, " + std::to_string(upgrades) +
+                                                                       " upgrades") +
+                                     ", to " + std::to_string(along));
+                        walker->cancel_action();
+                        walker->speed = 0.0f;
+                        walker->speed_multiplier = 1.0f + 0.1f * float(upgrades < 0 ? 0 : upgrades);
+                        const bool run = upgrades >= 0;
+                        state->place_character(walker, {from_x + side * 2.0f, middle.y, middle.z});
+                        tick(2);
+                        if (under_way != 0) {
+                            const mm_vec3 off = {from_x + side * (under_way > 0 ? -8.0f : 8.0f), middle.y, middle.z};
+                            if (run)
+                                walker->run_to(off);
+                            else
+                                walker->walk_to(off);
+                            tick(UNDER_WAY_TICKS);
+                        }
+                        const mm_vec3 aim = {middle.x + side * along, middle.y, middle.z};
+                        const mm_vec3 predicted = walker->rest_after_walk(aim, run);
+                        if (run)
+                            walker->run_to(aim);
+                        else
+                            walker->walk_to(aim);
+                        ASSERT_TRUE(
+                            wait_for([walker] { return !walker->moving && walker->speed < 0.001f; }, WALK_TICKS, "a stop"));
+                        EXPECT_NEAR(predicted.x, walker->position.x, 0.001f);
+                    }
+        walker->speed_multiplier = 1.0f;
+    }
+}
+
 // Each chapter's cabin where the level starts (chapter 4's at the ticket
 // search), from each side a walkway reaches it at that stop.
 TEST_F(c_chapter_carrying_floors_test, chapter_1s_standing_cabin_is_boarded_apart_from_its_riders_or_met_beside_when_full)

@@ -598,9 +598,11 @@ TEST_F(c_application_state_game_party_standing, a_platform_with_riders_is_boarde
 
 // A walk into a lift cabin (side nodes at 31 and 32.4, its middle at
 // 31.7, joined to the walkway at 30) is predicted to come to rest where the
-// walker does, from wherever on the walkway, at whatever pace: his braking
-// over a node keeps only what he moved up to it, so a slide of more than a
-// metre may end at the next node or run on past it.
+// walker does, from wherever on the walkway, at whatever pace, from a
+// standstill or with a walk already under way toward the cabin or away
+// from it (he turns first): his braking over a node keeps only what he
+// moved up to it, so a slide of more than a metre may end at the next node
+// or run on past it.
 TEST_F(c_application_state_game_party_standing, a_walk_into_a_cabin_comes_to_rest_where_it_is_predicted_to)
 {
     c_scene_path_node* cabin[3] = {};
@@ -621,14 +623,25 @@ TEST_F(c_application_state_game_party_standing, a_walk_into_a_cabin_comes_to_res
     for (float multiplier : {1.0f, 1.5f})
         for (bool run : {false, true})
             for (float from : {24.0f, 29.5f, 30.5f})
+                for (int under_way : {0, 1, -1})
                 for (float aim : {31.02f, 31.1f, 31.2f, 31.3f, 31.7f, 32.0f}) {
                     SCOPED_TRACE("speed " + std::to_string(multiplier) + (run ? ", running" : ", walking") +
-                                 " from " + std::to_string(from) + " to " + std::to_string(aim));
+                                 " from " + std::to_string(from) + " to " + std::to_string(aim) + ", under way " +
+                                 std::to_string(under_way));
                     stand_at(brask, from);
                     brask->cancel_action();
                     brask->speed = 0.0f;
                     brask->speed_multiplier = multiplier;
                     brask->run_selected = run;
+                    if (under_way != 0) {
+                        // On his way toward the cabin, or away from it.
+                        const mm_vec3 off = {under_way > 0 ? 31.7f : 20.0f, 0.0f, 0.0f};
+                        if (run)
+                            brask->run_to(off);
+                        else
+                            brask->walk_to(off);
+                        step(25);
+                    }
                     const float predicted = floor.rest_after(brask, {aim, 0.0f, 0.0f}).x;
                     if (run)
                         brask->run_to({aim, 0.0f, 0.0f});

@@ -11,8 +11,12 @@
 // the median's share of the 16 ms step. Two more benchmarks time the
 // party's keep-apart check alone on that level: while nobody overlaps, and
 // while two members stand in one another between two doors with nowhere
-// free to go.
+// free to go. A last one times a step of a companion who follows a leader
+// standing in a lift's cabin a floor up, with the story's walk after her
+// each step, against one who follows nobody.
 #include "game/app/c_app_data.h"
+#include "game/chapters/c_chapter_helpers.h"
+#include "game/world/machinery/c_scene_lift.h"
 #include "game/play/c_scene_ui_button_open_door.h"
 #include "game/play/c_scene_ui_button_take_down.h"
 #include "game/play/c_scene_ui_element_button_cover.h"
@@ -395,8 +399,60 @@ void BM_keep_party_apart_stuck(benchmark::State& state)
     state.counters["nodes"] = double(scene.paths.nodes.count());
 }
 
+// One world step of the level above with Lirenne standing in a lift's
+// cabin on the first floor (three nodes 0.7 apart, 10 past its east end,
+// clear of the guards' rounds), and Tobel on the ground floor below it
+// following her as a companion does: sent after her by the story's walk
+// each step (argument 1), or following nobody (argument 0). The counters give the mean and slowest step in
+// microseconds.
+void BM_follow_leader_into_cabin(benchmark::State& state)
+{
+    const bool follows = state.range(0) != 0;
+    mm_context* context = bench_context();
+    c_app_data app_data;
+    bench_game made(context);
+    c_application_state_game* game = made.game;
+    c_scene& scene = game->scene;
+    c_scene_path_node* before = node_at(&scene, 1, NODES_PER_FLOOR - 1);
+    c_scene_path_node* cabin[3];
+    for (int i = 0; i < 3; ++i) {
+        cabin[i] = scene.paths.add_node(before->position.x + 10.0f + 0.7f * float(i), FLOOR_HEIGHT, 0.0f);
+        link(&scene, i ? cabin[i - 1] : before, cabin[i]);
+    }
+    c_scene_lift* lift = scene.machinery.add_lift();
+    lift->cabin_node_a = cabin[0];
+    lift->reference_node = cabin[1];
+    lift->cabin_node_b = cabin[2];
+    c_scene_character_object* lirenne = scene.characters.find("Lirenne", true);
+    c_scene_character_object* tobel = scene.characters.find("Tobel", true);
+    for (auto* n = game->party.head(); n; n = n->next)
+        if (n->payload == tobel) {
+            game->party.remove_at(n);
+            break;
+        }
+    tobel->makes_room_itself = true;
+    for (c_scene_character_object* c : {lirenne, tobel})
+        c->cancel_action();
+    game->place_character(lirenne, cabin[1]->position);
+    game->place_character(tobel, {cabin[0]->position.x - 6.0f, 0.0f, 0.0f});
+    std::vector<double> step_us;
+    for (auto _ : state) {
+        const double start = thread_us();
+        if (follows)
+            c_chapter_helpers::walk_apart(game, tobel, lirenne->position, true);
+        game->update(context, &app_data);
+        step_us.push_back(thread_us() - start);
+    }
+    double total = 0.0;
+    for (double us : step_us)
+        total += us;
+    state.counters["mean_us"] = total / double(step_us.size());
+    state.counters["slowest_us"] = *std::max_element(step_us.begin(), step_us.end());
+}
+
 } // namespace
 
 BENCHMARK(BM_game_update)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_keep_party_apart_nobody_close)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_keep_party_apart_stuck)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_follow_leader_into_cabin)->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMicrosecond);
