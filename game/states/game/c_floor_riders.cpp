@@ -16,17 +16,16 @@ const c_scene_carrying_floor_extent RIDER = C_SCENE_CARRYING_FLOOR_RIDER;
 // A walk's end within this of the floor's places is on them.
 const float ON_PLACES = 0.001f;
 
-// Whether c's walker stands on the floor's own network: on one of its
-// places' nodes, or on a link between two.
-bool on_floor_network(const c_scene_character_object* c, const c_scene_carrying_floor& floor)
+} // namespace
+
+bool c_floor_riders::rides(const c_scene_character_object* c, const c_scene_carrying_floor& floor)
 {
     auto own = [&floor](const c_scene_path_node* node) {
         return node && (node == floor.places[0] || node == floor.places[1] || node == floor.places[2]);
     };
-    return own(c->walker.node) && (!c->walker.link || own(c->walker.link->target));
+    const c_scene_path_walker& walker = c->walker;
+    return floor.holds(c->position, RIDER) && (own(walker.node) || (walker.link && own(walker.link->target)));
 }
-
-} // namespace
 
 void c_floor_riders::leave_behind_off_floor(c_scene_path_node* on_floor, c_scene_path_node* landing) const
 {
@@ -42,15 +41,12 @@ void c_floor_riders::leave_behind_off_floor(c_scene_path_node* on_floor, c_scene
         if (!between)
             continue;
         c_scene_carrying_floor floor;
-        bool rides = c_scene_carrying_floor::at(m_scene, m_platforms, c->position, &floor, RIDER);
-        if (rides) {
-            rides = false;
-            for (const c_scene_path_node* place : floor.places)
-                rides = rides || place == on_floor;
-        }
+        const bool rider = c_scene_carrying_floor::at(m_scene, m_platforms, c->position, &floor, RIDER) &&
+                           rides(c, floor) &&
+                           (floor.places[0] == on_floor || floor.places[1] == on_floor || floor.places[2] == on_floor);
         // The unlinking sets him on the node his walker last left: make
         // that the end he belongs to, keeping where he stands and faces.
-        if ((walker.node == on_floor) != rides) {
+        if ((walker.node == on_floor) != rider) {
             walker.node = walker.link->target;
             walker.link = walker.link->opposite;
             walker.fraction = 1.0f - walker.fraction;
@@ -87,7 +83,7 @@ bool c_floor_riders::in_transit(const c_scene_platform& platform)
 const c_scene_platform* c_floor_riders::platform_under(const c_scene_character_object* c) const
 {
     c_scene_carrying_floor floor;
-    if (!c_scene_carrying_floor::at(m_scene, m_platforms, c->position, &floor, RIDER) || !on_floor_network(c, floor))
+    if (!c_scene_carrying_floor::at(m_scene, m_platforms, c->position, &floor, RIDER) || !rides(c, floor))
         return nullptr;
     return floor.platform;
 }
@@ -100,22 +96,25 @@ void c_floor_riders::keep_on_moving_floors() const
             continue;
         c_scene_carrying_floor floor;
         if (!c_scene_carrying_floor::at(m_scene, m_platforms, c->position, &floor, RIDER) || !floor.platform ||
-            !on_floor_network(c, floor) || !in_transit(*floor.platform))
+            !rides(c, floor) || !in_transit(*floor.platform))
             continue;
-        const mm_vec3 a = floor.platform->end_1->position;
-        const mm_vec3 b = floor.platform->end_2->position;
-        const float length = (b - a).length();
-        if (length <= 0.0f || a.x == b.x)
-            continue;
-        // Where the walk would end, brought onto the floor's places.
-        const float footing = std::fmin(c_scene_carrying_floor::PLATFORM_FOOTING, 0.5f * length);
-        const float low = std::fmin(a.x, b.x) + footing;
-        const float high = std::fmax(a.x, b.x) - footing;
+        // Where the walk would end, brought onto the floor's places: the
+        // place nearest it, unless it ends between the end places already.
         const float x = c->reached_point.x;
-        if (x >= low - ON_PLACES && x <= high + ON_PLACES)
+        bool first = true;
+        mm_vec3 spot = c->reached_point;
+        float low = x;
+        float high = x;
+        floor.offer_places(c->reached_point, [&](const mm_vec3& place) {
+            if (first)
+                spot = place;
+            low = first ? place.x : std::fmin(low, place.x);
+            high = first ? place.x : std::fmax(high, place.x);
+            first = false;
+            return false;
+        });
+        if (first || (x >= low - ON_PLACES && x <= high + ON_PLACES))
             continue;
-        const float kept = std::fmax(low, std::fmin(high, x));
-        const mm_vec3 spot = a + (b - a) * ((kept - a.x) / (b.x - a.x));
         const mm_vec3 aim = floor.short_of_slide(c, spot);
         // Sent there already: his braking takes him the rest of the way.
         if ((aim - c->goal).length() < ON_PLACES)

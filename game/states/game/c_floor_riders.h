@@ -2,7 +2,10 @@
 // platform) when it leaves a stop and while it is on its way.
 //
 // The rule:
-// - Only a figure standing on the floor rides it. Whoever stands on the
+// - A figure rides a floor when he stands wholly inside it (its rider
+//   extent) on its own network: on one of its places' nodes, or on a link
+//   from or to one (rides). Only a rider is carried, weighs on it and is
+//   kept on it. Whoever stands on the
 //   link between the floor and a landing as the floor leaves ends on the
 //   floor's node when he stands on the floor, else on the landing.
 // - A rider's walk while his platform is on its way ends wholly on its
@@ -32,6 +35,9 @@ public:
         : m_scene(scene), m_platforms(platforms)
     {
     }
+
+    // Whether c rides floor (the rule above).
+    static bool rides(const c_scene_character_object* c, const c_scene_carrying_floor& floor);
 
     // Before on_floor (a node of a carrying floor) and landing are
     // unlinked: whoever stands on the link between them is left at the end
