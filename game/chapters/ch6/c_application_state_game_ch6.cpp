@@ -7,6 +7,7 @@
 #include "game/chapters/c_chapter_helpers.h"
 #include "game/play/c_scene_ui_button_chat.h"
 #include "game/play/c_scene_ui_element_multibox.h"
+#include "game/states/game/c_floor_riders.h"
 #include "game/world/c_scene_path_link.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_entity_object.h"
@@ -54,25 +55,6 @@ const examine_place EXAMINES[] = {
     {ch6::OPERA_OBS_1, ch6::OPERAOBSERVATION1},
     {ch6::OFFICE_OBS_1, ch6::OFFICEOBSERVATION1},
 };
-
-// Whether the character stands on the platform's floor (platforms[index]),
-// where its riders stand, and on the network there: on one of its nodes or
-// on a link from one.
-bool stands_on(const c_scene& scene, const mm_array<c_scene_platform>& platforms, const c_stage_lift& lift,
-               uint32_t index, const c_scene_character_object* character)
-{
-    c_scene_carrying_floor floor;
-    const mm_vec3& at = character->position;
-    if (index >= platforms.count() ||
-        !c_scene_carrying_floor::at(scene, platforms, at, &floor, C_SCENE_CARRYING_FLOOR_RIDER) ||
-        floor.platform != &platforms[index])
-        return false;
-    const c_scene_path_walker& walker = character->walker;
-    auto on_platform = [&lift](const c_scene_path_node* node) {
-        return node && (node == lift.platform_node_1 || node == lift.platform_node_2);
-    };
-    return on_platform(walker.node) || (walker.link && on_platform(walker.link->target));
-}
 
 } // namespace
 
@@ -191,8 +173,13 @@ float c_application_state_game_ch6::platform_weight(int k)
     if (!lift)
         return 0.0f;
     float weight = lift->sandbag_model && lift->sandbag_model->visible ? SANDBAG_WEIGHT : 0.0f;
+    const uint32_t index = uint32_t(k - 1);
+    if (index >= platforms.count() || !platforms[index].end_1 || !platforms[index].end_2)
+        return weight;
+    // Only a rider weighs on it.
+    const c_scene_carrying_floor floor = c_scene_carrying_floor::of_platform(&platforms[index]);
     for (const c_scene_character_object* member : {lirenne, fennick})
-        if (member && stands_on(scene, platforms, *lift, uint32_t(k - 1), member))
+        if (member && c_floor_riders::rides(member, floor))
             weight += CHARACTER_WEIGHT;
     return weight;
 }
