@@ -398,15 +398,17 @@ void c_chapter_driver_test::watch_markers()
 {
     // A walk begun within this many steps of a click is the driver's.
     const int CLICK_WALK_STEPS = 3;
-    // The player's figures, in the party or sent off by the story.
-    bool walking = false;
-    for (auto* n = state->scene.characters.objects.head(); n; n = n->next) {
-        const c_scene_character_object* figure = n->payload;
+    // The party and the player's figures the story has sent off from it.
+    auto walks = [](const c_scene_character_object* figure) {
         const int32_t action = figure->action;
-        walking = walking || (figure->faction == c_scene_faction::party &&
-                              (action == C_SCENE_CHARACTER_ACTION_WALK_TO || action == C_SCENE_CHARACTER_ACTION_RUN_TO ||
-                               action == C_SCENE_CHARACTER_ACTION_GO_AND_WAIT));
-    }
+        return action == C_SCENE_CHARACTER_ACTION_WALK_TO || action == C_SCENE_CHARACTER_ACTION_RUN_TO ||
+               action == C_SCENE_CHARACTER_ACTION_GO_AND_WAIT;
+    };
+    bool walking = false;
+    for (auto* n = state->party.head(); n; n = n->next)
+        walking = walking || walks(n->payload);
+    for (auto* n = state->scene.characters.objects.head(); n; n = n->next)
+        walking = walking || (n->payload->faction == c_scene_faction::party && walks(n->payload));
     const bool talking = state->dialogue_active;
     if (walking && !m_was_walking)
         m_walk_scripted = m_steps - m_last_click_step > CLICK_WALK_STEPS;
@@ -414,10 +416,9 @@ void c_chapter_driver_test::watch_markers()
         m_marker_moment = "after the talk " + m_talk_name;
         m_marker_countdown = MARKER_SETTLE_STEPS;
     }
-    if (m_was_walking && !walking && m_walk_scripted) {
-        m_marker_moment = "after a walk the story made";
+    if (m_was_walking && !walking) {
+        m_marker_moment = m_walk_scripted ? "after a walk the story made" : "after a walk";
         m_marker_countdown = MARKER_SETTLE_STEPS;
-        m_walk_scripted = false;
     }
     if (talking && state->dialogue)
         m_talk_name = state->dialogue->name.data();
@@ -426,7 +427,8 @@ void c_chapter_driver_test::watch_markers()
     if (m_marker_countdown < 0 || (m_marker_countdown > 0 && --m_marker_countdown > 0))
         return;
     m_marker_countdown = -1;
-    // Markers hide while a talk plays; a walk still on is looked at when it ends.
+    // Markers hide while a talk plays; a walk still on is looked at when it
+    // ends.
     if (talking || walking)
         return;
     c_chapter_marker_check check([this](const mm_vec3& point, int* x, int* y) { return pixel_of(point, x, y); },

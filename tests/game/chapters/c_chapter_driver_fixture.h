@@ -138,10 +138,10 @@ protected:
     // game leads to the spot itself, the first of every choice.
     // It also turns the marker check on (markers_checked).
     void play_seed(uint32_t seed);
-    // While set, every talk's end and every walk the story makes (one no
-    // click of the driver began) is followed, once the layout has settled,
-    // by the markers' rule (c_chapter_marker_check): a break fails the
-    // test, naming the moment.
+    // While set, every talk's end and every walk's end (the driver's and
+    // those the story makes, which no click of the driver began) is
+    // followed, once the layout has settled, by the markers' rule
+    // (c_chapter_marker_check): a break fails the test, naming the moment.
     bool markers_checked = false;
     static const int MARKER_SETTLE_STEPS = 3;
     // One of 0 to n - 1, drawn from the seed (0 when playing exactly).
