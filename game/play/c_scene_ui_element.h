@@ -11,15 +11,19 @@
 // time.
 //
 // After every element's update, the layer keeps each marker clear of what
-// must stay visible, in a fixed order: first each element lifts its buttons
-// off what it marks (keep_buttons_clear); then the layer gathers the areas of
-// the buttons that show (add_button_areas) and of what every marker marks
+// must stay visible, in a fixed order: first, in list order, each element
+// lifts its buttons and icon off what it marks and off the buttons and icons
+// of the elements before it (keep_buttons_clear, which then adds its own),
+// so that the bars of figures standing close stack instead of covering one
+// another, or stand side by side where a floor over them leaves no room;
+// then the layer gathers the areas of the buttons and icons that show
+// (add_button_areas, add_icon_areas) and of what every marker marks
 // (add_marked_areas) and, in list order, has each element raise its words
 // off them and off the words of the elements before it (keep_words_clear,
 // which then adds its own words):
 // a bubble stands above a bar it would cover, its own or another's, such as
-// a point of interest's beside a character. Markers only ever rise, so a
-// bubble's tip stays over its anchor.
+// a point of interest's beside a character. Markers rise, or step aside
+// under a floor, so a bubble's tip stays near its anchor.
 //
 // Fading elements move their alpha by 8 a tick (fade_in, fade_out): 0 to 255
 // in 32 ticks. Owned by the layer (or by a multibox, for its parts). Main
@@ -67,12 +71,16 @@ public:
     virtual bool is_done() const { return is_finished; }
     // Appends what a gamepad may move the focus to.
     virtual void collect_buttons(mm_array<c_scene_ui_focus_entry>& list) {}
-    // Raises its buttons off what it marks as seen from eye (the camera's
-    // position).
-    virtual void keep_buttons_clear(const mm_vec3& eye) {}
+    // Raises its buttons and icon off what it marks and off earlier (the
+    // buttons and icons of the elements before it) as seen from eye (the
+    // camera's position); then appends its own to earlier.
+    virtual void keep_buttons_clear(mm_array<c_scene_ui_rect>& earlier, const mm_vec3& eye) {}
     // Appends the area of the buttons it shows: no element's words may
     // cover them.
     virtual void add_button_areas(mm_array<c_scene_ui_rect>& areas) const {}
+    // Appends the area of its icon while it shows: no other element's words
+    // or buttons may cover it.
+    virtual void add_icon_areas(mm_array<c_scene_ui_rect>& areas) const {}
     // Raises its words until they meet none of areas (what it marks among
     // them), as seen from eye; then appends the area of its words that show.
     virtual void keep_words_clear(mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye) {}

@@ -127,24 +127,86 @@ void c_scene_ui_element_multibox::add_button_areas(mm_array<c_scene_ui_rect>& ar
     button_bar.add_button_areas(areas);
 }
 
-void c_scene_ui_element_multibox::keep_buttons_clear(const mm_vec3& eye)
+void c_scene_ui_element_multibox::shift(float dx, float dy)
+{
+    for (mm_vec3* p : {&emoticon.transform.position, &button_bar.transform.position, &status.transform.position}) {
+        p->x += dx;
+        p->y += dy;
+    }
+}
+
+int c_scene_ui_element_multibox::solid_areas(c_scene_ui_rect* out) const
+{
+    int n = 0;
+    if (button_bar.box.alpha > 0 && button_bar.available_count > 0)
+        out[n++] = button_bar.box.area(button_bar.transform.position);
+    if (emoticon.box.alpha > 0)
+        out[n++] = emoticon.box.area(emoticon.transform.position);
+    return n;
+}
+
+void c_scene_ui_element_multibox::keep_buttons_clear(mm_array<c_scene_ui_rect>& earlier, const mm_vec3& eye)
 {
     m_eye = eye;
-    if (!is_marking || button_bar.box.alpha == 0 || button_bar.available_count == 0)
+    c_scene_ui_rect parts[2];
+    if (solid_areas(parts) == 0)
         return;
-    const c_scene_ui_rect bar = button_bar.box.area(button_bar.transform.position);
-    if (!bar.meets(marked, eye))
-        return;
-    const float anchor_y =
-        bar.bottom_clearing(marked, CLEARANCE - c_scene_ui_box::TIP_DEPTH, eye) + c_scene_ui_box::TIP_DEPTH;
-    const float rise = anchor_y - button_bar.transform.position.y;
-    if (!(rise > 0.0f))
-        return;
-    // The icon and the words stand stacked over the bar.
-    button_bar.transform.position.y += rise;
-    emoticon.transform.position.y += rise;
-    status.transform.position.y += rise;
+    // What the marker marks is one more area to clear.
+    mm_array<c_scene_ui_rect> kept;
+    for (uint32_t i = 0; i < earlier.count(); ++i)
+        *kept.add() = earlier[i];
+    if (is_marking)
+        *kept.add() = marked;
+    // Each rise clears the area it was for for good: one pass per area
+    // settles the stack.
+    for (uint32_t pass = 0; pass < kept.count(); ++pass) {
+        bool raised = false;
+        for (uint32_t i = 0; i < kept.count(); ++i) {
+            const int n = solid_areas(parts);
+            for (int k = 0; k < n; ++k) {
+                if (!parts[k].meets(kept[i], eye))
+                    continue;
+                // The tip reaches down into the gap.
+                const float rise =
+                    parts[k].bottom_clearing(kept[i], CLEARANCE - c_scene_ui_box::TIP_DEPTH, eye) - parts[k].bottom;
+                if (rise > 0.0f) {
+                    shift(0.0f, rise);
+                    raised = true;
+                }
+            }
+        }
+        if (!raised)
+            break;
+    }
     keep_under_ceiling();
+    // Held down by a floor, the stack steps right of whatever it still
+    // covers, so its tip stays as near its anchor as the room allows.
+    for (uint32_t pass = 0; pass < kept.count(); ++pass) {
+        bool moved = false;
+        for (uint32_t i = 0; i < kept.count(); ++i) {
+            const int n = solid_areas(parts);
+            for (int k = 0; k < n; ++k) {
+                if (!parts[k].meets(kept[i], eye))
+                    continue;
+                const float dx = parts[k].left_clearing(kept[i], CLEARANCE, eye) - parts[k].left;
+                if (dx > 0.0f) {
+                    shift(dx, 0.0f);
+                    moved = true;
+                }
+            }
+        }
+        if (!moved)
+            break;
+    }
+    const int n = solid_areas(parts);
+    for (int k = 0; k < n; ++k)
+        *earlier.add() = parts[k];
+}
+
+void c_scene_ui_element_multibox::add_icon_areas(mm_array<c_scene_ui_rect>& areas) const
+{
+    if (emoticon.box.alpha > 0)
+        *areas.add() = emoticon.box.area(emoticon.transform.position);
 }
 
 void c_scene_ui_element_multibox::keep_words_clear(mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye)

@@ -5,11 +5,13 @@
 // that a bar that comes to show under a standing text lifts it (a point of
 // interest is placed once, and its bar shows when the camera comes near).
 //
-// The layer then lifts the bar, with the parts over it, off what the marker
-// marks (marked), and the status off the buttons, words and marked areas
+// The layer then lifts the bar and the icon, with the parts over them, off
+// what the marker marks (marked) and off the bars and icons of the markers
+// before it, and the status off the buttons, icons, words and marked areas
 // around it. No part's top rises over ceiling, the floor or ceiling over
 // what the marker stands for: a figure under a floor is marked where it is
-// seen, under that floor, even where that leaves a part over the figure.
+// seen, under that floor; where that leaves the bar or icon over what it
+// must clear, they step right of it instead.
 //
 // Owners show the alert icon by choosing its material, setting
 // is_emoticon_shown and emoticon_timer (ticks; at 0 the icon fades out),
@@ -40,10 +42,12 @@ public:
     bool on_pointer_up(mm_context* context, c_scene_ui_resources* resources, const mm_segment& ray,
                        mm_list<c_scene_ui_action*>& actions) override;
     void collect_buttons(mm_array<c_scene_ui_focus_entry>& list) override;
-    // The bar, and the parts stacked over it, while it shows over what the
-    // marker marks.
-    void keep_buttons_clear(const mm_vec3& eye) override;
+    // The bar and the icon, with the parts stacked over them, while they
+    // show over what the marker marks or over earlier bars and icons; where
+    // a ceiling holds them down over an earlier one, they stand right of it.
+    void keep_buttons_clear(mm_array<c_scene_ui_rect>& earlier, const mm_vec3& eye) override;
     void add_button_areas(mm_array<c_scene_ui_rect>& areas) const override;
+    void add_icon_areas(mm_array<c_scene_ui_rect>& areas) const override;
     // The status, while it shows.
     void keep_words_clear(mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye) override;
     void add_word_areas(mm_array<c_scene_ui_rect>& areas) const override;
@@ -78,5 +82,9 @@ private:
     void keep_under_ceiling();
     // The height under ceiling at the anchor's depth; FLT_MAX for none.
     float ceiling_cap() const;
+    // Moves the three parts together.
+    void shift(float dx, float dy);
+    // The showing bar's and icon's areas (up to two); their count.
+    int solid_areas(c_scene_ui_rect* out) const;
     mm_vec3 m_eye;
 };

@@ -72,11 +72,14 @@ void c_scene_ui_layer::update(mm_context* context, const mm_vec3& camera_positio
 
 void c_scene_ui_layer::keep_clear(const mm_vec3& eye)
 {
+    mm_array<c_scene_ui_rect> bars;
     for (auto* node = elements.head(); node; node = node->next)
-        node->payload->keep_buttons_clear(eye);
+        node->payload->keep_buttons_clear(bars, eye);
     mm_array<c_scene_ui_rect> areas;
-    for (auto* node = elements.head(); node; node = node->next)
+    for (auto* node = elements.head(); node; node = node->next) {
         node->payload->add_button_areas(areas);
+        node->payload->add_icon_areas(areas);
+    }
     // Words rise off what any marker marks, not only their own: a figure's
     // bubble beside a crane must not hide its hook and load.
     for (auto* node = elements.head(); node; node = node->next)
@@ -90,6 +93,7 @@ void c_scene_ui_layer::add_kept_areas(mm_array<c_scene_ui_rect>& areas) const
     for (auto* node = elements.head(); node; node = node->next) {
         const c_scene_ui_element* element = node->payload;
         element->add_button_areas(areas);
+        element->add_icon_areas(areas);
         element->add_word_areas(areas);
         element->add_marked_areas(areas);
     }

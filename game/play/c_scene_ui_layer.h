@@ -62,13 +62,13 @@ public:
     bool on_pointer(mm_context* context, int press, int x, int y, const mm_camera& camera);
     void collect_buttons(mm_array<c_scene_ui_focus_entry>& list);
     // As the camera at eye sees them: lifts every bar off what its marker
-    // marks, then raises the words of every element, in list order, off the
+    // marks and off the bars and icons before it, then raises the words of every element, in list order, off the
     // buttons that show, off what any marker marks and off the words before
     // it.
     void keep_clear(const mm_vec3& eye);
     // Appends what a marker outside the layer (the HUD's objective) must
-    // leave visible: the buttons and words that show and what the markers
-    // mark.
+    // leave visible: the buttons, icons and words that show and what the
+    // markers mark.
     void add_kept_areas(mm_array<c_scene_ui_rect>& areas) const;
 
     mm_owning_list<c_scene_ui_element> elements;

@@ -39,6 +39,15 @@ float c_scene_ui_rect::bottom_clearing(const c_scene_ui_rect& other, float gap, 
     return eye.y + (other.top + gap - eye.y) * depth / other_depth;
 }
 
+float c_scene_ui_rect::left_clearing(const c_scene_ui_rect& other, float gap, const mm_vec3& eye) const
+{
+    const float depth = z - eye.z;
+    const float other_depth = other.z - eye.z;
+    if (!(depth > 0.0f) || !(other_depth > 0.0f))
+        return 0.0f;
+    return eye.x + (other.right + gap - eye.x) * depth / other_depth;
+}
+
 c_scene_ui_rect c_scene_ui_rect::from_screen(float left, float right, float bottom, float top, const mm_vec3& eye,
                                              float fov)
 {

@@ -28,6 +28,9 @@ struct c_scene_ui_rect {
     // show gap (world units at other's depth) above other's top; 0 when
     // either lies at or behind the eye.
     float bottom_clearing(const c_scene_ui_rect& other, float gap, const mm_vec3& eye) const;
+    // The same across: where this area's left is to stand, at its own
+    // depth, to show gap right of other's right.
+    float left_clearing(const c_scene_ui_rect& other, float gap, const mm_vec3& eye) const;
 
     // A rectangle of the screen in HUD units (-aspect..aspect across, -1..1
     // up) as an area seen from eye through a view fov radians high: the

@@ -190,50 +190,71 @@ void c_ui_element_objective::keep_clear(const mm_array<c_scene_ui_rect>& kept, c
     if (is_marking)
         *areas.add() = marked;
     const mm_vec3& eye = camera.position;
-    // Each rise clears the area it was for for good: one pass per area
-    // settles the arrow, and then the label.
+    // The room under a floor over the goal bounds every rise: the arrow
+    // starts under it, and a label that would cross it stands beside the
+    // arrow instead of over it.
+    const float room = room_under_ceiling(camera, aspect);
+    const bool labelled = label.width > 0.001f;
+    if (y + height / 2.0f > room)
+        y = room - height / 2.0f;
+    if (labelled && y + label_offset.y + box_height / 2.0f > room) {
+        // On the right, or on the left where the right runs off screen.
+        const float aside = label.width / 2.0f + width * 0.7f;
+        const bool right_fits = x + aside + (label.width + BOX_PADDING) / 2.0f <= aspect;
+        label_offset = {right_fits ? aside : -aside, 0.0f, 0.0f};
+    }
+    // Each move clears the area it was for for good: one pass per area
+    // settles the arrow, and then the label. A part rises off an area where
+    // the room allows, and steps aside from it where it does not, always
+    // to the same side once one is taken.
+    float side = 0.0f;
     for (uint32_t pass = 0; pass < areas.count(); ++pass) {
-        bool raised = false;
+        bool moved = false;
         for (uint32_t i = 0; i < areas.count(); ++i) {
             const c_scene_ui_rect arrow_now = arrow_area(camera);
             if (!arrow_now.meets(areas[i], eye))
                 continue;
-            const float bottom = arrow_now.bottom_clearing(areas[i], CLEAR_GAP, eye) - eye.y;
-            if (bottom + height / 2.0f > y) {
-                y = bottom + height / 2.0f;
-                raised = true;
-            }
+            const float raised = arrow_now.bottom_clearing(areas[i], CLEAR_GAP, eye) - eye.y + height / 2.0f;
+            if (raised + height / 2.0f <= room)
+                y = std::max(y, raised);
+            else
+                x = beside(areas[i], x, width / 2.0f, camera, aspect, &side);
+            moved = true;
         }
-        if (!raised)
+        if (!moved)
             break;
     }
     // The label stands over the arrow and rises only away from it.
-    if (label.width > 0.001f) {
+    if (labelled) {
+        float label_side = 0.0f;
         for (uint32_t pass = 0; pass < areas.count(); ++pass) {
-            bool raised = false;
+            bool moved = false;
             for (uint32_t i = 0; i < areas.count(); ++i) {
                 const c_scene_ui_rect words = label_area(camera);
                 if (!words.meets(areas[i], eye))
                     continue;
                 const float bottom = words.bottom_clearing(areas[i], CLEAR_GAP, eye) - eye.y;
                 const float centre = bottom + box_height / 2.0f - y;
-                if (centre > label_offset.y) {
-                    label_offset.y = centre;
-                    raised = true;
+                if (y + centre + box_height / 2.0f <= room) {
+                    label_offset.y = std::max(label_offset.y, centre);
+                } else {
+                    const float half_width = (label.width + BOX_PADDING) / 2.0f;
+                    label_offset.x =
+                        beside(areas[i], x + label_offset.x, half_width, camera, aspect, &label_side) - x;
                 }
+                moved = true;
             }
-            if (!raised)
+            if (!moved)
                 break;
         }
     }
-    keep_under_ceiling(camera, aspect);
     keep_label_on_screen(aspect);
 }
 
-void c_ui_element_objective::keep_under_ceiling(const mm_camera_perspective& camera, float aspect)
+float c_ui_element_objective::room_under_ceiling(const mm_camera_perspective& camera, float aspect) const
 {
-    if (ceiling.y == FLT_MAX || !goal_on_screen)
-        return;
+    if (ceiling.y == FLT_MAX)
+        return FLT_MAX;
     // The underside is seen down to the lower of its line over the goal and
     // its near edge.
     float sx = 0.0f;
@@ -242,18 +263,30 @@ void c_ui_element_objective::keep_under_ceiling(const mm_camera_perspective& cam
     camera.project({goal.x, ceiling.y, goal.z}, aspect, sx, over_goal);
     camera.project(ceiling, aspect, sx, near_edge);
     if (!std::isfinite(over_goal) || !std::isfinite(near_edge))
-        return;
-    const float under = std::min(over_goal, near_edge) - CEILING_GAP;
-    // A label over the arrow that would cross the ceiling stands beside
-    // it instead, so that the arrow alone needs the room under it.
-    const bool labelled = label.width > 0.001f;
-    if (labelled && y + label_offset.y + box_height / 2.0f > under)
-        label_offset = {label.width / 2.0f + width * 0.7f, 0.0f, 0.0f};
-    float top = y + height / 2.0f;
-    if (labelled)
-        top = std::max(top, y + label_offset.y + box_height / 2.0f);
-    if (top > under)
-        y -= top - under;
+        return FLT_MAX;
+    return std::min(over_goal, near_edge) - CEILING_GAP;
+}
+
+float c_ui_element_objective::beside(const c_scene_ui_rect& area, float centre, float half,
+                                     const mm_camera_perspective& camera, float aspect, float* side) const
+{
+    const mm_vec3& eye = camera.position;
+    const float depth = area.z - eye.z;
+    if (!(depth > 0.0f))
+        return centre;
+    // HUD units are world units at the depth where a unit spans one.
+    const float scale = 1.0f / (tanf(camera.fov * 0.5f) * depth);
+    const float gap = CLEAR_GAP * scale;
+    const float right = (area.right - eye.x) * scale + gap + half;
+    const float left = (area.left - eye.x) * scale - gap - half;
+    if (*side == 0.0f) {
+        // The nearer side that stands whole on screen.
+        const bool right_fits = right + half <= aspect;
+        const bool left_fits = left - half >= -aspect;
+        const bool right_nearer = right - centre <= centre - left;
+        *side = right_fits && (right_nearer || !left_fits) ? 1.0f : -1.0f;
+    }
+    return *side > 0.0f ? std::max(centre, right) : std::min(centre, left);
 }
 
 void c_ui_element_objective::draw(mm_context* context, mm_transform& transform)

@@ -11,14 +11,14 @@
 // tenth of the way each step and its size pulses. A goal that projects to no finite point
 // (one in the camera's own plane) leaves the marker where it was.
 //
-// keep_clear then raises the on-screen arrow straight up, and the label over
-// it, until neither covers a button, a marker's words or what a marker
-// marks in the in-world layer (c_scene_ui_layer::add_kept_areas): the arrow
-// still points down at its goal, from above what stands there. Last, no
-// part of an on-screen marker stands over ceiling as the camera sees it at
-// the goal's depth: the goal of a figure under a floor is marked under
-// that floor, where the figure is seen, though the arrow may then come
-// down over what it would have risen off.
+// keep_clear then keeps the on-screen arrow, and the label over it, off
+// every button, marker's words and thing a marker marks in the in-world
+// layer (c_scene_ui_layer::add_kept_areas). No part of an on-screen marker
+// stands over ceiling as the camera sees it at the goal's depth: the goal
+// of a figure under a floor is marked under that floor, where the figure
+// is seen. Within that room the arrow rises straight up off what it would
+// cover, still pointing down at its goal from above what stands there;
+// where the room ends it steps aside instead, and so does the label.
 //
 // The label is one font slot at scale 0.00192 on a black box that holds
 // its lines from the top of the font's tallest glyph to the foot of its
@@ -84,8 +84,15 @@ public:
     float label_shift = 0.0f;
 
 private:
-    // Lowers an on-screen marker until its top stands under ceiling.
-    void keep_under_ceiling(const mm_camera_perspective& camera, float aspect);
+    // The HUD height that an on-screen marker's top stays under: the lower
+    // of ceiling's line over the goal and its near edge as camera sees
+    // them; FLT_MAX when there is no ceiling.
+    float room_under_ceiling(const mm_camera_perspective& camera, float aspect) const;
+    // The centre of a span of the given half width beside area (HUD units
+    // across), on side (1 right, -1 left); a side of 0 is chosen here: the
+    // nearer one that stands on a screen of the given aspect.
+    float beside(const c_scene_ui_rect& area, float centre, float half, const mm_camera_perspective& camera,
+                 float aspect, float* side) const;
 
     // UI units the font's glyphs reach above a line's top and below it.
     float reach_above = 0.0f;

@@ -1,5 +1,7 @@
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
+#include "tests/game/chapters/c_chapter_marker_check_fixture.h"
+
 #include "game/chapters/ch1/c_application_state_game_ch1.h"
 #include "game/chapters/ch2/c_application_state_game_ch2.h"
 #include "game/chapters/ch3/c_application_state_game_ch3.h"
@@ -7,6 +9,7 @@
 #include "game/chapters/ch5/c_application_state_game_ch5.h"
 #include "game/chapters/ch6/c_application_state_game_ch6.h"
 #include "game/chapters/ch7/c_application_state_game_ch7.h"
+#include "game/records/c_dialogue_script.h"
 #include "game/records/c_save_data.h"
 #include "game/play/c_scene_ui_button.h"
 #include "game/play/c_scene_ui_button_crane_control.h"
@@ -177,6 +180,7 @@ void c_chapter_driver_test::play_seed(uint32_t seed)
 {
     m_seed = seed;
     m_random.seed(seed);
+    markers_checked = true;
 }
 
 int c_chapter_driver_test::choose(int n)
@@ -350,6 +354,8 @@ void c_chapter_driver_test::tick(int count)
             if (n->payload->dead)
                 FAIL() << n->payload->name.data() << " died";
         read_checkpoint_file();
+        if (markers_checked)
+            watch_markers();
         if (m_doors_pending && !state->dialogue_active) {
             doors_at_checkpoints[saved_checkpoints.back()] = door_states();
             m_doors_pending = false;
@@ -388,8 +394,52 @@ bool c_chapter_driver_test::pixel_of(const mm_vec3& point, int* x, int* y) const
     return true;
 }
 
+void c_chapter_driver_test::watch_markers()
+{
+    // A walk begun within this many steps of a click is the driver's.
+    const int CLICK_WALK_STEPS = 3;
+    // The party and the player's figures the story has sent off from it.
+    auto walks = [](const c_scene_character_object* figure) {
+        const int32_t action = figure->action;
+        return action == C_SCENE_CHARACTER_ACTION_WALK_TO || action == C_SCENE_CHARACTER_ACTION_RUN_TO ||
+               action == C_SCENE_CHARACTER_ACTION_GO_AND_WAIT;
+    };
+    bool walking = false;
+    for (auto* n = state->party.head(); n; n = n->next)
+        walking = walking || walks(n->payload);
+    for (auto* n = state->scene.characters.objects.head(); n; n = n->next)
+        walking = walking || (n->payload->faction == c_scene_faction::party && walks(n->payload));
+    const bool talking = state->dialogue_active;
+    if (walking && !m_was_walking)
+        m_walk_scripted = m_steps - m_last_click_step > CLICK_WALK_STEPS;
+    if (m_was_talking && !talking) {
+        m_marker_moment = "after the talk " + m_talk_name;
+        m_marker_countdown = MARKER_SETTLE_STEPS;
+    }
+    if (m_was_walking && !walking) {
+        m_marker_moment = m_walk_scripted ? "after a walk the story made" : "after a walk";
+        m_marker_countdown = MARKER_SETTLE_STEPS;
+    }
+    if (talking && state->dialogue)
+        m_talk_name = state->dialogue->name.data();
+    m_was_talking = talking;
+    m_was_walking = walking;
+    if (m_marker_countdown < 0 || (m_marker_countdown > 0 && --m_marker_countdown > 0))
+        return;
+    m_marker_countdown = -1;
+    // Markers hide while a talk plays; a walk still on is looked at when it
+    // ends.
+    if (talking || walking)
+        return;
+    c_chapter_marker_check check([this](const mm_vec3& point, int* x, int* y) { return pixel_of(point, x, y); },
+                                 int(context()->window_width), int(context()->window_height));
+    for (const std::string& v : check.violations(*state, "step " + std::to_string(m_steps) + ", " + m_marker_moment))
+        ADD_FAILURE() << v;
+}
+
 void c_chapter_driver_test::click(int x, int y)
 {
+    m_last_click_step = m_steps;
     state->on_mouse_button(context(), &app_data, MOUSE_LEFT, PRESS, x, y);
     state->on_mouse_button(context(), &app_data, MOUSE_LEFT, RELEASE, x, y);
 }

@@ -136,7 +136,14 @@ protected:
     // clicked somewhere on its disc; and choose() varies the choices a
     // chapter leaves free. Seed 0 plays exactly: walks at the pixel the
     // game leads to the spot itself, the first of every choice.
+    // It also turns the marker check on (markers_checked).
     void play_seed(uint32_t seed);
+    // While set, every talk's end and every walk's end (the driver's and
+    // those the story makes, which no click of the driver began) is
+    // followed, once the layout has settled, by the markers' rule
+    // (c_chapter_marker_check): a break fails the test, naming the moment.
+    bool markers_checked = false;
+    static const int MARKER_SETTLE_STEPS = 3;
     // One of 0 to n - 1, drawn from the seed (0 when playing exactly).
     int choose(int n);
     // The items in an order drawn from the seed (as given when exact).
@@ -221,4 +228,13 @@ private:
     long long m_saved_stamp = -1;
     bool m_doors_pending = false;
     int m_steps = 0;
+    // The marker check's watch over talks and walks.
+    void watch_markers();
+    int m_last_click_step = -1000;
+    bool m_was_talking = false;
+    bool m_was_walking = false;
+    bool m_walk_scripted = false;
+    int m_marker_countdown = -1;
+    std::string m_marker_moment;
+    std::string m_talk_name;
 };

@@ -186,9 +186,11 @@ TEST_F(c_scene_ui_layer_test, a_press_goes_to_the_button_drawn_under_the_pointer
     const row rows[] = {
         {1.0f, 0.6f, 1, "a unit apart, 0.6 from the first and 0.4 from the second"},
         {1.0f, 0.4f, 0, "a unit apart, 0.4 from the first and 0.6 from the second"},
-        {0.22f, 0.07f, 1, "overlapping, on the second drawn over the first, nearer the first's centre"},
-        {0.22f, 0.15f, 1, "overlapping, on the second's centre"},
-        {0.22f, -0.3f, 0, "overlapping, on the first where it shows past the second"},
+        // Bars that would overlap stack, the later over the earlier: the
+        // pointer at the buttons' height meets the first alone.
+        {0.22f, 0.07f, 0, "0.22 apart, nearer the first's centre, the second lifted over it"},
+        {0.22f, 0.15f, 0, "0.22 apart, under the second's centre, the second lifted over the first"},
+        {0.22f, -0.3f, 0, "0.22 apart, on the first where it shows past the second"},
     };
     for (const row& r : rows) {
         layer.elements.delete_all();
@@ -372,7 +374,7 @@ TEST_F(c_scene_ui_layer_test, words_never_cover_the_buttons_of_a_bar_that_shows)
 // again each tick, as the characters place theirs.
 //
 // Once all show, no arrow, label, bubble or bar covers a button that shows
-// or another marker's words, no arrow, label or bubble covers what any
+// (another marker's, for a bar) or another marker's words, no arrow, label or bubble covers what any
 // marker marks, no bar what its own marks, and the arrow still stands
 // straight over its goal.
 TEST_F(c_scene_ui_layer_test, markers_never_cover_buttons_words_or_what_they_mark)
@@ -433,6 +435,14 @@ TEST_F(c_scene_ui_layer_test, markers_never_cover_buttons_words_or_what_they_mar
           {{3.0f, 0.2f, 0.0f}, 0, "The valve needs its key", true, {2.6f, 2.0f, 0.0f}, {3.4f, 2.6f, 0.0f}}},
          false,
          {none, nullptr, false, none, none}},
+        {"the bars of two figures standing close",
+         {{{0.0f, 0.2f, 0.0f}, 1, nullptr, false, none, none}, {{0.5f, 0.2f, 0.0f}, 2, nullptr, false, none, none}},
+         false,
+         {none, nullptr, false, none, none}},
+        {"a figure's bar and a point's bar beside it, under the pin",
+         {{{0.0f, 0.2f, 0.0f}, 2, nullptr, false, none, none}, {{1.2f, 0.0f, 0.0f}, 1, nullptr, false, none, none}},
+         true,
+         {{0.0f, 2.2f, 0.0f}, "Speak to Lirenne", false, none, none}},
     };
     const float aspect = 16.0f / 9.0f;
     context.aspect = aspect;
@@ -545,10 +555,14 @@ TEST_F(c_scene_ui_layer_test, markers_never_cover_buttons_words_or_what_they_mar
                 EXPECT_FALSE(w.r.meets(k.r)) << "marker " << w.owner << "'s words cover what marker " << k.owner
                                              << " marks";
         }
-        for (const owned_rect& b : buttons)
+        for (const owned_rect& b : buttons) {
             for (const owned_rect& k : marked)
                 EXPECT_FALSE(k.owner == b.owner && b.r.meets(k.r))
                     << "marker " << b.owner << "'s button covers what it marks";
+            for (const owned_rect& other : buttons)
+                EXPECT_FALSE(other.owner != b.owner && b.r.meets(other.r))
+                    << "marker " << b.owner << "'s button covers marker " << other.owner << "'s";
+        }
 
         for (c_scene_ui_element_multibox* box : boxes)
             if (box)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -132,6 +133,63 @@ TEST_F(c_ui_element_objective_test, a_long_label_stays_whole_on_screen_wherever_
         EXPECT_LE(cx + half_width, aspect + 1e-5f);
         EXPECT_GE(cy - half_height, -1.0f - 1e-5f);
         EXPECT_LE(cy + half_height, 1.0f + 1e-5f);
+    }
+}
+
+TEST_F(c_ui_element_objective_test, under_a_floor_the_pin_keeps_off_what_it_would_cover_and_stands_beside_it)
+{
+    // The camera at the origin sees depth 10 at one HUD unit per world unit
+    // over 10. The goal is a figure's head at height 1, depth 10; a talk
+    // button stands over it or beside it. A floor's underside at height 2.2,
+    // its near edge at depth 9, leaves room for the arrow under it, not over
+    // the button.
+    const float aspect = context.aspect;
+    const mm_vec3 eye = camera.position;
+    const auto view_of = [&](const c_scene_ui_rect& r) {
+        const float d = r.z - eye.z;
+        return c_scene_ui_rect {r.left / d, r.right / d, r.bottom / d, r.top / d, 1.0f};
+    };
+    struct {
+        const char* name;
+        float goal_x;
+        float ceiling_y; // FLT_MAX: none
+        c_scene_ui_rect button;
+    } cases[] = {
+        {"a button over the head, a floor close over it", 0.0f, 2.2f, {-0.5f, 0.5f, 1.2f, 2.0f, 10.0f}},
+        {"a button beside the head, a floor close over it", 0.0f, 2.2f, {0.2f, 1.2f, 0.9f, 1.7f, 10.0f}},
+        {"a button over a head at the screen's right edge, a floor close over it", 16.0f, 2.2f,
+         {15.5f, 16.5f, 1.2f, 2.0f, 10.0f}},
+        {"a button over the head, no floor", 0.0f, FLT_MAX, {-0.5f, 0.5f, 1.2f, 2.0f, 10.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mm_material box_material;
+        c_ui_element_objective objective(&context, &material, &box_material, &font.font);
+        objective.set_text(&context, "Speak to Lirenne");
+        objective.goal = {c.goal_x, 1.0f, 10.0f};
+        objective.active = true;
+        objective.ceiling = {c.goal_x, c.ceiling_y, 9.0f};
+        mm_array<c_scene_ui_rect> kept;
+        *kept.add() = c.button;
+        for (int step = 0; step < 3; ++step) {
+            objective.update_position(&context, camera);
+            objective.keep_clear(kept, camera, aspect);
+        }
+        ASSERT_TRUE(objective.goal_on_screen);
+        const c_scene_ui_rect button = view_of(c.button);
+        for (const c_scene_ui_rect& part : {objective.arrow_area(camera), objective.label_area(camera)}) {
+            const c_scene_ui_rect seen = view_of(part);
+            EXPECT_FALSE(seen.left < button.right && button.left < seen.right && seen.bottom < button.top &&
+                         button.bottom < seen.top)
+                << "the pin covers the button: [" << seen.left << ", " << seen.right << "] x [" << seen.bottom
+                << ", " << seen.top << "]";
+            if (c.ceiling_y != FLT_MAX) {
+                // The underside over the goal, as seen, is the lower line.
+                EXPECT_LE(seen.top, c.ceiling_y / 10.0f + 1e-4f) << "the pin rises over the floor's edge";
+            }
+            EXPECT_GE(seen.left * 10.0f, -aspect * 10.0f - 1e-3f);
+            EXPECT_LE(seen.right * 10.0f, aspect * 10.0f + 1e-3f);
+        }
     }
 }
 
