@@ -179,9 +179,7 @@ c_scene_ui_rect c_ui_element_objective::label_area(const mm_camera_perspective& 
 void c_ui_element_objective::keep_clear(const mm_array<c_scene_ui_rect>& kept, const mm_camera_perspective& camera,
                                         float aspect)
 {
-    // Off screen the arrow stands at the edge, pointing away, over nothing
-    // of the layer's it could hide.
-    if (!active || !goal_on_screen)
+    if (!active)
         return;
     mm_array<c_scene_ui_rect> areas;
     areas.set_capacity(kept.count() + 1);
@@ -192,8 +190,10 @@ void c_ui_element_objective::keep_clear(const mm_array<c_scene_ui_rect>& kept, c
     const mm_vec3& eye = camera.position;
     // The room under a floor over the goal bounds every rise: the arrow
     // starts under it, and a label that would cross it stands beside the
-    // arrow instead of over it.
-    const float room = room_under_ceiling(camera, aspect);
+    // arrow instead of over it. Off screen the arrow stands at an edge,
+    // pointing away, and rises along it up to the screen's top off what
+    // reaches the edge, such as words running past it.
+    const float room = goal_on_screen ? room_under_ceiling(camera, aspect) : 1.0f;
     const bool labelled = label.width > 0.001f;
     if (y + height / 2.0f > room)
         y = room - height / 2.0f;

@@ -11,9 +11,10 @@
 // tenth of the way each step and its size pulses. A goal that projects to no finite point
 // (one in the camera's own plane) leaves the marker where it was.
 //
-// keep_clear then keeps the on-screen arrow, and the label over it, off
-// every button, marker's words and thing a marker marks in the in-world
-// layer (c_scene_ui_layer::add_kept_areas). No part of an on-screen marker
+// keep_clear then keeps the arrow, and the label with it, off every
+// button, marker's words and thing a marker marks in the in-world layer
+// (c_scene_ui_layer::add_kept_areas); off screen the arrow rises along its
+// edge, under the screen's top, off words running past it. No part of an on-screen marker
 // stands over ceiling as the camera sees it at the goal's depth: the goal
 // of a figure under a floor is marked under that floor, where the figure
 // is seen. Within that room the arrow rises straight up off what it would

@@ -19,6 +19,8 @@ typedef c_scene_path_point network_point;
 
 const float MIN_APART = rule::MIN_APART;
 const float FREE_APART = rule::FREE_APART;
+// What a rest stepped ahead may still be off by in float rounding.
+const float REST_ROUNDING = 0.005f;
 const float SPOT_STEP = rule::SPOT_STEP;
 const float SPOT_REACH = rule::SPOT_REACH;
 const float NODE_REACH = rule::NODE_REACH;
@@ -141,7 +143,7 @@ c_party_standing_refusal refusal_at(c_scene& scene, const mm_array<c_scene_platf
                                     const c_scene_character_object* who, const mm_vec3& spot,
                                     const c_party_standing_walk& walk)
 {
-    const float apart = walk.exact_rest ? MIN_APART : FREE_APART;
+    const float apart = walk.exact_rest ? MIN_APART + REST_ROUNDING : FREE_APART;
     if (figure_near(scene, who, spot, apart, true, [](const c_scene_character_object*) { return true; }) ||
         bound_for(scene, who, spot, apart))
         return C_PARTY_STANDING_INSIDE_SOMEONE;

@@ -76,8 +76,8 @@ struct c_party_standing_walk {
     bool mind_guards = false;
     // The spot is where the walk comes to rest, as the walk itself stepped
     // ahead finds it, not a spot it is aimed at: a body apart from everyone
-    // (MIN_APART) is room enough, with no margin for a rest that might
-    // fall nearer.
+    // (MIN_APART, and a hair for rounding) is room enough, with no margin
+    // for a rest that might fall nearer.
     bool exact_rest = false;
 };
 

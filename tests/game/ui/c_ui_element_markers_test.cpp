@@ -193,6 +193,34 @@ TEST_F(c_ui_element_objective_test, under_a_floor_the_pin_keeps_off_what_it_woul
     }
 }
 
+TEST_F(c_ui_element_objective_test, off_screen_the_arrow_at_the_edge_keeps_off_words_running_past_it)
+{
+    // A figure's words at depth 10 run past the screen's right edge, over
+    // the lower half of where the arrow to a goal right of the view stands.
+    const float aspect = context.aspect;
+    const mm_vec3 eye = camera.position;
+    mm_material box_material;
+    c_ui_element_objective objective(&context, &material, &box_material, &font.font);
+    objective.set_text(&context, "Speak to Lirenne");
+    objective.goal = {100, 0.5f, 10};
+    objective.active = true;
+    objective.update_position(&context, camera);
+    ASSERT_FALSE(objective.goal_on_screen);
+    const c_scene_ui_rect words = {(objective.x - 0.05f) * 10.0f, (aspect + 0.2f) * 10.0f,
+                                   (objective.y - 0.1f) * 10.0f, (objective.y + 0.02f) * 10.0f, 10.0f};
+    mm_array<c_scene_ui_rect> kept;
+    *kept.add() = words;
+    for (int step = 0; step < 3; ++step) {
+        objective.update_position(&context, camera);
+        objective.keep_clear(kept, camera, aspect);
+    }
+    const c_scene_ui_rect arrow = objective.arrow_area(camera);
+    EXPECT_FALSE(arrow.meets(words, eye)) << "the arrow at (" << objective.x << ", " << objective.y
+                                          << ") covers the words";
+    EXPECT_LE(objective.y + objective.height / 2.0f, 1.0f);
+    EXPECT_LE(objective.x + objective.width / 2.0f, aspect);
+}
+
 TEST_F(c_ui_element_objective_test, inactive_or_unprojectable_goals_leave_the_marker_alone)
 {
     mm_material box_material;

@@ -129,6 +129,15 @@ TEST_F(c_application_state_game_party_standing, a_spot_is_refused_for_the_first_
         {"past its end", 26.2f, nullptr, &platform, 0.0f, false, C_PARTY_STANDING_OFF_HIS_FLOOR},
         {"in the cabin he rides, by its wall", 30.9f, nullptr, &cabin, 0.0f, false, C_PARTY_STANDING_FREE},
         {"outside its wall", 30.8f, nullptr, &cabin, 0.0f, false, C_PARTY_STANDING_OFF_HIS_FLOOR},
+        // Where two reasons hold, the first in the rule's order is given.
+        {"a step from Lirenne, off the platform he rides", 0.5f, nullptr, &platform, 0.0f, false,
+         C_PARTY_STANDING_INSIDE_SOMEONE},
+        {"in the shut door's leaf, past the open door", 9.2f, &east_of_door, nullptr, 0.0f, false,
+         C_PARTY_STANDING_IN_LEAF},
+        {"on the platform, past the open door", 25.0f, &west_of_door, nullptr, 0.0f, false,
+         C_PARTY_STANDING_ON_CARRYING_FLOOR},
+        {"past the open door, in the guard's sight", 16.0f, &west_of_door, nullptr, 0.0f, true,
+         C_PARTY_STANDING_PAST_DOOR},
     };
     const c_party_standing standing(game.scene, game.platforms);
     for (const stand_case& c : cases) {
