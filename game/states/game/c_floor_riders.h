@@ -8,13 +8,6 @@
 //   kept on it. Whoever stands on the
 //   link between the floor and a landing as the floor leaves ends on the
 //   floor's node when he stands on the floor, else on the landing.
-// - A lift jumps nobody as it leaves: called while someone stands on a
-//   link its leaving cuts (a cabin's doorway, the walkway it takes with
-//   it) away from the end he belongs to, it waits until he is within a
-//   walking step of it. One standing still there is slid toward it a
-//   walking step a world step and walks the rest at his walking pace when
-//   it is far enough for a route; one whose own walk keeps him there for
-//   long is stopped and slid, so the wait always ends.
 // - A rider's walk while his platform is on its way ends wholly on its
 //   floor, at the place of it nearest where the walk would have ended
 //   (where he stands, when he is too near that place for a route); an
@@ -50,14 +43,9 @@ public:
     // unlinked: whoever stands on the link between them is left at the end
     // of it he belongs to.
     void leave_behind_off_floor(c_scene_path_node* on_floor, c_scene_path_node* landing) const;
-    // c_scene_lift::call once nobody stands on the links the cabin's
-    // leaving cuts away from the end he belongs to; until then the call
-    // waits on the lift (send_waiting_lifts) and whoever stands there is
-    // brought to his end.
+    // c_scene_lift::call, whoever stands in the cabin's doorway left on the
+    // side he stands.
     void call_lift(mm_context* context, c_scene_lift* lift, uint32_t floor) const;
-    // Every waiting call of call_lift sent again. Once per world step,
-    // after the world moves.
-    void send_waiting_lifts(mm_context* context) const;
     // Every walk of a rider of a platform on its way kept on its floor.
     // Once per world step, after the world moves.
     void keep_on_moving_floors() const;
@@ -67,16 +55,6 @@ public:
     static bool in_transit(const c_scene_platform& platform);
 
 private:
-    // The end of the link between on_floor and landing that c belongs to
-    // (on_floor when he rides its floor, else landing), when he stands on
-    // that link; else null.
-    c_scene_path_node* end_of_link_for(const c_scene_character_object* c, c_scene_path_node* on_floor,
-                                       c_scene_path_node* landing) const;
-    // One world step of bringing c, standing on a link a waiting lift cuts,
-    // to end (the rule above); stop_walk once the lift has waited long.
-    // Whether he was slid.
-    static bool bring_to_end(c_scene_character_object* c, const c_scene_path_node* end, bool stop_walk);
-
     c_scene& m_scene;
     const mm_array<c_scene_platform>& m_platforms;
 };

@@ -116,7 +116,6 @@ void c_scene_lift::set_floor(mm_context* context, c_scene_path* paths, uint32_t 
     velocity = 0.0f;
     current_floor = n;
     target = nullptr;
-    call_waiting = false;
     centre_ambient();
     move_by(a);
     join_floor(*this, paths, floors[n], true);

@@ -94,12 +94,6 @@ public:
     c_scene_audio_ambient* ambient = nullptr;
     float pulley_angle = 0.0f;
     c_scene_ui_element_multibox* cabin_element = nullptr;
-    // A call that waits for the cabin's doorways to clear before the lift
-    // leaves for waiting_floor, and the steps it has waited
-    // (c_floor_riders::call_lift); set_floor drops it.
-    bool call_waiting = false;
-    uint32_t waiting_floor = 0;
-    int32_t waited_steps = 0;
 
 private:
     // The cabin and its pulley, nodes, marker and light by dy; the

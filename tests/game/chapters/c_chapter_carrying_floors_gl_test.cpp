@@ -4,9 +4,7 @@
 // either side, walking or running, makes the walker its rider, and the
 // cabin carries him to the floor he sends it to; in every chapter a click
 // on its standing cabin, with none, one or two riders, at any pace, ends
-// on it apart from every rider, or, full, beside it with the word; a lift
-// called moves nobody standing or walking on the links its leaving cuts
-// more than a walking step a world step, and leaves soon.
+// on it apart from every rider, or, full, beside it with the word.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include "game/chapters/ch4/c_application_state_game_ch4.h"
@@ -16,7 +14,6 @@
 #include "game/world/characters/c_scene_character_type.h"
 #include "game/world/machinery/c_scene_carrying_floor.h"
 #include "game/world/machinery/c_scene_lift.h"
-#include "game/states/game/c_floor_riders.h"
 #include "game/states/game/c_party_standing.h"
 
 #include <gtest/gtest.h>
@@ -571,95 +568,6 @@ TEST_F(c_chapter_carrying_floors_test, chapter_5s_standing_cabin_is_boarded_apar
 TEST_F(c_chapter_carrying_floors_test, chapter_7s_standing_cabin_is_boarded_apart_from_its_riders_or_met_beside_when_full)
 {
     board_standing_cabin(7, 0, "brask", {{-44.0f}, {-36.0f}});
-}
-
-// Chapters 1 and 7 at the stop where the level joins a walkway to the
-// cabin's far side: a figure stands every 0.25 along that walkway and
-// along the near one from the side node to the landing, or walks in or
-// out, and the lift is called. Nobody moves more than a walking step a
-// world step from the call on (one half in the doorway walks or is slid
-// out, one inside rides), and the lift leaves within LEAVE_TICKS.
-TEST_F(c_chapter_carrying_floors_test, a_lift_called_moves_nobody_on_its_doorways_at_once_and_leaves_soon)
-{
-    // A walking step, and a hair for the float.
-    const float STEP = WALK_PACE + 0.005f;
-    const int LEAVE_TICKS = 800;
-    const float ALONG_STEP = 0.25f;
-    const struct {
-        int32_t level;
-        int32_t checkpoint;
-    } chapters[] = {{1, 5}, {7, 0}};
-    for (const auto& chapter : chapters) {
-        SCOPED_TRACE("chapter " + std::to_string(chapter.level));
-        enter_at(make_chapter(chapter.level), chapter.level, chapter.checkpoint);
-        ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
-        ASSERT_TRUE(hand_back_input());
-        c_scene_lift* lift = state->scene.machinery.lifts.head()->payload;
-        uint32_t stop = 0;
-        while (stop < lift->floors.count() && !lift->floors[stop].far_node)
-            ++stop;
-        ASSERT_LT(stop, lift->floors.count());
-        c_scene_character_object* figure = nullptr;
-        for (auto* n = state->scene.characters.objects.head(); n && !figure; n = n->next)
-            if (n->payload != state->current_character && !n->payload->dead &&
-                !c_scene_character_is_guard(n->payload->type))
-                figure = n->payload;
-        ASSERT_NE(nullptr, figure);
-        for (bool far : {true, false}) {
-            const c_scene_lift_floor& at = lift->floors[stop];
-            const c_scene_path_node* side_node = far ? lift->far_cabin_node_for(at) : lift->cabin_node_for(at);
-            const c_scene_path_node* landing = far ? at.far_node : at.node;
-            const float side = side_node->position.x < lift->reference_node->position.x ? -1.0f : 1.0f;
-            const float length = std::fabs(landing->position.x - side_node->position.x);
-            struct row {
-                float from; // past the side node
-                float to;   // walking there, or standing
-                bool walking;
-            };
-            std::vector<row> rows;
-            for (float off = 0.0f; off <= length + 0.001f; off += ALONG_STEP)
-                rows.push_back({off, off, false});
-            rows.push_back({0.3f, length, true});
-            rows.push_back({length, -0.75f, true});
-            for (const row& r : rows) {
-                SCOPED_TRACE(std::string(far ? "far" : "near") + " side, " + std::to_string(r.from) +
-                             " past its side node" + (r.walking ? ", walking to " + std::to_string(r.to) : ""));
-                lift->set_floor(context(), &state->scene.paths, stop);
-                figure->cancel_action();
-                figure->speed = 0.0f;
-                state->place_character(figure, side_node->position + mm_vec3{side * r.from, 0.0f, 0.0f});
-                tick(SETTLE_TICKS / 4);
-                if (r.walking) {
-                    figure->walk_to(side_node->position + mm_vec3{side * r.to, 0.0f, 0.0f});
-                    tick(10);
-                }
-                const mm_vec3 was = figure->position;
-                c_floor_riders(state->scene, state->platforms)
-                    .call_lift(context(), lift, (stop + 1) % lift->floors.count());
-                EXPECT_LE((figure->position - was).length(), STEP) << "at the call, from " << was.x;
-                int ticks = 0;
-                float most = 0.0f;
-                float most_at = was.x;
-                for (; ticks < LEAVE_TICKS && !lift->target; ++ticks) {
-                    const mm_vec3 before = figure->position;
-                    tick();
-                    if ((figure->position - before).length() > most) {
-                        most = (figure->position - before).length();
-                        most_at = before.x;
-                    }
-                }
-                EXPECT_LT(ticks, LEAVE_TICKS) << "the lift waited for good, the figure at " << figure->position.x;
-                EXPECT_LE(most, STEP) << "in a step from " << most_at;
-                const float was_past = (was.x - side_node->position.x) * side;
-                if (!r.walking && was_past >= length - 0.001f)
-                    EXPECT_NEAR(was.x, figure->position.x, 0.001f) << "moved from his landing";
-                // The cut leaves nobody moved either.
-                const mm_vec3 left = figure->position;
-                tick();
-                EXPECT_LE((figure->position - left).length(), STEP + std::fabs(lift->velocity)) << "as it left";
-            }
-        }
-    }
 }
 
 } // namespace
