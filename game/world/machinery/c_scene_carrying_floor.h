@@ -80,8 +80,6 @@ struct c_scene_carrying_floor {
     // A walk onto a platform ends where the walker's braking brings him to
     // the spot it is for, though never closer than this to its ends.
     static constexpr float PLATFORM_AIM_INSIDE = 0.05f;
-    // Rounds of working out that aim (each from the slide of the last).
-    static constexpr int AIM_ROUNDS = 3;
     // A walk onto a cabin is aimed by halving the stretch of aims this
     // many times, and comes to rest closer than REST_NEAR to the place it
     // is for.
@@ -146,8 +144,6 @@ private:
     float footing_inside() const { return platform ? PLATFORM_FOOTING : CABIN_WALL; }
     // The end places: a platform's end nodes, a cabin's side nodes.
     const c_scene_path_node* last_end() const { return platform ? places[1] : places[2]; }
-    // Which way in x the walker's route comes onto spot: -1 or 1.
-    float way_onto(const c_scene_character_object* walker, const mm_vec3& spot) const;
 };
 
 template <typename Take>
