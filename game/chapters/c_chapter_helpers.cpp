@@ -16,6 +16,7 @@
 #include "game/world/machinery/c_scene_crane.h"
 #include "game/world/machinery/c_scene_lift.h"
 #include "engine/app/mm_context.h"
+#include "engine/core/mm_fnv_hash.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -208,12 +209,8 @@ const float ORDER_REACH = 10.0f;
 uint64_t order_key(c_application_state_game* game, const c_scene_character_object* character,
                    const mm_vec3& point, bool run)
 {
-    uint64_t hash = 14695981039346656037ull;
-    auto add = [&hash](const void* data, size_t size) {
-        const unsigned char* bytes = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i)
-            hash = (hash ^ bytes[i]) * 1099511628211ull;
-    };
+    mm_fnv_hash hash;
+    auto add = [&hash](const void* data, size_t size) { hash.add_bytes(data, size); };
     auto add_point = [&add](const mm_vec3& p) {
         const float xyz[3] = {p.x, p.y, p.z};
         add(xyz, sizeof xyz);
@@ -248,7 +245,7 @@ uint64_t order_key(c_application_state_game* game, const c_scene_character_objec
     for (uint32_t i = 0; i < game->platforms.count(); ++i)
         if (game->platforms[i].end_1)
             add_point(game->platforms[i].end_1->position);
-    return hash ? hash : 1;
+    return hash.value ? hash.value : 1;
 }
 
 } // namespace

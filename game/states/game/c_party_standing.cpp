@@ -6,6 +6,7 @@
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_character_type.h"
 #include "game/world/doors/c_scene_door_object.h"
+#include "engine/core/mm_fnv_hash.h"
 
 #include <cmath>
 #include <cstddef>
@@ -193,7 +194,7 @@ class surroundings_key {
 public:
     uint64_t of(c_scene& scene, const c_scene_character_object* c, const mm_vec3* near)
     {
-        m_hash = FNV_OFFSET;
+        m_hash = mm_fnv_hash();
         add(c->position);
         add(c->walker.facing);
         if (near)
@@ -249,23 +250,14 @@ public:
                 }
             }
         }
-        return m_hash ? m_hash : 1;
+        return m_hash.value ? m_hash.value : 1;
     }
 
 private:
-    static const uint64_t FNV_OFFSET = 14695981039346656037ull;
-    static const uint64_t FNV_PRIME = 1099511628211ull;
-
-    void add_bytes(const void* data, size_t size)
-    {
-        const unsigned char* bytes = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i)
-            m_hash = (m_hash ^ bytes[i]) * FNV_PRIME;
-    }
     template <typename T>
     void add(const T& value)
     {
-        add_bytes(&value, sizeof value);
+        m_hash.add(value);
     }
     void add(const mm_vec3& v)
     {
@@ -274,7 +266,7 @@ private:
         add(v.z);
     }
 
-    uint64_t m_hash = FNV_OFFSET;
+    mm_fnv_hash m_hash;
 };
 
 // Where a walk ordered onto a full carrying floor ends: the free spot
