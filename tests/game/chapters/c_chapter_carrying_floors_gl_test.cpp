@@ -4,9 +4,12 @@
 // either side, walking or running, makes the walker its rider, and the
 // cabin carries him to the floor he sends it to; in every chapter a click
 // on its standing cabin, with none, one or two riders, at any pace, ends
-// on it apart from every rider, or, full, beside it with the word.
+// on it apart from every rider, or, full, beside it with the word; the
+// whole party boards a lift one after another, and the lift then carries
+// exactly who stands in it.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
+#include "game/chapters/ch3/c_application_state_game_ch3.h"
 #include "game/chapters/ch4/c_application_state_game_ch4.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/world/c_scene_path_link.h"
@@ -14,6 +17,7 @@
 #include "game/world/characters/c_scene_character_type.h"
 #include "game/world/machinery/c_scene_carrying_floor.h"
 #include "game/world/machinery/c_scene_lift.h"
+#include "game/states/game/c_floor_riders.h"
 #include "game/states/game/c_party_standing.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +42,15 @@ const int TRIGGER_TICKS = 3;
 const int HAND_BACK_TICKS = 600;
 // A slide over a cabin's side node may end this far past it.
 const float ON_SIDE_NODE = 0.01f;
+// Each speed upgrade adds this to the walker's multiplier.
+const float UPGRADE_STEP = 0.1f;
+// The walker sets off every START_STEP along the walkway, this near and
+// this far from the cabin's middle.
+const float START_STEP = 0.5f;
+const float START_NEAREST = 1.5f;
+const float START_FURTHEST = 8.0f;
+// Farther than this in a world step is a jump, not a step.
+const float JUMP = 0.15f;
 
 class c_chapter_carrying_floors_test : public c_chapter_driver_test {
 protected:
@@ -181,7 +194,6 @@ protected:
         for (auto* n = state->scene.characters.objects.head(); n; n = n->next)
             entered.push_back({n->payload, n->payload->position});
 
-        const float UPGRADE_STEP = 0.1f;
         const float PAST_END = floor_shape::CABIN_WALL + 0.1f;
         const float ON_RIDER = 100.0f; // a click on the first rider
         const std::vector<float> empty_clicks = {-half, 0.0f, half, -(half + PAST_END), half + PAST_END};
@@ -273,6 +285,67 @@ protected:
         const mm_vec3& middle = lift->reference_node->position;
         return c->position.x > low - ON_SIDE_NODE && c->position.x < high + ON_SIDE_NODE &&
                std::fabs(c->position.y - middle.y) < 0.05f && std::fabs(c->position.z - middle.z) < 0.05f;
+    }
+
+    // Points on the level walkways at the cabin's floor, on its side (-1
+    // west, 1 east), every START_STEP from START_NEAREST to START_FURTHEST
+    // off its middle; where no walkway passes, none.
+    std::vector<mm_vec3> walkway_starts(const mm_vec3& middle, float side) const
+    {
+        std::vector<mm_vec3> starts;
+        for (float off = START_NEAREST; off <= START_FURTHEST + 0.001f; off += START_STEP) {
+            c_scene_path_link* link = nullptr;
+            float fraction = 0.0f;
+            mm_vec3 p = {middle.x + side * off, middle.y, middle.z};
+            mm_vec3 on = p;
+            state->scene.paths.find_nearest_link_point(p.x, p.y, p.z, &link, &fraction, &on);
+            if (link && std::fabs(on.x - p.x) < 0.05f && std::fabs(on.y - p.y) < 0.05f &&
+                std::fabs(on.z - p.z) < floor_shape::FLOOR_SPAN)
+                starts.push_back(on);
+        }
+        return starts;
+    }
+
+    // The lift, sent from where it stands to stop as a rider's press sends
+    // it, carries exactly who stood wholly in its cabin (each keeps his
+    // place in it), and nobody jumps: everyone else moves no more than a
+    // step's JUMP a world step.
+    void expect_carries_its_riders(c_scene_lift* lift, uint32_t stop)
+    {
+        const floor_shape cabin = floor_shape::of_cabin(lift);
+        struct seen {
+            c_scene_character_object* c;
+            bool rider;
+            mm_vec3 was;
+        };
+        std::vector<seen> everyone;
+        for (auto* n = state->scene.characters.objects.head(); n; n = n->next)
+            everyone.push_back({n->payload, c_floor_riders::rides(n->payload, cabin), n->payload->position});
+        const float rise = lift->floors[stop].node->position.y - lift->reference_node->position.y;
+        c_floor_riders(state->scene, state->platforms).call_lift(context(), lift, stop);
+        int ticks = 0;
+        for (; ticks < RIDE_TICKS && (lift->target || lift->current_floor != stop); ++ticks) {
+            std::vector<mm_vec3> before;
+            for (const seen& s : everyone)
+                before.push_back(s.c->position);
+            tick();
+            for (size_t i = 0; i < everyone.size(); ++i) {
+                EXPECT_LE(std::fabs(everyone[i].c->position.x - before[i].x), JUMP)
+                    << everyone[i].c->name.data() << " jumped from " << before[i].x << " to "
+                    << everyone[i].c->position.x;
+            }
+        }
+        ASSERT_LT(ticks, RIDE_TICKS) << "the lift never reached stop " << stop << " (at " << lift->current_floor << ")";
+        tick(SETTLE_TICKS / 2);
+        for (const seen& s : everyone) {
+            if (s.rider) {
+                EXPECT_NEAR(s.was.y + rise, s.c->position.y, 0.1f) << s.c->name.data() << " was not carried";
+                EXPECT_NEAR(s.was.x, s.c->position.x, 0.05f) << s.c->name.data() << " moved in the cabin";
+            } else if (!s.c->moving) {
+                EXPECT_NEAR(s.was.y, s.c->position.y, 0.1f) << s.c->name.data() << " was carried, standing at "
+                                                            << s.was.x;
+            }
+        }
     }
 
     // Talks and tutorials the level opens with played through, and any
@@ -568,6 +641,74 @@ TEST_F(c_chapter_carrying_floors_test, chapter_5s_standing_cabin_is_boarded_apar
 TEST_F(c_chapter_carrying_floors_test, chapter_7s_standing_cabin_is_boarded_apart_from_its_riders_or_met_beside_when_full)
 {
     board_standing_cabin(7, 0, "brask", {{-44.0f}, {-36.0f}});
+}
+
+// Chapters 2 and 3 with the whole party: at each stop the three members,
+// set down along the walkway, are clicked into the cabin's middle one after
+// another; each ends wholly in it apart from the others, or, with no place
+// left, beside it on his side with the word. The lift then carries exactly
+// those in it down or up to its other stop, and back.
+TEST_F(c_chapter_carrying_floors_test, the_whole_party_boards_chapter_2s_and_3s_lift_one_after_another)
+{
+    for (int32_t level : {2, 3}) {
+        SCOPED_TRACE("chapter " + std::to_string(level));
+        enter_at(make_chapter(level), level, level == 2 ? 8 : 0);
+        ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
+        ASSERT_TRUE(hand_back_input());
+        // Chapter 3's whole party stands together only before its lift
+        // breaks on the way up: it is whole here.
+        if (auto* ch3 = dynamic_cast<c_application_state_game_ch3*>(state.get()))
+            ch3->lift_repaired = true;
+        c_scene_lift* lift = state->scene.machinery.lifts.head() ? state->scene.machinery.lifts.head()->payload : nullptr;
+        ASSERT_NE(nullptr, lift);
+        std::vector<c_scene_character_object*> members;
+        for (auto* n = state->party.head(); n; n = n->next)
+            members.push_back(n->payload);
+        ASSERT_EQ(3u, members.size());
+        for (uint32_t stop = 0; stop < lift->floors.count(); ++stop) {
+            SCOPED_TRACE("stop " + std::to_string(stop));
+            lift->set_floor(context(), &state->scene.paths, stop);
+            const mm_vec3 middle = lift->reference_node->position;
+            const float side = lift->floors[stop].node->position.x < middle.x ? -1.0f : 1.0f;
+            const std::vector<mm_vec3> starts = walkway_starts(middle, side);
+            ASSERT_GE(starts.size(), 3u);
+            for (size_t i = 0; i < members.size(); ++i) {
+                members[i]->cancel_action();
+                state->place_character(members[i], starts[i]);
+            }
+            tick(SETTLE_TICKS);
+            ASSERT_TRUE(hand_back_input());
+            std::vector<c_scene_character_object*> inside;
+            for (c_scene_character_object* member : members) {
+                SCOPED_TRACE(member->name.data());
+                ASSERT_TRUE(select(member->name.data()));
+                member->overhead_element->status.timer = 0;
+                int x = 0;
+                int y = 0;
+                ASSERT_TRUE(pixel_of({middle.x, middle.y + 1.0f, middle.z}, &x, &y));
+                click(x, y);
+                const bool word = member->overhead_element->status.timer > 0;
+                ASSERT_TRUE(wait_for([member] { return !member->moving && member->action == 0; }, WALK_TICKS, "a stop"));
+                tick(SETTLE_TICKS / 2);
+                if (stands_on(member, lift)) {
+                    EXPECT_FALSE(word) << "the word with a place free";
+                    for (const c_scene_character_object* other : inside)
+                        EXPECT_GE(std::fabs(member->position.x - other->position.x), c_party_standing::MIN_APART)
+                            << member->position.x << " and " << other->name.data() << " at " << other->position.x;
+                    inside.push_back(member);
+                } else {
+                    EXPECT_TRUE(word) << "left out without the word at " << member->position.x;
+                    EXPECT_FALSE(floor_shape::of_cabin(lift).holds(member->position, C_SCENE_CARRYING_FLOOR_RIDER))
+                        << "half in its doorway: " << member->position.x;
+                    EXPECT_GT((member->position.x - middle.x) * side, 0.0f) << "on his own side";
+                }
+            }
+            EXPECT_GE(inside.size(), 2u) << "a cabin holds two";
+            const uint32_t other = (stop + 1) % lift->floors.count();
+            expect_carries_its_riders(lift, other);
+            expect_carries_its_riders(lift, stop);
+        }
+    }
 }
 
 } // namespace
