@@ -6,6 +6,8 @@
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/records/c_dialogue_line.h"
 #include "game/states/game/c_application_state_game.h"
+#include "game/states/game/c_floor_riders.h"
+#include "game/states/game/c_party_standing.h"
 #include "game/ui/c_ui_element_objective.h"
 #include "game/ui/c_ui_element_vidi_printer.h"
 #include "game/world/c_scene_physics_box.h"
@@ -13,6 +15,7 @@
 #include "game/world/characters/c_scene_entity_object.h"
 #include "game/world/doors/c_scene_door_object.h"
 #include "game/world/machinery/c_scene_attached_body.h"
+#include "game/world/machinery/c_scene_carrying_floor.h"
 #include "game/world/machinery/c_scene_crane.h"
 #include "game/world/machinery/c_scene_lift.h"
 #include "engine/app/mm_context.h"
@@ -300,6 +303,34 @@ void c_chapter_helpers::walk_apart(c_application_state_game* game, c_scene_chara
         character->walk_to(goal);
     character->sent_goal = goal;
     character->sent_key = order_key(game, character, point, run);
+}
+
+mm_vec3 c_chapter_helpers::follow_point(c_application_state_game* game,
+                                        const c_scene_character_object* companion,
+                                        const c_scene_character_object* leader)
+{
+    const mm_vec3 rest = leader->moving ? leader->goal : leader->resting_point();
+    // The floor that holds where he comes to rest: a standing cabin or a
+    // platform at the companion's height (one standing at another is out
+    // of his way), else a cabin on its way, which holds its riders as a
+    // standing one does and may come to stand by him.
+    c_scene_carrying_floor floor;
+    bool held = c_scene_carrying_floor::at(game->scene, game->platforms, rest, &floor, C_SCENE_CARRYING_FLOOR_RIDER) &&
+                std::fabs(floor.places[0]->position.y - companion->position.y) < c_scene_carrying_floor::FLOOR_SPAN;
+    for (auto* n = game->scene.machinery.lifts.head(); n && !held; n = n->next) {
+        const c_scene_lift* lift = n->payload;
+        if (!lift->target || !lift->cabin_node_a || !lift->reference_node || !lift->cabin_node_b)
+            continue;
+        floor = c_scene_carrying_floor::of_cabin(lift);
+        held = floor.holds(rest, C_SCENE_CARRYING_FLOOR_RIDER);
+    }
+    if (!held || c_floor_riders::rides(companion, floor))
+        return rest;
+    const float low = floor.low_x(C_SCENE_CARRYING_FLOOR_KEEP_CLEAR);
+    const float high = floor.high_x(C_SCENE_CARRYING_FLOOR_KEEP_CLEAR);
+    const float x = companion->position.x < 0.5f * (low + high) ? low - c_party_standing::FREE_APART
+                                                                : high + c_party_standing::FREE_APART;
+    return {x, companion->position.y, floor.places[0]->position.z};
 }
 
 void c_chapter_helpers::type_line(c_application_state_game* game, mm_context* context, c_app_data* app_data,

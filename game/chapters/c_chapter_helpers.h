@@ -106,6 +106,16 @@ public:
     // Nothing for a null character.
     static void walk_apart(c_application_state_game* game, c_scene_character_object* character,
                            const mm_vec3& point, bool run = false);
+    // Where a companion keeps by his leader: where the leader comes to
+    // rest (the end of his walk while he walks, of his braking while he
+    // brakes); but where that is on a carrying floor the companion does not
+    // ride (a lift's cabin or a platform standing at his height, or a cabin
+    // on its way), beside it on the companion's side at his height, clear
+    // of where everyone else's spots keep off it by a free spot's width: a
+    // companion never walks into a cabin he was not sent into, nor takes
+    // its places.
+    static mm_vec3 follow_point(c_application_state_game* game, const c_scene_character_object* companion,
+                                const c_scene_character_object* leader);
 
     // The localised text of key on the current character's bubble, if any.
     static void show_status(c_application_state_game* game, mm_context* context, c_app_data* app_data,

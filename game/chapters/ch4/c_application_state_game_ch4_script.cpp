@@ -369,11 +369,14 @@ void c_application_state_game_ch4::step_vimsel()
     vimsel->makes_room_itself = leader != nullptr && d2 <= VIMSEL_WALK_SQ;
     if (!leader)
         return;
+    // He never walks into a cabin his leader rides or walks into: he keeps
+    // beside it.
+    const mm_vec3 follow = c_chapter_helpers::follow_point(this, vimsel, leader);
     if (d2 > VIMSEL_RUN_SQ) {
-        c_chapter_helpers::walk_apart(this, vimsel, leader->position, true);
+        c_chapter_helpers::walk_apart(this, vimsel, follow, true);
         vimsel_making_room = false;
     } else if (d2 > VIMSEL_WALK_SQ) {
-        c_chapter_helpers::walk_apart(this, vimsel, leader->position);
+        c_chapter_helpers::walk_apart(this, vimsel, follow);
         vimsel_making_room = false;
     } else if (!vimsel_making_room || !vimsel->moving) {
         // Close enough he stops, though never inside someone who stands
@@ -386,7 +389,7 @@ void c_application_state_game_ch4::step_vimsel()
         if (!crowded(vimsel))
             return;
         if (d2 > VIMSEL_BESIDE_SQ) {
-            const mm_vec3 beside = order_goal(vimsel, leader->position);
+            const mm_vec3 beside = order_goal(vimsel, follow);
             const mm_vec3 off = beside - leader->position;
             const float off_sq = mm_vec3_dot(off, off);
             if (off_sq > VIMSEL_ONTO_SQ && off_sq <= VIMSEL_WALK_SQ) {

@@ -13,6 +13,7 @@
 #include "game/chapters/ch4/c_application_state_game_ch4.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/world/c_scene_path_link.h"
+#include "game/world/characters/c_scene_character_body.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_character_type.h"
 #include "game/world/machinery/c_scene_carrying_floor.h"
@@ -708,6 +709,63 @@ TEST_F(c_chapter_carrying_floors_test, the_whole_party_boards_chapter_2s_and_3s_
             expect_carries_its_riders(lift, other);
             expect_carries_its_riders(lift, stop);
         }
+    }
+}
+
+// Chapter 4 at the ticket search: Kovrin rides the cabin and Vimsel follows
+// him; Vimsel waits beside the cabin, on no place of it, whether it stands
+// at the ground or is away, so Lirenne, clicking the cabin's free half from
+// either side, boards it without the word.
+TEST_F(c_chapter_carrying_floors_test, a_companion_waits_beside_a_cabin_his_leader_rides_and_takes_no_place_in_it)
+{
+    using ch4 = c_application_state_game_ch4;
+    ch4* chapter = new ch4;
+    enter_at(chapter, 4, 4);
+    ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
+    ASSERT_TRUE(hand_back_input());
+    ASSERT_TRUE(select("lirenne"));
+    c_scene_character_object* lirenne = state->current_character;
+    c_scene_lift* lift = chapter->lift;
+    ASSERT_NE(nullptr, lift);
+    c_scene_character_object* kovrin = state->scene.characters.find(mm_string("kovrin"), true);
+    c_scene_character_object* vimsel = state->scene.characters.find(mm_string("vimsel"), true);
+    ASSERT_TRUE(kovrin && vimsel);
+    chapter->vimsel_follows_kovrin = true;
+    chapter->vimsel_follows_lirenne = false;
+    for (float from_x : {46.0f, 54.0f}) {
+        SCOPED_TRACE("from x " + std::to_string(from_x));
+        lift->set_floor(context(), &state->scene.paths, 0);
+        const mm_vec3 middle = lift->reference_node->position;
+        const float side = from_x < middle.x ? -1.0f : 1.0f;
+        state->place_character(kovrin, {middle.x + 0.2f * side * -1.0f, middle.y, middle.z});
+        state->place_character(vimsel, {from_x + side * 1.0f, 0.0f, 0.0f});
+        state->place_character(lirenne, {from_x, 0.0f, 0.0f});
+        // Up and down again with Kovrin, Vimsel left below.
+        expect_carries_its_riders(lift, 1);
+        tick(SETTLE_TICKS);
+        expect_carries_its_riders(lift, 0);
+        const floor_shape cabin = floor_shape::of_cabin(lift);
+        for (int i = 0; i < SETTLE_TICKS * 2; ++i) {
+            tick();
+            ASSERT_FALSE(cabin.holds(vimsel->position, C_SCENE_CARRYING_FLOOR_KEEP_CLEAR)) << "at " << vimsel->position.x;
+            ASSERT_FALSE(vimsel->moving && cabin.holds(vimsel->goal, C_SCENE_CARRYING_FLOOR_RIDER))
+                << "walking into the cabin, to " << vimsel->goal.x;
+        }
+        for (const c_scene_character_object* other : {kovrin, lirenne})
+            EXPECT_FALSE(std::fabs(vimsel->position.x - other->position.x) < c_party_standing::MIN_APART &&
+                         c_scene_character_body::meet(vimsel->position, other->position))
+                << "Vimsel at " << vimsel->position.x << " inside " << other->name.data() << " at "
+                << other->position.x;
+        lirenne->overhead_element->status.timer = 0;
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(pixel_of({middle.x + side * 0.5f, middle.y + 1.0f, middle.z}, &x, &y));
+        click(x, y);
+        EXPECT_EQ(0, lirenne->overhead_element->status.timer) << "the word with the cabin's half free";
+        ASSERT_TRUE(wait_for([lirenne] { return !lirenne->moving && lirenne->action == 0; }, WALK_TICKS, "a stop"));
+        tick(SETTLE_TICKS);
+        EXPECT_TRUE(stands_on(lirenne, lift)) << lirenne->position.x;
+        EXPECT_GE(std::fabs(lirenne->position.x - kovrin->position.x), c_party_standing::MIN_APART);
     }
 }
 
