@@ -152,11 +152,12 @@ bool c_scene_carrying_floor::aim_onto(const c_scene_character_object* walker, co
         }
         return rest.x;
     };
-    // An aim short of the floor on the walker's side, by as far as he
-    // slides, lets his slide end on the places nearest him.
+    // An aim short of the floor, by as far as he slides, on the side his
+    // way comes onto it from lets his slide end on the places nearest that
+    // side; his way may come round onto its far side, so both are tried.
     const float reach = walker->slide_past((place - walker->position).length(), walker->run_selected);
-    const float first = std::fmin(a.x, b.x) - (walker->position.x < std::fmin(a.x, b.x) ? reach : 0.0f);
-    const float last = std::fmax(a.x, b.x) + (walker->position.x > std::fmax(a.x, b.x) ? reach : 0.0f);
+    const float first = std::fmin(a.x, b.x) - reach;
+    const float last = std::fmax(a.x, b.x) + reach;
     float low = first;
     float high = last;
     if (rest_from(low) < place.x && low < high && rest_from(high) > place.x)

@@ -127,11 +127,12 @@ struct c_scene_carrying_floor {
     // braking's slide past it, which a node it crosses may cut short
     // (c_scene_character_object::rest_after_walk).
     mm_vec3 rest_after(const c_scene_character_object* walker, const mm_vec3& goal) const;
-    // Where along the floor, between its end places, a walk is aimed to
-    // bring the walker to rest (rest_after) nearest place, within REST_NEAR
-    // of it and where rests_well holds; false when from none. A cabin's
-    // nodes cut a slide over them short wherever his step happens to cross
-    // them, so the aim is found by trying, not worked out from the slide.
+    // Where along the floor, or short of either end by as far as he
+    // slides, a walk is aimed to bring the walker to rest (rest_after)
+    // nearest place, within REST_NEAR of it and where rests_well holds;
+    // false when from none. A cabin's nodes cut a slide over them short
+    // wherever his step happens to cross them, so the aim is found by
+    // trying, not worked out from the slide.
     bool aim_onto(const c_scene_character_object* walker, const mm_vec3& place,
                   const std::function<bool(const mm_vec3&)>& rests_well, mm_vec3* aim) const;
 

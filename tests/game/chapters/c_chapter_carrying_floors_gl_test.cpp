@@ -509,11 +509,6 @@ TEST_F(c_chapter_carrying_floors_test, a_cabin_with_riders_off_its_middle_is_boa
                 for (float east : {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, -0.1f, -0.2f, -0.3f, -0.4f, -0.5f}) {
                     SCOPED_TRACE("from x " + std::to_string(from_x) + (run ? ", running" : ", walking") +
                                  ", Kovrin " + std::to_string(east) + " east of the middle");
-                    // A run in from the east past him standing 0.2 or more
-                    // east of the middle has no aim yet: its slide ends on
-                    // the middle node or carries on out of the west door.
-                    if (run && from_x > middle.x && east > 0.15f)
-                        continue;
                     // The half he leaves free (the west one when he stands
                     // on the middle).
                     const float free_half = east >= 0.0f ? -0.5f : 0.5f;
