@@ -204,11 +204,26 @@ const int AIM_HALVINGS = 12;
 // the free spots beside them or the point, with a braking figure's coast.
 const float ORDER_REACH = 10.0f;
 
-// What an order's goal for character to point reads, as one number: the
-// point and pace, where everyone else within ORDER_REACH stands, how they
-// move and where they walk to, which doors are open, where every lift's
-// cabin stands and every platform's ends are; and, unless he is on his
-// way, where he stands. Never 0.
+// Whether c rides a lift's cabin on its way: his place in it is read
+// through the lift's stops.
+bool rides_on_its_way(const c_scene& scene, const c_scene_character_object* c)
+{
+    for (auto* n = scene.machinery.lifts.head(); n; n = n->next) {
+        const c_scene_lift* lift = n->payload;
+        if (lift->target && lift->cabin_node_a && lift->reference_node && lift->cabin_node_b &&
+            c_floor_riders::rides(c, c_scene_carrying_floor::of_cabin(lift)))
+            return true;
+    }
+    return false;
+}
+
+// What an order's goal for character to point reads, as one number, in
+// the terms that change it: the point and pace; of everyone else within
+// ORDER_REACH, where he walks to while he walks, else where he comes to
+// rest, unless he rides a lift on its way; which doors are open; every lift's stop and the stop it is bound
+// for, and where its cabin stands while it stands (a cabin on its way
+// offers no place); every platform's ends; and, unless he is on his way,
+// where he stands. Never 0.
 uint64_t order_key(c_application_state_game* game, const c_scene_character_object* character,
                    const mm_vec3& point, bool run)
 {
@@ -229,20 +244,20 @@ uint64_t order_key(c_application_state_game* game, const c_scene_character_objec
         if (other == character || (std::fabs(other->position.x - point.x) > ORDER_REACH &&
                                    std::fabs(other->goal.x - point.x) > ORDER_REACH))
             continue;
+        if (rides_on_its_way(scene, other))
+            continue;
         add(&other, sizeof other);
-        add_point(other->position);
-        add_point(other->goal);
-        const float speed = other->speed;
         const bool flags[3] = {other->moving, other->dead, other->motion == C_SCENE_CHARACTER_MOTION_GOING};
-        add(&speed, sizeof speed);
         add(flags, sizeof flags);
+        add_point(other->moving ? other->goal : other->resting_point());
     }
     for (uint32_t i = 0; i < scene.doors.doors.count(); ++i)
         add(&scene.doors.doors[i]->is_open, sizeof(bool));
     for (auto* n = scene.machinery.lifts.head(); n; n = n->next) {
         const c_scene_lift* lift = n->payload;
         add(&lift->target, sizeof lift->target);
-        if (lift->reference_node)
+        add(&lift->current_floor, sizeof lift->current_floor);
+        if (!lift->target && lift->reference_node)
             add_point(lift->reference_node->position);
     }
     for (uint32_t i = 0; i < game->platforms.count(); ++i)

@@ -12,17 +12,20 @@
 // party's keep-apart check alone on that level: while nobody overlaps, and
 // while two members stand in one another between two doors with nowhere
 // free to go. A last one times a step of a companion who follows a leader
-// standing in a lift's cabin a floor up, with the story's walk after her
-// each step, against one who follows nobody.
+// with the story's walk after her each step, the leader standing in a
+// lift's cabin a floor up, walking, or riding the cabin, against one who
+// follows nobody.
 #include "game/app/c_app_data.h"
 #include "game/chapters/c_chapter_helpers.h"
-#include "game/world/machinery/c_scene_lift.h"
 #include "game/play/c_scene_ui_button_open_door.h"
 #include "game/play/c_scene_ui_button_take_down.h"
 #include "game/play/c_scene_ui_element_button_cover.h"
 #include "game/play/c_scene_ui_element_highlight.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/states/game/c_application_state_game.h"
+#include "game/world/c_scene_mesh.h"
+#include "game/world/machinery/c_scene_lift.h"
+#include "game/world/machinery/c_scene_lift_floor.h"
 #include "game/world/characters/c_scene_character_type.h"
 #include "tests/engine/ui/mm_font_fixture.h"
 #include "tests/game/world/c_scene_fixture_level_fixture.h"
@@ -399,15 +402,41 @@ void BM_keep_party_apart_stuck(benchmark::State& state)
     state.counters["nodes"] = double(scene.paths.nodes.count());
 }
 
-// One world step of the level above with Lirenne standing in a lift's
-// cabin on the first floor (three nodes 0.7 apart, 10 past its east end,
-// clear of the guards' rounds), and Tobel on the ground floor below it
-// following her as a companion does: sent after her by the story's walk
-// each step (argument 1), or following nobody (argument 0). The counters give the mean and slowest step in
-// microseconds.
-void BM_follow_leader_into_cabin(benchmark::State& state)
+// A model instance of the fixture's door leaf at x, y: a moving part of
+// the bench's lift.
+c_scene_mesh_model_instance* lift_part(mm_context* context, c_scene* scene, float x, float y)
 {
-    const bool follows = state.range(0) != 0;
+    mm_transform at;
+    at.position = {x, y, 0.0f};
+    c_scene_mesh_object* mesh = scene->meshes.add_mesh(context, "doors/leaf.mmm", at);
+    c_scene_mesh_model_instance* part = scene->meshes.add_model_instance(mesh->model, mesh->transform);
+    scene->meshes.remove_mesh(mesh);
+    return part;
+}
+
+// How the leader a companion follows is busy in BM_follow_leader (its
+// argument).
+enum follow_case : int64_t {
+    FOLLOWS_NOBODY,
+    LEADER_STANDS_IN_CABIN,
+    LEADER_WALKS,
+    LEADER_RIDES,
+};
+
+// One world step of the level above with a lift's cabin on the first floor
+// (three nodes 0.7 apart, 10 past its east end, clear of the guards'
+// rounds; it serves the first floor and the third), and Tobel on the
+// ground floor following Lirenne as a companion does, sent after her by
+// the story's walk each step: she stands in the cabin
+// (LEADER_STANDS_IN_CABIN), walks to and fro along the ground floor
+// (LEADER_WALKS) or rides the cabin up and down (LEADER_RIDES); against
+// the same step with Tobel following nobody (FOLLOWS_NOBODY, Lirenne in
+// the standing cabin). The counters give the mean and slowest step, and
+// the mean of the follow alone (the story's walk), in
+// microseconds.
+void BM_follow_leader(benchmark::State& state)
+{
+    const follow_case how = follow_case(state.range(0));
     mm_context* context = bench_context();
     c_app_data app_data;
     bench_game made(context);
@@ -423,6 +452,20 @@ void BM_follow_leader_into_cabin(benchmark::State& state)
     lift->cabin_node_a = cabin[0];
     lift->reference_node = cabin[1];
     lift->cabin_node_b = cabin[2];
+    const float x = cabin[1]->position.x;
+    lift->cabin = lift_part(context, &scene, x, FLOOR_HEIGHT);
+    lift->cabin_pulley = lift_part(context, &scene, x, FLOOR_HEIGHT + 2.5f);
+    lift->counterweight = lift_part(context, &scene, x + 2.0f, 3.0f * FLOOR_HEIGHT);
+    lift->counterweight_pulley = lift_part(context, &scene, x + 2.0f, 3.0f * FLOOR_HEIGHT + 1.0f);
+    lift->top_pulley = lift_part(context, &scene, x + 1.0f, 4.0f * FLOOR_HEIGHT);
+    lift->init_cables(context, nullptr, nullptr, nullptr);
+    lift->ambient = scene.audio.add_ambient("audio/elevator/loop.wav", x, FLOOR_HEIGHT, 0.0f, 5.0f);
+    lift->ambient->muted = true;
+    for (int f : {1, 3}) {
+        c_scene_lift_floor* floor = lift->floors.add();
+        floor->node = node_at(&scene, f, NODES_PER_FLOOR - 1);
+        floor->uses_node_a = true;
+    }
     c_scene_character_object* lirenne = scene.characters.find("Lirenne", true);
     c_scene_character_object* tobel = scene.characters.find("Tobel", true);
     for (auto* n = game->party.head(); n; n = n->next)
@@ -433,13 +476,21 @@ void BM_follow_leader_into_cabin(benchmark::State& state)
     tobel->makes_room_itself = true;
     for (c_scene_character_object* c : {lirenne, tobel})
         c->cancel_action();
-    game->place_character(lirenne, cabin[1]->position);
+    const mm_vec3 walk_ends[2] = {{40.0f * NODE_GAP, 0.0f, 0.0f}, {55.0f * NODE_GAP, 0.0f, 0.0f}};
+    game->place_character(lirenne, how == LEADER_WALKS ? walk_ends[0] : cabin[1]->position);
     game->place_character(tobel, {cabin[0]->position.x - 6.0f, 0.0f, 0.0f});
+    int leg = 0;
+    double follow_us = 0.0;
     std::vector<double> step_us;
     for (auto _ : state) {
+        if (how == LEADER_WALKS && !lirenne->moving && lirenne->speed < 0.001f)
+            lirenne->walk_to(walk_ends[++leg % 2]);
+        if (how == LEADER_RIDES && !lift->target)
+            lift->call(context, (lift->current_floor + 1) % 2, &scene.paths, &scene.audio);
         const double start = thread_us();
-        if (follows)
-            c_chapter_helpers::walk_apart(game, tobel, lirenne->position, true);
+        if (how != FOLLOWS_NOBODY)
+            c_chapter_helpers::walk_apart(game, tobel, c_chapter_helpers::follow_point(game, tobel, lirenne), true);
+        follow_us += thread_us() - start;
         game->update(context, &app_data);
         step_us.push_back(thread_us() - start);
     }
@@ -447,6 +498,7 @@ void BM_follow_leader_into_cabin(benchmark::State& state)
     for (double us : step_us)
         total += us;
     state.counters["mean_us"] = total / double(step_us.size());
+    state.counters["follow_mean_us"] = follow_us / double(step_us.size());
     state.counters["slowest_us"] = *std::max_element(step_us.begin(), step_us.end());
 }
 
@@ -455,4 +507,9 @@ void BM_follow_leader_into_cabin(benchmark::State& state)
 BENCHMARK(BM_game_update)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_keep_party_apart_nobody_close)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_keep_party_apart_stuck)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
-BENCHMARK(BM_follow_leader_into_cabin)->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_follow_leader)
+    ->Arg(FOLLOWS_NOBODY)
+    ->Arg(LEADER_STANDS_IN_CABIN)
+    ->Arg(LEADER_WALKS)
+    ->Arg(LEADER_RIDES)
+    ->Iterations(600)->Unit(benchmark::kMicrosecond);
