@@ -246,11 +246,17 @@ mm_vec3 c_scene_character::guard_stop(const c_scene_character_object& guard, con
         }
         return false;
     };
-    if (!taken(point))
+    // Where the guard's own run (or walk) to an aim brings him to rest:
+    // his walk stepped on a copy. An aim is taken when that rest is free.
+    auto rests_free = [&](const mm_vec3& aim) {
+        return !taken(guard.rest_after_walk(aim, running));
+    };
+    if (!taken(point) && rests_free(point))
         return point;
     // Drawn back toward the guard, and past him when he stands too near
-    // already, until the spot is free; short of it by the way he slides on
-    // as he brakes when he runs toward it, so he comes to rest there.
+    // already, until the spot is free; aimed short of it by the way he
+    // slides on as he brakes, and taken once his walk rests free from
+    // that aim.
     const float toward_guard = guard.position.x < point.x ? -1.0f : 1.0f;
     const float reach = std::fabs(point.x - guard.position.x);
     for (float back = STOP_STEP; back < reach + STOP_BACKOFF; back += STOP_STEP) {
@@ -258,7 +264,9 @@ mm_vec3 c_scene_character::guard_stop(const c_scene_character_object& guard, con
         if (taken(spot))
             continue;
         const float slide = back < reach ? guard.slide_past(reach - back, running) : 0.0f;
-        return {spot.x + toward_guard * slide, spot.y, spot.z};
+        const mm_vec3 aim = {spot.x + toward_guard * slide, spot.y, spot.z};
+        if (rests_free(aim))
+            return aim;
     }
     return guard.position;
 }

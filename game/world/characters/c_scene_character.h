@@ -63,12 +63,14 @@ public:
     // within range. Never one behind the shooter or beside him away from
     // the shot. hit_point is where it is met. Null for none.
     c_scene_character_object* first_in_line_of_fire(const c_scene_shot& shot, mm_vec3* hit_point) const;
-    // Where a guard sent to point, at a run or a walk, is to stop: point,
-    // or where someone living stands there, the nearest spot on the guard's
-    // side of it a body apart from everyone (c_scene_character_body; up to
-    // 2.5 past the guard when he stands too near already), short of it by
-    // the way he slides on as he brakes; where he stands when there is
-    // none.
+    // Where a guard sent to point, at a run or a walk, is to be aimed:
+    // point, or where someone living stands there or his walk would bring
+    // him to rest inside someone, the nearest spot on the guard's side of
+    // it a body apart from everyone (c_scene_character_body; up to 2.5 past
+    // the guard when he stands too near already), short of it by the way
+    // he slides on as he brakes; an aim is taken only where his own walk,
+    // stepped on a copy, rests a body apart from everyone. Where he stands
+    // when there is none.
     mm_vec3 guard_stop(const c_scene_character_object& guard, const mm_vec3& point, bool running) const;
     // Whether figure is one of the party's members: in its list (party).
     bool in_party(const c_scene_character_object& figure) const;

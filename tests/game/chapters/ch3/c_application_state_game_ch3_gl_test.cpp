@@ -676,11 +676,12 @@ protected:
 // places where Brask hid behind Kovrin from the east guard while he ran up
 // and stood inside Brask, never firing. Every member in the street stands
 // in a guard's line and is shot, past Kovrin if need be; Kovrin lives; no
-// guard ever comes to rest inside anyone; and the chapter has failed
-// exactly while a member lies dead.
+// guard ever comes to rest inside anyone, nor after the last member has
+// fallen; and the chapter has failed exactly while a member lies dead.
 TEST_F(c_ch3_alarm_round_kovrin, every_member_round_kovrin_is_shot_and_kovrin_never_is)
 {
     const int STEPS = 2400;
+    const int AFTER_FALL_STEPS = 300;
     const float offsets[] = {-2.0f, -1.5f, -1.0f, -0.5f, 0.5f, 1.0f, 1.5f, 2.0f};
     struct row {
         float brask;
@@ -701,6 +702,9 @@ TEST_F(c_ch3_alarm_round_kovrin, every_member_round_kovrin_is_shot_and_kovrin_ne
     for (float b : {-0.65f, -0.9f})
         rows.push_back({b, 0.0f, false, false});
     rows.push_back({-0.65f, -1.3f, true, false});
+    // The pair as a player left them behind him, the east guard coming to
+    // look where they fell.
+    rows.push_back({-0.7f, -1.3f, true, false});
 
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << "Brask at Kovrin " << r.brask << ", Lirenne "
@@ -716,7 +720,11 @@ TEST_F(c_ch3_alarm_round_kovrin, every_member_round_kovrin_is_shot_and_kovrin_ne
         std::string inside;
         int failed_wrongly = -1;
         int step = 0;
-        for (; step < STEPS && !kovrin->dead && !(brask->dead && (!r.pair || lirenne->dead)); ++step) {
+        // Watched on after the last member falls, while the guards come to
+        // look at where he stood.
+        int after = 0;
+        for (; step < STEPS && !kovrin->dead && after < AFTER_FALL_STEPS; ++step) {
+            after += brask->dead && (!r.pair || lirenne->dead);
             tick();
             if (failed_wrongly < 0 && chapter->failed != (brask->dead || lirenne->dead))
                 failed_wrongly = step;
