@@ -134,7 +134,7 @@ const float LADDER_X[] = {-44.0f, -36.0f};
 const float LADDER_FLOORS[] = {0.0f, 3.0f, 6.0f, 9.0f};
 const float WALK_LAMP_Z = -1.5f;
 const lb_lamp_run GROUND_LAMP_RUN = {-34.0f, 0.0f, 0.0f, WALK_LAMP_Z};
-const lb_walk_lamps WALK_LAMPS = {3.0f, 1.8f, 4.0f, 6.0f, {1.0f, 0.9f, 0.75f}};
+const float WALK_LAMP_SPACING = 3.0f;
 
 // The lift's landings beside its shaft, east at floors 1 and 3 and west at
 // 2 and 4, drawn and boxed alike.
@@ -266,7 +266,7 @@ void lb_build_cpl(mm_context* context, c_scene& scene)
     for (float x : LADDER_X)
         for (float floor : LADDER_FLOORS)
             lamp_runs.push_back({x, x, floor, WALK_LAMP_Z});
-    lb_add_walk_lamps(context, scene, lamp_runs.data(), lamp_runs.size(), WALK_LAMPS);
+    lb_add_walk_lamps(context, scene, lamp_runs.data(), lamp_runs.size(), WALK_LAMP_SPACING);
 
     for (const cpl_cast& c : CAST)
         lb_add_stub(scene, c.name, c.type, {c.x, 0.0f, 0.0f}, nullptr);

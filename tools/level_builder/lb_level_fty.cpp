@@ -88,7 +88,7 @@ const lb_lamp_run WALK_LAMP_RUNS[] = {
     // door behind.
     {52.0f, 52.0f, GROUND, -1.0f},
 };
-const lb_walk_lamps WALK_LAMPS = {3.0f, 1.8f, 4.0f, 6.0f, {1.0f, 0.9f, 0.75f}};
+const float WALK_LAMP_SPACING = 3.0f;
 
 // Each stretch is linked end to end; a name used before joins the stretch to
 // that node.
@@ -470,7 +470,7 @@ void lb_build_fty(mm_context* context, c_scene& scene)
     // The lamp over the way out at the tower's foot, apart from the named
     // lights so that none of them is taken for it.
     lb_add_lamp(context, scene, {TOWER_X + 4.0f, 2.5f, -1.0f}, {0.9f, 0.9f, 1.0f}, 2.0f);
-    lb_add_walk_lamps(context, scene, WALK_LAMP_RUNS, std::size(WALK_LAMP_RUNS), WALK_LAMPS);
+    lb_add_walk_lamps(context, scene, WALK_LAMP_RUNS, std::size(WALK_LAMP_RUNS), WALK_LAMP_SPACING);
 
     scene.audio.add_ambient(mm_string(ALARM_LOOP), 54.0f, 2.0f, 0.0f, 20.0f);
     scene.audio.add_ambient(mm_string(FIRE_LOOP), TOWER_X, 4.0f, 0.0f, 20.0f);

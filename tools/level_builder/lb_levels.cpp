@@ -161,6 +161,18 @@ void lb_add_stretch(c_scene& scene, const lb_node_place* nodes, size_t count)
     }
 }
 
+void lb_add_phone_box(lb_mesh_file& mesh, uint32_t box_material, uint32_t phone_material, float x, float floor_y)
+{
+    const float y = floor_y;
+    mesh.begin_part("phone_box", box_material, LB_GROUP_LIT);
+    mesh.add_box({x - 0.7f, y, 1.4f}, {x + 0.7f, y + 2.4f, 1.5f}, 1.0f);
+    mesh.add_box({x - 0.7f, y, 0.5f}, {x - 0.6f, y + 2.4f, 1.4f}, 1.0f);
+    mesh.add_box({x + 0.6f, y, 0.5f}, {x + 0.7f, y + 2.4f, 1.4f}, 1.0f);
+    mesh.add_box({x - 0.75f, y + 2.4f, 0.45f}, {x + 0.75f, y + 2.6f, 1.55f}, 1.0f);
+    mesh.begin_part("telephone", phone_material, LB_GROUP_LIT);
+    mesh.add_box({x - 0.18f, y + 1.1f, 1.2f}, {x + 0.18f, y + 1.5f, 1.4f}, 0.4f);
+}
+
 void lb_add_ladder(lb_mesh_file& mesh, float x, float y0, float y1, float z)
 {
     const float half_width = 0.3f, rail = 0.04f, rung_step = 0.35f, top = y1 + 1.0f;
@@ -281,14 +293,19 @@ c_scene_light_omni* lb_add_lamp(mm_context* context, c_scene& scene, const mm_ve
     return omni;
 }
 
-void lb_add_walk_lamps(mm_context* context, c_scene& scene, const lb_lamp_run* runs, size_t count,
-                       const lb_walk_lamps& lamps)
+void lb_add_walk_lamps(mm_context* context, c_scene& scene, const lb_lamp_run* runs, size_t count, float spacing)
 {
+    // Every walkway's lamps alike: how high over the floor they hang, how
+    // far they reach, how bright and what colour they are.
+    const struct {
+        float rise, range, intensity;
+        mm_vec3 color;
+    } lamps = {1.8f, 4.0f, 6.0f, {1.0f, 0.9f, 0.75f}};
     // Just over the floor: the floor's own top lies outside the rectangle.
     const float floor_clearance = 0.05f;
     for (size_t r = 0; r < count; ++r) {
         const lb_lamp_run& run = runs[r];
-        const int lamp_count = std::max(1, int(std::lround((run.x1 - run.x0) / lamps.spacing)));
+        const int lamp_count = std::max(1, int(std::lround((run.x1 - run.x0) / spacing)));
         const float step = (run.x1 - run.x0) / float(lamp_count);
         for (int i = 0; i < lamp_count; ++i) {
             const mm_vec3 at = {run.x0 + step * (float(i) + 0.5f), run.floor_y + lamps.rise, run.z};

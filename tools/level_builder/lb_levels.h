@@ -56,6 +56,11 @@ void lb_add_ladder(lb_mesh_file& mesh, float x, float y0, float y1, float z);
 // higher), each step's tread on the line between them, half_depth either
 // side of their mean z, into the part being built.
 void lb_add_stairs(lb_mesh_file& mesh, const mm_vec3& foot, const mm_vec3& head, float half_depth);
+// A telephone box behind a walkway at x on the floor at floor_y, open
+// toward the walkway: its back and side panels and its roof in box
+// material, the telephone on the back panel in phone material, each a part
+// of its own.
+void lb_add_phone_box(lb_mesh_file& mesh, uint32_t box_material, uint32_t phone_material, float x, float floor_y);
 // A static physics box filling min to max: what a path node stands on.
 void lb_add_floor_box(c_scene& scene, const mm_vec3& min, const mm_vec3& max);
 void lb_add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position,
@@ -84,12 +89,7 @@ c_scene_light_omni* lb_add_lamp(mm_context* context, c_scene& scene, const mm_ve
 struct lb_lamp_run {
     float x0, x1, floor_y, z;
 };
-struct lb_walk_lamps {
-    float spacing, rise, range, intensity;
-    mm_vec3 color;
-};
-void lb_add_walk_lamps(mm_context* context, c_scene& scene, const lb_lamp_run* runs, size_t count,
-                       const lb_walk_lamps& lamps);
+void lb_add_walk_lamps(mm_context* context, c_scene& scene, const lb_lamp_run* runs, size_t count, float spacing);
 // c_scene::save into the content folder; false, with a printed line, when
 // nothing was written.
 bool lb_save_level(mm_context* context, c_scene& scene, const char* path);
