@@ -296,11 +296,14 @@ c_scene_light_omni* lb_add_lamp(mm_context* context, c_scene& scene, const mm_ve
 void lb_add_walk_lamps(mm_context* context, c_scene& scene, const lb_lamp_run* runs, size_t count, float spacing)
 {
     // Every walkway's lamps alike: how high over the floor they hang, how
-    // far they reach, how bright and what colour they are.
+    // far they reach, how bright and what colour they are. A figure right
+    // under one, lit by the moon and by a coloured lamp beside (a fire
+    // alarm's), keeps the colour of its clothes: brighter, the sum of the
+    // lights washes a dark coat out to white.
     const struct {
         float rise, range, intensity;
         mm_vec3 color;
-    } lamps = {1.8f, 4.0f, 6.0f, {1.0f, 0.9f, 0.75f}};
+    } lamps = {1.8f, 4.0f, 4.0f, {1.0f, 0.9f, 0.75f}};
     // Just over the floor: the floor's own top lies outside the rectangle.
     const float floor_clearance = 0.05f;
     for (size_t r = 0; r < count; ++r) {
