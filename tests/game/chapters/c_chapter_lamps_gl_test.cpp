@@ -1,9 +1,9 @@
 // Every chapter's lamps over its walkways, as the program draws them: the
 // party stands under each lamp in turn, side by side straight below it on
-// the walkway, and no pixel of a torso clips to white: none has a channel
-// at the top of its range with every channel over WASHED_OUT, the coat's
-// own colour gone. A lamp with no walkway under it (a light in the air) is
-// passed by.
+// the walkway, and no pixel of a torso clips to white: none has two
+// channels at the top of its range, nor one with every channel over
+// WASHED_OUT; either way the coat's own colour is gone. A lamp with no
+// walkway under it (a light in the air) is passed by.
 //
 // The level is loaded once a chapter, at its last checkpoint (with the
 // lamps the story has lit by then); the party is placed on the network
@@ -35,12 +35,15 @@ const float LAMP_ASIDE_MOST = 1.0f;
 // pixels are read, in pixels.
 const float TORSO_RISE = 1.2f;
 const int TORSO_REACH = 1;
-// A channel at or over this is at the top of its range; a clipped pixel
-// whose every channel is over WASHED_OUT reads white.
+// A channel at or over this is at the top of its range; a pixel with two
+// such channels, or with one and every channel over WASHED_OUT, has lost
+// its colour toward white.
 const int FULL = 254;
 const int WASHED_OUT = 191;
 // The figures stand this far apart around the spot under a lamp.
 const float MEMBER_SPACING = 0.6f;
+// Past the end of the title card's longest timing.
+const int TITLE_OVER = 1000;
 // Steps after a member is placed, for his figure to take its pose.
 const int POSE_STEPS = 2;
 
@@ -84,7 +87,10 @@ TEST_P(c_chapter_lamps, under_every_lamp_over_a_walkway_no_figure_torso_clips_to
     const int32_t chapter = GetParam();
     party_deaths_fail = false;
     enter_at(make_chapter(chapter), chapter, last_checkpoint(chapter));
+    // The chapter's title card, black over the whole frame, is over.
+    state->title_ticks = TITLE_OVER;
     step(POSE_STEPS);
+    ASSERT_FALSE(state->title_showing) << "the title card still covers the frame";
     std::vector<c_scene_character_object*> party;
     for (auto* n = state->party.head(); n; n = n->next)
         party.push_back(n->payload);
@@ -128,7 +134,8 @@ TEST_P(c_chapter_lamps, under_every_lamp_over_a_walkway_no_figure_torso_clips_to
                     if (x < 0 || y < 0 || x >= FRAME_W || y >= FRAME_H)
                         continue;
                     const unsigned char* p = &frame[(size_t(y) * FRAME_W + size_t(x)) * 3];
-                    if (std::max({p[0], p[1], p[2]}) < FULL || std::min({p[0], p[1], p[2]}) <= WASHED_OUT)
+                    const int full = int(p[0] >= FULL) + int(p[1] >= FULL) + int(p[2] >= FULL);
+                    if (full == 0 || (full == 1 && std::min({p[0], p[1], p[2]}) <= WASHED_OUT))
                         continue;
                     char line[160];
                     std::snprintf(line, sizeof line,
