@@ -89,8 +89,6 @@ const float CRATE_HALF = 0.45f;
 // quay below as dark as it was.
 const float WALKWAY_LAMP_Z = -1.0f;
 const float WALKWAY_LAMP_DOWN = 4.0f;
-const float WALKWAY_LAMP_INTENSITY = 6.0f;
-const mm_vec3 WALKWAY_LAMP_COLOR = {1.0f, 0.8f, 0.55f};
 const mm_vec3 WALKWAY_LAMPS[] = {
     // The catwalk and its two ladders.
     {-33.0f, CATWALK_Y + 1.6f, WALKWAY_LAMP_Z}, {-29.0f, CATWALK_Y + 1.6f, WALKWAY_LAMP_Z},
@@ -432,12 +430,11 @@ void build_dsy(mm_context* context, c_scene& scene)
     add_lamp(context, scene, {CRANE_AT.x, CRANE_AT.y + 1.5f, CRANE_AT.z});
     add_lamp(context, scene, {LIFT_X, 0.5f, 0.0f});
     for (const mm_vec3& at : WALKWAY_LAMPS) {
-        c_scene_light_omni* lamp = lb_add_lamp(context, scene, at, WALKWAY_LAMP_COLOR, WALKWAY_LAMP_INTENSITY);
+        c_scene_light_omni* lamp = lb_add_walk_lamp(context, scene, at);
         lamp->bounds[2] = at.y - WALKWAY_LAMP_DOWN;
         lamp->update_volume();
     }
-    c_scene_light_omni* cargo_lamp =
-        lb_add_lamp(context, scene, CARGO_LAMP, WALKWAY_LAMP_COLOR, WALKWAY_LAMP_INTENSITY);
+    c_scene_light_omni* cargo_lamp = lb_add_walk_lamp(context, scene, CARGO_LAMP);
     cargo_lamp->bounds[2] = CARGO_LAMP_LOWEST;
     cargo_lamp->update_volume();
     // The alarm's lamp over its button.

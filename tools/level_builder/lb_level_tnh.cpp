@@ -186,8 +186,6 @@ const struct {
 // there and far from the back wall, they light a figure more than what is
 // behind it.
 const float LAMP_Z = -1.0f;
-const float LAMP_INTENSITY = 6.0f;
-const mm_vec3 LAMP_COLOR = {1.0f, 0.8f, 0.55f};
 // The lamp between the two hatches hangs low and close, at the legs of
 // whoever stands there under the bar's floor, and lights nothing lower
 // than their ankles: the landing's boards at their feet stay dark.
@@ -426,11 +424,11 @@ void lb_build_tnh(mm_context* context, c_scene& scene)
     // Each lamp's light stops at the ceiling over it, so that a lamp under
     // a floor never lights the wall above that floor.
     for (const tnh_lamp& l : LAMPS) {
-        c_scene_light_omni* lamp = lb_add_lamp(context, scene, {l.x, l.y, LAMP_Z}, LAMP_COLOR, LAMP_INTENSITY);
+        c_scene_light_omni* lamp = lb_add_walk_lamp(context, scene, {l.x, l.y, LAMP_Z});
         lamp->bounds[3] = l.ceiling;
         lamp->update_volume();
     }
-    c_scene_light_omni* landing = lb_add_lamp(context, scene, LANDING_LAMP, LAMP_COLOR, LAMP_INTENSITY);
+    c_scene_light_omni* landing = lb_add_walk_lamp(context, scene, LANDING_LAMP);
     landing->bounds[2] = LANDING_LAMP_LOWEST;
     landing->bounds[3] = LANDING_LAMP_CEILING;
     landing->update_volume();

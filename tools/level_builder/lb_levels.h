@@ -80,6 +80,9 @@ void lb_set_night(c_scene& scene);
 // A point light without a visible volume, reaching 6 units every way.
 c_scene_light_omni* lb_add_lamp(mm_context* context, c_scene& scene, const mm_vec3& position, const mm_vec3& color,
                                 float intensity);
+// A lamp over a walkway, as bright, as far-reaching and of the colour every
+// walkway's lamp is; its rectangle is a square of its reach around it.
+c_scene_light_omni* lb_add_walk_lamp(mm_context* context, c_scene& scene, const mm_vec3& position);
 // Lamps hung in front of a walkway, a little over head height, one every
 // spacing units from x0 to x1 (one in the middle of a shorter run): each
 // lights whoever walks under it and reaches too short a way to light the
