@@ -42,7 +42,7 @@ const float TRACK_STEP_X = 3.0f;
 // The grip hangs this far above the body, its wheels about it.
 const float GRIP_RISE = 3.0f;
 // The car's body reaches this far either side of its middle; its roof's
-// underside and its rail stand this high over its floor.
+// underside and its rails stand this high over its floor.
 const float CAR_HALF_LENGTH = 1.2f;
 const float CAR_ROOF = 2.2f;
 const float CAR_RAIL = 1.0f;
@@ -55,7 +55,7 @@ const float CABLE_THICKNESS = 0.06f;
 const mm_vec3 CAR_LAMP_AT = {CAR_X, 2.0f, -0.9f};
 const float CAR_LAMP_RANGE = 4.0f;
 const mm_vec3 CAR_LAMP_COLOR = {1.0f, 0.85f, 0.6f};
-const float CAR_LAMP_INTENSITY = 5.0f;
+const float CAR_LAMP_INTENSITY = 4.0f;
 
 struct cpl_node {
     const char* name;
@@ -212,10 +212,11 @@ bool lb_write_cpl_meshes(mm_file_system& files, uint32_t* count)
     cabin.begin_part("cabin", 0, LB_GROUP_LIT);
     cabin.add_box({-1.0f, -0.1f, -1.0f}, {1.0f, 0.0f, 1.0f}, 1.0f);
     cabin.add_box({-1.0f, 2.2f, -1.0f}, {1.0f, 2.3f, 1.0f}, 1.0f);
-    // The car: its floor and roof, a post at each corner, a back panel
-    // behind whoever rides and a rail along the front and the east end, so
-    // that its sides show against the sky; the west end stays open for
-    // boarding from the station.
+    // The car: its floor and roof, a post at each corner and a rail along
+    // the front, the back and the east end, so that its sides show against
+    // the sky while whoever rides is seen against the sky too, not against
+    // boards the car's own lamp lights as brightly as him; the west end
+    // stays open for boarding from the station.
     lb_mesh_file car;
     car.begin_part("car", 0, LB_GROUP_LIT);
     car.add_box({-CAR_HALF_LENGTH, -0.1f, -1.0f}, {CAR_HALF_LENGTH, 0.0f, 1.0f}, 1.0f);
@@ -224,8 +225,8 @@ bool lb_write_cpl_meshes(mm_file_system& files, uint32_t* count)
     for (float x : {-CAR_HALF_LENGTH, CAR_HALF_LENGTH - 0.1f})
         for (float z : {-1.0f, 0.9f})
             car.add_box({x, 0.0f, z}, {x + 0.1f, CAR_ROOF, z + 0.1f}, 1.0f);
-    car.add_box({-CAR_HALF_LENGTH, 0.0f, 0.9f}, {CAR_HALF_LENGTH, CAR_ROOF, 1.0f}, 1.0f);
-    car.add_box({-CAR_HALF_LENGTH, CAR_RAIL - 0.1f, -1.0f}, {CAR_HALF_LENGTH, CAR_RAIL, -0.9f}, 1.0f);
+    for (float z : {-1.0f, 0.9f})
+        car.add_box({-CAR_HALF_LENGTH, CAR_RAIL - 0.1f, z}, {CAR_HALF_LENGTH, CAR_RAIL, z + 0.1f}, 1.0f);
     car.add_box({CAR_HALF_LENGTH - 0.1f, CAR_RAIL - 0.1f, -1.0f}, {CAR_HALF_LENGTH, CAR_RAIL, 1.0f}, 1.0f);
     lb_mesh_file grip;
     grip.begin_part("grip", 0, LB_GROUP_LIT);
@@ -233,13 +234,14 @@ bool lb_write_cpl_meshes(mm_file_system& files, uint32_t* count)
     lb_mesh_file wheel;
     wheel.begin_part("wheel", 0, LB_GROUP_LIT);
     wheel.add_box({-0.2f, -0.2f, -0.05f}, {0.2f, 0.2f, 0.05f}, 1.0f);
-    // The car in dark boards, which its own lamp lights: whoever boards is
-    // seen against it. The grip and its wheels are painted as dark as the
-    // cable, which the moon and the car's lamp show grey against the sky:
+    // The car, its grip and its wheels are painted dark metal, as dark as
+    // the cable: its own lamp lights whoever rides more than the rails and
+    // posts beside him, and the moon and the lamp show them all grey against
+    // the sky, which the moon and the car's lamp show grey against the sky:
     // bare metal so near the lamp would shine white.
     const lb_mesh_out out[] = {
         {&cabin, MESH_LIFT_CABIN, LB_METAL},
-        {&car, MESH_CAR, LB_NIGHT_BOARDS},
+        {&car, MESH_CAR, LB_NIGHT_METAL},
         {&grip, MESH_GRIP, LB_NIGHT_METAL},
         {&wheel, MESH_WHEEL, LB_NIGHT_METAL},
     };

@@ -84,9 +84,6 @@ const float WALK_LAMP_Z = -1.5f;
 const lb_lamp_run WALK_LAMP_RUNS[] = {
     {-21.0f, -5.0f, GROUND, WALK_LAMP_Z}, {-3.0f, 28.0f, ROOF, WALK_LAMP_Z},    {29.0f, 39.0f, GROUND, WALK_LAMP_Z},
     {40.0f, 47.0f, TUNNEL, WALK_LAMP_Z},  {47.0f, 111.0f, GROUND, WALK_LAMP_Z}, {-60.5f, -57.5f, GROUND, WALK_LAMP_Z},
-    // Over the spur to the front door, nearer whoever walks there than the
-    // door behind.
-    {52.0f, 52.0f, GROUND, -1.0f},
 };
 const float WALK_LAMP_SPACING = 3.0f;
 

@@ -214,8 +214,8 @@ TEST_F(c_application_state_game_ch7_test, the_ride_pauses_for_its_talks_and_arri
     EXPECT_TRUE(stop_played);
 }
 
-// Half way up, against the night sky: the car's back panel between its
-// floor and its roof, the cable ahead of its grip and the grip itself show
+// Half way up, against the night sky: the car's east front post between
+// its floor and its roof, the cable ahead of its grip and the grip itself show
 // brighter than the sky over them, and none is drawn white.
 TEST_F(c_application_state_game_ch7_test, riding_the_car_shows_its_sides_and_cable_against_the_sky)
 {
@@ -263,7 +263,7 @@ TEST_F(c_application_state_game_ch7_test, riding_the_car_shows_its_sides_and_cab
         const char* what;
         mm_vec3 at;
     } parts[] = {
-        {"the car's back panel", {car.x + 0.9f, car.y + 1.8f, car.z + 0.9f}},
+        {"the car's east front post", {car.x + 1.15f, car.y + 1.6f, car.z - 0.95f}},
         {"the cable ahead of the grip", {ahead.x, ahead.y, grip.z - 0.03f}},
         {"the grip", {grip.x, grip.y, grip.z - 0.1f}},
     };
