@@ -237,8 +237,7 @@ bool lb_write_cpl_meshes(mm_file_system& files, uint32_t* count)
     // The car, its grip and its wheels are painted dark metal, as dark as
     // the cable: its own lamp lights whoever rides more than the rails and
     // posts beside him, and the moon and the lamp show them all grey against
-    // the sky, which the moon and the car's lamp show grey against the sky:
-    // bare metal so near the lamp would shine white.
+    // the sky: bare metal so near the lamp would shine white.
     const lb_mesh_out out[] = {
         {&cabin, MESH_LIFT_CABIN, LB_METAL},
         {&car, MESH_CAR, LB_NIGHT_METAL},
