@@ -51,11 +51,12 @@ const float CAR_RAIL = 1.0f;
 const float CABLE_REACH = 3.0f;
 const float CABLE_THICKNESS = 0.06f;
 // The car's lamp: nearer the car's body than any other lamp, so that the
-// car finds it as its own.
+// car finds it as its own, and dimmer than a walkway's: whoever boards
+// stands in the light of both.
 const mm_vec3 CAR_LAMP_AT = {CAR_X, 2.0f, -0.9f};
 const float CAR_LAMP_RANGE = 4.0f;
 const mm_vec3 CAR_LAMP_COLOR = {1.0f, 0.85f, 0.6f};
-const float CAR_LAMP_INTENSITY = 4.0f;
+const float CAR_LAMP_INTENSITY = 3.0f;
 
 struct cpl_node {
     const char* name;

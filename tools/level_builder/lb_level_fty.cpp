@@ -80,10 +80,12 @@ using node_place = lb_node_place;
 
 // Lamps along every walkway and its spur, none as near the fire alarm as
 // the alarm's own lamp, which the alarm finds as the one nearest to it.
+// The stretch off the level's west edge where the story parks figures out
+// of play has none: no way leads there and no camera looks at it.
 const float WALK_LAMP_Z = -1.5f;
 const lb_lamp_run WALK_LAMP_RUNS[] = {
     {-21.0f, -5.0f, GROUND, WALK_LAMP_Z}, {-3.0f, 28.0f, ROOF, WALK_LAMP_Z},    {29.0f, 39.0f, GROUND, WALK_LAMP_Z},
-    {40.0f, 47.0f, TUNNEL, WALK_LAMP_Z},  {47.0f, 111.0f, GROUND, WALK_LAMP_Z}, {-60.5f, -57.5f, GROUND, WALK_LAMP_Z},
+    {40.0f, 47.0f, TUNNEL, WALK_LAMP_Z},  {47.0f, 111.0f, GROUND, WALK_LAMP_Z},
 };
 const float WALK_LAMP_SPACING = 3.0f;
 

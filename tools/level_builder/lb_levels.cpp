@@ -299,11 +299,12 @@ namespace {
 // they reach, how bright and what colour they are. A figure right under
 // one, lit by the moon and by a coloured lamp beside (a fire alarm's),
 // keeps the colour of its clothes: brighter, the sum of the lights washes a
-// coat out to white.
+// coat out to white; dimmer, a figure between two lamps fades into the
+// dark walls behind it.
 const struct {
     float rise, range, intensity;
     mm_vec3 color;
-} WALK_LAMP = {1.8f, 4.0f, 3.0f, {1.0f, 0.9f, 0.75f}};
+} WALK_LAMP = {1.8f, 4.0f, 4.0f, {1.0f, 0.9f, 0.75f}};
 
 } // namespace
 
