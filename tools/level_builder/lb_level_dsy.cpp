@@ -84,11 +84,8 @@ const float CRATE_HALF = 0.45f;
 // Lamps a step in front of the walkway light whoever climbs the ladders,
 // walks the catwalk high above the moonlit quay, stands in the basin, by
 // the cargo or at the lift's head: close to a figure and far from the back
-// wall, they light the figure more than what is behind it. Each lights no
-// lower than a little under itself, so that the catwalk's lamps leave the
-// quay below as dark as it was.
+// wall, they light the figure more than what is behind it.
 const float WALKWAY_LAMP_Z = -1.0f;
-const float WALKWAY_LAMP_DOWN = 4.0f;
 const mm_vec3 WALKWAY_LAMPS[] = {
     // The catwalk and its two ladders.
     {-33.0f, CATWALK_Y + 1.6f, WALKWAY_LAMP_Z}, {-29.0f, CATWALK_Y + 1.6f, WALKWAY_LAMP_Z},
@@ -429,11 +426,8 @@ void build_dsy(mm_context* context, c_scene& scene)
     lb_set_night(scene);
     add_lamp(context, scene, {CRANE_AT.x, CRANE_AT.y + 1.5f, CRANE_AT.z});
     add_lamp(context, scene, {LIFT_X, 0.5f, 0.0f});
-    for (const mm_vec3& at : WALKWAY_LAMPS) {
-        c_scene_light_omni* lamp = lb_add_walk_lamp(context, scene, at);
-        lamp->bounds[2] = at.y - WALKWAY_LAMP_DOWN;
-        lamp->update_volume();
-    }
+    for (const mm_vec3& at : WALKWAY_LAMPS)
+        lb_add_walk_lamp(context, scene, at);
     c_scene_light_omni* cargo_lamp = lb_add_walk_lamp(context, scene, CARGO_LAMP);
     cargo_lamp->bounds[2] = CARGO_LAMP_LOWEST;
     cargo_lamp->update_volume();

@@ -67,7 +67,7 @@ struct htl_lamp {
 };
 const float SKY = 16.0f;
 const htl_lamp WALKWAY_LAMPS[] = {
-    {3.5f, 2.0f, 8.5f},   {7.5f, 2.0f, 8.5f},          {15.5f, 4.7f, STREET_Y - 0.5f},
+    {3.5f, 2.0f, 8.5f},   {8.5f, 2.0f, 8.5f},          {15.5f, 4.7f, STREET_Y - 0.5f},
     {102.0f, 4.7f, STREET_Y - 0.5f}, {105.5f, 4.7f, STREET_Y - 0.5f},
     // Over the heads of the stairs behind the shaft and of the crypt's, on
     // the street.

@@ -296,15 +296,18 @@ c_scene_light_omni* lb_add_lamp(mm_context* context, c_scene& scene, const mm_ve
 namespace {
 
 // Every walkway's lamps alike: how high over the floor they hang, how far
-// they reach, how bright and what colour they are. A figure right under
-// one, lit by the moon and by a coloured lamp beside (a fire alarm's),
-// keeps the colour of its clothes: brighter, the sum of the lights washes a
-// coat out to white; dimmer, a figure between two lamps fades into the
-// dark walls behind it.
+// they reach, how far down they light, how bright and what colour they are.
+// A figure right under one, lit by the moon and by a coloured lamp beside (a
+// fire alarm's), keeps the colour of its clothes: brighter, the sum of the
+// lights washes a coat out to white; dimmer, a figure between two lamps
+// fades into the dark walls behind it. Hung 1.6 to 2.2 over a walkway, a
+// lamp lights a figure from the shins up and leaves the floor at its feet
+// to the moon: a lit floor round the feet is what the figure would be seen
+// against.
 const struct {
-    float rise, range, intensity;
+    float rise, range, down, intensity;
     mm_vec3 color;
-} WALK_LAMP = {1.8f, 4.0f, 4.0f, {1.0f, 0.9f, 0.75f}};
+} WALK_LAMP = {1.8f, 4.0f, 1.5f, 4.0f, {1.0f, 0.9f, 0.75f}};
 
 } // namespace
 
@@ -314,7 +317,7 @@ c_scene_light_omni* lb_add_walk_lamp(mm_context* context, c_scene& scene, const 
     lamp->range = WALK_LAMP.range;
     lamp->bounds[0] = position.x - WALK_LAMP.range;
     lamp->bounds[1] = position.x + WALK_LAMP.range;
-    lamp->bounds[2] = position.y - WALK_LAMP.range;
+    lamp->bounds[2] = position.y - WALK_LAMP.down;
     lamp->bounds[3] = position.y + WALK_LAMP.range;
     lamp->update_volume();
     return lamp;
@@ -322,17 +325,13 @@ c_scene_light_omni* lb_add_walk_lamp(mm_context* context, c_scene& scene, const 
 
 void lb_add_walk_lamps(mm_context* context, c_scene& scene, const lb_lamp_run* runs, size_t count, float spacing)
 {
-    // Just over the floor: the floor's own top lies outside the rectangle.
-    const float floor_clearance = 0.05f;
     for (size_t r = 0; r < count; ++r) {
         const lb_lamp_run& run = runs[r];
         const int lamp_count = std::max(1, int(std::lround((run.x1 - run.x0) / spacing)));
         const float step = (run.x1 - run.x0) / float(lamp_count);
         for (int i = 0; i < lamp_count; ++i) {
             const mm_vec3 at = {run.x0 + step * (float(i) + 0.5f), run.floor_y + WALK_LAMP.rise, run.z};
-            c_scene_light_omni* lamp = lb_add_walk_lamp(context, scene, at);
-            lamp->bounds[2] = run.floor_y + floor_clearance;
-            lamp->update_volume();
+            lb_add_walk_lamp(context, scene, at);
         }
     }
 }

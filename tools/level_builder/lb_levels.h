@@ -81,14 +81,15 @@ void lb_set_night(c_scene& scene);
 c_scene_light_omni* lb_add_lamp(mm_context* context, c_scene& scene, const mm_vec3& position, const mm_vec3& color,
                                 float intensity);
 // A lamp over a walkway, as bright, as far-reaching and of the colour every
-// walkway's lamp is; its rectangle is a square of its reach around it.
+// walkway's lamp is; its rectangle reaches as far as it does either side
+// of it and above it, and down to a little over the floor of a walkway it
+// hangs over, which it leaves as the night lights it, so that the floor
+// around a figure's feet stays darker than the lit figure.
 c_scene_light_omni* lb_add_walk_lamp(mm_context* context, c_scene& scene, const mm_vec3& position);
 // Lamps hung in front of a walkway, a little over head height, one every
 // spacing units from x0 to x1 (one in the middle of a shorter run): each
 // lights whoever walks under it and reaches too short a way to light the
-// wall behind the walkway. Its rectangle starts just over the floor at
-// floor_y, which it leaves as the night lights it, so that the floor around
-// a figure's feet stays darker than the lit figure.
+// wall behind the walkway.
 struct lb_lamp_run {
     float x0, x1, floor_y, z;
 };
