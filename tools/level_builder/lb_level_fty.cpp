@@ -85,7 +85,11 @@ using node_place = lb_node_place;
 const float WALK_LAMP_Z = -1.5f;
 const lb_lamp_run WALK_LAMP_RUNS[] = {
     {-21.0f, -5.0f, GROUND, WALK_LAMP_Z}, {-3.0f, 28.0f, ROOF, WALK_LAMP_Z},    {29.0f, 39.0f, GROUND, WALK_LAMP_Z},
-    {40.0f, 47.0f, TUNNEL, WALK_LAMP_Z},  {47.0f, 111.0f, GROUND, WALK_LAMP_Z},
+    {40.0f, 47.0f, TUNNEL, WALK_LAMP_Z},  {47.0f, 50.5f, GROUND, WALK_LAMP_Z}, {53.5f, 111.0f, GROUND, WALK_LAMP_Z},
+    // The hall's lamp at the spur to the front door hangs nearer the
+    // walkway than the others, so that it lights whoever walks the spur more
+    // than the door behind; no other lamp shines beside it.
+    {50.5f, 53.5f, GROUND, -1.0f},
 };
 const float WALK_LAMP_SPACING = 3.0f;
 
