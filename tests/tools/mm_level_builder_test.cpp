@@ -168,6 +168,42 @@ TEST(mm_level_builder, the_cable_car_lamp_fades_out_at_its_range_on_every_side)
     scene.clear(&run.context);
 }
 
+// Chapter 1 ends with a call from the telephone box in the sewer: the box
+// stands behind the walkway where its button is, open toward it, so that
+// whoever calls faces its telephone and walks into no part of it.
+TEST(mm_level_builder, chapter_one_s_telephone_box_stands_behind_its_button)
+{
+    mm_run_content run;
+    c_scene scene;
+    load_quietly(run, scene, "tnh/scene.xml");
+    mm_transform button;
+    ASSERT_TRUE(scene.positions.find(mm_string("phonebox"), button));
+    scene.clear(&run.context);
+    mm_format_mmm rooms;
+    ASSERT_TRUE(rooms.load(run.context.file_system, mm_string("meshes/tnh/rooms.mmm")));
+    // The walkway's depth either side of its line, and how far the button's
+    // point may stand from the box's middle.
+    const float walkway_half_depth = 0.3f;
+    const float reach = 0.5f;
+    // The point stands this far over the floor: raised a unit over the
+    // walkway as every point of the level, half a unit over the caller's
+    // feet for the button's short reach.
+    const float point_over_floor = 1.5f;
+    int found = 0;
+    for (uint32_t i = 0; i < rooms.nodes.count(); ++i) {
+        const mm_mmm_node& node = *rooms.nodes[i];
+        if (strcmp(node.name.data(), "phone_box") != 0 && strcmp(node.name.data(), "telephone") != 0)
+            continue;
+        ++found;
+        SCOPED_TRACE(node.name.data());
+        EXPECT_NEAR(button.position.x, (node.bounds_min.x + node.bounds_max.x) * 0.5f, reach);
+        EXPECT_GT(node.bounds_min.z, walkway_half_depth) << "behind the walkway";
+        if (strcmp(node.name.data(), "phone_box") == 0)
+            EXPECT_NEAR(button.position.y - point_over_floor, node.bounds_min.y, 0.01f) << "on the caller's floor";
+    }
+    EXPECT_EQ(2, found) << "the box and its telephone among chapter 1's rooms";
+}
+
 TEST(mm_level_builder, the_test_level_holds_what_the_test_state_and_the_world_look_for)
 {
     mm_run_content run;

@@ -35,16 +35,28 @@ const float POINT_RAISE = 2.0f;
 const float UPPER = 15.0f;
 // The car body waits here; the track starts at it.
 const float CAR_X = 0.5f;
-// The track's points are this far apart in x and rise one unit each.
+// The track's points, "cc01" to "cc16", are this far apart in x and rise
+// one unit each.
+const int TRACK_POINTS = 16;
 const float TRACK_STEP_X = 3.0f;
 // The grip hangs this far above the body, its wheels about it.
 const float GRIP_RISE = 3.0f;
+// The car's body reaches this far either side of its middle; its roof's
+// underside and its rails stand this high over its floor.
+const float CAR_HALF_LENGTH = 1.2f;
+const float CAR_ROOF = 2.2f;
+const float CAR_RAIL = 1.0f;
+// The cable runs through the grip from the first track point's to the
+// last's, and on as far again past either station.
+const float CABLE_REACH = 3.0f;
+const float CABLE_THICKNESS = 0.06f;
 // The car's lamp: nearer the car's body than any other lamp, so that the
-// car finds it as its own.
+// car finds it as its own, and dimmer than a walkway's: whoever boards
+// stands in the light of both.
 const mm_vec3 CAR_LAMP_AT = {CAR_X, 2.0f, -0.9f};
 const float CAR_LAMP_RANGE = 4.0f;
 const mm_vec3 CAR_LAMP_COLOR = {1.0f, 0.85f, 0.6f};
-const float CAR_LAMP_INTENSITY = 5.0f;
+const float CAR_LAMP_INTENSITY = 3.0f;
 
 struct cpl_node {
     const char* name;
@@ -134,7 +146,7 @@ const float LADDER_X[] = {-44.0f, -36.0f};
 const float LADDER_FLOORS[] = {0.0f, 3.0f, 6.0f, 9.0f};
 const float WALK_LAMP_Z = -1.5f;
 const lb_lamp_run GROUND_LAMP_RUN = {-34.0f, 0.0f, 0.0f, WALK_LAMP_Z};
-const lb_walk_lamps WALK_LAMPS = {3.0f, 1.8f, 4.0f, 6.0f, {1.0f, 0.9f, 0.75f}};
+const float WALK_LAMP_SPACING = 3.0f;
 
 // The lift's landings beside its shaft, east at floors 1 and 3 and west at
 // 2 and 4, drawn and boxed alike.
@@ -152,11 +164,12 @@ const struct {
 // and the two ladders; the sky between the stations stays open.
 bool write_stations(mm_file_system& files)
 {
-    enum { FLOOR, BOARDS, WALL };
+    enum { FLOOR, BOARDS, WALL, CABLE };
     const std::vector<lb_material> materials = {
         {LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr},
         {LB_NIGHT_BOARDS, LB_FLAT_NORMAL, nullptr},
         {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr},
+        {LB_NIGHT_METAL, LB_FLAT_NORMAL, nullptr},
     };
     lb_mesh_file mesh;
     mesh.begin_part("ground", FLOOR, LB_GROUP_LIT);
@@ -173,6 +186,19 @@ bool write_stations(mm_file_system& files)
     mesh.begin_part("ladders", BOARDS, LB_GROUP_LIT);
     for (float x : LADDER_X)
         lb_add_ladder(mesh, x, 0.0f, 12.0f, 0.6f);
+    // The cable the car's grip runs on, straight from station to station
+    // through the grip over each track point: its face toward the camera
+    // and its top.
+    mesh.begin_part("cable", CABLE, LB_GROUP_LIT);
+    const mm_vec3 first = {CAR_X, GRIP_RISE, 0.0f};
+    const mm_vec3 last = {CAR_X + TRACK_STEP_X * float(TRACK_POINTS - 1), float(TRACK_POINTS - 1) + GRIP_RISE, 0.0f};
+    mm_vec3 along = last - first;
+    along = along * (1.0f / along.length());
+    const mm_vec3 from = first - along * CABLE_REACH;
+    const mm_vec3 span = (last + along * CABLE_REACH) - from;
+    const float half = CABLE_THICKNESS * 0.5f;
+    mesh.add_quad(from + mm_vec3{0.0f, -half, -half}, {0.0f, CABLE_THICKNESS, 0.0f}, span, 1.0f);
+    mesh.add_quad(from + mm_vec3{0.0f, half, -half}, {0.0f, 0.0f, CABLE_THICKNESS}, span, 1.0f);
     return mesh.write(files, mm_string(MESH_STATIONS), materials);
 }
 
@@ -187,24 +213,37 @@ bool lb_write_cpl_meshes(mm_file_system& files, uint32_t* count)
     cabin.begin_part("cabin", 0, LB_GROUP_LIT);
     cabin.add_box({-1.0f, -0.1f, -1.0f}, {1.0f, 0.0f, 1.0f}, 1.0f);
     cabin.add_box({-1.0f, 2.2f, -1.0f}, {1.0f, 2.3f, 1.0f}, 1.0f);
+    // The car: its floor and roof, a post at each corner and a rail along
+    // the front, the back and the east end, so that its sides show against
+    // the sky while whoever rides is seen against the sky too, not against
+    // boards the car's own lamp lights as brightly as him; the west end
+    // stays open for boarding from the station.
     lb_mesh_file car;
     car.begin_part("car", 0, LB_GROUP_LIT);
-    car.add_box({-1.2f, -0.1f, -1.0f}, {1.2f, 0.0f, 1.0f}, 1.0f);
-    car.add_box({-1.2f, 2.2f, -1.0f}, {1.2f, 2.4f, 1.0f}, 1.0f);
-    car.add_box({-0.05f, 2.4f, -0.05f}, {0.05f, GRIP_RISE, 0.05f}, 1.0f);
+    car.add_box({-CAR_HALF_LENGTH, -0.1f, -1.0f}, {CAR_HALF_LENGTH, 0.0f, 1.0f}, 1.0f);
+    car.add_box({-CAR_HALF_LENGTH, CAR_ROOF, -1.0f}, {CAR_HALF_LENGTH, CAR_ROOF + 0.2f, 1.0f}, 1.0f);
+    car.add_box({-0.05f, CAR_ROOF + 0.2f, -0.05f}, {0.05f, GRIP_RISE, 0.05f}, 1.0f);
+    for (float x : {-CAR_HALF_LENGTH, CAR_HALF_LENGTH - 0.1f})
+        for (float z : {-1.0f, 0.9f})
+            car.add_box({x, 0.0f, z}, {x + 0.1f, CAR_ROOF, z + 0.1f}, 1.0f);
+    for (float z : {-1.0f, 0.9f})
+        car.add_box({-CAR_HALF_LENGTH, CAR_RAIL - 0.1f, z}, {CAR_HALF_LENGTH, CAR_RAIL, z + 0.1f}, 1.0f);
+    car.add_box({CAR_HALF_LENGTH - 0.1f, CAR_RAIL - 0.1f, -1.0f}, {CAR_HALF_LENGTH, CAR_RAIL, 1.0f}, 1.0f);
     lb_mesh_file grip;
     grip.begin_part("grip", 0, LB_GROUP_LIT);
     grip.add_box({-0.8f, -0.1f, -0.1f}, {0.8f, 0.1f, 0.1f}, 1.0f);
     lb_mesh_file wheel;
     wheel.begin_part("wheel", 0, LB_GROUP_LIT);
     wheel.add_box({-0.2f, -0.2f, -0.05f}, {0.2f, 0.2f, 0.05f}, 1.0f);
-    // The car in dark boards, which its own lamp lights: whoever boards is
-    // seen against it.
+    // The car, its grip and its wheels are painted dark metal, as dark as
+    // the cable: its own lamp lights whoever rides more than the rails and
+    // posts beside him, and the moon and the lamp show them all grey against
+    // the sky: bare metal so near the lamp would shine white.
     const lb_mesh_out out[] = {
         {&cabin, MESH_LIFT_CABIN, LB_METAL},
-        {&car, MESH_CAR, LB_NIGHT_BOARDS},
-        {&grip, MESH_GRIP, LB_METAL},
-        {&wheel, MESH_WHEEL, LB_METAL},
+        {&car, MESH_CAR, LB_NIGHT_METAL},
+        {&grip, MESH_GRIP, LB_NIGHT_METAL},
+        {&wheel, MESH_WHEEL, LB_NIGHT_METAL},
     };
     return lb_write_meshes(files, out, sizeof out / sizeof out[0], count);
 }
@@ -266,7 +305,7 @@ void lb_build_cpl(mm_context* context, c_scene& scene)
     for (float x : LADDER_X)
         for (float floor : LADDER_FLOORS)
             lamp_runs.push_back({x, x, floor, WALK_LAMP_Z});
-    lb_add_walk_lamps(context, scene, lamp_runs.data(), lamp_runs.size(), WALK_LAMPS);
+    lb_add_walk_lamps(context, scene, lamp_runs.data(), lamp_runs.size(), WALK_LAMP_SPACING);
 
     for (const cpl_cast& c : CAST)
         lb_add_stub(scene, c.name, c.type, {c.x, 0.0f, 0.0f}, nullptr);
@@ -274,7 +313,7 @@ void lb_build_cpl(mm_context* context, c_scene& scene)
         scene.positions.add_marker(mm_string(m.name), m.x, m.y + POINT_RAISE, 0.0f);
     for (const cpl_marker& m : POSITIONS)
         scene.positions.add_marker(mm_string(m.name), m.x, m.y, 0.0f);
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < TRACK_POINTS; ++i) {
         char name[16];
         snprintf(name, sizeof name, "cc%02d", i + 1);
         scene.positions.add_marker(mm_string(name), CAR_X + TRACK_STEP_X * float(i), float(i), 0.0f);

@@ -36,6 +36,9 @@ const float WATER_TOP = -0.4f;
 const float BASIN_FLOOR = -5.5f;
 const float RESERVOIR_WEST = -25.0f;
 const float RESERVOIR_EAST = -15.5f;
+// The water's near and far faces.
+const float WATER_NEAR_Z = -1.0f;
+const float WATER_FAR_Z = 2.0f;
 const float UPPER_Y = 3.0f;
 // The crane, the cargo platform it carries and the boat it sets it down on
 // stand behind the quay's walkway, so that nobody walks or stops inside
@@ -84,13 +87,8 @@ const float CRATE_HALF = 0.45f;
 // Lamps a step in front of the walkway light whoever climbs the ladders,
 // walks the catwalk high above the moonlit quay, stands in the basin, by
 // the cargo or at the lift's head: close to a figure and far from the back
-// wall, they light the figure more than what is behind it. Each lights no
-// lower than a little under itself, so that the catwalk's lamps leave the
-// quay below as dark as it was.
+// wall, they light the figure more than what is behind it.
 const float WALKWAY_LAMP_Z = -1.0f;
-const float WALKWAY_LAMP_DOWN = 4.0f;
-const float WALKWAY_LAMP_INTENSITY = 6.0f;
-const mm_vec3 WALKWAY_LAMP_COLOR = {1.0f, 0.8f, 0.55f};
 const mm_vec3 WALKWAY_LAMPS[] = {
     // The catwalk and its two ladders.
     {-33.0f, CATWALK_Y + 1.6f, WALKWAY_LAMP_Z}, {-29.0f, CATWALK_Y + 1.6f, WALKWAY_LAMP_Z},
@@ -101,7 +99,11 @@ const mm_vec3 WALKWAY_LAMPS[] = {
     {CATWALK_WEST + 0.8f, 11.0f, WALKWAY_LAMP_Z}, {-4.6f, 3.5f, WALKWAY_LAMP_Z},
     {-4.6f, 7.5f, WALKWAY_LAMP_Z}, {-4.6f, 11.0f, WALKWAY_LAMP_Z},
     // The basin and the ladders down into it.
-    {RESERVOIR_WEST + 1.0f, -1.5f, WALKWAY_LAMP_Z}, {RESERVOIR_EAST - 1.0f, -1.5f, WALKWAY_LAMP_Z},
+    {RESERVOIR_WEST + 0.5f, -1.5f, WALKWAY_LAMP_Z}, {RESERVOIR_EAST - 1.0f, -1.5f, WALKWAY_LAMP_Z},
+    // The quay either side of the basin, between the lamps of the ladders
+    // and the basin, where the moon alone would leave a figure as dim as the
+    // wall behind it.
+    {-31.0f, 1.8f, WALKWAY_LAMP_Z}, {-13.5f, 1.8f, WALKWAY_LAMP_Z},
     {-21.9f, BASIN_FLOOR + 2.5f, WALKWAY_LAMP_Z}, {-17.6f, BASIN_FLOOR + 2.5f, WALKWAY_LAMP_Z},
     // By the door to Lirenne's room, and at the head of the lift.
     {-35.0f, 2.2f, WALKWAY_LAMP_Z}, {48.5f, UPPER_Y + 2.0f, WALKWAY_LAMP_Z},
@@ -197,13 +199,17 @@ bool write_props(mm_file_system& files)
     boat.add_box({-1.4f, BOAT_HALF.y, -0.4f}, {-0.6f, BOAT_HALF.y + 0.6f, 0.4f}, 1.0f);
 
     // The water's surface and body, each with its origin at the water's top.
+    // Its near face lies a step in front of the walkway: whoever stands in
+    // the basin before it is drained is seen through that step of water,
+    // which the deeper the more it hides.
     lb_mesh_file surface;
     surface.begin_part("water_surface", 0, LB_GROUP_WATER_SURFACE);
     const float width = RESERVOIR_EAST - RESERVOIR_WEST;
-    surface.add_quad({RESERVOIR_WEST, 0.0f, -2.0f}, {0.0f, 0.0f, 4.0f}, {width, 0.0f, 0.0f}, 4.0f);
+    surface.add_quad({RESERVOIR_WEST, 0.0f, WATER_NEAR_Z}, {0.0f, 0.0f, WATER_FAR_Z - WATER_NEAR_Z},
+                     {width, 0.0f, 0.0f}, 4.0f);
     lb_mesh_file body;
     body.begin_part("water_volume", 0, LB_GROUP_WATER_VOLUME);
-    body.add_box({RESERVOIR_WEST, BASIN_FLOOR - WATER_TOP, -2.0f}, {RESERVOIR_EAST, 0.0f, 2.0f}, 4.0f);
+    body.add_box({RESERVOIR_WEST, BASIN_FLOOR - WATER_TOP, WATER_NEAR_Z}, {RESERVOIR_EAST, 0.0f, WATER_FAR_Z}, 4.0f);
 
     const lb_mesh_out out[] = {
         {&cabin, MESH_LIFT_CABIN, LB_METAL},   {&cargo, MESH_CARGO, LB_CRATE},
@@ -431,13 +437,9 @@ void build_dsy(mm_context* context, c_scene& scene)
     lb_set_night(scene);
     add_lamp(context, scene, {CRANE_AT.x, CRANE_AT.y + 1.5f, CRANE_AT.z});
     add_lamp(context, scene, {LIFT_X, 0.5f, 0.0f});
-    for (const mm_vec3& at : WALKWAY_LAMPS) {
-        c_scene_light_omni* lamp = lb_add_lamp(context, scene, at, WALKWAY_LAMP_COLOR, WALKWAY_LAMP_INTENSITY);
-        lamp->bounds[2] = at.y - WALKWAY_LAMP_DOWN;
-        lamp->update_volume();
-    }
-    c_scene_light_omni* cargo_lamp =
-        lb_add_lamp(context, scene, CARGO_LAMP, WALKWAY_LAMP_COLOR, WALKWAY_LAMP_INTENSITY);
+    for (const mm_vec3& at : WALKWAY_LAMPS)
+        lb_add_walk_lamp(context, scene, at);
+    c_scene_light_omni* cargo_lamp = lb_add_walk_lamp(context, scene, CARGO_LAMP);
     cargo_lamp->bounds[2] = CARGO_LAMP_LOWEST;
     cargo_lamp->update_volume();
     // The alarm's lamp over its button.

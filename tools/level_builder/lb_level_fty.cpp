@@ -80,15 +80,18 @@ using node_place = lb_node_place;
 
 // Lamps along every walkway and its spur, none as near the fire alarm as
 // the alarm's own lamp, which the alarm finds as the one nearest to it.
+// The stretch off the level's west edge where the story parks figures out
+// of play has none: no way leads there and no camera looks at it.
 const float WALK_LAMP_Z = -1.5f;
 const lb_lamp_run WALK_LAMP_RUNS[] = {
     {-21.0f, -5.0f, GROUND, WALK_LAMP_Z}, {-3.0f, 28.0f, ROOF, WALK_LAMP_Z},    {29.0f, 39.0f, GROUND, WALK_LAMP_Z},
-    {40.0f, 47.0f, TUNNEL, WALK_LAMP_Z},  {47.0f, 111.0f, GROUND, WALK_LAMP_Z}, {-60.5f, -57.5f, GROUND, WALK_LAMP_Z},
-    // Over the spur to the front door, nearer whoever walks there than the
-    // door behind.
-    {52.0f, 52.0f, GROUND, -1.0f},
+    {40.0f, 47.0f, TUNNEL, WALK_LAMP_Z},  {47.0f, 50.5f, GROUND, WALK_LAMP_Z}, {53.5f, 111.0f, GROUND, WALK_LAMP_Z},
+    // The hall's lamp at the spur to the front door hangs nearer the
+    // walkway than the others, so that it lights whoever walks the spur more
+    // than the door behind; no other lamp shines beside it.
+    {50.5f, 53.5f, GROUND, -1.0f},
 };
-const lb_walk_lamps WALK_LAMPS = {3.0f, 1.8f, 4.0f, 6.0f, {1.0f, 0.9f, 0.75f}};
+const float WALK_LAMP_SPACING = 3.0f;
 
 // Each stretch is linked end to end; a name used before joins the stretch to
 // that node.
@@ -470,7 +473,7 @@ void lb_build_fty(mm_context* context, c_scene& scene)
     // The lamp over the way out at the tower's foot, apart from the named
     // lights so that none of them is taken for it.
     lb_add_lamp(context, scene, {TOWER_X + 4.0f, 2.5f, -1.0f}, {0.9f, 0.9f, 1.0f}, 2.0f);
-    lb_add_walk_lamps(context, scene, WALK_LAMP_RUNS, std::size(WALK_LAMP_RUNS), WALK_LAMPS);
+    lb_add_walk_lamps(context, scene, WALK_LAMP_RUNS, std::size(WALK_LAMP_RUNS), WALK_LAMP_SPACING);
 
     scene.audio.add_ambient(mm_string(ALARM_LOOP), 54.0f, 2.0f, 0.0f, 20.0f);
     scene.audio.add_ambient(mm_string(FIRE_LOOP), TOWER_X, 4.0f, 0.0f, 20.0f);

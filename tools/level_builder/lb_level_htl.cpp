@@ -54,8 +54,6 @@ const struct {
 // Close to whoever walks there and far from the facades, they light a
 // figure more than what is behind it; each stops at the ceiling over it.
 const float WALKWAY_LAMP_Z = -1.0f;
-const float WALKWAY_LAMP_INTENSITY = 6.0f;
-const mm_vec3 WALKWAY_LAMP_COLOR = {1.0f, 0.8f, 0.55f};
 // The foot of the stairs behind the shaft lies beside the lift's lit cabin,
 // which stands nearer the camera than the stairs: a lamp just in front of
 // the steps lights a climber's body there, and only that, from the knees
@@ -69,7 +67,7 @@ struct htl_lamp {
 };
 const float SKY = 16.0f;
 const htl_lamp WALKWAY_LAMPS[] = {
-    {3.5f, 2.0f, 8.5f},   {7.5f, 2.0f, 8.5f},          {15.5f, 4.7f, STREET_Y - 0.5f},
+    {3.5f, 2.0f, 8.5f},   {8.5f, 2.0f, 8.5f},          {15.5f, 4.7f, STREET_Y - 0.5f},
     {102.0f, 4.7f, STREET_Y - 0.5f}, {105.5f, 4.7f, STREET_Y - 0.5f},
     // Over the heads of the stairs behind the shaft and of the crypt's, on
     // the street.
@@ -368,13 +366,11 @@ void lb_build_htl(mm_context* context, c_scene& scene)
     lb_set_night(scene);
     lb_add_lamp(context, scene, SHAFT_LAMP, {0.9f, 0.85f, 0.7f}, 1.6f);
     for (const htl_lamp& l : WALKWAY_LAMPS) {
-        c_scene_light_omni* lamp =
-            lb_add_lamp(context, scene, {l.x, l.y, l.z}, WALKWAY_LAMP_COLOR, WALKWAY_LAMP_INTENSITY);
+        c_scene_light_omni* lamp = lb_add_walk_lamp(context, scene, {l.x, l.y, l.z});
         lamp->bounds[3] = l.ceiling;
         lamp->update_volume();
     }
-    c_scene_light_omni* foot =
-        lb_add_lamp(context, scene, STAIRS_FOOT_LAMP, WALKWAY_LAMP_COLOR, WALKWAY_LAMP_INTENSITY);
+    c_scene_light_omni* foot = lb_add_walk_lamp(context, scene, STAIRS_FOOT_LAMP);
     foot->bounds[0] = STAIRS_FOOT_LAMP_BOUNDS[0];
     foot->bounds[1] = STAIRS_FOOT_LAMP_BOUNDS[1];
     foot->bounds[2] = STAIRS_FOOT_LAMP_BOUNDS[2];

@@ -332,7 +332,7 @@ const lb_lamp_run WALK_LAMP_RUNS[] = {
 };
 // Four units apart: the floors stand four units apart too, and the forward
 // renderer lights a figure with at most eight of the lamps that reach it.
-const lb_walk_lamps WALK_LAMPS = {4.0f, 1.8f, 4.0f, 6.0f, {1.0f, 0.9f, 0.75f}};
+const float WALK_LAMP_SPACING = 4.0f;
 // The telephone box stands behind the street's walkway at the phone's
 // point, open toward the street, its telephone on the back panel.
 const float PHONE_BOX_X = -35.0f;
@@ -374,14 +374,7 @@ bool write_opera(mm_file_system& files)
     mesh.begin_part("ladders", BOARDS_MATERIAL, LB_GROUP_LIT);
     for (float x : LADDER_X)
         lb_add_ladder(mesh, x, LOW, MID, 0.6f);
-    mesh.begin_part("phone_box", BOX, LB_GROUP_LIT);
-    const float x = PHONE_BOX_X;
-    mesh.add_box({x - 0.7f, 0.0f, 1.4f}, {x + 0.7f, 2.4f, 1.5f}, 1.0f);
-    mesh.add_box({x - 0.7f, 0.0f, 0.5f}, {x - 0.6f, 2.4f, 1.4f}, 1.0f);
-    mesh.add_box({x + 0.6f, 0.0f, 0.5f}, {x + 0.7f, 2.4f, 1.4f}, 1.0f);
-    mesh.add_box({x - 0.75f, 2.4f, 0.45f}, {x + 0.75f, 2.6f, 1.55f}, 1.0f);
-    mesh.begin_part("telephone", PHONE, LB_GROUP_LIT);
-    mesh.add_box({x - 0.18f, 1.1f, 1.2f}, {x + 0.18f, 1.5f, 1.4f}, 0.4f);
+    lb_add_phone_box(mesh, BOX, PHONE, PHONE_BOX_X, LOW);
     return mesh.write(files, mm_string(MESH_OPERA), materials);
 }
 
@@ -459,7 +452,7 @@ void lb_build_oph(mm_context* context, c_scene& scene)
     lamp->intensity = 1.5f;
     lamp->volume = false;
     lamp->update_volume();
-    lb_add_walk_lamps(context, scene, WALK_LAMP_RUNS, std::size(WALK_LAMP_RUNS), WALK_LAMPS);
+    lb_add_walk_lamps(context, scene, WALK_LAMP_RUNS, std::size(WALK_LAMP_RUNS), WALK_LAMP_SPACING);
 
     for (const marker_place& m : OPH_MARKERS)
         scene.positions.add_marker(mm_string(m.name), m.x, m.path_y + MARKER_RISE, 0.0f);

@@ -74,7 +74,6 @@ const float UPPER_FLOORS = 2.0f;
 const float LAMP_XS[] = {LIFT_X + 2.5f, LIFT_X + 5.0f, LIFT_X + 7.5f};
 const float LAMP_DROP = 0.8f;
 const float LAMP_Z = -1.0f;
-const float LAMP_INTENSITY = 6.0f;
 const mm_vec3 LAMP_COLOR = {1.0f, 0.8f, 0.55f};
 const float PLATFORM_LAMP_X = TRAIN_X - 6.0f;
 const float CABIN_LAMP_Z = CABIN_PASS_Z - 2.5f;
@@ -297,8 +296,8 @@ void lb_build_stn(mm_context* context, c_scene& scene)
     lb_set_night(scene);
     for (float floor = 1.0f; floor <= UPPER_FLOORS; floor += 1.0f)
         for (float x : LAMP_XS)
-            lb_add_lamp(context, scene, {x, floor * FLOOR_HEIGHT - LAMP_DROP, LAMP_Z}, LAMP_COLOR, LAMP_INTENSITY);
-    lb_add_lamp(context, scene, {PLATFORM_LAMP_X, FLOOR_HEIGHT - LAMP_DROP, LAMP_Z}, LAMP_COLOR, LAMP_INTENSITY);
+            lb_add_walk_lamp(context, scene, {x, floor * FLOOR_HEIGHT - LAMP_DROP, LAMP_Z});
+    lb_add_walk_lamp(context, scene, {PLATFORM_LAMP_X, FLOOR_HEIGHT - LAMP_DROP, LAMP_Z});
     lb_add_lamp(context, scene, {LIFT_X, CABIN_LAMP_HEIGHT, CABIN_LAMP_Z}, LAMP_COLOR, CABIN_LAMP_INTENSITY);
 }
 

@@ -109,6 +109,11 @@ struct tnh_marker {
     float x, y;
 };
 
+// The telephone box stands behind the sewer's walkway at its button's
+// point, open toward the walkway: whoever calls faces its telephone.
+const float PHONE_BOX_X = 22.0f;
+const float SEWER_FLOOR = -4.0f;
+
 // Points of interest (raised by POINT_RAISE) and plain positions.
 const tnh_marker POINTS[] = {
     {"policenotice", -98.0f, 0.0f}, {"newspaper", -94.0f, 0.0f}, {"bartender", -88.0f, 0.0f},
@@ -118,7 +123,7 @@ const tnh_marker POINTS[] = {
     // The telephone box's button reaches only 0.75: its point lies half a
     // unit below the feet. Brask's look at the running water is down in
     // the sewer.
-    {"brask05", 14.0f, -4.0f},      {"phonebox", 22.0f, -3.5f},  {"brask06", 1.0f, -4.0f},
+    {"brask05", 14.0f, -4.0f},      {"phonebox", PHONE_BOX_X, SEWER_FLOOR + 0.5f},  {"brask06", 1.0f, -4.0f},
 };
 const tnh_marker POSITIONS[] = {
     {"restaurant_cellar", -66.0f, -4.0f}, {"restaurant_alley", -46.0f, 0.0f}, {"back_entrance", -40.0f, 0.0f},
@@ -153,7 +158,7 @@ const tnh_door DOORS[] = {
 // the cabin's side (the shaft spans x 29.1 to 30.9) to the service ladder
 // past them, and stay in front of the counterweight's path behind the
 // cabin at z 1.2.
-enum { FLOOR, BOARDS, WALL, METAL };
+enum { FLOOR, BOARDS, WALL, METAL, BOX, PHONE };
 const struct {
     const char* part;
     uint32_t material;
@@ -181,8 +186,6 @@ const struct {
 // there and far from the back wall, they light a figure more than what is
 // behind it.
 const float LAMP_Z = -1.0f;
-const float LAMP_INTENSITY = 6.0f;
-const mm_vec3 LAMP_COLOR = {1.0f, 0.8f, 0.55f};
 // The lamp between the two hatches hangs low and close, at the legs of
 // whoever stands there under the bar's floor, and lights nothing lower
 // than their ankles: the landing's boards at their feet stay dark.
@@ -216,7 +219,8 @@ bool write_rooms(mm_file_system& files)
 {
     const std::vector<lb_material> materials = {
         {LB_NIGHT_FLOOR, LB_FLAT_NORMAL, nullptr}, {LB_NIGHT_BOARDS, LB_FLAT_NORMAL, nullptr},
-        {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr}, {LB_NIGHT_METAL, LB_FLAT_NORMAL, nullptr}};
+        {LB_NIGHT_WALL, LB_FLAT_NORMAL, nullptr}, {LB_NIGHT_METAL, LB_FLAT_NORMAL, nullptr},
+        {LB_PHONE_BOX, LB_FLAT_NORMAL, nullptr},  {LB_TELEPHONE, LB_FLAT_NORMAL, nullptr}};
     lb_mesh_file mesh;
     for (const auto& s : SLABS) {
         mesh.begin_part(s.part, s.material, LB_GROUP_LIT);
@@ -239,6 +243,7 @@ bool write_rooms(mm_file_system& files)
         const tnh_node& head = NODES[flight[1]];
         lb_add_stairs(mesh, {foot.x, foot.y, 0.0f}, {head.x, head.y, 0.0f}, 0.8f);
     }
+    lb_add_phone_box(mesh, BOX, PHONE, PHONE_BOX_X, SEWER_FLOOR);
     return mesh.write(files, mm_string(MESH_ROOMS), materials);
 }
 
@@ -419,11 +424,11 @@ void lb_build_tnh(mm_context* context, c_scene& scene)
     // Each lamp's light stops at the ceiling over it, so that a lamp under
     // a floor never lights the wall above that floor.
     for (const tnh_lamp& l : LAMPS) {
-        c_scene_light_omni* lamp = lb_add_lamp(context, scene, {l.x, l.y, LAMP_Z}, LAMP_COLOR, LAMP_INTENSITY);
+        c_scene_light_omni* lamp = lb_add_walk_lamp(context, scene, {l.x, l.y, LAMP_Z});
         lamp->bounds[3] = l.ceiling;
         lamp->update_volume();
     }
-    c_scene_light_omni* landing = lb_add_lamp(context, scene, LANDING_LAMP, LAMP_COLOR, LAMP_INTENSITY);
+    c_scene_light_omni* landing = lb_add_walk_lamp(context, scene, LANDING_LAMP);
     landing->bounds[2] = LANDING_LAMP_LOWEST;
     landing->bounds[3] = LANDING_LAMP_CEILING;
     landing->update_volume();

@@ -161,6 +161,18 @@ void lb_add_stretch(c_scene& scene, const lb_node_place* nodes, size_t count)
     }
 }
 
+void lb_add_phone_box(lb_mesh_file& mesh, uint32_t box_material, uint32_t phone_material, float x, float floor_y)
+{
+    const float y = floor_y;
+    mesh.begin_part("phone_box", box_material, LB_GROUP_LIT);
+    mesh.add_box({x - 0.7f, y, 1.4f}, {x + 0.7f, y + 2.4f, 1.5f}, 1.0f);
+    mesh.add_box({x - 0.7f, y, 0.5f}, {x - 0.6f, y + 2.4f, 1.4f}, 1.0f);
+    mesh.add_box({x + 0.6f, y, 0.5f}, {x + 0.7f, y + 2.4f, 1.4f}, 1.0f);
+    mesh.add_box({x - 0.75f, y + 2.4f, 0.45f}, {x + 0.75f, y + 2.6f, 1.55f}, 1.0f);
+    mesh.begin_part("telephone", phone_material, LB_GROUP_LIT);
+    mesh.add_box({x - 0.18f, y + 1.1f, 1.2f}, {x + 0.18f, y + 1.5f, 1.4f}, 0.4f);
+}
+
 void lb_add_ladder(lb_mesh_file& mesh, float x, float y0, float y1, float z)
 {
     const float half_width = 0.3f, rail = 0.04f, rung_step = 0.35f, top = y1 + 1.0f;
@@ -281,24 +293,45 @@ c_scene_light_omni* lb_add_lamp(mm_context* context, c_scene& scene, const mm_ve
     return omni;
 }
 
-void lb_add_walk_lamps(mm_context* context, c_scene& scene, const lb_lamp_run* runs, size_t count,
-                       const lb_walk_lamps& lamps)
+namespace {
+
+// Every walkway's lamps alike: how high over the floor they hang, how far
+// they reach, how far down they light, how bright and what colour they are.
+// A figure right under one, lit by the moon and by a coloured lamp beside (a
+// fire alarm's), keeps the colour of its clothes: brighter, the sum of the
+// lights washes a coat out to white; dimmer, a figure between two lamps
+// fades into the dark walls behind it. Hung 1.6 to 2.2 over a walkway, a
+// lamp lights a figure from the shins up and leaves the floor at its feet
+// to the moon: a lit floor round the feet is what the figure would be seen
+// against.
+const struct {
+    float rise, range, down, intensity;
+    mm_vec3 color;
+} WALK_LAMP = {1.8f, 4.0f, 1.5f, 4.0f, {1.0f, 0.9f, 0.75f}};
+
+} // namespace
+
+c_scene_light_omni* lb_add_walk_lamp(mm_context* context, c_scene& scene, const mm_vec3& position)
 {
-    // Just over the floor: the floor's own top lies outside the rectangle.
-    const float floor_clearance = 0.05f;
+    c_scene_light_omni* lamp = lb_add_lamp(context, scene, position, WALK_LAMP.color, WALK_LAMP.intensity);
+    lamp->range = WALK_LAMP.range;
+    lamp->bounds[0] = position.x - WALK_LAMP.range;
+    lamp->bounds[1] = position.x + WALK_LAMP.range;
+    lamp->bounds[2] = position.y - WALK_LAMP.down;
+    lamp->bounds[3] = position.y + WALK_LAMP.range;
+    lamp->update_volume();
+    return lamp;
+}
+
+void lb_add_walk_lamps(mm_context* context, c_scene& scene, const lb_lamp_run* runs, size_t count, float spacing)
+{
     for (size_t r = 0; r < count; ++r) {
         const lb_lamp_run& run = runs[r];
-        const int lamp_count = std::max(1, int(std::lround((run.x1 - run.x0) / lamps.spacing)));
+        const int lamp_count = std::max(1, int(std::lround((run.x1 - run.x0) / spacing)));
         const float step = (run.x1 - run.x0) / float(lamp_count);
         for (int i = 0; i < lamp_count; ++i) {
-            const mm_vec3 at = {run.x0 + step * (float(i) + 0.5f), run.floor_y + lamps.rise, run.z};
-            c_scene_light_omni* lamp = lb_add_lamp(context, scene, at, lamps.color, lamps.intensity);
-            lamp->range = lamps.range;
-            lamp->bounds[0] = at.x - lamps.range;
-            lamp->bounds[1] = at.x + lamps.range;
-            lamp->bounds[2] = run.floor_y + floor_clearance;
-            lamp->bounds[3] = at.y + lamps.range;
-            lamp->update_volume();
+            const mm_vec3 at = {run.x0 + step * (float(i) + 0.5f), run.floor_y + WALK_LAMP.rise, run.z};
+            lb_add_walk_lamp(context, scene, at);
         }
     }
 }

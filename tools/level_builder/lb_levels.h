@@ -56,6 +56,11 @@ void lb_add_ladder(lb_mesh_file& mesh, float x, float y0, float y1, float z);
 // higher), each step's tread on the line between them, half_depth either
 // side of their mean z, into the part being built.
 void lb_add_stairs(lb_mesh_file& mesh, const mm_vec3& foot, const mm_vec3& head, float half_depth);
+// A telephone box behind a walkway at x on the floor at floor_y, open
+// toward the walkway: its back and side panels and its roof in box
+// material, the telephone on the back panel in phone material, each a part
+// of its own.
+void lb_add_phone_box(lb_mesh_file& mesh, uint32_t box_material, uint32_t phone_material, float x, float floor_y);
 // A static physics box filling min to max: what a path node stands on.
 void lb_add_floor_box(c_scene& scene, const mm_vec3& min, const mm_vec3& max);
 void lb_add_stub(c_scene& scene, const char* name, int32_t type, const mm_vec3& position,
@@ -75,21 +80,20 @@ void lb_set_night(c_scene& scene);
 // A point light without a visible volume, reaching 6 units every way.
 c_scene_light_omni* lb_add_lamp(mm_context* context, c_scene& scene, const mm_vec3& position, const mm_vec3& color,
                                 float intensity);
+// A lamp over a walkway, as bright, as far-reaching and of the colour every
+// walkway's lamp is; its rectangle reaches as far as it does either side
+// of it and above it, and down to a little over the floor of a walkway it
+// hangs over, which it leaves as the night lights it, so that the floor
+// around a figure's feet stays darker than the lit figure.
+c_scene_light_omni* lb_add_walk_lamp(mm_context* context, c_scene& scene, const mm_vec3& position);
 // Lamps hung in front of a walkway, a little over head height, one every
 // spacing units from x0 to x1 (one in the middle of a shorter run): each
 // lights whoever walks under it and reaches too short a way to light the
-// wall behind the walkway. Its rectangle starts just over the floor at
-// floor_y, which it leaves as the night lights it, so that the floor around
-// a figure's feet stays darker than the lit figure.
+// wall behind the walkway.
 struct lb_lamp_run {
     float x0, x1, floor_y, z;
 };
-struct lb_walk_lamps {
-    float spacing, rise, range, intensity;
-    mm_vec3 color;
-};
-void lb_add_walk_lamps(mm_context* context, c_scene& scene, const lb_lamp_run* runs, size_t count,
-                       const lb_walk_lamps& lamps);
+void lb_add_walk_lamps(mm_context* context, c_scene& scene, const lb_lamp_run* runs, size_t count, float spacing);
 // c_scene::save into the content folder; false, with a printed line, when
 // nothing was written.
 bool lb_save_level(mm_context* context, c_scene& scene, const char* path);

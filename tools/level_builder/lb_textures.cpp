@@ -241,21 +241,27 @@ rgba night_metal(float, float v, float grain)
     return {g * 0.95f, g, g * 1.2f, 1.0f};
 }
 
-// A telephone box's red paint, its window bars lighter.
+// A telephone box's deep red paint, its window bars lighter: dark enough
+// that whoever calls from it, under a walkway's lamp, stands out from it.
 rgba phone_box(float u, float v, float grain)
 {
     const bool bar = fmodf(u * 3.0f, 1.0f) < 0.12f || fmodf(v * 5.0f, 1.0f) < 0.12f;
-    const float g = (bar ? 0.75f : 0.55f) + 0.02f * grain;
+    const float g = (bar ? 0.55f : 0.38f) + 0.02f * grain;
     return {g, g * 0.12f, g * 0.1f, 1.0f};
 }
 
-// The telephone: a pale body under a dark handset.
-rgba telephone(float, float v, float grain)
+// The telephone: a black body and handset round a pale dial, so that it
+// shows little behind whoever stands at it.
+rgba telephone(float u, float v, float grain)
 {
-    if (v > 0.7f)
-        return {0.12f, 0.12f, 0.12f, 1.0f};
-    const float g = 0.8f + 0.03f * grain;
-    return {g, g * 0.95f, g * 0.8f, 1.0f};
+    const float du = u - 0.5f;
+    const float dv = v - 0.4f;
+    if (du * du + dv * dv < 0.03f) {
+        const float g = 0.8f + 0.03f * grain;
+        return {g, g * 0.95f, g * 0.8f, 1.0f};
+    }
+    const float g = (v > 0.7f ? 0.08f : 0.12f) + 0.01f * grain;
+    return {g, g, g, 1.0f};
 }
 
 struct texture_file {

@@ -214,6 +214,74 @@ TEST_F(c_application_state_game_ch7_test, the_ride_pauses_for_its_talks_and_arri
     EXPECT_TRUE(stop_played);
 }
 
+// Half way up, against the night sky: the car's east front post between
+// its floor and its roof, the cable ahead of its grip and the grip itself show
+// brighter than the sky over them, and none is drawn white.
+TEST_F(c_application_state_game_ch7_test, riding_the_car_shows_its_sides_and_cable_against_the_sky)
+{
+    const int width = 320;
+    const int height = 180;
+    // A part shows when it is this much brighter (0..255, summed over the
+    // channels) than the sky SKY_ABOVE over it; white is every channel at
+    // the top of its range.
+    const int SHOWS = 24;
+    const float SKY_ABOVE = 2.0f;
+    const int FULL = 254;
+    enter_checkpoint(2);
+    ch7* c = chapter();
+    ASSERT_TRUE(wait_for([this]() { return !state->title_showing; }, 2000, "the title card to end"));
+    c->cable_car.moving = true;
+    for (int t = 0; t < 600 && c->cable_car.segment < c_cable_car::SEGMENT_COUNT / 2; ++t)
+        c->cable_car.update(context());
+    ASSERT_NE(nullptr, c->cable_car.car);
+    ASSERT_NE(nullptr, c->cable_car.grip);
+    state->current_character = c->brask;
+    state->place_camera(context());
+    state->camera.position.x = c->cable_car.car->transform.position.x;
+    state->camera.position.y = c->cable_car.car->transform.position.y + 2.0f;
+    mm_context& ctx = *context();
+    ctx.window_width = ctx.framebuffer_width = width;
+    ctx.window_height = ctx.framebuffer_height = height;
+    render();
+    std::vector<unsigned char> frame(size_t(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
+    // Rows from the bottom, as read back.
+    auto pixel = [&](const mm_vec3& p) -> const unsigned char* {
+        int x = 0;
+        int y = 0;
+        if (!pixel_of(p, &x, &y) || x < 0 || y < 0 || x >= int(ctx.window_width) || y >= int(ctx.window_height))
+            return nullptr;
+        return &frame[(size_t(ctx.window_height - 1 - y) * width + size_t(x)) * 3];
+    };
+    auto sum = [](const unsigned char* p) { return int(p[0]) + int(p[1]) + int(p[2]); };
+    const mm_vec3 car = c->cable_car.car->transform.position;
+    const mm_vec3 grip = c->cable_car.grip->transform.position;
+    // Ahead of the grip along the track, which rises one in three.
+    const mm_vec3 ahead = grip + mm_vec3{2.4f, 0.8f, 0.0f};
+    const struct {
+        const char* what;
+        mm_vec3 at;
+    } parts[] = {
+        {"the car's east front post", {car.x + 1.15f, car.y + 1.6f, car.z - 0.95f}},
+        {"the cable ahead of the grip", {ahead.x, ahead.y, grip.z - 0.03f}},
+        {"the grip", {grip.x, grip.y, grip.z - 0.1f}},
+    };
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.what);
+        const unsigned char* on = pixel(part.at);
+        const unsigned char* sky = pixel(part.at + mm_vec3{0.0f, SKY_ABOVE, 0.0f});
+        ASSERT_NE(nullptr, on) << "off screen";
+        ASSERT_NE(nullptr, sky) << "off screen";
+        EXPECT_GE(sum(on), sum(sky) + SHOWS) << "drawn (" << int(on[0]) << ", " << int(on[1]) << ", " << int(on[2])
+                                             << ") on the sky's (" << int(sky[0]) << ", " << int(sky[1]) << ", "
+                                             << int(sky[2]) << ")";
+        EXPECT_FALSE(on[0] >= FULL && on[1] >= FULL && on[2] >= FULL) << "drawn white";
+    }
+    ctx.window_width = ctx.framebuffer_width = WINDOW_WIDTH;
+    ctx.window_height = ctx.framebuffer_height = WINDOW_HEIGHT;
+}
+
 // Oszlan walks on at exactly 3.0 from his place and stops below it, with
 // the button that starts the last talk.
 TEST_F(c_application_state_game_ch7_test, oszlan_offers_the_last_talk_once_closer_than_three_to_his_place)
