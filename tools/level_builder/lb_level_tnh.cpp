@@ -209,6 +209,9 @@ const tnh_lamp LAMPS[] = {
     // Beside the service ladders, one between each pair of floors.
     {25.2f, 2.0f, 14.0f}, {25.2f, 5.0f, 14.0f}, {25.2f, 8.0f, 14.0f}, {25.2f, 11.0f, 14.0f},
     {34.8f, 2.0f, 14.0f}, {34.8f, 5.0f, 14.0f}, {34.8f, 8.0f, 14.0f}, {34.8f, 11.0f, 14.0f},
+    // The ground's walkway past the lift's shaft, under the first landing;
+    // the second landing's doorway, under the fourth.
+    {32.5f, 2.0f, 2.7f}, {28.7f, 7.0f, 11.7f},
 };
 
 // The stairs up to the bar's upper floor and to the clock tower: the nodes

@@ -5,6 +5,8 @@
 #include "game/states/game/c_application_state_game.h"
 
 #include "game/play/c_scene_ui_element_multibox.h"
+#include "game/world/c_scene_path_link.h"
+#include "game/world/machinery/c_scene_carrying_floor.h"
 #include "engine/app/mm_context.h"
 #include "engine/gpu/mm_quad.h"
 #include "engine/gpu/mm_render_buffer.h"
@@ -75,6 +77,37 @@ mm_transform placed_at(const mm_transform& placement, const mm_vec3& position)
     mm_transform t = placement;
     t.position = position;
     return t;
+}
+
+// The end of a cabin's doorway toward landing, on the floor at landing's
+// height: landing itself when it lies no further from the cabin's side
+// node than the doorway reaches (or the way between them has a door on it
+// or is closed), else a new node a doorway from the side node, joined to
+// landing, which takes the place of the link between them when the cabin
+// stands at that floor now.
+c_scene_path_node* doorway_end(c_scene_path& paths, c_scene_path_node* side, c_scene_path_node* landing)
+{
+    const float doorway = c_scene_carrying_floor::CABIN_DOORWAY;
+    const mm_vec3 from = {side->position.x, landing->position.y, side->position.z};
+    const mm_vec3 way = landing->position - from;
+    const float length = way.length();
+    const c_scene_path_link* joined = side->find_link_to(landing);
+    if (length <= doorway + SAME_HEIGHT || (joined && (joined->door || !joined->passable)))
+        return landing;
+    // The walkway's footsteps go on to the doorway's end.
+    const c_scene_path_link* walkway = joined ? joined : (landing->links.count() ? landing->links[0] : nullptr);
+    const int32_t surface = walkway ? walkway->surface : 0;
+    const mm_vec3 at = from + way * (doorway / length);
+    if (joined)
+        paths.unlink_nodes(side, landing);
+    c_scene_path_node* end = paths.add_node(at.x, at.y, at.z);
+    for (c_scene_path_node* to : {landing, side}) {
+        if (to == side && !joined)
+            continue;
+        c_scene_path_link* back = c_scene_path::link_nodes(end, to);
+        back->surface = back->opposite->surface = surface;
+    }
+    return end;
 }
 
 } // namespace
@@ -210,7 +243,7 @@ void c_application_state_game::add_lift_floor(mm_context* context, c_scene_lift*
     // on from its other side node at this floor's height belongs to this
     // floor, and goes with the cabin when it leaves.
     const c_scene_path_node* own[3] = {lift->cabin_node_a, lift->reference_node, lift->cabin_node_b};
-    const c_scene_path_node* far = lift->far_cabin_node_for(*floor);
+    c_scene_path_node* far = lift->far_cabin_node_for(*floor);
     if (std::fabs(node->position.y - lift->reference_node->position.y) < SAME_HEIGHT)
         for (uint32_t i = 0; far && i < far->links.count() && !floor->far_node; ++i) {
             c_scene_path_node* to = far->links[i]->target;
@@ -218,6 +251,12 @@ void c_application_state_game::add_lift_floor(mm_context* context, c_scene_lift*
                 std::fabs(to->position.y - node->position.y) < SAME_HEIGHT)
                 floor->far_node = to;
         }
+    // Only the doorways go with the cabin: whoever stands on the walkway
+    // beyond one stays where he stands.
+    c_scene_path_node* door = doorway_end(scene.paths, lift->cabin_node_for(*floor), node);
+    floor->door_node = door != node ? door : nullptr;
+    if (floor->far_node)
+        floor->far_node = doorway_end(scene.paths, far, floor->far_node);
     floor->element = scene_ui.add_multibox(context, node->position + mm_vec3{0.0f, BUBBLE_HEIGHT, 0.0f});
 }
 

@@ -197,7 +197,9 @@ void step_world(mm_context* context, c_app_data* app_data, game_state& g) // 5
         return;
     g.hide_party_in_scenes();
     g.scene.update(context, app_data, !g.title_showing);
-    c_floor_riders(g.scene, g.platforms).keep_on_moving_floors();
+    const c_floor_riders riders(g.scene, g.platforms);
+    riders.keep_on_moving_floors();
+    riders.send_waiting_lifts(context);
     g.keep_party_apart();
     ++g.world_ticks;
 }

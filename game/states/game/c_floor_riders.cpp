@@ -4,6 +4,7 @@
 #include "game/world/c_scene_path_link.h"
 #include "game/world/c_scene_path_node.h"
 #include "game/world/characters/c_scene_character_object.h"
+#include "game/world/machinery/c_scene_carrying_floor.h"
 #include "game/world/machinery/c_scene_lift.h"
 
 #include <cmath>
@@ -15,6 +16,29 @@ namespace {
 const c_scene_carrying_floor_extent RIDER = C_SCENE_CARRYING_FLOOR_RIDER;
 // A walk's end within this of the floor's places is on them.
 const float ON_PLACES = 0.001f;
+// Within this of a doorway's end a figure stands on it: the cut sets him
+// there unseen.
+const float AT_DOORWAY_END = 0.001f;
+// A figure slid out of a doorway moves this far a world step, less than a
+// walking step.
+const float SLIDE_STEP = 0.02f;
+// World steps a lift waits for whoever walks or acts in its doorway by
+// himself (a walk from a standstill crosses a doorway in under a hundred);
+// then he is stopped and slid out.
+const int32_t WAIT_STEPS = 240;
+
+// One world step of sliding c along his link toward end, one of its nodes.
+void slide_toward(c_scene_character_object* c, const c_scene_path_node* end)
+{
+    c_scene_path_walker& walker = c->walker;
+    const float length = walker.link->length;
+    if (length <= 0.0f)
+        return;
+    const float step = SLIDE_STEP / length;
+    walker.fraction = walker.link->target == end ? std::fmin(1.0f, walker.fraction + step)
+                                                 : std::fmax(0.0f, walker.fraction - step);
+    c->position = c->walker_position();
+}
 
 } // namespace
 
@@ -54,16 +78,81 @@ void c_floor_riders::leave_behind_off_floor(c_scene_path_node* on_floor, c_scene
     }
 }
 
+c_scene_path_node* c_floor_riders::end_of_doorway_for(const c_scene_character_object* c, const c_scene_lift* lift,
+                                                      c_scene_path_node* side, c_scene_path_node* door) const
+{
+    const c_scene_path_walker& walker = c->walker;
+    if (!walker.link || !walker.node)
+        return nullptr;
+    const bool between = (walker.node == side && walker.link->target == door) ||
+                         (walker.node == door && walker.link->target == side);
+    if (!between || (c->position - side->position).length() <= AT_DOORWAY_END ||
+        (c->position - door->position).length() <= AT_DOORWAY_END)
+        return nullptr;
+    return rides(c, c_scene_carrying_floor::of_cabin(lift)) ? side : door;
+}
+
+void c_floor_riders::leave_when_clear(mm_context* context, c_scene_lift* lift) const
+{
+    const c_scene_lift_floor& at = lift->floors[lift->current_floor];
+    c_scene_path_node* doorways[2][2] = {{lift->cabin_node_for(at), c_scene_lift::door_node_for(at)},
+                                         {lift->far_cabin_node_for(at), at.far_node}};
+    const bool waited_long = lift->waited_steps >= WAIT_STEPS;
+    bool clear = true;
+    for (auto& doorway : doorways) {
+        if (!doorway[0] || !doorway[1])
+            continue;
+        for (auto* n = m_scene.characters.objects.head(); n; n = n->next) {
+            c_scene_character_object* c = n->payload;
+            const c_scene_path_node* end = end_of_doorway_for(c, lift, doorway[0], doorway[1]);
+            if (!end)
+                continue;
+            clear = false;
+            if (c->dead || waited_long) {
+                if (!c->dead) {
+                    c->cancel_action();
+                    c->speed = 0.0f;
+                }
+                slide_toward(c, end);
+            } else if (c->action == C_SCENE_CHARACTER_ACTION_NONE && !c->moving &&
+                       c->motion == C_SCENE_CHARACTER_MOTION_STANDING) {
+                // Braking still, he is walked out once he stands.
+                c->go_to_end_of_link(end);
+            }
+        }
+    }
+    if (!clear)
+        return;
+    for (auto& doorway : doorways)
+        leave_behind_off_floor(doorway[0], doorway[1]);
+    lift->call_waiting = false;
+    lift->call(context, lift->waiting_floor, &m_scene.paths, &m_scene.audio);
+}
+
 void c_floor_riders::call_lift(mm_context* context, c_scene_lift* lift, uint32_t floor) const
 {
-    if (!lift)
+    if (!lift || lift->target || lift->call_waiting || floor >= lift->floors.count())
         return;
-    if (!lift->target && lift->current_floor < lift->floors.count()) {
-        c_scene_lift_floor& at = lift->floors[lift->current_floor];
-        leave_behind_off_floor(lift->cabin_node_for(at), at.node);
-        leave_behind_off_floor(lift->far_cabin_node_for(at), at.far_node);
+    if (lift->current_floor >= lift->floors.count()) {
+        lift->call(context, floor, &m_scene.paths, &m_scene.audio);
+        return;
     }
-    lift->call(context, floor, &m_scene.paths, &m_scene.audio);
+    lift->call_waiting = true;
+    lift->waiting_floor = floor;
+    lift->waited_steps = 0;
+    lift->clear_buttons();
+    leave_when_clear(context, lift);
+}
+
+void c_floor_riders::send_waiting_lifts(mm_context* context) const
+{
+    for (auto* n = m_scene.machinery.lifts.head(); n; n = n->next) {
+        c_scene_lift* lift = n->payload;
+        if (!lift->call_waiting || lift->target || lift->current_floor >= lift->floors.count())
+            continue;
+        ++lift->waited_steps;
+        leave_when_clear(context, lift);
+    }
 }
 
 bool c_floor_riders::in_transit(const c_scene_platform& platform)

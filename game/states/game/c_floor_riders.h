@@ -8,6 +8,14 @@
 //   kept on it. Whoever stands on the
 //   link between the floor and a landing as the floor leaves ends on the
 //   floor's node when he stands on the floor, else on the landing.
+// - A lift jumps nobody as it leaves: its cabin takes only its doorways
+//   with it (c_scene_lift_floor), and a lift called while someone stands
+//   half in one (away from both its ends, his body through the wall) waits
+//   until he stands at the end he belongs to, showing no buttons. One
+//   standing idle walks there at his pace; a figure walking or busy in an
+//   action moves himself; a body is slid there a walking step a world
+//   step, as is anyone still there after WAIT_STEPS, so the wait always
+//   ends. Everybody else stays where he stands.
 // - A rider's walk while his platform is on its way ends wholly on its
 //   floor, at the place of it nearest where the walk would have ended
 //   (where he stands, when he is too near that place for a route); an
@@ -43,9 +51,13 @@ public:
     // unlinked: whoever stands on the link between them is left at the end
     // of it he belongs to.
     void leave_behind_off_floor(c_scene_path_node* on_floor, c_scene_path_node* landing) const;
-    // c_scene_lift::call, whoever stands in the cabin's doorway left on the
-    // side he stands.
+    // c_scene_lift::call once nobody stands half in the cabin's doorways;
+    // until then the call waits on the lift (send_waiting_lifts). Nothing
+    // while the lift travels or a call waits.
     void call_lift(mm_context* context, c_scene_lift* lift, uint32_t floor) const;
+    // Every waiting call of call_lift tried again. Once per world step,
+    // after the world moves.
+    void send_waiting_lifts(mm_context* context) const;
     // Every walk of a rider of a platform on its way kept on its floor.
     // Once per world step, after the world moves.
     void keep_on_moving_floors() const;
@@ -55,6 +67,14 @@ public:
     static bool in_transit(const c_scene_platform& platform);
 
 private:
+    // The waiting call sent when the doorways are clear, else whoever
+    // stands half in one brought a step nearer the end he belongs to.
+    void leave_when_clear(mm_context* context, c_scene_lift* lift) const;
+    // The end of the doorway from side (a cabin's node) to door that c
+    // belongs to, when he stands half in it; else null.
+    c_scene_path_node* end_of_doorway_for(const c_scene_character_object* c, const c_scene_lift* lift,
+                                          c_scene_path_node* side, c_scene_path_node* door) const;
+
     c_scene& m_scene;
     const mm_array<c_scene_platform>& m_platforms;
 };

@@ -165,6 +165,26 @@ bool c_scene_character_walk::go_to(mm_vec3 point)
     return true;
 }
 
+bool c_scene_character_walk::go_to_end_of_link(const c_scene_path_node* end)
+{
+    if (!walker.node || !walker.link || (walker.link->target != end && walker.node != end) || speed >= TURN_SPEED)
+        return false;
+    // The route search's own answer for a goal on the walker's link: on to
+    // its end, turned round first when that end lies behind.
+    motion = C_SCENE_CHARACTER_MOTION_GOING;
+    goal = end->position;
+    reached_point = end->position;
+    walking_pace = true;
+    route_plan.clear();
+    stop_fraction = 1.0f;
+    if (walker.node == end)
+        turn_around();
+    turn_pending = false;
+    turn_before_route = false;
+    moving = true;
+    return true;
+}
+
 float c_scene_character_walk::coast_from(float speed)
 {
     // The motion step's braking: drag and braking off the speed, then a

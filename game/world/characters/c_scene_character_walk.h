@@ -58,6 +58,11 @@ public:
     // at the nearer of the head and the first spot clear below it (goal
     // becomes that spot).
     bool go_to(mm_vec3 point);
+    // Walks a figure standing (or nearly) on a link along it to end, one of
+    // its two nodes, however near (go_to plans no route that short), and
+    // on past it as far as the braking takes him; false, with nothing
+    // changed, while he moves faster or off such a link.
+    bool go_to_end_of_link(const c_scene_path_node* end);
     // Turns around where it stands (on_turn_around is told).
     void turn_around();
     // One step of the motion: the speed picked up or braked, the route

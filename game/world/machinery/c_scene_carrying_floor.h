@@ -19,6 +19,7 @@
 #pragma once
 
 #include "game/world/c_scene_path_node.h"
+#include "game/world/characters/c_scene_character_body.h"
 #include "engine/core/mm_array.h"
 #include "engine/math/mm_vec3.h"
 
@@ -66,6 +67,10 @@ struct c_scene_carrying_floor {
     // Everyone else's spots keep this far past a cabin's side nodes, clear
     // of its walls.
     static constexpr float CABIN_KEEP_CLEAR = 0.25f;
+    // A cabin's doorway reaches this far past its side nodes: a figure's
+    // half width past its wall. One standing nearer, outside its places,
+    // stands half in it, his body through the wall.
+    static constexpr float CABIN_DOORWAY = CABIN_WALL + 0.5f * c_scene_character_body::MIN_APART;
     // A rider stands at least this far inside a platform's end nodes or a
     // cabin's walls: his figure wholly on its floor.
     static constexpr float PLATFORM_FOOTING = 0.35f;

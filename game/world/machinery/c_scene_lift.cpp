@@ -71,14 +71,19 @@ c_scene_path_node* c_scene_lift::far_cabin_node_for(const c_scene_lift_floor& fl
     return floor.uses_node_a ? cabin_node_b : cabin_node_a;
 }
 
+c_scene_path_node* c_scene_lift::door_node_for(const c_scene_lift_floor& floor)
+{
+    return floor.door_node ? floor.door_node : floor.node;
+}
+
 namespace {
 
-// Joins the cabin to floor's nodes (the floor's own and the one past the
+// Joins the cabin to floor's doorways (on the floor's side and past the
 // cabin's other side) or parts it from them; a cabin that leaves a floor
 // keeps no way to it.
 void join_floor(c_scene_lift& lift, c_scene_path* paths, const c_scene_lift_floor& floor, bool joined)
 {
-    c_scene_path_node* ends[2][2] = {{lift.cabin_node_for(floor), floor.node},
+    c_scene_path_node* ends[2][2] = {{lift.cabin_node_for(floor), c_scene_lift::door_node_for(floor)},
                                      {lift.far_cabin_node_for(floor), floor.far_node}};
     for (auto& end : ends) {
         if (!end[0] || !end[1])
@@ -116,6 +121,7 @@ void c_scene_lift::set_floor(mm_context* context, c_scene_path* paths, uint32_t 
     velocity = 0.0f;
     current_floor = n;
     target = nullptr;
+    call_waiting = false;
     centre_ambient();
     move_by(a);
     join_floor(*this, paths, floors[n], true);

@@ -8,7 +8,9 @@
 // the current floor linked both ways to that floor's node, the loop muted)
 // or travelling (target set: no buttons, the cabin unlinked from every
 // floor). call starts a journey, the arrival in update ends it, set_floor
-// places the lift at once. Velocities are in units per world step, positive
+// places the lift at once. A standing lift may hold a call that waits for
+// its doorways to clear (call_waiting, kept by c_floor_riders): it shows
+// no buttons meanwhile. Velocities are in units per world step, positive
 // upwards; pulley_angle in radians.
 //
 // Owned by c_scene_machinery and filled by the chapter script that builds
@@ -72,6 +74,9 @@ public:
     c_scene_path_node* cabin_node_for(const c_scene_lift_floor& floor) const;
     // The cabin's other side node, which joins floor's far_node.
     c_scene_path_node* far_cabin_node_for(const c_scene_lift_floor& floor) const;
+    // The node cabin_node_for(floor) joins: the floor's door_node, else its
+    // node.
+    static c_scene_path_node* door_node_for(const c_scene_lift_floor& floor);
 
     mm_array<c_scene_lift_floor> floors;
     c_scene_mesh_model_instance* cabin = nullptr;
@@ -94,6 +99,12 @@ public:
     c_scene_audio_ambient* ambient = nullptr;
     float pulley_angle = 0.0f;
     c_scene_ui_element_multibox* cabin_element = nullptr;
+    // A call that waits for the cabin's doorways to clear before the lift
+    // leaves for waiting_floor, and the world steps it has waited
+    // (c_floor_riders::call_lift); set_floor drops it.
+    bool call_waiting = false;
+    uint32_t waiting_floor = 0;
+    int32_t waited_steps = 0;
 
 private:
     // The cabin and its pulley, nodes, marker and light by dy; the

@@ -5,6 +5,11 @@
 // cabin at this floor (a walkway going on past the shaft), and the in-world
 // marker standing at the floor that holds its call button.
 //
+// The cabin joins each side only through its doorway: the link from its
+// side node to a node no further than a figure's half width past its wall
+// (c_scene_carrying_floor::CABIN_DOORWAY), so that whoever stands on the
+// walkway beyond stays where he stands when the cabin leaves.
+//
 // Held by value in c_scene_lift::floors; points at objects of the scene and
 // its in-world layer and owns none of them. Main thread only.
 #pragma once
@@ -18,8 +23,13 @@ struct c_scene_lift_floor {
     mm_material* button_material = nullptr;
     // True: the floor's node joins the cabin's cabin_node_a; false: cabin_node_b.
     bool uses_node_a = false;
-    // Joined to the cabin's other side node while the cabin stands here;
-    // null when the level joins nothing there.
+    // The end of the doorway on the floor's side, on the walkway to node,
+    // while node lies further past the cabin's side node; null when node
+    // is that end itself (c_scene_lift::door_node_for).
+    c_scene_path_node* door_node = nullptr;
+    // Joined to the cabin's other side node while the cabin stands here
+    // (the end of the doorway on that side); null when the level joins
+    // nothing there.
     c_scene_path_node* far_node = nullptr;
     c_scene_ui_element_multibox* element = nullptr;
 };

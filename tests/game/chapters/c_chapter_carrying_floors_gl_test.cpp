@@ -6,7 +6,9 @@
 // on its standing cabin, with none, one or two riders, at any pace, ends
 // on it apart from every rider, or, full, beside it with the word; the
 // whole party boards a lift one after another, and the lift then carries
-// exactly who stands in it.
+// exactly who stands in it; a lift that leaves moves nobody standing,
+// walking, dead or busy beside its cabin more than a walking step a world
+// step, leaves nobody half in its doorway, and leaves soon.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include "game/chapters/ch3/c_application_state_game_ch3.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -761,6 +764,152 @@ TEST_F(c_chapter_carrying_floors_test, a_companion_waits_beside_a_cabin_his_lead
         tick(SETTLE_TICKS);
         EXPECT_TRUE(stands_on(lirenne, lift)) << lirenne->position.x;
         EXPECT_GE(std::fabs(lirenne->position.x - kovrin->position.x), c_party_standing::MIN_APART);
+    }
+}
+
+// Chapters 1 and 7, whose cabin joins a walkway past its far side at one
+// stop: standing there, the lift is called with a figure every 0.25 along
+// the walkway from either side node to the landing the level joins it to
+// and at points in the doorway, standing still, busy in an action (waiting
+// where he stands) or dead, or walking in or out. Nobody moves more than
+// a walking step a world step from the call on, the lift leaves within
+// LEAVE_TICKS with nobody half in the doorway, and whoever stood still,
+// busy or dead past the doorway stays exactly where he stood.
+TEST_F(c_chapter_carrying_floors_test, a_lift_that_leaves_moves_nobody_and_waits_for_whoever_stands_in_its_doorway)
+{
+    // A walking step, and a hair for the float.
+    const float STEP = WALK_PACE + 0.005f;
+    const int LEAVE_TICKS = 400;
+    const float ALONG_STEP = 0.25f;
+    const float DOORWAY = floor_shape::CABIN_DOORWAY;
+    const float IN_DOORWAY[] = {0.1f, 0.2f, 0.3f, 0.4f};
+    enum kind { STILL, BUSY, DEAD, WALKING };
+    const char* const KIND_NAMES[] = {"still", "busy", "dead", "walking"};
+    const struct {
+        int32_t level;
+        int32_t checkpoint;
+    } chapters[] = {{1, 5}, {7, 0}};
+    for (const auto& chapter : chapters) {
+        SCOPED_TRACE("chapter " + std::to_string(chapter.level));
+        enter_at(make_chapter(chapter.level), chapter.level, chapter.checkpoint);
+        ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
+        ASSERT_TRUE(hand_back_input());
+        c_scene_lift* lift = state->scene.machinery.lifts.head()->payload;
+        uint32_t stop = 0;
+        while (stop < lift->floors.count() && !lift->floors[stop].far_node)
+            ++stop;
+        ASSERT_LT(stop, lift->floors.count());
+        // A figure for the living rows, and one outside the party whom the
+        // chapter can lose (a guard first) for the dead ones, where there
+        // is one (chapter 1).
+        c_scene_character_object* member = nullptr;
+        c_scene_character_object* body = nullptr;
+        for (auto* n = state->scene.characters.objects.head(); n; n = n->next) {
+            c_scene_character_object* c = n->payload;
+            if (!member && c != state->current_character && !c->dead && !c_scene_character_is_guard(c->type))
+                member = c;
+        }
+        for (bool guards : {true, false})
+            for (auto* n = state->scene.characters.objects.head(); n && !body; n = n->next) {
+                c_scene_character_object* c = n->payload;
+                bool in_party = false;
+                for (auto* p = state->party.head(); p; p = p->next)
+                    in_party = in_party || p->payload == c;
+                if (!in_party && !c->needed && c != member && c_scene_character_is_guard(c->type) == guards)
+                    body = c;
+            }
+        ASSERT_NE(nullptr, member);
+        const c_scene_lift_floor& at = lift->floors[stop];
+        struct row {
+            bool far;
+            float from; // past the side node
+            kind what;
+            float to; // walking there
+        };
+        std::vector<row> rows;
+        float reach[2] = {};
+        for (bool far : {false, true}) {
+            const c_scene_path_node* side_node = far ? lift->far_cabin_node_for(at) : lift->cabin_node_for(at);
+            // The landing: past the doorway's end, the walkway's next node
+            // straight on.
+            const c_scene_path_node* landing = far ? at.far_node : c_scene_lift::door_node_for(at);
+            const float out = side_node->position.x < lift->reference_node->position.x ? -1.0f : 1.0f;
+            for (uint32_t i = 0; i < landing->links.count(); ++i) {
+                const c_scene_path_node* to = landing->links[i]->target;
+                if (to->links.count() && std::fabs(to->position.y - landing->position.y) < 0.01f &&
+                    (to->position.x - landing->position.x) * out > 0.0f)
+                    landing = far || to == at.node ? to : landing;
+            }
+            reach[far] = std::fabs(landing->position.x - side_node->position.x);
+            for (float off = 0.0f; off <= reach[far] + 0.001f; off += ALONG_STEP)
+                rows.push_back({far, off, STILL, 0.0f});
+            for (float off : IN_DOORWAY)
+                rows.push_back({far, off, STILL, 0.0f});
+            for (kind what : {BUSY, DEAD})
+                for (float off : {0.1f, 0.3f, DOORWAY, 1.0f})
+                    if (what != DEAD || body)
+                        rows.push_back({far, off, what, 0.0f});
+            rows.push_back({far, 1.0f, WALKING, -0.75f});
+            rows.push_back({far, -0.5f, WALKING, 1.5f});
+        }
+        // The dead rows last: a body stays dead.
+        std::stable_sort(rows.begin(), rows.end(), [](const row& a, const row& b) {
+            return (a.what == DEAD) < (b.what == DEAD);
+        });
+        for (const row& r : rows) {
+            const c_scene_path_node* side_node = r.far ? lift->far_cabin_node_for(at) : lift->cabin_node_for(at);
+            const float out = side_node->position.x < lift->reference_node->position.x ? -1.0f : 1.0f;
+            SCOPED_TRACE(std::string(r.far ? "far" : "near") + " side, " + KIND_NAMES[r.what] + ", " +
+                         std::to_string(r.from) + " past its side node" +
+                         (r.what == WALKING ? ", walking to " + std::to_string(r.to) : ""));
+            c_scene_character_object* figure = r.what == DEAD ? body : member;
+            lift->set_floor(context(), &state->scene.paths, stop);
+            figure->cancel_action();
+            figure->speed = 0.0f;
+            state->place_character(figure, side_node->position + mm_vec3{out * r.from, 0.0f, 0.0f});
+            if (r.what == DEAD && !figure->dead) {
+                figure->dead = true;
+                figure->death_frames = c_scene_character_object::SLIDE_FRAMES;
+            }
+            tick(SETTLE_TICKS / 4);
+            if (r.what == BUSY)
+                figure->go_and_wait(figure->position);
+            if (r.what == WALKING) {
+                figure->walk_to(side_node->position + mm_vec3{out * r.to, 0.0f, 0.0f});
+                tick(10);
+            }
+            const mm_vec3 was = figure->position;
+            const float was_past = (was.x - side_node->position.x) * out;
+            c_floor_riders(state->scene, state->platforms).call_lift(context(), lift, (stop + 1) % lift->floors.count());
+            EXPECT_LE((figure->position - was).length(), STEP) << "at the call, from " << was.x;
+            if (lift->call_waiting) {
+                EXPECT_TRUE(buttons_of(lift->cabin_element).empty()) << "buttons while it waits";
+            }
+            int ticks = 0;
+            float most = 0.0f;
+            float most_at = was.x;
+            for (; ticks < LEAVE_TICKS && !lift->target; ++ticks) {
+                const mm_vec3 before = figure->position;
+                tick();
+                if ((figure->position - before).length() > most) {
+                    most = (figure->position - before).length();
+                    most_at = before.x;
+                }
+            }
+            ASSERT_LT(ticks, LEAVE_TICKS) << "the lift waited for good, the figure at " << figure->position.x;
+            EXPECT_LE(most, STEP) << "in a step from " << most_at;
+            const float past = (figure->position.x - side_node->position.x) * out;
+            EXPECT_TRUE(past <= 0.001f || past >= DOORWAY - 0.001f) << "half in the doorway as it left: " << past;
+            if (r.what != WALKING && was_past >= DOORWAY - 0.001f) {
+                EXPECT_NEAR(was.x, figure->position.x, 0.0001f) << "moved past the doorway";
+            }
+            // The cut leaves nobody moved either, and carries only a rider.
+            const mm_vec3 left = figure->position;
+            tick();
+            EXPECT_LE((figure->position - left).length(), STEP + std::fabs(lift->velocity)) << "as it left";
+        }
+        EXPECT_GT(reach[1], 3.0f) << "the walkway past the far side";
+        leave();
     }
 }
 
