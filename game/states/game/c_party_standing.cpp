@@ -29,7 +29,7 @@ const float FLOOR_SPAN = c_scene_carrying_floor::FLOOR_SPAN;
 const float LEAF_HALF_WIDTH = rule::LEAF_HALF_WIDTH;
 const float STILL_SPEED = rule::STILL_SPEED;
 const float COAST_REACH = rule::COAST_REACH;
-const float FIGURE_HEIGHT = rule::FIGURE_HEIGHT;
+const float FIGURE_HEIGHT = c_scene_character_body::FIGURE_HEIGHT;
 const int SEARCH_AGAIN_STEPS = rule::SEARCH_AGAIN_STEPS;
 // A rest this close past a floor's places stands on them.
 const float ON_PLACE = 0.01f;

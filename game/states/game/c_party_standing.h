@@ -94,7 +94,6 @@ public:
     // How far past where it is a braking figure may still come to rest (a
     // runner with every speed upgrade coasts about 1.3).
     static constexpr float COAST_REACH = 1.5f;
-    static constexpr float FIGURE_HEIGHT = c_scene_character_body::FIGURE_HEIGHT;
     // World steps before a search that found no free spot is made again
     // though nothing it reads has changed.
     static constexpr int SEARCH_AGAIN_STEPS = 60;

@@ -2,6 +2,7 @@
 
 #include "game/world/c_scene.h"
 #include "game/world/audio/c_scene_audio.h"
+#include "game/world/characters/c_scene_character_body.h"
 #include "game/world/characters/c_scene_character_local.h"
 #include "game/world/characters/c_scene_character_type.h"
 #include "game/world/lights/c_scene_light_spot.h"
@@ -62,7 +63,7 @@ const float PI = 3.14159265358979f;
 // A figure's height, feet to head, and the depth of the floor a ladder
 // comes up through: closer than their sum under a ladder's head, a figure on
 // the ladder stands with its body through that floor.
-const float BODY_HEIGHT = 1.8f;
+const float BODY_HEIGHT = c_scene_character_body::FIGURE_HEIGHT;
 const float FLOOR_DEPTH = 0.2f;
 // A stop this close under the head stands on it.
 const float AT_HEAD = 0.01f;

@@ -355,7 +355,7 @@ protected:
     static bool on_ladder(const c_scene_character_object* c)
     {
         const c_scene_path_link* link = c->walker.link;
-        return link && (link->kind == C_SCENE_PATH_LINK_LADDER || link->kind == C_SCENE_PATH_LINK_LADDER_TOP);
+        return link && link->is_ladder();
     }
 
     // How each watched figure came to where it stands, and since when it

@@ -21,6 +21,7 @@
 #include "game/chapters/ch7/c_application_state_game_ch7.h"
 #include "game/play/c_scene_ui_button_take_down.h"
 #include "game/play/c_scene_ui_element_multibox.h"
+#include "game/world/characters/c_scene_character_body.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/c_scene_mesh_model_instance.h"
 #include "game/world/characters/c_scene_entity_object.h"
@@ -507,7 +508,7 @@ TEST_F(c_chapter_standing_test, nobody_stands_through_the_catwalks_deck_or_float
     const float DECK_TOP = 12.0f;
     const float DECK_BOTTOM = 11.85f;
     const float DECK_EAST = -3.4f;
-    const float FIGURE_HEIGHT = 1.8f;
+    const float FIGURE_HEIGHT = c_scene_character_body::FIGURE_HEIGHT;
     const float ON_DECK = 0.01f;
     // The ladder's foot and head.
     const mm_vec3 FOOT = {-3.5f, 0.0f, 0.0f};
