@@ -683,9 +683,11 @@ void c_party_standing::wait_at_ladders(const mm_list<c_scene_character_object*>&
     };
     let_on let[LADDER_LINKS];
     int let_count = 0;
+    // One who has left the party waits no more.
+    for (auto* n = m_scene.characters.objects.head(); n; n = n->next)
+        n->payload->waits_at_ladder = false;
     for (auto* n = party.head(); n; n = n->next) {
         c_scene_character_object* member = n->payload;
-        member->waits_at_ladder = false;
         float distance = 0.0f;
         float entry = 0.0f;
         ladder_stretch stretch;

@@ -375,10 +375,21 @@ protected:
     // raised hand) in the floor over him.
     std::string through_floor(const c_scene_character_object* c) const
     {
-        const c_scene_path_link* link = c->walker.link;
-        if (link && link->kind == C_SCENE_PATH_LINK_LADDER_TOP && link->opposite) {
-            const float head = std::fmax(link->target->position.y, link->opposite->target->position.y);
-            const float under = head - c->position.y;
+        if (on_ladder(c) && c->walker.link->opposite) {
+            // The ladder's head: up its links as far as they go.
+            const c_scene_path_link* link = c->walker.link;
+            const c_scene_path_node* top =
+                link->direction.y > 0.0f ? link->target : link->opposite->target;
+            for (bool up = true; up;) {
+                up = false;
+                for (uint32_t i = 0; i < top->links.count() && !up; ++i) {
+                    const c_scene_path_link* l = top->links[i];
+                    up = l->is_ladder() && l->target->position.y > top->position.y;
+                    if (up)
+                        top = l->target;
+                }
+            }
+            const float under = top->position.y - c->position.y;
             if (under > AT_HEAD && under < c_scene_character_body::FIGURE_HEIGHT + FLOOR_DEPTH)
                 return "stands on a ladder " + std::to_string(under) + " under its head";
         }
