@@ -533,11 +533,6 @@ mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, con
     scene.paths.find_nearest_link_point(target.x, target.y, target.z, &link, &fraction, &point);
     if (!link)
         return target;
-    // A stop on a ladder's top stretch stands where the ladder's clearance
-    // takes it: that spot is the one that must be free.
-    mm_vec3 clear;
-    if (c_scene_character_walk::clear_of_ladder_head(link, point, &clear))
-        scene.paths.find_nearest_link_point(clear.x, clear.y, clear.z, &link, &fraction, &point);
     // A spot a figure holds (stopped there, though maybe still braking or
     // waiting, where it comes to rest); a guard is walked up to, not
     // around.

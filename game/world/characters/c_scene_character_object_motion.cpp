@@ -145,12 +145,18 @@ bool c_scene_character_walk::clear_of_ladder_head(const c_scene_path_link* link,
         low = down->target;
     }
     const c_scene_path_node* high = low;
+    const c_scene_path_link* last = nullptr;
     for (int i = 0; i < LADDER_LINKS; ++i) {
         const c_scene_path_link* up = ladder_from(high, 1.0f);
         if (!up)
             break;
+        last = up;
         high = up->target;
     }
+    // A hatch at the head is opened by whoever climbs through it: no floor
+    // there to reach through.
+    if (last && last->door)
+        return false;
     const mm_vec3& head = high->position;
     const float under = head.y - point.y;
     if (under <= AT_HEAD || under >= HEAD_CLEARANCE || head.y - low->position.y <= 0.0f)
