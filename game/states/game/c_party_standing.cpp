@@ -274,11 +274,26 @@ struct ladder_tops {
             }
         }
     }
+    // Whether spot lies on the ith ladder link between its ends.
+    bool between_ends(int i, const mm_vec3& spot) const
+    {
+        const c_scene_path_link* l = links[i];
+        const mm_vec3& foot = l->opposite->target->position;
+        const mm_vec3 span = l->target->position - foot;
+        const float t = mm_vec3_dot(spot - foot, span) / mm_vec3_dot(span, span);
+        const mm_vec3 off = foot + span * t - spot;
+        return t > 0.0f && t < 1.0f && mm_vec3_dot(off, off) < ON_LADDER * ON_LADDER;
+    }
     // Whether a figure stopping at spot stands on a ladder's head, in the
     // way of whoever climbs it, or on its top stretch, whence the ladder's
-    // clearance would send him on.
-    bool hold(const mm_vec3& spot) const
+    // clearance would send him on; or, when clicked at point off a ladder,
+    // anywhere down a ladder: the spot taken for a click on a floor is on
+    // that floor, not down a ladder from it.
+    bool hold(const mm_vec3& spot, const mm_vec3* point = nullptr) const
     {
+        for (int i = 0; i < count; ++i)
+            if (point && between_ends(i, spot) && !between_ends(i, *point))
+                return true;
         for (int i = 0; i < count; ++i) {
             const c_scene_path_link* l = links[i];
             const mm_vec3& foot = l->opposite->target->position;
@@ -318,7 +333,7 @@ bool free_spot_this_side(c_scene& scene, const mm_array<c_scene_platform>& platf
                                   : at.node->position;
     ladders.near(scene, point, SPOT_REACH + LADDER_TOP_REACH);
     return c_scene_path_reach::take_along(at, toward, SPOT_REACH, SPOT_STEP, false, true, [&](const mm_vec3& spot) {
-        if (ladders.hold(spot) || refusal_at(scene, platforms, self, spot, walk) != C_PARTY_STANDING_FREE)
+        if (ladders.hold(spot, &point) || refusal_at(scene, platforms, self, spot, walk) != C_PARTY_STANDING_FREE)
             return false;
         *found = spot;
         return true;
@@ -533,6 +548,15 @@ mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, con
     scene.paths.find_nearest_link_point(target.x, target.y, target.z, &link, &fraction, &point);
     if (!link)
         return target;
+    // A click on a ladder just under its head is taken at the spot clear of
+    // the floor there, where the walk would stop; the figures near are
+    // looked for round that spot.
+    mm_vec3 clear;
+    if (c_scene_character_walk::clear_of_ladder_head(link, point, &clear)) {
+        scene.paths.find_nearest_link_point(clear.x, clear.y, clear.z, &link, &fraction, &point);
+        if (!link)
+            return clear;
+    }
     // A spot a figure holds (stopped there, though maybe still braking or
     // waiting, where it comes to rest); a guard is walked up to, not
     // around.
