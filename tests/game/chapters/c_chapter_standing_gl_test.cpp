@@ -445,7 +445,8 @@ TEST_F(c_chapter_standing_test, nobody_walks_or_stops_inside_a_prop_on_the_walkw
 
 // The reservoir drained (its valve opened by the chapter, as its button
 // does), two members sent to the boat's point at the quay's edge stop on
-// the quay, a step apart, not a step down its ladder.
+// the quay, a step apart, not a step down its ladder; and round the
+// ladder's head nobody stops through the quay or inside another.
 TEST_F(c_chapter_standing_test, two_sent_to_the_quays_edge_stand_on_it_side_by_side)
 {
     using ch2 = c_application_state_game_ch2;
@@ -491,6 +492,19 @@ TEST_F(c_chapter_standing_test, two_sent_to_the_quays_edge_stand_on_it_side_by_s
     const bool on_quay = std::fabs(under) < 0.001f && std::fabs(brask->position.x - ladder_head.x) > 0.01f;
     EXPECT_TRUE(on_quay || under > clearance)
         << "brask at " << brask->position.x << ", " << brask->position.y << ", " << brask->position.z;
+
+    // Tobel down the ladder, 3.5 under its head; Brask on the quay clicked
+    // onto it 1.3 under its head, where his stop is taken down clear of the
+    // quay, within a body of Tobel: the click is taken there, so Brask
+    // stops beside Tobel's spot, not inside him nor waiting at the head.
+    ASSERT_TRUE(bring("brask", ladder_head + mm_vec3{2.0f, 0.0f, 0.0f}));
+    ASSERT_TRUE(bring("tobel", ladder_head + mm_vec3{0.0f, -3.5f, 0.0f}));
+    ASSERT_TRUE(send("brask", ladder_head + mm_vec3{0.0f, -1.3f, 0.0f}));
+    tick(SETTLE_TICKS);
+    const float clicked_under = ladder_head.y - brask->position.y;
+    EXPECT_TRUE(std::fabs(clicked_under) < 0.001f || clicked_under > clearance)
+        << "brask at " << brask->position.x << ", " << brask->position.y << ", " << brask->position.z;
+    EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
 }
 
 // Chapter 1 from checkpoint 4: Tunnick stopped on the stairs up from the
