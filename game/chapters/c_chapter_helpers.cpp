@@ -57,8 +57,8 @@ const float LOAD_SWING_LIMIT = 1.5f;
 const float LOAD_SOFTNESS = 0.9f;
 const float LOAD_BIAS = 0.3f;
 const float LOAD_RELAXATION = 1.0f;
-// The floor over a goal is looked for from this high over its point.
-const float CEILING_LOOK_FROM = 1.0f;
+// The floor over a figure is looked for from its chest up.
+const float CEILING_LOOK_FROM = c_scene_character_object::CEILING_LOOK_FROM;
 
 } // namespace
 

@@ -44,7 +44,7 @@ void c_scene_path_link::classify_ladder_top(const c_scene_path_node* source)
     if (direction.y > 0.0f) {
         for (uint32_t i = 0; i < target->links.count(); ++i) {
             const c_scene_path_link* other = target->links[i];
-            if (other != opposite && (other->kind == C_SCENE_PATH_LINK_LADDER || other->kind == C_SCENE_PATH_LINK_LADDER_TOP))
+            if (other != opposite && other->is_ladder())
                 return;
         }
     } else {

@@ -53,6 +53,8 @@ public:
     // on his way. A way a chapter closes with no door on it (a flooded bed,
     // a fallen floor) is never taken, nor planned over.
     bool walkable() const { return target && (passable || door); }
+    // Whether the link is a ladder's, a ladder top or not.
+    bool is_ladder() const { return kind == C_SCENE_PATH_LINK_LADDER || kind == C_SCENE_PATH_LINK_LADDER_TOP; }
 
     // Pointers first and the flag last, so that a link fills one 64-byte
     // line: the route search reads target and length of every link it

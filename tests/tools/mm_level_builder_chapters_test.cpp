@@ -248,8 +248,7 @@ TEST(mm_level_builder, every_path_node_of_a_chapter_stands_on_a_box_or_a_lift_ca
             // A node partway up a ladder holds on to its rungs.
             bool on_ladder = node->links.count() != 0;
             for (uint32_t l = 0; l < node->links.count(); ++l)
-                on_ladder = on_ladder && (node->links[l]->kind == C_SCENE_PATH_LINK_LADDER ||
-                                          node->links[l]->kind == C_SCENE_PATH_LINK_LADDER_TOP);
+                on_ladder = on_ladder && node->links[l]->is_ladder();
             if (on_ladder)
                 continue;
             // A closed hatch's leaf gets its box when the level starts.

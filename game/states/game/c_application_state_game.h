@@ -269,7 +269,9 @@ public:
     // the nearest free spot a step aside (step_aside). Members give way to
     // figures outside the party and to one another, never to a guard nor to
     // a companion who makes room himself; a member on a cover node never
-    // gives way, and the others give way to him. Once per world step.
+    // gives way, and the others give way to him. A member whose walk goes
+    // onto a ladder another stands on waits at its end (wait_at_ladders).
+    // Once per world step.
     void keep_party_apart();
     // Walks c to the nearest free spot a step aside from where he stands:
     // a free place of the cabin or platform he rides on (never off it),

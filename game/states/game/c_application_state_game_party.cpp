@@ -142,8 +142,9 @@ bool c_application_state_game::crowded(const c_scene_character_object* c)
 
 void c_application_state_game::keep_party_apart()
 {
-    c_party_standing(scene, platforms)
-        .keep_apart(party, current_character, pending_active ? pending_performer : nullptr);
+    const c_party_standing standing(scene, platforms);
+    standing.keep_apart(party, current_character, pending_active ? pending_performer : nullptr);
+    standing.wait_at_ladders(party);
 }
 
 c_scene_entity_object* c_application_state_game::add_entity_at(mm_context* context, mm_string position_name)

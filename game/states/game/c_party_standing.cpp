@@ -1,6 +1,7 @@
 #include "game/states/game/c_party_standing.h"
 
 #include "game/world/c_scene.h"
+#include "game/world/c_scene_path_link.h"
 #include "game/world/c_scene_path_reach.h"
 #include "game/world/characters/c_scene_character_body.h"
 #include "game/world/characters/c_scene_character_object.h"
@@ -29,10 +30,14 @@ const float FLOOR_SPAN = c_scene_carrying_floor::FLOOR_SPAN;
 const float LEAF_HALF_WIDTH = rule::LEAF_HALF_WIDTH;
 const float STILL_SPEED = rule::STILL_SPEED;
 const float COAST_REACH = rule::COAST_REACH;
-const float FIGURE_HEIGHT = rule::FIGURE_HEIGHT;
+const float FIGURE_HEIGHT = c_scene_character_body::FIGURE_HEIGHT;
 const int SEARCH_AGAIN_STEPS = rule::SEARCH_AGAIN_STEPS;
 // A rest this close past a floor's places stands on them.
 const float ON_PLACE = 0.01f;
+// A spot this near a ladder's line stands on it; a ladder whose head is
+// further than this from a spot has no top stretch there.
+const float ON_LADDER = 0.01f;
+const float LADDER_TOP_REACH = 3.0f;
 
 // Stopped, though maybe still braking or waiting in an action: the figure
 // holds the spot where it comes to rest.
@@ -166,6 +171,152 @@ c_party_standing_refusal refusal_at(c_scene& scene, const mm_array<c_scene_platf
     return C_PARTY_STANDING_FREE;
 }
 
+const float FIGURE_REACH = c_scene_character_body::FIGURE_HEIGHT;
+// Past what he coasts braking and two steps' way, this much further from
+// a ladder's end a walker bound onto it still walks on.
+const float LADDER_WAIT_MARGIN = 0.1f;
+// The links of one ladder, both ways, followed this far at most.
+const int LADDER_LINKS = 16;
+
+// The stretch of a ladder a walker goes along: its links (both ways),
+// from the height he gets on at to the height he gets off at or stops.
+struct ladder_stretch {
+    const c_scene_path_link* links[LADDER_LINKS];
+    int count = 0;
+    float low = 0.0f;
+    float high = 0.0f;
+
+    void add(const c_scene_path_link* link)
+    {
+        const c_scene_path_link* both[2] = {link, link->opposite};
+        for (const c_scene_path_link* l : both)
+            if (l && count < LADDER_LINKS)
+                links[count++] = l;
+    }
+    bool holds(const c_scene_path_link* link) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (links[i] == link)
+                return true;
+        return false;
+    }
+    // Whether a figure standing at y on the ladder reaches the stretch.
+    bool reaches(float y) const { return y > low - FIGURE_REACH && y < high + FIGURE_REACH; }
+};
+
+// The whole ladder link belongs to: every ladder link joined to it end to
+// end, both ways.
+void whole_ladder(const c_scene_path_link* link, ladder_stretch* ladder)
+{
+    ladder->add(link);
+    for (int i = 0; i < ladder->count && ladder->count < LADDER_LINKS; ++i) {
+        const c_scene_path_node* node = ladder->links[i]->target;
+        for (uint32_t j = 0; j < node->links.count(); ++j)
+            if (node->links[j]->is_ladder() && !ladder->holds(node->links[j]))
+                ladder->add(node->links[j]);
+    }
+}
+
+// The first ladder the walk of c goes onto, not being on one: how far
+// along the way he has to its end, where he gets on (entry), and the
+// stretch he goes along; false when the walk goes onto none.
+bool ladder_ahead(const c_scene_character_object* c, float* distance, float* entry, ladder_stretch* stretch)
+{
+    const c_scene_path_walker& w = c->walker;
+    if ((w.link && w.link->is_ladder()) || !w.node)
+        return false;
+    const mm_array<c_scene_path_link*>& route = c->route_plan;
+    float along = w.link ? (1.0f - w.fraction) * w.link->length : 0.0f;
+    for (int i = int(route.count()) - 1; i >= 0; --i) {
+        const c_scene_path_link* link = route[uint32_t(i)];
+        if (!link->is_ladder()) {
+            along += link->length;
+            continue;
+        }
+        const c_scene_path_node* from = link->opposite ? link->opposite->target : nullptr;
+        if (!from)
+            return false;
+        *distance = along;
+        *entry = from->position.y;
+        whole_ladder(link, stretch);
+        // Where he gets off: past the last ladder link of the route, or
+        // where the route stops on it.
+        float exit = link->target->position.y;
+        for (int k = i; k >= 0 && route[uint32_t(k)]->is_ladder(); --k) {
+            const c_scene_path_link* l = route[uint32_t(k)];
+            const float a = l->opposite->target->position.y;
+            exit = k == 0 ? a + (l->target->position.y - a) * c->stop_fraction : l->target->position.y;
+        }
+        stretch->low = std::fmin(*entry, exit);
+        stretch->high = std::fmax(*entry, exit);
+        return true;
+    }
+    return false;
+}
+
+// The ladders whose head is within reach of point: each one's links up.
+struct ladder_tops {
+    static const int COUNT = 16;
+    const c_scene_path_link* links[COUNT];
+    int count = 0;
+
+    void near(c_scene& scene, const mm_vec3& point, float reach)
+    {
+        for (uint32_t i = 0; i < scene.paths.nodes.count() && count < COUNT; ++i) {
+            const c_scene_path_node* node = scene.paths.nodes[i];
+            for (uint32_t j = 0; j < node->links.count() && count < COUNT; ++j) {
+                const c_scene_path_link* l = node->links[j];
+                if (!l->is_ladder() || l->direction.y <= 0.0f)
+                    continue;
+                const mm_vec3 off = l->target->position - point;
+                if (mm_vec3_dot(off, off) < reach * reach)
+                    links[count++] = l;
+            }
+        }
+    }
+    // Whether spot lies on the ith ladder link between its ends.
+    bool between_ends(int i, const mm_vec3& spot) const
+    {
+        const c_scene_path_link* l = links[i];
+        const mm_vec3& foot = l->opposite->target->position;
+        const mm_vec3 span = l->target->position - foot;
+        const float t = mm_vec3_dot(spot - foot, span) / mm_vec3_dot(span, span);
+        const mm_vec3 off = foot + span * t - spot;
+        return t > 0.0f && t < 1.0f && mm_vec3_dot(off, off) < ON_LADDER * ON_LADDER;
+    }
+    // Whether a figure stopping at spot stands on a ladder's head, in the
+    // way of whoever climbs it, or on its top stretch, whence the ladder's
+    // clearance would send him on; or, when clicked at point off a ladder,
+    // anywhere down a ladder: the spot taken for a click on a floor is on
+    // that floor, not down a ladder from it.
+    bool hold(const mm_vec3& spot, const mm_vec3* point = nullptr) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (point && between_ends(i, spot) && !between_ends(i, *point))
+                return true;
+        for (int i = 0; i < count; ++i) {
+            const c_scene_path_link* l = links[i];
+            const mm_vec3& foot = l->opposite->target->position;
+            const mm_vec3 span = l->target->position - foot;
+            const float t = std::fmax(0.0f, std::fmin(1.0f, mm_vec3_dot(spot - foot, span) / mm_vec3_dot(span, span)));
+            const mm_vec3 off = foot + span * t - spot;
+            if (mm_vec3_dot(off, off) >= ON_LADDER * ON_LADDER)
+                continue;
+            mm_vec3 clear;
+            if (c_scene_character_walk::clear_of_ladder_head(l, spot, &clear))
+                return true;
+            bool goes_on = false;
+            for (uint32_t j = 0; j < l->target->links.count(); ++j) {
+                const c_scene_path_link* up = l->target->links[j];
+                goes_on = goes_on || (up->is_ladder() && up->direction.y > 0.0f);
+            }
+            if (t >= 1.0f && !goes_on)
+                return true;
+        }
+        return false;
+    }
+};
+
 // The free spot nearest from (a network point) along the ways toward
 // toward, else along the others; within SPOT_REACH, off every carrying
 // floor (and clear_by clear of it) and on this side of every door from
@@ -177,8 +328,12 @@ bool free_spot_this_side(c_scene& scene, const mm_array<c_scene_platform>& platf
     c_party_standing_walk walk;
     walk.from = &from;
     walk.clear_by = clear_by;
+    ladder_tops ladders;
+    const mm_vec3 point = at.link ? at.node->position + (at.link->target->position - at.node->position) * at.fraction
+                                  : at.node->position;
+    ladders.near(scene, point, SPOT_REACH + LADDER_TOP_REACH);
     return c_scene_path_reach::take_along(at, toward, SPOT_REACH, SPOT_STEP, false, true, [&](const mm_vec3& spot) {
-        if (refusal_at(scene, platforms, self, spot, walk) != C_PARTY_STANDING_FREE)
+        if (ladders.hold(spot, &point) || refusal_at(scene, platforms, self, spot, walk) != C_PARTY_STANDING_FREE)
             return false;
         *found = spot;
         return true;
@@ -393,6 +548,15 @@ mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, con
     scene.paths.find_nearest_link_point(target.x, target.y, target.z, &link, &fraction, &point);
     if (!link)
         return target;
+    // A click on a ladder just under its head is taken at the spot clear of
+    // the floor there, where the walk would stop; the figures near are
+    // looked for round that spot.
+    mm_vec3 clear;
+    if (c_scene_character_walk::clear_of_ladder_head(link, point, &clear)) {
+        scene.paths.find_nearest_link_point(clear.x, clear.y, clear.z, &link, &fraction, &point);
+        if (!link)
+            return clear;
+    }
     // A spot a figure holds (stopped there, though maybe still braking or
     // waiting, where it comes to rest); a guard is walked up to, not
     // around.
@@ -465,12 +629,17 @@ bool c_party_standing::step_aside(c_scene_character_object* member, const mm_vec
         const mm_vec3 off = spot - *near;
         return mm_vec3_dot(off, off) <= reach * reach;
     };
-    // A spot too near to walk to is passed over for the next.
+    // A spot too near to walk to is passed over for the next; so is a
+    // ladder's head or top stretch, where he would stand in the way up or
+    // be sent on to where the ladder's clearance takes him.
     c_party_standing_walk walk;
     walk.from = &at;
     walk.mind_guards = true;
+    ladder_tops ladders;
+    ladders.near(scene, at, SPOT_REACH + LADDER_TOP_REACH);
     auto take = [&](const mm_vec3& spot) {
-        return within(spot) && refusal_at(scene, m_platforms, member, spot, walk) == C_PARTY_STANDING_FREE && go(spot);
+        return within(spot) && !ladders.hold(spot) &&
+               refusal_at(scene, m_platforms, member, spot, walk) == C_PARTY_STANDING_FREE && go(spot);
     };
     const bool walks = c_scene_path_reach::take_along(from, back, NODE_REACH, SPOT_STEP, true, false, take) ||
                        c_scene_path_reach::take_along(from, back, SPOT_REACH, SPOT_STEP, false, false, take);
@@ -520,5 +689,43 @@ void c_party_standing::keep_apart(const mm_list<c_scene_character_object*>& part
                          }))
             continue;
         step_aside(member);
+    }
+}
+
+void c_party_standing::wait_at_ladders(const mm_list<c_scene_character_object*>& party) const
+{
+    // Members let onto a ladder this step, not on it yet: where they get
+    // on, for the members after them.
+    struct let_on {
+        const c_scene_path_link* ladder;
+        float entry;
+    };
+    let_on let[LADDER_LINKS];
+    int let_count = 0;
+    // One who has left the party waits no more.
+    for (auto* n = m_scene.characters.objects.head(); n; n = n->next)
+        n->payload->waits_at_ladder = false;
+    for (auto* n = party.head(); n; n = n->next) {
+        c_scene_character_object* member = n->payload;
+        float distance = 0.0f;
+        float entry = 0.0f;
+        ladder_stretch stretch;
+        if (member->dead || !member->moving || member->motion != C_SCENE_CHARACTER_MOTION_GOING ||
+            member->turn_pending || member->turn_before_route || !ladder_ahead(member, &distance, &entry, &stretch))
+            continue;
+        const float speed = member->speed;
+        if (distance > c_scene_character_walk::coast_from(speed) + 2.0f * speed + LADDER_WAIT_MARGIN)
+            continue;
+        bool taken = false;
+        for (auto* o = m_scene.characters.objects.head(); o && !taken; o = o->next) {
+            const c_scene_character_object* other = o->payload;
+            taken = other != member && !other->dead && stretch.holds(other->walker.link) &&
+                    stretch.reaches(other->position.y);
+        }
+        for (int i = 0; i < let_count && !taken; ++i)
+            taken = stretch.holds(let[i].ladder) && stretch.reaches(let[i].entry);
+        member->waits_at_ladder = taken;
+        if (!taken && let_count < LADDER_LINKS)
+            let[let_count++] = {stretch.links[0], entry};
     }
 }

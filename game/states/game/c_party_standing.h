@@ -30,6 +30,11 @@
 //   says there is no room. A click where someone other than a guard comes
 //   to rest or walks to takes the nearest free spot on the walker's side
 //   of it.
+// - On a ladder, where two bodies cannot be drawn apart (wait_at_ladders):
+//   a member whose walk goes onto a ladder waits at its foot or head, his
+//   walk kept, while another figure stands on it within a body's height of
+//   the stretch he would climb (or a member let onto it before him this
+//   step is about to); he goes on once the other is off it or that far.
 // - Never: walking anyone nobody ordered past a door he did not pass, into
 //   a guard's sight, onto a carrying floor he was not clicked onto (whoever
 //   stands there weighs on it), or off the carrying floor he rides.
@@ -94,7 +99,6 @@ public:
     // How far past where it is a braking figure may still come to rest (a
     // runner with every speed upgrade coasts about 1.3).
     static constexpr float COAST_REACH = 1.5f;
-    static constexpr float FIGURE_HEIGHT = c_scene_character_body::FIGURE_HEIGHT;
     // World steps before a search that found no free spot is made again
     // though nothing it reads has changed.
     static constexpr int SEARCH_AGAIN_STEPS = 60;
@@ -128,6 +132,9 @@ public:
     // per world step.
     void keep_apart(const mm_list<c_scene_character_object*>& party, const c_scene_character_object* current,
                     const c_scene_character_object* busy) const;
+    // Sets, for every member, whether his walk waits at a ladder's end
+    // (the rule above). Once per world step.
+    void wait_at_ladders(const mm_list<c_scene_character_object*>& party) const;
 
 private:
     c_scene& m_scene;

@@ -21,7 +21,7 @@ const int32_t THREAT_HOLD_FRAMES = 300;
 const float SHOT_RANGE = 15.0f;
 const float SHOT_TOLERANCE = 0.001f;
 const float POINT_BLANK_DISTANCE_SQ = 1.0f;
-const float CHARACTER_HEIGHT = 1.8f;
+const float CHARACTER_HEIGHT = c_scene_character_body::FIGURE_HEIGHT;
 const uint16_t WIND_PHASE_STEP = 512;
 // How finely a guard's stop is drawn back from someone standing there.
 const float STOP_STEP = 0.05f;

@@ -14,7 +14,8 @@
 class c_scene_character_body {
 public:
     static constexpr float MIN_APART = 0.6f;
-    // A figure's height, feet to head.
+    // A figure's height, feet to head: the shots, the bodies' meeting and
+    // the wait at a ladder another stands on all take it.
     static constexpr float FIGURE_HEIGHT = 1.8f;
     // Whether figures standing at a and b reach one another's height.
     static bool meet(const mm_vec3& a, const mm_vec3& b);

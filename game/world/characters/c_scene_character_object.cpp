@@ -23,7 +23,7 @@ const uint16_t ANIM_CLOCK_STEP = 200;
 const float OVERHEAD_RAISE = 0.2f;
 // The floor over a figure is looked for from its chest up, as high as its
 // marker's parts can stack.
-const float CEILING_LOOK_FROM = 1.0f;
+const float CEILING_LOOK_FROM = c_scene_character_object::CEILING_LOOK_FROM;
 const float CEILING_REACH = 6.0f;
 const float WARNING_BAR_RAISE = 2.2f;
 

@@ -67,6 +67,8 @@ public:
     // A body slides down its link for this many steps after death; one
     // whose death_frames is already here lies still.
     static const int32_t SLIDE_FRAMES = 120;
+    // The floor over a figure is looked for from its chest up.
+    static constexpr float CEILING_LOOK_FROM = 1.0f;
 
     // Identity orientation, faction 1, both multipliers 1, all else zero.
     c_scene_character_object();

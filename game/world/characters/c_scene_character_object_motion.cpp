@@ -59,35 +59,27 @@ const float SHOT_NOISE_STRENGTH = 1.0f;
 
 const float PI = 3.14159265358979f;
 
-// A figure's height, feet to head, and the depth of the floor a ladder
-// comes up through: closer than their sum under a ladder's head, a figure on
-// the ladder stands with its body through that floor.
-const float BODY_HEIGHT = 1.8f;
+// How high over his feet a climber reaches as he holds to the rungs (his
+// raised hand), and the depth of the floor a ladder comes up through:
+// closer than their sum under a ladder's head, a figure on the ladder holds
+// to it with his hand or body through that floor.
+const float CLIMB_REACH = 2.2f;
 const float FLOOR_DEPTH = 0.2f;
+const float HEAD_CLEARANCE = CLIMB_REACH + FLOOR_DEPTH;
 // A stop this close under the head stands on it.
 const float AT_HEAD = 0.01f;
+// The links of one ladder followed this far at most.
+const int LADDER_LINKS = 16;
 
-// Where a stop at point on link, the stretch of a ladder up to its head,
-// stands clear of the floor there: the nearer of the head and the first
-// spot low enough below it (the foot, on a short ladder). False when the
-// stop is clear already or link is no ladder's top stretch.
-bool clear_of_ladder_head(const c_scene_path_link* link, const mm_vec3& point, mm_vec3* clear)
+// The ladder link leaving node upward (up > 0) or downward, or null.
+const c_scene_path_link* ladder_from(const c_scene_path_node* node, float up)
 {
-    if (!link || !link->opposite || link->kind != C_SCENE_PATH_LINK_LADDER_TOP)
-        return false;
-    const mm_vec3& a = link->target->position;
-    const mm_vec3& b = link->opposite->target->position;
-    const mm_vec3& head = a.y > b.y ? a : b;
-    const mm_vec3& foot = a.y > b.y ? b : a;
-    const float under = head.y - point.y;
-    if (under <= AT_HEAD || under >= BODY_HEIGHT + FLOOR_DEPTH || head.y - foot.y <= 0.0f)
-        return false;
-    const float low_y = std::fmax(head.y - (BODY_HEIGHT + FLOOR_DEPTH), foot.y);
-    if (under <= point.y - low_y)
-        *clear = head;
-    else
-        *clear = foot + (head - foot) * ((low_y - foot.y) / (head.y - foot.y));
-    return true;
+    for (uint32_t i = 0; i < node->links.count(); ++i) {
+        const c_scene_path_link* l = node->links[i];
+        if (l->is_ladder() && (l->target->position.y - node->position.y) * up > 0.0f)
+            return l;
+    }
+    return nullptr;
 }
 
 bool is_steep(const c_scene_path_link* link)
@@ -138,6 +130,56 @@ float slowdown_on(const c_scene_path_link* link, bool walking)
 }
 
 } // namespace
+
+bool c_scene_character_walk::clear_of_ladder_head(const c_scene_path_link* link, const mm_vec3& point,
+                                                  mm_vec3* clear)
+{
+    if (!link || !link->is_ladder() || !link->opposite)
+        return false;
+    // The ladder from its foot to its head: its links up, one after another.
+    const c_scene_path_node* low = link->direction.y > 0.0f ? link->opposite->target : link->target;
+    for (int i = 0; i < LADDER_LINKS; ++i) {
+        const c_scene_path_link* down = ladder_from(low, -1.0f);
+        if (!down)
+            break;
+        low = down->target;
+    }
+    const c_scene_path_node* high = low;
+    const c_scene_path_link* last = nullptr;
+    for (int i = 0; i < LADDER_LINKS; ++i) {
+        const c_scene_path_link* up = ladder_from(high, 1.0f);
+        if (!up)
+            break;
+        last = up;
+        high = up->target;
+    }
+    // A hatch at the head is opened by whoever climbs through it: no floor
+    // there to reach through.
+    if (last && last->door)
+        return false;
+    const mm_vec3& head = high->position;
+    const float under = head.y - point.y;
+    if (under <= AT_HEAD || under >= HEAD_CLEARANCE || head.y - low->position.y <= 0.0f)
+        return false;
+    const float low_y = std::fmax(head.y - HEAD_CLEARANCE, low->position.y);
+    if (under <= point.y - low_y) {
+        *clear = head;
+        return true;
+    }
+    // The spot of the ladder at low_y, on the link that spans it.
+    for (const c_scene_path_node* n = low; n != high;) {
+        const c_scene_path_link* up = ladder_from(n, 1.0f);
+        const mm_vec3& a = n->position;
+        const mm_vec3& b = up->target->position;
+        if (b.y >= low_y) {
+            *clear = a + (b - a) * ((low_y - a.y) / (b.y - a.y));
+            return true;
+        }
+        n = up->target;
+    }
+    *clear = low->position;
+    return true;
+}
 
 bool c_scene_character_walk::go_to(mm_vec3 point)
 {
@@ -220,6 +262,9 @@ mm_vec3 c_scene_character_walk::rest_after_walk(const mm_vec3& point, bool runni
     c_scene_character_walk walk = *this;
     walk.motion = C_SCENE_CHARACTER_MOTION_STANDING;
     walk.moving = false;
+    // A wait at a ladder is the hold of the walk under way; whether the new
+    // one waits is decided afresh once it is ordered.
+    walk.waits_at_ladder = false;
     walk.go_to(point);
     if (running)
         walk.walking_pace = false;
@@ -230,11 +275,13 @@ mm_vec3 c_scene_character_walk::come_to_rest()
 {
     // The character's step as it moves him: the motion, then what a climb
     // takes off his speed as he is posed. At rest he stays put: nothing
-    // left to follow, no turn to plan again, too slow to move.
+    // left to follow, no turn to plan again, too slow to move; or, waiting
+    // at a ladder, too slow to move, where he stays until he is let on.
     if (!walker.node)
         return position;
     for (int step = 0; step < REPLAY_STEPS; ++step) {
-        if (!moving && !(turn_pending && motion == C_SCENE_CHARACTER_MOTION_GOING) && speed <= MOVE_SPEED)
+        const bool done = !moving && !(turn_pending && motion == C_SCENE_CHARACTER_MOTION_GOING);
+        if ((done || waits_at_ladder) && speed <= MOVE_SPEED)
             break;
         update_motion(nullptr, nullptr);
         slow_on_climbs();
@@ -278,7 +325,8 @@ void c_scene_character_object::on_turn_around()
 
 void c_scene_character_walk::update_motion(mm_context* context, c_scene_audio* audio)
 {
-    speed = paced(speed, moving && !turn_pending, pick_up(walking_pace, walker.link, speed_multiplier, playable));
+    speed = paced(speed, moving && !turn_pending && !waits_at_ladder,
+                  pick_up(walking_pace, walker.link, speed_multiplier, playable));
 
     if (turn_pending && speed < TURN_SPEED && motion == C_SCENE_CHARACTER_MOTION_GOING) {
         const bool walking = walking_pace;

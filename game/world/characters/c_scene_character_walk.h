@@ -54,15 +54,20 @@ public:
 
     // Plans a route to point and starts moving (motion 1, walking pace);
     // false when no route was found, motion staying 1. A route that would
-    // stop on a ladder with the body through the floor at its head stops
-    // at the nearer of the head and the first spot clear below it (goal
-    // becomes that spot).
+    // stop on a ladder with the climber's hand or body through the floor at
+    // its head stops at the nearer of the head and the first spot clear
+    // below it (goal becomes that spot).
     bool go_to(mm_vec3 point);
     // Walks a figure standing (or nearly) on a link along it to end, one of
     // its two nodes, however near (go_to plans no route that short), and
     // on past it as far as the braking takes him; false, with nothing
     // changed, while he moves faster or off such a link.
     bool go_to_end_of_link(const c_scene_path_node* end);
+    // Where a stop at point on link, a link of a ladder, stands clear of
+    // the floor at the ladder's head: the nearer of the head and the first
+    // spot of the ladder low enough below it (the foot, on a short ladder).
+    // False when the stop is clear already or link is no ladder's.
+    static bool clear_of_ladder_head(const c_scene_path_link* link, const mm_vec3& point, mm_vec3* clear);
     // Turns around where it stands (on_turn_around is told).
     void turn_around();
     // One step of the motion: the speed picked up or braked, the route
@@ -114,6 +119,11 @@ public:
     mm_vec3 reached_point;
     float speed = 0.0f;
     float speed_multiplier = 1.0f;
+    // Set from outside the walk, world step by world step, while its way
+    // onto a ladder is taken by another figure (the party's standing rule):
+    // the walk brakes where it is, route kept, and goes on once it is
+    // cleared. A copy keeps it, so a dry run of a waiting walk waits too.
+    bool waits_at_ladder = false;
 
 protected:
     // Told after the walker has turned round, before the turn's flags

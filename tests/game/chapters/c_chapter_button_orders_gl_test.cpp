@@ -76,7 +76,7 @@ bool on_ladder_or_stair(const c_scene_path_link* link, float fraction)
 
 const char* kind_name(const c_scene_path_link* link)
 {
-    const bool ladder = link->kind == C_SCENE_PATH_LINK_LADDER || link->kind == C_SCENE_PATH_LINK_LADDER_TOP;
+    const bool ladder = link->is_ladder();
     return ladder ? "a ladder" : "a stair";
 }
 

@@ -15,7 +15,11 @@
 // but guards (nor two wandering passengers) that have been at rest a while
 // stand with their bodies meeting, unless the later to come was put there
 // by the story (a checkpoint's or a talk's places, a train's seats), one
-// of them holds to a ladder or both are off stage.
+// of them holds to a ladder or both are off stage; and no figure that has
+// been at rest a while stands with his body through a floor: on a
+// ladder's top stretch closer under its head than his height and the
+// floor's depth, or with his head (on a ladder, his raised hand) in a
+// floor over him.
 //
 // The seeds are fixed, so every run plays the same; MM_RANDOM_PLAY_SEED and
 // MM_RANDOM_PLAY_STEPS (steps per chapter) play another or a longer game.
@@ -29,6 +33,8 @@
 #include "game/states/game/c_party_standing.h"
 #include "game/world/c_scene_path_link.h"
 #include "game/world/characters/c_scene_character_body.h"
+#include "game/world/c_scene_path_node.h"
+#include "game/world/c_scene_physics.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_character_type.h"
 #include "engine/ui/mm_ui_button_position.h"
@@ -75,6 +81,12 @@ const int WAIT_STEPS = 90;
 // Steps two figures stand at rest before their bodies may no longer meet:
 // time for one of them to set off stepping aside.
 const int REST_STEPS = 30;
+// The depth of a floor a ladder comes up through, and how high over his
+// feet a climber's hand reaches as he holds to the rungs.
+const float FLOOR_DEPTH = 0.2f;
+const float CLIMB_REACH = 2.2f;
+// A figure this near under a ladder's head stands on it.
+const float AT_HEAD = 0.01f;
 // Further in one step than anyone walks: put there, not walked.
 const float PLACED_JUMP = 0.5f;
 // Less than this in one step, a figure has not moved.
@@ -355,7 +367,39 @@ protected:
     static bool on_ladder(const c_scene_character_object* c)
     {
         const c_scene_path_link* link = c->walker.link;
-        return link && (link->kind == C_SCENE_PATH_LINK_LADDER || link->kind == C_SCENE_PATH_LINK_LADDER_TOP);
+        return link && link->is_ladder();
+    }
+
+    // How c stands through a floor, else empty: on a ladder's top stretch
+    // too near under its head, or with his head (holding to a ladder, his
+    // raised hand) in the floor over him.
+    std::string through_floor(const c_scene_character_object* c) const
+    {
+        if (on_ladder(c) && c->walker.link->opposite) {
+            // The ladder's head: up its links as far as they go.
+            const c_scene_path_link* link = c->walker.link;
+            const c_scene_path_node* top =
+                link->direction.y > 0.0f ? link->target : link->opposite->target;
+            for (bool up = true; up;) {
+                up = false;
+                for (uint32_t i = 0; i < top->links.count() && !up; ++i) {
+                    const c_scene_path_link* l = top->links[i];
+                    up = l->is_ladder() && l->target->position.y > top->position.y;
+                    if (up)
+                        top = l->target;
+                }
+            }
+            const float under = top->position.y - c->position.y;
+            if (under > AT_HEAD && under < c_scene_character_body::FIGURE_HEIGHT + FLOOR_DEPTH)
+                return "stands on a ladder " + std::to_string(under) + " under its head";
+        }
+        const float reach = on_ladder(c) ? CLIMB_REACH : c_scene_character_body::FIGURE_HEIGHT;
+        const float look_from = c_scene_character_object::CEILING_LOOK_FROM;
+        mm_vec3 edge;
+        if (state->scene.physics.find_ceiling({c->position.x, c->position.y + look_from, c->position.z},
+                                              reach - look_from, &edge))
+            return "reaches into the floor over him at " + std::to_string(edge.y);
+        return "";
     }
 
     // How each watched figure came to where it stands, and since when it
@@ -403,6 +447,15 @@ protected:
             } else {
                 ++w.rest_steps;
             }
+        }
+        for (const auto& w : watched) {
+            if (w.second.rest_steps != REST_STEPS)
+                continue;
+            const std::string fault = through_floor(w.first);
+            if (!fault.empty())
+                ADD_FAILURE() << "checkpoint " << entered_checkpoint << " step " << step_number << ": "
+                              << w.first->name.data() << " at " << w.first->position.x << ", "
+                              << w.first->position.y << ", " << w.first->position.z << " " << fault;
         }
         for (auto a = watched.begin(); a != watched.end(); ++a)
             for (auto b = std::next(a); b != watched.end(); ++b) {

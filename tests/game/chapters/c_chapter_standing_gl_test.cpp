@@ -4,9 +4,11 @@
 // apart after one member follows another, after a lift ride with all three
 // aboard, at the intro's talk and at the quay's edge; nobody walks or stops
 // inside a prop on the walkway; workers sent to one exit stop side by
-// side; nobody stands on a ladder with his body through the floor at its
-// head, nor is drawn with his feet above it; a talk pressed from afar
-// starts with the walker clear of whoever stands there; one the story
+// side, and two sent onto one spot of the stairs stand apart on them;
+// nobody stands on a ladder with his body or hand through the floor at its
+// head, nor is drawn with his feet above it, nor climbs through another,
+// nor gives way onto a ladder's head; a talk pressed from afar starts with
+// the walker clear of whoever stands there; one the story
 // walks off at a talk's end stops beside whoever stands where he goes; and
 // a member sent onto one who has left the party, or onto Vimsel left below
 // by his leader, ends beside them.
@@ -21,11 +23,14 @@
 #include "game/chapters/ch7/c_application_state_game_ch7.h"
 #include "game/play/c_scene_ui_button_take_down.h"
 #include "game/play/c_scene_ui_element_multibox.h"
+#include "game/world/characters/c_scene_character_body.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/c_scene_mesh_model_instance.h"
 #include "game/world/characters/c_scene_entity_object.h"
 #include "game/world/machinery/c_scene_attached_body.h"
 #include "game/world/machinery/c_scene_lift.h"
+#include "game/world/c_scene_path_link.h"
+#include "game/states/game/c_party_standing.h"
 
 #include <gtest/gtest.h>
 
@@ -440,7 +445,8 @@ TEST_F(c_chapter_standing_test, nobody_walks_or_stops_inside_a_prop_on_the_walkw
 
 // The reservoir drained (its valve opened by the chapter, as its button
 // does), two members sent to the boat's point at the quay's edge stop on
-// the quay, a step apart, not a step down its ladder.
+// the quay, a step apart, not a step down its ladder; and round the
+// ladder's head nobody stops through the quay or inside another.
 TEST_F(c_chapter_standing_test, two_sent_to_the_quays_edge_stand_on_it_side_by_side)
 {
     using ch2 = c_application_state_game_ch2;
@@ -461,6 +467,68 @@ TEST_F(c_chapter_standing_test, two_sent_to_the_quays_edge_stand_on_it_side_by_s
         EXPECT_NEAR(0.0f, c->position.y, 0.01f) << member << " at " << c->position.x;
     }
     EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
+
+    // Tobel at the head of the ladder down into the drained bed, Brask
+    // clicked onto the ladder just under him stops clear down the ladder,
+    // not with his body through the quay; then, at its head with Tobel a
+    // step east of him, Brask giving way stops neither on the head nor on
+    // the ladder's top stretch, but on the quay or clear down the ladder.
+    const mm_vec3 ladder_head = {-15.5f, 0.0f, 0.0f};
+    const float clearance = c_scene_character_body::FIGURE_HEIGHT + 0.2f;
+    ASSERT_TRUE(bring("tobel", ladder_head));
+    ASSERT_TRUE(send("brask", ladder_head + mm_vec3{0.0f, -0.5f, 0.0f}));
+    c_scene_character_object* brask = state->current_character;
+    tick(SETTLE_TICKS);
+    const float sent_under = ladder_head.y - brask->position.y;
+    EXPECT_TRUE(std::fabs(sent_under) < 0.001f || sent_under > clearance)
+        << "brask at " << brask->position.x << ", " << brask->position.y << ", " << brask->position.z;
+    EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
+    ASSERT_TRUE(bring("tobel", ladder_head + mm_vec3{0.65f, 0.0f, 0.0f}));
+    ASSERT_TRUE(bring("brask", ladder_head));
+    ASSERT_TRUE(state->step_aside(brask));
+    ASSERT_TRUE(wait_for([brask] { return !brask->moving && brask->speed < 0.001f; }, WALK_TICKS, "brask's stop"));
+    tick(SETTLE_TICKS);
+    const float under = ladder_head.y - brask->position.y;
+    const bool on_quay = std::fabs(under) < 0.001f && std::fabs(brask->position.x - ladder_head.x) > 0.01f;
+    EXPECT_TRUE(on_quay || under > clearance)
+        << "brask at " << brask->position.x << ", " << brask->position.y << ", " << brask->position.z;
+
+    // Tobel down the ladder, 3.5 under its head; Brask on the quay clicked
+    // onto it 1.3 under its head, where his stop is taken down clear of the
+    // quay, within a body of Tobel: the click is taken there, so Brask
+    // stops beside Tobel's spot, not inside him nor waiting at the head.
+    ASSERT_TRUE(bring("brask", ladder_head + mm_vec3{2.0f, 0.0f, 0.0f}));
+    ASSERT_TRUE(bring("tobel", ladder_head + mm_vec3{0.0f, -3.5f, 0.0f}));
+    ASSERT_TRUE(send("brask", ladder_head + mm_vec3{0.0f, -1.3f, 0.0f}));
+    tick(SETTLE_TICKS);
+    const float clicked_under = ladder_head.y - brask->position.y;
+    EXPECT_TRUE(std::fabs(clicked_under) < 0.001f || clicked_under > clearance)
+        << "brask at " << brask->position.x << ", " << brask->position.y << ", " << brask->position.z;
+    EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
+}
+
+// Chapter 1 from checkpoint 4: Tunnick stopped on the stairs up from the
+// street, Brask clicked at his feet or a little beside them stops a step
+// from him on the stairs, neither inside the other.
+TEST_F(c_chapter_standing_test, two_sent_onto_one_spot_of_the_stairs_stand_apart_on_them)
+{
+    using ch1 = c_application_state_game_ch1;
+    enter_at(new ch1, 1, 4);
+    tick(INPUT_TICKS);
+    // The stairs rise from (-12, 0) to (-8, 6).
+    const mm_vec3 on_stairs = {-10.0f, 3.0f, 0.0f};
+    ASSERT_TRUE(send("tunnick", on_stairs));
+    const c_scene_character_object* tunnick = state->current_character;
+    for (float beside : {-0.2f, 0.0f, 0.2f}) {
+        SCOPED_TRACE("clicked " + std::to_string(beside) + " beside tunnick");
+        ASSERT_TRUE(send("brask", tunnick->position + mm_vec3{beside, 0.0f, 0.0f}));
+        tick(SETTLE_TICKS);
+        const c_scene_character_object* brask = state->current_character;
+        EXPECT_FALSE(c_scene_character_body::stand_inside(brask->position, tunnick->position))
+            << "brask at " << brask->position.x << ", " << brask->position.y << ", tunnick at "
+            << tunnick->position.x << ", " << tunnick->position.y;
+        EXPECT_EQ(std::vector<std::string>{}, crowded_pairs());
+    }
 }
 
 // The alarm sends the hall's workers to their nearer exit: they stop there
@@ -496,10 +564,12 @@ TEST_F(c_chapter_standing_test, workers_sent_to_one_exit_stop_side_by_side)
 }
 
 // On chapter 2's tall ladder up to the catwalk: a member clicked onto the
-// ladder just under the deck, and one sent to the top past another on the
-// ladder, stop on the deck or clear below it, never with the body through
-// it; nobody on the ladder or stepping off its head is drawn with his feet
-// above the deck.
+// ladder just under the deck stops on the deck or clear below it, never
+// with his body or his raised hand through it; one sent to the top past
+// another on the ladder waits at its foot, his walk kept, until the other
+// is off it, and then climbs; nobody climbs through another, and nobody on
+// the ladder or stepping off its head is drawn with his feet above the
+// deck.
 TEST_F(c_chapter_standing_test, nobody_stands_through_the_catwalks_deck_or_floats_over_it)
 {
     using ch2 = c_application_state_game_ch2;
@@ -507,8 +577,14 @@ TEST_F(c_chapter_standing_test, nobody_stands_through_the_catwalks_deck_or_float
     const float DECK_TOP = 12.0f;
     const float DECK_BOTTOM = 11.85f;
     const float DECK_EAST = -3.4f;
-    const float FIGURE_HEIGHT = 1.8f;
+    const float FIGURE_HEIGHT = c_scene_character_body::FIGURE_HEIGHT;
     const float ON_DECK = 0.01f;
+    // How high over his feet a climber's hand reaches as he holds to the
+    // rungs (its joint about 2.03 at the top of the climb, the hand drawn
+    // past it).
+    const float CLIMB_REACH = 2.2f;
+    // Steps the one sent past another is watched waiting at the foot.
+    const int WAIT_TICKS = 400;
     // The ladder's foot and head.
     const mm_vec3 FOOT = {-3.5f, 0.0f, 0.0f};
     const mm_vec3 HEAD = {-4.0f, 12.0f, 0.0f};
@@ -533,6 +609,10 @@ TEST_F(c_chapter_standing_test, nobody_stands_through_the_catwalks_deck_or_float
         v.anim_state = C_SCENE_CHARACTER_ANIM_LADDER_TOP;
         return c->position.y + lifted - climbing;
     };
+    auto climbing = [](const c_scene_character_object* c) {
+        const c_scene_path_link* link = c->walker.link;
+        return link && link->is_ladder();
+    };
     // Each member as he fails, at every step, else empty.
     auto faults = [&]() {
         std::vector<std::string> found;
@@ -543,24 +623,25 @@ TEST_F(c_chapter_standing_test, nobody_stands_through_the_catwalks_deck_or_float
             const bool under_deck = c->position.x < DECK_EAST && c->position.y < DECK_TOP - ON_DECK;
             if (standing && under_deck && c->position.y + FIGURE_HEIGHT > DECK_BOTTOM)
                 found.push_back(who + " stands through the deck");
+            if (standing && under_deck && climbing(c) && c->position.y + CLIMB_REACH > DECK_BOTTOM)
+                found.push_back(who + " holds to the ladder with his hand through the deck");
             if (drawn_feet(c) > DECK_TOP + ON_DECK)
                 found.push_back(who + " drawn with his feet at " + std::to_string(drawn_feet(c)));
+            for (auto* m = n->next; m; m = m->next)
+                if ((climbing(c) || climbing(m->payload)) &&
+                    c_scene_character_body::stand_inside(c->position, m->payload->position))
+                    found.push_back(who + " and " + m->payload->name.data() + " at " +
+                                    std::to_string(m->payload->position.y) + " climb through one another");
         }
         return found;
     };
-    const struct {
-        const char* member;
-        mm_vec3 click;
-    } rows[] = {
-        {"brask", on_ladder(11.5f)},
-        {"brask", on_ladder(10.8f)},
-        {"tobel", HEAD + mm_vec3{0.0f, 1.0f, 0.0f}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.member) + " sent to " + std::to_string(row.click.y));
+    // The member sent to point, watched at every step until he and
+    // everyone have come to rest and settled.
+    auto sent = [&](const char* member, const mm_vec3& point) {
+        SCOPED_TRACE(std::string(member) + " sent to " + std::to_string(point.y));
         int x = 0;
         int y = 0;
-        ASSERT_TRUE(select(row.member) && pixel_of(row.click, &x, &y));
+        ASSERT_TRUE(select(member) && pixel_of({point.x, point.y + 1.0f, 1.0f}, &x, &y));
         c_scene_character_object* c = state->current_character;
         click(x, y);
         ASSERT_TRUE(c->moving);
@@ -572,6 +653,32 @@ TEST_F(c_chapter_standing_test, nobody_stands_through_the_catwalks_deck_or_float
             ASSERT_EQ(std::vector<std::string>{}, faults()) << "settling, step " << i;
             tick();
         }
+    };
+    sent("brask", on_ladder(10.2f));
+    sent("brask", on_ladder(11.5f));
+    sent("brask", on_ladder(10.2f));
+    c_scene_character_object* brask = state->current_character;
+    ASSERT_TRUE(climbing(brask)) << "brask at " << brask->position.y;
+
+    // Tobel, sent to the top past Brask, waits at the foot with his walk.
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(select("tobel") && pixel_of(HEAD + mm_vec3{0.0f, 1.0f, 0.0f}, &x, &y));
+    c_scene_character_object* tobel = state->current_character;
+    click(x, y);
+    for (int i = 0; i < WAIT_TICKS; ++i) {
+        ASSERT_EQ(std::vector<std::string>{}, faults()) << "step " << i;
+        ASSERT_TRUE(!climbing(tobel) && tobel->moving) << "tobel at " << tobel->position.y << ", step " << i;
+        tick();
+    }
+    EXPECT_NEAR(FOOT.x, tobel->position.x, 0.5f);
+    // Brask climbs on off the ladder; Tobel follows him up once he is off.
+    sent("brask", HEAD + mm_vec3{-1.0f, 1.0f, 0.0f});
+    ASSERT_TRUE(wait_for([tobel] { return !tobel->moving && tobel->speed < 0.001f; }, 2 * WALK_TICKS, "tobel's stop"));
+    EXPECT_NEAR(HEAD.y, tobel->position.y, 0.01f);
+    for (int i = 0; i < SETTLE_TICKS; ++i) {
+        ASSERT_EQ(std::vector<std::string>{}, faults()) << "settling, step " << i;
+        tick();
     }
 }
 
