@@ -27,6 +27,10 @@ const uint16_t WIND_PHASE_STEP = 512;
 const float STOP_STEP = 0.05f;
 // How far past himself a guard standing too near steps back.
 const float STOP_BACKOFF = 2.5f;
+// How many aims a guard's stop tries for one free spot, and how many times
+// in all it steps his walk on a copy.
+const int STOP_AIMS = 3;
+const int STOP_REPLAYS = 8;
 
 const uint32_t SELECTED_STUB_COLOUR = 0xffffffff;
 const uint32_t STUB_COLOUR = 0xff00ffff; // (255, 255, 0, 255)
@@ -247,26 +251,39 @@ mm_vec3 c_scene_character::guard_stop(const c_scene_character_object& guard, con
         return false;
     };
     // Where the guard's own run (or walk) to an aim brings him to rest:
-    // his walk stepped on a copy. An aim is taken when that rest is free.
-    auto rests_free = [&](const mm_vec3& aim) {
-        return !taken(guard.rest_after_walk(aim, running));
+    // his walk stepped on a copy, at most STOP_REPLAYS times a call.
+    int replays = 0;
+    auto rest_from = [&](const mm_vec3& aim) {
+        ++replays;
+        return guard.rest_after_walk(aim, running);
     };
-    if (!taken(point) && rests_free(point))
+    if (!taken(point) && !taken(rest_from(point)))
         return point;
     // Drawn back toward the guard, and past him when he stands too near
     // already, until the spot is free; aimed short of it by the way he
-    // slides on as he brakes, and taken once his walk rests free from
-    // that aim.
+    // slides on as he brakes: first as the braking gives it, then by what
+    // his walk last slid past its aim, which hardly changes along a run.
+    // An aim is taken once his walk rests free from it.
     const float toward_guard = guard.position.x < point.x ? -1.0f : 1.0f;
     const float reach = std::fabs(point.x - guard.position.x);
-    for (float back = STOP_STEP; back < reach + STOP_BACKOFF; back += STOP_STEP) {
+    float slide = -1.0f;
+    for (float back = STOP_STEP; back < reach + STOP_BACKOFF && replays < STOP_REPLAYS; back += STOP_STEP) {
         const mm_vec3 spot = {point.x + toward_guard * back, point.y, point.z};
         if (taken(spot))
             continue;
-        const float slide = back < reach ? guard.slide_past(reach - back, running) : 0.0f;
-        const mm_vec3 aim = {spot.x + toward_guard * slide, spot.y, spot.z};
-        if (rests_free(aim))
-            return aim;
+        const float way = spot.x < guard.position.x ? -1.0f : 1.0f;
+        if (slide < 0.0f)
+            slide = back < reach ? guard.slide_past(reach - back, running) : 0.0f;
+        for (int aims = 0; aims < STOP_AIMS && replays < STOP_REPLAYS; ++aims) {
+            const mm_vec3 aim = {spot.x - way * slide, spot.y, spot.z};
+            const mm_vec3 rest = rest_from(aim);
+            if (!taken(rest))
+                return aim;
+            const float slid = std::fmax(0.0f, (rest.x - aim.x) * way);
+            if (slid == slide)
+                break;
+            slide = slid;
+        }
     }
     return guard.position;
 }

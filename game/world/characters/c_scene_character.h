@@ -69,8 +69,8 @@ public:
     // it a body apart from everyone (c_scene_character_body; up to 2.5 past
     // the guard when he stands too near already), short of it by the way
     // he slides on as he brakes; an aim is taken only where his own walk,
-    // stepped on a copy, rests a body apart from everyone. Where he stands
-    // when there is none.
+    // stepped on a copy (a few times a call at most), rests a body apart
+    // from everyone. Where he stands when none is found.
     mm_vec3 guard_stop(const c_scene_character_object& guard, const mm_vec3& point, bool running) const;
     // Whether figure is one of the party's members: in its list (party).
     bool in_party(const c_scene_character_object& figure) const;
