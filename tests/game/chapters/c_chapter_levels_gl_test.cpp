@@ -249,13 +249,20 @@ void write_ppm(const std::string& path, const frame& f)
 }
 
 // Spots every few units along each link, each pair of links once, ladders
-// included. Links through a doorway and links into a lift's cabin are left
-// out: a figure there stands in the door's leaf or the cabin's walls.
+// included. Links through a doorway and links into a lift's cabin or out of
+// its doorway to the landing are left out: a figure there stands in the
+// door's leaf or by the cabin's walls, against its lit inside.
 std::vector<mm_vec3> walkway_spots(c_scene& scene)
 {
     std::vector<const c_scene_path_node*> cabins;
-    for (auto* n = scene.machinery.lifts.head(); n; n = n->next)
-        cabins.insert(cabins.end(), {n->payload->cabin_node_a, n->payload->reference_node, n->payload->cabin_node_b});
+    for (auto* n = scene.machinery.lifts.head(); n; n = n->next) {
+        const c_scene_lift* lift = n->payload;
+        cabins.insert(cabins.end(), {lift->cabin_node_a, lift->reference_node, lift->cabin_node_b});
+        for (uint32_t i = 0; i < lift->floors.count(); ++i)
+            for (const c_scene_path_node* doorway : {lift->floors[i].door_node, lift->floors[i].far_node})
+                if (doorway)
+                    cabins.push_back(doorway);
+    }
     auto in_cabin = [&](const c_scene_path_node* node) {
         return std::find(cabins.begin(), cabins.end(), node) != cabins.end();
     };
