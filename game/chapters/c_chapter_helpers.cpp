@@ -249,7 +249,7 @@ uint64_t order_key(c_application_state_game* game, const c_scene_character_objec
         add(&other, sizeof other);
         const bool flags[3] = {other->moving, other->dead, other->motion == C_SCENE_CHARACTER_MOTION_GOING};
         add(flags, sizeof flags);
-        add_point(other->moving ? other->goal : other->resting_point());
+        add_point(other->comes_to_rest_at());
     }
     for (uint32_t i = 0; i < scene.doors.doors.count(); ++i)
         add(&scene.doors.doors[i]->is_open, sizeof(bool));
@@ -324,7 +324,7 @@ mm_vec3 c_chapter_helpers::follow_point(c_application_state_game* game,
                                         const c_scene_character_object* companion,
                                         const c_scene_character_object* leader)
 {
-    const mm_vec3 rest = leader->moving ? leader->goal : leader->resting_point();
+    const mm_vec3 rest = leader->comes_to_rest_at();
     // The floor that holds where he comes to rest: a standing cabin or a
     // platform at the companion's height (one standing at another is out
     // of his way), else a cabin on its way, which holds its riders as a

@@ -297,6 +297,11 @@ mm_vec3 c_scene_character_walk::resting_point() const
     return walk.come_to_rest();
 }
 
+mm_vec3 c_scene_character_walk::comes_to_rest_at() const
+{
+    return moving ? goal : resting_point();
+}
+
 void c_scene_character_walk::turn_around()
 {
     walker.reverse();

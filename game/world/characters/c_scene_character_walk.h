@@ -83,6 +83,9 @@ public:
     // still, else where its braking, stepped on a copy, brings it. Its
     // position while it walks.
     mm_vec3 resting_point() const;
+    // Where this figure will come to rest: its goal while it walks, else
+    // its resting_point.
+    mm_vec3 comes_to_rest_at() const;
     // How far a figure moving at speed coasts once it brakes.
     static float coast_from(float speed);
     // How far this figure, setting off at its speed on a walk of distance
