@@ -210,7 +210,7 @@ bool rides_on_its_way(const c_scene& scene, const c_scene_character_object* c)
 {
     for (auto* n = scene.machinery.lifts.head(); n; n = n->next) {
         const c_scene_lift* lift = n->payload;
-        if (lift->target && lift->cabin_node_a && lift->reference_node && lift->cabin_node_b &&
+        if (c_scene_carrying_floor::cabin_on_its_way(lift) &&
             c_floor_riders::rides(c, c_scene_carrying_floor::of_cabin(lift)))
             return true;
     }
@@ -334,7 +334,7 @@ mm_vec3 c_chapter_helpers::follow_point(c_application_state_game* game,
                 std::fabs(floor.places[0]->position.y - companion->position.y) < c_scene_carrying_floor::FLOOR_SPAN;
     for (auto* n = game->scene.machinery.lifts.head(); n && !held; n = n->next) {
         const c_scene_lift* lift = n->payload;
-        if (!lift->target || !lift->cabin_node_a || !lift->reference_node || !lift->cabin_node_b)
+        if (!c_scene_carrying_floor::cabin_on_its_way(lift))
             continue;
         floor = c_scene_carrying_floor::of_cabin(lift);
         held = floor.holds(rest, C_SCENE_CARRYING_FLOOR_RIDER);

@@ -10,11 +10,22 @@ namespace {
 // Aims tried along a floor where halving finds none that rests well.
 const float AIM_SCAN_STEP = 0.025f;
 
+// Whether a lift's cabin has its three nodes.
+bool has_cabin_nodes(const c_scene_lift* lift)
+{
+    return lift->cabin_node_a && lift->reference_node && lift->cabin_node_b;
+}
+
 } // namespace
 
 bool c_scene_carrying_floor::cabin_stands(const c_scene_lift* lift)
 {
-    return !lift->target && lift->cabin_node_a && lift->reference_node && lift->cabin_node_b;
+    return !lift->target && has_cabin_nodes(lift);
+}
+
+bool c_scene_carrying_floor::cabin_on_its_way(const c_scene_lift* lift)
+{
+    return lift->target && has_cabin_nodes(lift);
 }
 
 c_scene_carrying_floor c_scene_carrying_floor::of_cabin(const c_scene_lift* lift)

@@ -93,8 +93,11 @@ struct c_scene_carrying_floor {
 
     // Whether a lift stands at a floor with its three cabin nodes.
     static bool cabin_stands(const c_scene_lift* lift);
-    // The floor of a lift's cabin (the lift must stand, cabin_stands) and
-    // of a platform.
+    // Whether a lift's cabin, with its three nodes, is on its way to a
+    // floor.
+    static bool cabin_on_its_way(const c_scene_lift* lift);
+    // The floor of a lift's cabin (the cabin must have its three nodes:
+    // cabin_stands or cabin_on_its_way) and of a platform.
     static c_scene_carrying_floor of_cabin(const c_scene_lift* lift);
     static c_scene_carrying_floor of_platform(const c_scene_platform* platform);
 
