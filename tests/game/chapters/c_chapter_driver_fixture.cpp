@@ -380,6 +380,12 @@ bool c_chapter_driver_test::wait_for(const std::function<bool()>& done, int budg
 
 bool c_chapter_driver_test::pixel_of(const mm_vec3& point, int* x, int* y) const
 {
+    const mm_context& c = *const_cast<c_chapter_driver_test*>(this)->context();
+    return pixel_of(point, int(c.window_width), int(c.window_height), x, y);
+}
+
+bool c_chapter_driver_test::pixel_of(const mm_vec3& point, int width, int height, int* x, int* y) const
+{
     const mm_camera_perspective& camera = state->camera;
     const mm_vec3 d = point - camera.position;
     const float depth = mm_vec3_dot(d, camera.rotation.rows[2]);
@@ -389,8 +395,8 @@ bool c_chapter_driver_test::pixel_of(const mm_vec3& point, int* x, int* y) const
     const mm_context& c = *const_cast<c_chapter_driver_test*>(this)->context();
     const float cx = mm_vec3_dot(d, camera.rotation.rows[0]) / depth / (c.aspect * t);
     const float cy = mm_vec3_dot(d, camera.rotation.rows[1]) / depth / t;
-    *x = int(std::lround((cx + 1.0f) * 0.5f * float(c.window_width)));
-    *y = int(std::lround((1.0f - cy) * 0.5f * float(c.window_height)));
+    *x = int(std::lround((cx + 1.0f) * 0.5f * float(width)));
+    *y = int(std::lround((1.0f - cy) * 0.5f * float(height)));
     return true;
 }
 

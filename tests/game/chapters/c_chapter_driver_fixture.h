@@ -79,6 +79,9 @@ protected:
     // The window pixel whose picking segment passes through point; false
     // when it lies behind the camera.
     bool pixel_of(const mm_vec3& point, int* x, int* y) const;
+    // The same in a frame of width x height pixels (draw_frame's), rows
+    // from the top.
+    bool pixel_of(const mm_vec3& point, int width, int height, int* x, int* y) const;
     void click(int x, int y);
 
     // The cycle button until the named member is current.

@@ -14,7 +14,6 @@
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/lights/c_scene_light_omni.h"
 
-#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,21 +59,6 @@ protected:
         *x = wx * FRAME_W / WINDOW_WIDTH;
         *y = (WINDOW_HEIGHT - 1 - wy) * FRAME_H / WINDOW_HEIGHT;
         return true;
-    }
-
-    // One frame of FRAME_W x FRAME_H, read back, bottom row first.
-    std::vector<unsigned char> draw_frame()
-    {
-        mm_context& c = *context();
-        c.window_width = c.framebuffer_width = FRAME_W;
-        c.window_height = c.framebuffer_height = FRAME_H;
-        render();
-        std::vector<unsigned char> pixels(size_t(FRAME_W) * FRAME_H * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, FRAME_W, FRAME_H, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        c.window_width = c.framebuffer_width = WINDOW_WIDTH;
-        c.window_height = c.framebuffer_height = WINDOW_HEIGHT;
-        return pixels;
     }
 };
 
@@ -122,7 +106,7 @@ TEST_P(c_chapter_lamps, under_every_lamp_over_a_walkway_no_figure_torso_clips_to
         step(POSE_STEPS);
         place_party();
         state->place_camera(context());
-        const std::vector<unsigned char> frame = draw_frame();
+        const std::vector<unsigned char> frame = draw_frame(FRAME_W, FRAME_H);
         for (c_scene_character_object* member : party) {
             int cx = 0;
             int cy = 0;

@@ -22,8 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/glew.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -848,13 +846,10 @@ TEST_F(c_application_state_game_ch3_test, markers_of_figures_in_the_crypt_show_u
     ASSERT_EQ(255, tag.box.alpha);
     load_queued();
     render();
-    render();
 
     const int width = WINDOW_WIDTH;
     const int height = WINDOW_HEIGHT;
-    std::vector<uint8_t> rows(size_t(width) * height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    const std::vector<uint8_t> rows = draw_frame(width, height);
     if (const char* folder = std::getenv("MM_CHAPTER_FRAMES")) {
         FILE* f = std::fopen((std::string(folder) + "/ch3_crypt_markers.ppm").c_str(), "wb");
         if (f) {

@@ -18,7 +18,6 @@
 #include "tests/engine/audio/fake_sound_engine_fixture.h"
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
-#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -239,20 +238,14 @@ TEST_F(c_application_state_game_ch7_test, riding_the_car_shows_its_sides_and_cab
     state->place_camera(context());
     state->camera.position.x = c->cable_car.car->transform.position.x;
     state->camera.position.y = c->cable_car.car->transform.position.y + 2.0f;
-    mm_context& ctx = *context();
-    ctx.window_width = ctx.framebuffer_width = width;
-    ctx.window_height = ctx.framebuffer_height = height;
-    render();
-    std::vector<unsigned char> frame(size_t(width) * height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
+    const std::vector<unsigned char> frame = draw_frame(width, height);
     // Rows from the bottom, as read back.
     auto pixel = [&](const mm_vec3& p) -> const unsigned char* {
         int x = 0;
         int y = 0;
-        if (!pixel_of(p, &x, &y) || x < 0 || y < 0 || x >= int(ctx.window_width) || y >= int(ctx.window_height))
+        if (!pixel_of(p, width, height, &x, &y) || x < 0 || y < 0 || x >= width || y >= height)
             return nullptr;
-        return &frame[(size_t(ctx.window_height - 1 - y) * width + size_t(x)) * 3];
+        return &frame[(size_t(height - 1 - y) * width + size_t(x)) * 3];
     };
     auto sum = [](const unsigned char* p) { return int(p[0]) + int(p[1]) + int(p[2]); };
     const mm_vec3 car = c->cable_car.car->transform.position;
@@ -278,8 +271,6 @@ TEST_F(c_application_state_game_ch7_test, riding_the_car_shows_its_sides_and_cab
                                              << int(sky[2]) << ")";
         EXPECT_FALSE(on[0] >= FULL && on[1] >= FULL && on[2] >= FULL) << "drawn white";
     }
-    ctx.window_width = ctx.framebuffer_width = WINDOW_WIDTH;
-    ctx.window_height = ctx.framebuffer_height = WINDOW_HEIGHT;
 }
 
 // Oszlan walks on at exactly 3.0 from his place and stops below it, with
@@ -330,11 +321,7 @@ TEST_F(c_application_state_game_ch7_test, the_ending_runs_its_timeline_and_retur
 
     // A frame as the program draws it: the queued uploads first.
     auto frame_is_black = [this]() {
-        context()->resource_queue.flush_updates();
-        render();
-        std::vector<unsigned char> pixels(size_t(WINDOW_WIDTH) * WINDOW_HEIGHT * 3);
-        glReadPixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        for (unsigned char p : pixels)
+        for (unsigned char p : draw_frame(WINDOW_WIDTH, WINDOW_HEIGHT))
             if (p != 0)
                 return false;
         return true;

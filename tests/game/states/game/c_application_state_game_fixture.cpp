@@ -119,6 +119,26 @@ void c_application_state_game_fixture::render()
     context()->unbind_all();
 }
 
+std::vector<unsigned char> c_application_state_game_fixture::draw_frame(int width, int height)
+{
+    mm_context& c = *context();
+    c.window_width = c.framebuffer_width = width;
+    c.window_height = c.framebuffer_height = height;
+    render();
+    std::vector<unsigned char> pixels = read_frame(width, height);
+    c.window_width = c.framebuffer_width = WINDOW_WIDTH;
+    c.window_height = c.framebuffer_height = WINDOW_HEIGHT;
+    return pixels;
+}
+
+std::vector<unsigned char> c_application_state_game_fixture::read_frame(int width, int height)
+{
+    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
 void c_application_state_game_fixture::leave()
 {
     state->exit(context(), &app_data);

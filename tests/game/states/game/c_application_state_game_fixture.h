@@ -42,6 +42,13 @@ protected:
     // One frame into the window's back buffer, as the main loop draws it:
     // the buffers the steps rewrote are uploaded first.
     void render();
+    // One frame of width x height pixels in the window's corner, drawn as
+    // render draws it, and read back as RGB rows, bottom row first; the
+    // context's window size is put back to the whole window after.
+    std::vector<unsigned char> draw_frame(int width, int height);
+    // The window's corner of width x height pixels as it stands, read
+    // back as draw_frame reads it.
+    static std::vector<unsigned char> read_frame(int width, int height);
     // exit, then the state is deleted.
     void leave();
     void load_queued();

@@ -97,14 +97,6 @@ protected:
         return int(vertex_color(slot.batch.buffer->vertices, 0) >> 24);
     }
 
-    // The frame as RGB rows, bottom row first.
-    std::vector<uint8_t> read_frame() const
-    {
-        std::vector<uint8_t> pixels(size_t(WINDOW_WIDTH) * WINDOW_HEIGHT * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
 
     // A frame of the HUD alone over a cleared window: no scene, no title card.
     void render_over(float r, float g, float b)
@@ -394,7 +386,7 @@ TEST_F(c_application_state_game_hud_test, the_title_card_starts_black_and_the_pa
 {
     enter_bare();
     render();
-    const std::vector<uint8_t> title = read_frame();
+    const std::vector<uint8_t> title = read_frame(WINDOW_WIDTH, WINDOW_HEIGHT);
     // Black at title tick 0 around the title's lines, which sit at the centre.
     for (int dy : {-120, 120}) {
         const size_t at = (size_t(WINDOW_HEIGHT / 2 + dy) * WINDOW_WIDTH + WINDOW_WIDTH / 2) * 3;
@@ -404,10 +396,10 @@ TEST_F(c_application_state_game_hud_test, the_title_card_starts_black_and_the_pa
     // A corner far from every button and label.
     const size_t corner = (size_t(WINDOW_HEIGHT - 40) * WINDOW_WIDTH + WINDOW_WIDTH - 40) * 3;
     render_over(1.0f, 1.0f, 1.0f);
-    EXPECT_EQ(255, read_frame()[corner]);
+    EXPECT_EQ(255, read_frame(WINDOW_WIDTH, WINDOW_HEIGHT)[corner]);
     state->on_ui_event(context(), &app_data, 18);
     render_over(1.0f, 1.0f, 1.0f);
-    const std::vector<uint8_t> paused = read_frame();
+    const std::vector<uint8_t> paused = read_frame(WINDOW_WIDTH, WINDOW_HEIGHT);
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(85, paused[corner + size_t(c)], 3) << c;
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
@@ -433,7 +425,7 @@ TEST_F(c_application_state_game_hud_test, the_in_world_buttons_are_drawn_while_p
 
     auto magenta_pixels = [this]() {
         int count = 0;
-        const std::vector<uint8_t> frame = read_frame();
+        const std::vector<uint8_t> frame = read_frame(WINDOW_WIDTH, WINDOW_HEIGHT);
         for (size_t i = 0; i + 2 < frame.size(); i += 3)
             count += frame[i] > 200 && frame[i + 1] < 60 && frame[i + 2] > 200 ? 1 : 0;
         return count;
@@ -454,7 +446,7 @@ TEST_F(c_application_state_game_hud_test, a_new_objective_draws_its_own_text_not
     // The label's box on screen, in window pixels (rows from the bottom).
     auto frame_of_label = [this](std::vector<uint8_t>* pixels, int* x0, int* x1, int* y0, int* y1) {
         render_over(0.0f, 0.0f, 0.0f);
-        *pixels = read_frame();
+        *pixels = read_frame(WINDOW_WIDTH, WINDOW_HEIGHT);
         const c_ui_element_objective& o = *state->objective;
         const float aspect = context()->aspect;
         const float cx = o.x + o.label_offset.x;
@@ -549,12 +541,12 @@ TEST_F(c_application_state_game_hud_test, no_button_or_objective_marker_covers_a
     load_queued();
 
     render_over(0.0f, 0.0f, 0.0f);
-    const std::vector<uint8_t> frame = read_frame();
+    const std::vector<uint8_t> frame = read_frame(WINDOW_WIDTH, WINDOW_HEIGHT);
     own->button_bar.box.alpha = 0;
     door->button_bar.box.alpha = 0;
     state->objective->active = false;
     render_over(0.0f, 0.0f, 0.0f);
-    const std::vector<uint8_t> words = read_frame();
+    const std::vector<uint8_t> words = read_frame(WINDOW_WIDTH, WINDOW_HEIGHT);
 
     int word_pixels = 0;
     int covered = 0;
@@ -602,10 +594,10 @@ TEST_F(c_application_state_game_hud_test, the_objective_stands_clear_of_the_butt
     load_queued();
 
     render_over(0.0f, 0.0f, 0.0f);
-    const std::vector<uint8_t> frame = read_frame();
+    const std::vector<uint8_t> frame = read_frame(WINDOW_WIDTH, WINDOW_HEIGHT);
     state->objective->active = false;
     render_over(0.0f, 0.0f, 0.0f);
-    const std::vector<uint8_t> alone = read_frame();
+    const std::vector<uint8_t> alone = read_frame(WINDOW_WIDTH, WINDOW_HEIGHT);
 
     int kept = 0;
     int covered = 0;

@@ -86,11 +86,7 @@ protected:
         state->title_backdrop->visible = false;
         state->title_text->visible = false;
         glClearColor(grey, grey, grey, 1.0f);
-        render();
-        std::vector<uint8_t> pixels(size_t(WINDOW_WIDTH) * WINDOW_HEIGHT * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return draw_frame(WINDOW_WIDTH, WINDOW_HEIGHT);
     }
 
     fake_sound_log sound_log;
