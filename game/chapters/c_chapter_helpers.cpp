@@ -322,8 +322,10 @@ void c_chapter_helpers::walk_apart(c_application_state_game* game, c_scene_chara
 
 mm_vec3 c_chapter_helpers::follow_point(c_application_state_game* game,
                                         const c_scene_character_object* companion,
-                                        const c_scene_character_object* leader)
+                                        const c_scene_character_object* leader, bool* beside)
 {
+    if (beside)
+        *beside = false;
     const mm_vec3 rest = leader->comes_to_rest_at();
     // The floor that holds where he comes to rest: a standing cabin or a
     // platform at the companion's height (one standing at another is out
@@ -339,8 +341,10 @@ mm_vec3 c_chapter_helpers::follow_point(c_application_state_game* game,
         floor = c_scene_carrying_floor::of_cabin(lift);
         held = floor.holds(rest, C_SCENE_CARRYING_FLOOR_RIDER);
     }
-    if (!held || c_floor_riders::rides(companion, floor))
+    if (!held || (c_floor_riders::rides(companion, floor) && floor.holds_place(companion->position)))
         return rest;
+    if (beside)
+        *beside = true;
     const float low = floor.low_x(C_SCENE_CARRYING_FLOOR_KEEP_CLEAR);
     const float high = floor.high_x(C_SCENE_CARRYING_FLOOR_KEEP_CLEAR);
     const float x = companion->position.x < 0.5f * (low + high) ? low - c_party_standing::FREE_APART

@@ -113,9 +113,11 @@ public:
     // on its way), beside it on the companion's side at his height, clear
     // of where everyone else's spots keep off it by a free spot's width: a
     // companion never walks into a cabin he was not sent into, nor takes
-    // its places.
+    // its places. He rides a floor only standing on its places: one half in
+    // a cabin's doorway keeps beside it. beside, when given, is set when
+    // the point is beside a floor rather than where the leader rests.
     static mm_vec3 follow_point(c_application_state_game* game, const c_scene_character_object* companion,
-                                const c_scene_character_object* leader);
+                                const c_scene_character_object* leader, bool* beside = nullptr);
 
     // The localised text of key on the current character's bubble, if any.
     static void show_status(c_application_state_game* game, mm_context* context, c_app_data* app_data,

@@ -370,12 +370,13 @@ void c_application_state_game_ch4::step_vimsel()
     if (!leader)
         return;
     // He never walks into a cabin his leader rides or walks into: he keeps
-    // beside it.
-    const mm_vec3 follow = c_chapter_helpers::follow_point(this, vimsel, leader);
+    // beside it, however near his leader, and never stops in its doorway.
+    bool beside_floor = false;
+    const mm_vec3 follow = c_chapter_helpers::follow_point(this, vimsel, leader, &beside_floor);
     if (d2 > VIMSEL_RUN_SQ) {
         c_chapter_helpers::walk_apart(this, vimsel, follow, true);
         vimsel_making_room = false;
-    } else if (d2 > VIMSEL_WALK_SQ) {
+    } else if (d2 > VIMSEL_WALK_SQ || beside_floor) {
         c_chapter_helpers::walk_apart(this, vimsel, follow);
         vimsel_making_room = false;
     } else if (!vimsel_making_room || !vimsel->moving) {

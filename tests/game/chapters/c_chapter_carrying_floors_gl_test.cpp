@@ -767,6 +767,70 @@ TEST_F(c_chapter_carrying_floors_test, a_companion_waits_beside_a_cabin_his_lead
     }
 }
 
+// Chapter 4 at the ticket search: Vimsel follows Kovrin, who stands in the
+// cabin or walks across it, and is set a little past a side node of the
+// cabin toward its landing, half in its doorway, at every stop and on each
+// side with a doorway. A call waits for him to
+// walk out to his landing, not for a follow that keeps him there: the
+// cabin leaves soon without him, and he moves no more than a walking step
+// a world step.
+TEST_F(c_chapter_carrying_floors_test, a_companion_half_in_a_doorway_walks_out_when_the_lift_is_called)
+{
+    using ch4 = c_application_state_game_ch4;
+    const float STEP = WALK_PACE + 0.005f;
+    const int LEAVE_TICKS = 200;
+    const float DOORWAY = floor_shape::CABIN_DOORWAY;
+    const float OFFSETS[] = {0.05f, 0.15f, 0.25f, 0.4f};
+    ch4* chapter = new ch4;
+    enter_at(chapter, 4, 4);
+    ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
+    ASSERT_TRUE(hand_back_input());
+    c_scene_lift* lift = chapter->lift;
+    ASSERT_NE(nullptr, lift);
+    c_scene_character_object* kovrin = state->scene.characters.find(mm_string("kovrin"), true);
+    c_scene_character_object* vimsel = state->scene.characters.find(mm_string("vimsel"), true);
+    ASSERT_TRUE(kovrin && vimsel);
+    chapter->vimsel_follows_kovrin = true;
+    chapter->vimsel_follows_lirenne = false;
+    for (uint32_t stop = 0; stop < lift->floors.count(); ++stop)
+        for (bool far : {false, true})
+            for (bool leader_walks : {false, true})
+                for (float off : OFFSETS) {
+                    lift->set_floor(context(), &state->scene.paths, stop);
+                    const c_scene_lift_floor& at = lift->floors[stop];
+                    c_scene_path_node* side = far ? lift->far_cabin_node_for(at) : lift->cabin_node_for(at);
+                    if (!(far ? at.far_node : c_scene_lift::door_node_for(at)))
+                        continue;
+                    SCOPED_TRACE(std::string(far ? "far" : "near") + (leader_walks ? ", Kovrin walking" : "") +
+                                 ", " + std::to_string(off) + " past the side node");
+                    const mm_vec3 middle = lift->reference_node->position;
+                    const float out = side->position.x < middle.x ? -1.0f : 1.0f;
+                    kovrin->cancel_action();
+                    vimsel->cancel_action();
+                    state->place_character(kovrin, leader_walks ? middle - mm_vec3{out * 0.5f, 0.0f, 0.0f} : middle);
+                    if (leader_walks)
+                        kovrin->walk_to(middle + mm_vec3{out * 0.3f, 0.0f, 0.0f});
+                    state->place_character(vimsel, side->position + mm_vec3{out * off, 0.0f, 0.0f});
+                    tick(3);
+                    c_floor_riders(state->scene, state->platforms)
+                        .call_lift(context(), lift, (stop + 1) % lift->floors.count());
+                    float most = 0.0f;
+                    int t = 0;
+                    for (; t < LEAVE_TICKS && !lift->target; ++t) {
+                        const mm_vec3 before = vimsel->position;
+                        tick();
+                        most = std::fmax(most, (vimsel->position - before).length());
+                    }
+                    const mm_vec3 left = vimsel->position;
+                    EXPECT_LT(t, LEAVE_TICKS) << "the lift still waits, Vimsel at " << (left.x - side->position.x) * out;
+                    EXPECT_GE((left.x - side->position.x) * out, DOORWAY - 0.001f) << "left with Vimsel in its doorway";
+                    EXPECT_LE(most, STEP) << "Vimsel jumped";
+                    tick(60);
+                    EXPECT_NEAR(left.y, vimsel->position.y, 0.01f) << "the cabin carried Vimsel";
+                    wait_for([lift] { return !lift->target; }, RIDE_TICKS, "the lift's stop");
+                }
+}
+
 // Chapters 1 and 7, whose cabin joins a walkway past its far side at one
 // stop: standing there, the lift is called with a figure every 0.25 along
 // the walkway from either side node to the landing the level joins it to
