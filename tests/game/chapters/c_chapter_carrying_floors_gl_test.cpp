@@ -392,10 +392,8 @@ protected:
                         walker->overhead_element->status.timer = 0;
                         const mm_vec3 aim = on_rider ? riders[0]->position
                                                      : mm_vec3{middle.x - side * along, middle.y, middle.z};
-                        int x = 0;
-                        int y = 0;
-                        ASSERT_TRUE(pixel_of({aim.x, aim.y + 1.0f, aim.z}, &x, &y));
-                        click(x, y);
+                        if (!click_past_the_hud(aim))
+                            continue;
                         const bool word = walker->overhead_element->status.timer > 0;
                         ASSERT_TRUE(wait_for([walker] { return !walker->moving && walker->action == 0; }, WALK_TICKS,
                                              "a stop"));
@@ -459,6 +457,26 @@ protected:
                 starts.push_back(on);
         }
         return starts;
+    }
+
+    // Clicks on the world at point, a figure's height over it, or higher
+    // or lower where a HUD control covers that pixel (seen from afar, the
+    // cabin may lie under one): the press taken back unheard.
+    bool click_past_the_hud(const mm_vec3& point)
+    {
+        for (float height : {1.0f, CLICK_HEIGHT_HIGH, CLICK_HEIGHT_LOW, 2.0f, 0.1f}) {
+            int x = 0;
+            int y = 0;
+            if (!pixel_of({point.x, point.y + height, point.z}, &x, &y))
+                continue;
+            click(x, y);
+            if (state->ui.events.count() == 0)
+                return true;
+            while (state->ui.events.count() > 0)
+                state->ui.events.remove_at(state->ui.events.count() - 1);
+        }
+        ADD_FAILURE() << "every click on " << point.x << " falls on the HUD";
+        return false;
     }
 
     static std::string offsets_text(const std::vector<float>& offsets)
