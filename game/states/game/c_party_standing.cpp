@@ -565,10 +565,14 @@ mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, con
         [](const c_scene_character_object* other) { return !c_scene_character_is_guard(other->type); });
     // A click on a carrying floor, or on a figure who rides one (seen in
     // perspective, the click may fall past the floor's end), is a click
-    // onto it.
+    // onto it; so is a click just off a cabin from where the walker's own
+    // walk would slide on into it, through its wall.
     c_scene_carrying_floor floor;
     if (c_scene_carrying_floor::at(scene, m_platforms, point, &floor, C_SCENE_CARRYING_FLOOR_CLICK) ||
-        (holder && c_scene_carrying_floor::at(scene, m_platforms, holder->position, &floor, C_SCENE_CARRYING_FLOOR_RIDER))) {
+        (holder && c_scene_carrying_floor::at(scene, m_platforms, holder->position, &floor, C_SCENE_CARRYING_FLOOR_RIDER)) ||
+        (c_scene_carrying_floor::at(scene, m_platforms, point, &floor, C_SCENE_CARRYING_FLOOR_KEEP_CLEAR,
+                                    walker->slide_past((point - walker->position).length(), walker->run_selected)) &&
+         !floor.platform && floor.holds(walker->rest_after_walk(point, walker->run_selected), C_SCENE_CARRYING_FLOOR_RIDER))) {
         mm_vec3 goal;
         if (free_place(scene, m_platforms, floor, walker, point, &goal))
             return goal;

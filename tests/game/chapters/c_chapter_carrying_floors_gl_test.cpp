@@ -6,9 +6,11 @@
 // on its standing cabin, with none, one or two riders, at any pace, ends
 // on it apart from every rider, or, full, beside it with the word; the
 // whole party boards a lift one after another, and the lift then carries
-// exactly who stands in it; a lift that leaves moves nobody standing,
-// walking, dead or busy beside its cabin more than a walking step a world
-// step, leaves nobody half in its doorway, and leaves soon.
+// exactly who stands in it; the same at every stop of every lift, from a
+// standstill anywhere along the walkway within reach or from a walk under
+// way, with a rider anywhere in it; a lift that leaves moves nobody
+// standing, walking, dead or busy beside its cabin more than a walking step
+// a world step, leaves nobody half in its doorway, and leaves soon.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
 #include "game/chapters/ch3/c_application_state_game_ch3.h"
@@ -48,11 +50,17 @@ const int HAND_BACK_TICKS = 600;
 const float ON_SIDE_NODE = 0.01f;
 // Each speed upgrade adds this to the walker's multiplier.
 const float UPGRADE_STEP = 0.1f;
+// A rider stands this far apart from the next case's, up to the most.
+const float RIDER_OFFSET_STEP = 0.1f;
 // The walker sets off every START_STEP along the walkway, this near and
 // this far from the cabin's middle.
 const float START_STEP = 0.5f;
 const float START_NEAREST = 1.5f;
 const float START_FURTHEST = 8.0f;
+// Steps a walk is under way before the click on the cabin.
+const int UNDER_WAY_TICKS = 25;
+// Every this many rows the lift carries its riders to its next stop.
+const int CARRY_EVERY = 5;
 // Farther than this in a world step is a jump, not a step.
 const float JUMP = 0.15f;
 
@@ -291,6 +299,147 @@ protected:
                std::fabs(c->position.y - middle.y) < 0.05f && std::fabs(c->position.z - middle.z) < 0.05f;
     }
 
+    // Every lift of the level at every one of its stops, from every side a
+    // level walkway reaches its cabin there: the table above's cases spread
+    // over the stops, so that every stop and side meets every rider case
+    // (none; one anywhere from half a unit west of the middle to as far
+    // east, RIDER_OFFSET_STEP apart; two with room left; a full cabin),
+    // and the paces (walking, running with 0 to 5 speed upgrades), the
+    // clicks (each side node, the middle, halfway to either side node, on
+    // the rider, just past either wall), the starts (at rest every
+    // START_STEP along the walkway from START_NEAREST to START_FURTHEST off
+    // the cabin's middle) and the walks under way (toward the cabin, or away
+    // from it, turning back on the click) are taken in turn, each many
+    // times. Every CARRY_EVERY-th row the lift is then sent to its next stop
+    // and carries exactly who stood in it, nobody else moving by more than
+    // a step a world step.
+    void board_every_stop(int32_t level, int32_t checkpoint, const char* walker_name)
+    {
+        enter_at(make_chapter(level), level, checkpoint);
+        ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
+        ASSERT_TRUE(hand_back_input());
+        ASSERT_TRUE(select(walker_name));
+        c_scene_character_object* walker = state->current_character;
+        std::vector<c_scene_character_object*> riders;
+        for (int members = 1; members >= 0; --members)
+            for (auto* n = state->scene.characters.objects.head(); n && riders.size() < 2; n = n->next) {
+                c_scene_character_object* c = n->payload;
+                if (c != walker && !c->dead && c->playable == (members == 1) &&
+                    !c_scene_character_is_guard(c->type))
+                    riders.push_back(c);
+            }
+        ASSERT_EQ(2u, riders.size());
+        std::vector<std::pair<c_scene_character_object*, mm_vec3>> entered;
+        for (auto* n = state->scene.characters.objects.head(); n; n = n->next)
+            entered.push_back({n->payload, n->payload->position});
+
+        std::vector<std::vector<float>> rider_cases = {{}};
+        for (int k = -5; k <= 5; ++k)
+            rider_cases.push_back({RIDER_OFFSET_STEP * float(k)});
+        rider_cases.push_back({-0.7f, 0.1f});
+        rider_cases.push_back({-0.45f, 0.45f});
+        const float ON_RIDER = 100.0f;
+        int row_index = 0;
+        for (auto* n = state->scene.machinery.lifts.head(); n; n = n->next) {
+            c_scene_lift* lift = n->payload;
+            const float half = 0.5f * std::fabs(lift->cabin_node_b->position.x - lift->cabin_node_a->position.x);
+            const float past_wall = half + floor_shape::CABIN_WALL + 0.1f;
+            const std::vector<float> clicks = {half, 0.0f, -half, 0.5f * half, -0.5f * half, ON_RIDER,
+                                               past_wall, -past_wall};
+            for (uint32_t stop = 0; stop < lift->floors.count(); ++stop) {
+                lift->set_floor(context(), &state->scene.paths, stop);
+                const c_scene_lift_floor& at = lift->floors[stop];
+                const mm_vec3 middle = lift->reference_node->position;
+                std::vector<float> sides;
+                for (const c_scene_path_node* landing : {at.node, at.far_node})
+                    if (landing)
+                        sides.push_back(landing->position.x < middle.x ? -1.0f : 1.0f);
+                for (float side : sides) {
+                    const std::vector<mm_vec3> starts = walkway_starts(middle, side);
+                    ASSERT_FALSE(starts.empty()) << "no walkway at stop " << stop;
+                    for (size_t r = 0; r < rider_cases.size(); ++r, ++row_index) {
+                        const int upgrades = row_index % 7 - 1; // -1: walking
+                        const float along = clicks[size_t(row_index) % clicks.size()];
+                        const bool on_rider = along == ON_RIDER;
+                        if (on_rider && rider_cases[r].empty())
+                            continue;
+                        const mm_vec3 from = starts[size_t(row_index * 5) % starts.size()];
+                        const int under_way = (row_index / 3) % 3; // 0 at rest, 1 toward, 2 away
+                        SCOPED_TRACE("chapter " + std::to_string(level) + ", stop " + std::to_string(stop) + ", from x " +
+                                     std::to_string(from.x) + (under_way == 0 ? " at rest" : under_way == 1 ? " walking in" : " walking off") +
+                                     ", " + (upgrades < 0 ? "walking" : "running, " + std::to_string(upgrades) + " upgrades") +
+                                     ", riders at " + offsets_text(rider_cases[r]) + ", clicked " +
+                                     (on_rider ? std::string("on the rider") : "at " + std::to_string(-side * along)));
+                        for (const auto& c : entered) {
+                            c.first->cancel_action();
+                            c.first->speed = 0.0f;
+                            state->place_character(c.first, c.second);
+                        }
+                        for (size_t i = 0; i < rider_cases[r].size(); ++i)
+                            state->place_character(riders[i], {middle.x + rider_cases[r][i], middle.y, middle.z});
+                        state->place_character(walker, from);
+                        tick(TRIGGER_TICKS);
+                        ASSERT_TRUE(hand_back_input());
+                        walker->speed_multiplier = 1.0f + UPGRADE_STEP * float(upgrades < 0 ? 0 : upgrades);
+                        set_running(upgrades >= 0);
+                        if (under_way != 0) {
+                            const float off = std::fabs(from.x - middle.x);
+                            const bool toward = under_way == 1 && off > START_NEAREST + 1.5f;
+                            const mm_vec3 to = {from.x + (toward ? -side : side) * 1.5f, from.y, from.z};
+                            ASSERT_TRUE(click_ground(to));
+                            tick(UNDER_WAY_TICKS);
+                        }
+                        walker->overhead_element->status.timer = 0;
+                        const mm_vec3 aim = on_rider ? riders[0]->position
+                                                     : mm_vec3{middle.x - side * along, middle.y, middle.z};
+                        if (!click_past_the_hud(aim))
+                            continue;
+                        const bool word = walker->overhead_element->status.timer > 0;
+                        ASSERT_TRUE(wait_for([walker] { return !walker->moving && walker->action == 0; }, WALK_TICKS,
+                                             "a stop"));
+                        tick(SETTLE_TICKS / 2);
+                        const bool full = rider_cases[r].size() == 2 && rider_cases[r][0] == -0.45f;
+                        const floor_shape cabin = floor_shape::of_cabin(lift);
+                        // A click past a wall may be taken for the cabin's.
+                        if (std::fabs(along) <= half || on_rider || !full)
+                            EXPECT_EQ(full, word) << "the word when there is no room, and only then";
+                        if (full) {
+                            EXPECT_FALSE(cabin.holds(walker->position, C_SCENE_CARRYING_FLOOR_RIDER))
+                                << walker->position.x;
+                            EXPECT_GT((walker->position.x - middle.x) * side, 0.0f)
+                                << "on his own side: " << walker->position.x;
+                        } else if (std::fabs(along) <= half || on_rider) {
+                            EXPECT_TRUE(stands_on(walker, lift)) << walker->position.x;
+                        } else if (!stands_on(walker, lift)) {
+                            EXPECT_FALSE(cabin.holds(walker->position, C_SCENE_CARRYING_FLOOR_RIDER))
+                                << "half in its doorway: " << walker->position.x;
+                        }
+                        for (size_t i = 0; i < rider_cases[r].size(); ++i) {
+                            EXPECT_GE(std::fabs(walker->position.x - riders[i]->position.x),
+                                      c_party_standing::MIN_APART)
+                                << walker->position.x << " and " << riders[i]->name.data() << " at "
+                                << riders[i]->position.x;
+                            EXPECT_NEAR(middle.x + rider_cases[r][i], riders[i]->position.x, 0.01f)
+                                << "the rider shuffled aside";
+                        }
+                        for (auto* m = state->scene.characters.objects.head(); m; m = m->next) {
+                            const c_scene_character_object* c = m->payload;
+                            const bool rider = c == walker || (c == riders[0] && !rider_cases[r].empty()) ||
+                                               (c == riders[1] && rider_cases[r].size() > 1);
+                            EXPECT_TRUE(rider || !cabin.holds(c->position, C_SCENE_CARRYING_FLOOR_RIDER))
+                                << c->name.data() << " on the cabin at " << c->position.x;
+                        }
+                        if (row_index % CARRY_EVERY == 0) {
+                            expect_carries_its_riders(lift, (stop + 1) % lift->floors.count());
+                            lift->set_floor(context(), &state->scene.paths, stop);
+                        }
+                    }
+                }
+            }
+        }
+        walker->speed_multiplier = 1.0f;
+    }
+
     // Points on the level walkways at the cabin's floor, on its side (-1
     // west, 1 east), every START_STEP from START_NEAREST to START_FURTHEST
     // off its middle; where no walkway passes, none.
@@ -308,6 +457,34 @@ protected:
                 starts.push_back(on);
         }
         return starts;
+    }
+
+    // Clicks on the world at point, a figure's height over it, or higher
+    // or lower where a HUD control covers that pixel (seen from afar, the
+    // cabin may lie under one): the press taken back unheard.
+    bool click_past_the_hud(const mm_vec3& point)
+    {
+        for (float height : {1.0f, CLICK_HEIGHT_HIGH, CLICK_HEIGHT_LOW, 2.0f, 0.1f}) {
+            int x = 0;
+            int y = 0;
+            if (!pixel_of({point.x, point.y + height, point.z}, &x, &y))
+                continue;
+            click(x, y);
+            if (state->ui.events.count() == 0)
+                return true;
+            while (state->ui.events.count() > 0)
+                state->ui.events.remove_at(state->ui.events.count() - 1);
+        }
+        ADD_FAILURE() << "every click on " << point.x << " falls on the HUD";
+        return false;
+    }
+
+    static std::string offsets_text(const std::vector<float>& offsets)
+    {
+        std::string text = offsets.empty() ? "none" : "";
+        for (float o : offsets)
+            text += (text.empty() ? "" : " ") + std::to_string(o);
+        return text;
     }
 
     // The lift, sent from where it stands to stop as a rider's press sends
@@ -640,6 +817,37 @@ TEST_F(c_chapter_carrying_floors_test, chapter_5s_standing_cabin_is_boarded_apar
 TEST_F(c_chapter_carrying_floors_test, chapter_7s_standing_cabin_is_boarded_apart_from_its_riders_or_met_beside_when_full)
 {
     board_standing_cabin(7, 0, "brask", {{-44.0f}, {-36.0f}});
+}
+
+// Every lift of every chapter, at each of its stops.
+TEST_F(c_chapter_carrying_floors_test, chapter_1s_lift_is_boarded_at_every_stop_and_carries_exactly_its_riders)
+{
+    board_every_stop(1, 5, "brask");
+}
+
+TEST_F(c_chapter_carrying_floors_test, chapter_2s_lift_is_boarded_at_every_stop_and_carries_exactly_its_riders)
+{
+    board_every_stop(2, 0, "brask");
+}
+
+TEST_F(c_chapter_carrying_floors_test, chapter_3s_lift_is_boarded_at_every_stop_and_carries_exactly_its_riders)
+{
+    board_every_stop(3, 0, "brask");
+}
+
+TEST_F(c_chapter_carrying_floors_test, chapter_4s_lift_is_boarded_at_every_stop_and_carries_exactly_its_riders)
+{
+    board_every_stop(4, 4, "lirenne");
+}
+
+TEST_F(c_chapter_carrying_floors_test, chapter_5s_lift_is_boarded_at_every_stop_and_carries_exactly_its_riders)
+{
+    board_every_stop(5, 2, "lirenne");
+}
+
+TEST_F(c_chapter_carrying_floors_test, chapter_7s_lift_is_boarded_at_every_stop_and_carries_exactly_its_riders)
+{
+    board_every_stop(7, 0, "brask");
 }
 
 // Chapters 2 and 3 with the whole party: at each stop the three members,
