@@ -5,12 +5,17 @@
 // WASHED_OUT; either way the coat's own colour is gone. A lamp with no
 // walkway under it (a light in the air) is passed by.
 //
+// A light the story swings while anyone may stand in it (chapter 5's fire
+// alarm) is looked at again at its brightest, under every lamp within its
+// reach.
+//
 // The level is loaded once a chapter, at its last checkpoint (with the
 // lamps the story has lit by then); the party is placed on the network
 // under each lamp, the camera over the current member as the game places
 // it, and one frame of FRAME_W x FRAME_H is drawn and read back.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
+#include "game/chapters/ch5/c_application_state_game_ch5.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/lights/c_scene_light_omni.h"
 
@@ -45,6 +50,43 @@ const float MEMBER_SPACING = 0.6f;
 const int TITLE_OVER = 1000;
 // Steps after a member is placed, for his figure to take its pose.
 const int POSE_STEPS = 2;
+
+using ch5 = c_application_state_game_ch5;
+
+// A light the story changes, brought to the state looked at: bring sets it
+// there as the chapter does (called again before each frame, once the
+// figures have taken their pose) and returns it, or null when the level
+// has none.
+struct changed_light {
+    int32_t chapter;
+    const char* what;
+    c_scene_light_omni* (*bring)(c_application_state_game* state, mm_context* context);
+};
+
+const changed_light CHANGED_LIGHTS[] = {
+    {5, "with the fire alarm ringing at its peak",
+     [](c_application_state_game* state, mm_context* context) -> c_scene_light_omni* {
+         ch5* c = static_cast<ch5*>(state);
+         if (!c->alarm_light)
+             return nullptr;
+         c->pull_alarm();
+         // The alarm's own steps, from its first to its last, find the
+         // tick at which its light is brightest; it is left there.
+         unsigned peak = 0;
+         float brightest = 0.0f;
+         for (unsigned ticks = ch5::ALARM_TICKS; ticks > 1; --ticks) {
+             c->alarm_ticks = ticks;
+             c->step_alarm(context);
+             if (c->alarm_light->intensity > brightest) {
+                 brightest = c->alarm_light->intensity;
+                 peak = ticks;
+             }
+         }
+         c->alarm_ticks = peak;
+         c->step_alarm(context);
+         return c->alarm_light;
+     }},
+};
 
 class c_chapter_lamps : public c_chapter_driver_test, public testing::WithParamInterface<int32_t> {
 protected:
@@ -84,7 +126,10 @@ TEST_P(c_chapter_lamps, under_every_lamp_over_a_walkway_no_figure_torso_clips_to
         lamps.push_back(n->payload->position);
     int looked = 0;
     std::vector<std::string> white;
-    for (const mm_vec3& lamp : lamps) {
+    // The party straight under the lamp at lamp, when a walkway lies under
+    // it, looked at in one frame; bring, when given, sets the changed light
+    // just before the frame is drawn.
+    auto look_under = [&](const mm_vec3& lamp, const changed_light* changed) {
         c_scene_path_link* link = nullptr;
         float fraction = 0.0f;
         mm_vec3 under = lamp;
@@ -92,7 +137,7 @@ TEST_P(c_chapter_lamps, under_every_lamp_over_a_walkway_no_figure_torso_clips_to
                                                    &under);
         if (!link || under.y > lamp.y || lamp.y - under.y > LAMP_HEIGHT_MOST ||
             std::fabs(under.x - lamp.x) > LAMP_ASIDE_MOST)
-            continue;
+            return;
         // The figures side by side around the spot under the lamp.
         auto place_party = [&] {
             for (size_t i = 0; i < party.size(); ++i) {
@@ -105,6 +150,8 @@ TEST_P(c_chapter_lamps, under_every_lamp_over_a_walkway_no_figure_torso_clips_to
             member->cancel_action();
         step(POSE_STEPS);
         place_party();
+        if (changed)
+            changed->bring(state.get(), context());
         state->place_camera(context());
         const std::vector<unsigned char> frame = draw_frame(FRAME_W, FRAME_H);
         for (c_scene_character_object* member : party) {
@@ -121,15 +168,29 @@ TEST_P(c_chapter_lamps, under_every_lamp_over_a_walkway_no_figure_torso_clips_to
                     const int full = int(p[0] >= FULL) + int(p[1] >= FULL) + int(p[2] >= FULL);
                     if (full == 0 || (full == 1 && std::min({p[0], p[1], p[2]}) <= WASHED_OUT))
                         continue;
-                    char line[160];
+                    char line[200];
                     std::snprintf(line, sizeof line,
-                                  "%s under the lamp at (%.2f, %.2f, %.2f): torso pixel (%d, %d, %d)",
-                                  member->name.data(), lamp.x, lamp.y, lamp.z, p[0], p[1], p[2]);
+                                  "%s under the lamp at (%.2f, %.2f, %.2f)%s%s: torso pixel (%d, %d, %d)",
+                                  member->name.data(), lamp.x, lamp.y, lamp.z, changed ? " " : "",
+                                  changed ? changed->what : "", p[0], p[1], p[2]);
                     white.push_back(line);
                     y = cy + TORSO_REACH;
                     break;
                 }
         }
+    };
+    for (const mm_vec3& lamp : lamps)
+        look_under(lamp, nullptr);
+    for (const changed_light& changed : CHANGED_LIGHTS) {
+        if (changed.chapter != chapter)
+            continue;
+        const c_scene_light_omni* light = changed.bring(state.get(), context());
+        ASSERT_TRUE(light) << "no light " << changed.what;
+        const int looked_before = looked;
+        for (const mm_vec3& lamp : lamps)
+            if ((lamp - light->position).length() <= light->range)
+                look_under(lamp, &changed);
+        EXPECT_GT(looked, looked_before) << "no lamp over a walkway within reach of the light " << changed.what;
     }
     for (const std::string& w : white)
         std::printf("chapter %d: %s\n", chapter, w.c_str());
