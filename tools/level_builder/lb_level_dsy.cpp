@@ -443,16 +443,9 @@ void build_dsy(mm_context* context, c_scene& scene)
     cargo_lamp->bounds[2] = CARGO_LAMP_LOWEST;
     cargo_lamp->update_volume();
     // The alarm's lamp over its button.
-    c_scene_light_omni* alarm = scene.lights.add_omni(context);
-    alarm->position = {ALARM_X, 3.0f, -1.0f};
-    alarm->bounds[0] = ALARM_X - 6.0f;
-    alarm->bounds[1] = ALARM_X + 6.0f;
+    c_scene_light_omni* alarm = lb_add_alarm_lamp(context, scene, {ALARM_X, 3.0f, -1.0f});
     alarm->bounds[2] = 0.0f;
     alarm->bounds[3] = 7.0f;
-    alarm->range = 6.0f;
-    alarm->color = {1.0f, 0.2f, 0.1f};
-    alarm->intensity = 1.7f;
-    alarm->volume = false;
     alarm->update_volume();
     scene.audio.add_ambient(mm_string(ALARM_LOOP), ALARM_X, 2.0f, 0.0f, 20.0f);
 

@@ -84,13 +84,8 @@ using node_place = lb_node_place;
 // of play has none: no way leads there and no camera looks at it.
 const float WALK_LAMP_Z = -1.5f;
 // The alarm's own lamp hangs in front of the alarm, nearer the alarm's spot on
-// the floor than the walkway's lamps beside it. Ringing, the alarm swings it
-// from 1.7 to 41.7 times its colour, a red so dim that at the top of the swing
-// it reddens the floor round the alarm and whoever stands there about as much
-// as a walkway's lamp lights him, and never washes him out to white; at rest
-// it is all but dark.
+// the floor than the walkway's lamps beside it.
 const mm_vec3 ALARM_LAMP = {54.0f, 2.0f, -1.0f};
-const mm_vec3 ALARM_LAMP_COLOR = {0.05f, 0.005f, 0.0025f};
 const lb_lamp_run WALK_LAMP_RUNS[] = {
     {-21.0f, -5.0f, GROUND, WALK_LAMP_Z}, {-3.0f, 28.0f, ROOF, WALK_LAMP_Z},    {29.0f, 39.0f, GROUND, WALK_LAMP_Z},
     {40.0f, 47.0f, TUNNEL, WALK_LAMP_Z},  {47.0f, 50.5f, GROUND, WALK_LAMP_Z}, {53.5f, 111.0f, GROUND, WALK_LAMP_Z},
@@ -472,7 +467,7 @@ void lb_build_fty(mm_context* context, c_scene& scene)
     spot->update_frustum();
     // The alarm's lamp, the tower's lights and the fire's glow, each at its
     // named position.
-    lb_add_lamp(context, scene, ALARM_LAMP, ALARM_LAMP_COLOR, 1.7f);
+    lb_add_alarm_lamp(context, scene, ALARM_LAMP);
     lb_add_lamp(context, scene, {TOWER_X - 2.0f, 5.0f, -2.0f}, {0.6f, 0.7f, 1.0f}, 2.0f);
     lb_add_lamp(context, scene, {TOWER_X + 2.0f, 5.0f, -2.0f}, {0.6f, 0.7f, 1.0f}, 2.0f);
     lb_add_lamp(context, scene, {TOWER_X - 2.0f, 9.0f, -2.0f}, {1.0f, 0.3f, 0.1f}, 2.0f);

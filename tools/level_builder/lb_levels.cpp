@@ -293,6 +293,11 @@ c_scene_light_omni* lb_add_lamp(mm_context* context, c_scene& scene, const mm_ve
     return omni;
 }
 
+c_scene_light_omni* lb_add_alarm_lamp(mm_context* context, c_scene& scene, const mm_vec3& position)
+{
+    return lb_add_lamp(context, scene, position, {0.05f, 0.005f, 0.0025f}, 1.7f);
+}
+
 namespace {
 
 // Every walkway's lamps alike: how high over the floor they hang, how far

@@ -80,6 +80,13 @@ void lb_set_night(c_scene& scene);
 // A point light without a visible volume, reaching 6 units every way.
 c_scene_light_omni* lb_add_lamp(mm_context* context, c_scene& scene, const mm_vec3& position, const mm_vec3& color,
                                 float intensity);
+// A fire alarm's own lamp, hung nearer the alarm's spot than any other
+// light, so that the alarm finds it as the one nearest to it. Ringing, the
+// alarm swings it from 1.7 to 41.7 times its colour, a red so dim that at
+// the top of the swing it reddens the floor round the alarm and whoever
+// stands there about as much as a walkway's lamp lights him, and never
+// washes him out to white; at rest it is all but dark.
+c_scene_light_omni* lb_add_alarm_lamp(mm_context* context, c_scene& scene, const mm_vec3& position);
 // A lamp over a walkway, as bright, as far-reaching and of the colour every
 // walkway's lamp is; its rectangle reaches as far as it does either side
 // of it and above it, and down to a little over the floor of a walkway it
