@@ -5,8 +5,8 @@
 // WASHED_OUT; either way the coat's own colour is gone. A lamp with no
 // walkway under it (a light in the air) is passed by.
 //
-// A light the story swings while anyone may stand in it (chapter 5's fire
-// alarm) is looked at again at its brightest, under every lamp within its
+// A light the story swings while anyone may stand in it (chapters 2 and
+// 5's fire alarms) is looked at again at its brightest, under every lamp within its
 // reach.
 //
 // The level is loaded once a chapter, at its last checkpoint (with the
@@ -15,6 +15,7 @@
 // it, and one frame of FRAME_W x FRAME_H is drawn and read back.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
 
+#include "game/chapters/ch2/c_application_state_game_ch2.h"
 #include "game/chapters/ch5/c_application_state_game_ch5.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/lights/c_scene_light_omni.h"
@@ -51,6 +52,7 @@ const int TITLE_OVER = 1000;
 // Steps after a member is placed, for his figure to take its pose.
 const int POSE_STEPS = 2;
 
+using ch2 = c_application_state_game_ch2;
 using ch5 = c_application_state_game_ch5;
 
 // A light the story changes, brought to the state looked at: bring sets it
@@ -63,28 +65,40 @@ struct changed_light {
     c_scene_light_omni* (*bring)(c_application_state_game* state, mm_context* context);
 };
 
+// A chapter's fire alarm rung with the chapter's own step from its first
+// tick to its last, to find the tick at which its light is brightest; it
+// is left there. Null when the level has no alarm light.
+template <typename Chapter>
+c_scene_light_omni* alarm_at_its_peak(Chapter* c, mm_context* context, int ticks)
+{
+    if (!c->alarm_light)
+        return nullptr;
+    int peak = 0;
+    float brightest = 0.0f;
+    for (int t = ticks; t > 1; --t) {
+        c->alarm_ticks = t;
+        c->step_alarm(context);
+        if (c->alarm_light->intensity > brightest) {
+            brightest = c->alarm_light->intensity;
+            peak = t;
+        }
+    }
+    c->alarm_ticks = peak;
+    c->step_alarm(context);
+    return c->alarm_light;
+}
+
 const changed_light CHANGED_LIGHTS[] = {
+    {2, "with the fire alarm ringing at its peak",
+     [](c_application_state_game* state, mm_context* context) -> c_scene_light_omni* {
+         return alarm_at_its_peak(static_cast<ch2*>(state), context, ch2::ALARM_TICKS);
+     }},
     {5, "with the fire alarm ringing at its peak",
      [](c_application_state_game* state, mm_context* context) -> c_scene_light_omni* {
          ch5* c = static_cast<ch5*>(state);
-         if (!c->alarm_light)
-             return nullptr;
-         c->pull_alarm();
-         // The alarm's own steps, from its first to its last, find the
-         // tick at which its light is brightest; it is left there.
-         unsigned peak = 0;
-         float brightest = 0.0f;
-         for (unsigned ticks = ch5::ALARM_TICKS; ticks > 1; --ticks) {
-             c->alarm_ticks = ticks;
-             c->step_alarm(context);
-             if (c->alarm_light->intensity > brightest) {
-                 brightest = c->alarm_light->intensity;
-                 peak = ticks;
-             }
-         }
-         c->alarm_ticks = peak;
-         c->step_alarm(context);
-         return c->alarm_light;
+         if (c->alarm_light)
+             c->pull_alarm();
+         return alarm_at_its_peak(c, context, int(ch5::ALARM_TICKS));
      }},
 };
 
