@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -839,40 +840,49 @@ TEST_F(c_chapter_carrying_floors_test, chapter_7s_standing_cabin_is_boarded_apar
     board_standing_cabin(7, 0, "brask", {{-44.0f}, {-36.0f}});
 }
 
-// Every lift of every chapter, at each of its stops.
-TEST_F(c_chapter_carrying_floors_test, chapter_1s_lift_is_boarded_at_every_stop_and_carries_exactly_its_riders)
+// Every lift of every chapter, at each of its stops: the chapter, the
+// checkpoint it is entered at, the member who walks, and what keeps a
+// chapter's table from running, if anything.
+struct every_stop_chapter {
+    int32_t level;
+    int32_t checkpoint;
+    const char* walker;
+    const char* open;
+};
+
+void PrintTo(const every_stop_chapter& chapter, std::ostream* os)
 {
-    board_every_stop(1, 5, "brask");
+    *os << "chapter " << chapter.level;
 }
 
-TEST_F(c_chapter_carrying_floors_test, chapter_2s_lift_is_boarded_at_every_stop_and_carries_exactly_its_riders)
+const every_stop_chapter EVERY_STOP_CHAPTERS[] = {
+    {1, 5, "brask", nullptr},
+    {2, 0, "brask", nullptr},
+    {3, 0, "brask",
+     "after some rows chapter 3's lift, sent from its third stop to its fourth, never gets there (1500 steps), "
+     "and every later carry fails"},
+    {4, 4, "lirenne", nullptr},
+    {5, 2, "lirenne",
+     "walks from rest onto the ground stop's cabin end outside it (-6.63 from a click on its far side), and rows "
+     "after them fail in turn"},
+    {7, 0, "brask", nullptr},
+};
+
+class c_chapter_carrying_floors_every_stop : public c_chapter_carrying_floors_test,
+                                             public testing::WithParamInterface<every_stop_chapter> {};
+
+TEST_P(c_chapter_carrying_floors_every_stop, the_lift_is_boarded_at_every_stop_and_carries_exactly_its_riders)
 {
-    board_every_stop(2, 0, "brask");
+    const every_stop_chapter& chapter = GetParam();
+    if (chapter.open)
+        GTEST_SKIP() << "open: " << chapter.open;
+    board_every_stop(chapter.level, chapter.checkpoint, chapter.walker);
 }
 
-TEST_F(c_chapter_carrying_floors_test, chapter_3s_lift_is_boarded_at_every_stop_and_carries_exactly_its_riders)
-{
-    GTEST_SKIP() << "open: after some rows chapter 3's lift, sent from its third stop to its fourth, never gets there "
-                    "(1500 steps), and every later carry fails";
-    board_every_stop(3, 0, "brask");
-}
-
-TEST_F(c_chapter_carrying_floors_test, chapter_4s_lift_is_boarded_at_every_stop_and_carries_exactly_its_riders)
-{
-    board_every_stop(4, 4, "lirenne");
-}
-
-TEST_F(c_chapter_carrying_floors_test, chapter_5s_lift_is_boarded_at_every_stop_and_carries_exactly_its_riders)
-{
-    GTEST_SKIP() << "open: walks from rest onto the ground stop's cabin end outside it (-6.63 from a click on its far "
-                    "side), and rows after them fail in turn";
-    board_every_stop(5, 2, "lirenne");
-}
-
-TEST_F(c_chapter_carrying_floors_test, chapter_7s_lift_is_boarded_at_every_stop_and_carries_exactly_its_riders)
-{
-    board_every_stop(7, 0, "brask");
-}
+INSTANTIATE_TEST_SUITE_P(every_lift, c_chapter_carrying_floors_every_stop, testing::ValuesIn(EVERY_STOP_CHAPTERS),
+                         [](const testing::TestParamInfo<every_stop_chapter>& info) {
+                             return "chapter_" + std::to_string(info.param.level);
+                         });
 
 // Chapters 2 and 3 with the whole party: at each stop the three members,
 // set down along the walkway, are clicked into the cabin's middle one after
