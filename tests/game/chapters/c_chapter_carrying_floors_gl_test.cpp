@@ -161,6 +161,38 @@ protected:
         return on_nodes && std::fabs(c->position.y - lift->reference_node->position.y) < 0.05f;
     }
 
+    // Who a cabin table sets in the cabin besides the walker, the first
+    // two figures of the level who are neither the walker nor guards,
+    // members first; and where everyone stood as the level was entered.
+    struct cast {
+        std::vector<c_scene_character_object*> riders;
+        std::vector<std::pair<c_scene_character_object*, mm_vec3>> entered;
+    };
+    cast cast_of(const c_scene_character_object* walker) const
+    {
+        cast figures;
+        for (int members = 1; members >= 0; --members)
+            for (auto* n = state->scene.characters.objects.head(); n && figures.riders.size() < 2; n = n->next) {
+                c_scene_character_object* c = n->payload;
+                if (c != walker && !c->dead && c->playable == (members == 1) &&
+                    !c_scene_character_is_guard(c->type))
+                    figures.riders.push_back(c);
+            }
+        for (auto* n = state->scene.characters.objects.head(); n; n = n->next)
+            figures.entered.push_back({n->payload, n->payload->position});
+        return figures;
+    }
+    // Everyone back, still and idle, where he stood as the level was
+    // entered.
+    void put_back(const cast& figures)
+    {
+        for (const auto& c : figures.entered) {
+            c.first->cancel_action();
+            c.first->speed = 0.0f;
+            state->place_character(c.first, c.second);
+        }
+    }
+
     // One chapter's standing cabin clicked on from each of the sides in
     // from_x (at the cabin's floor), entered once: with nobody in it, at a
     // walk and running with every speed upgrade, at either side node, its
@@ -194,18 +226,9 @@ protected:
         const mm_vec3 middle = lift->reference_node->position;
         const float half = std::fabs(lift->cabin_node_b->position.x - middle.x);
 
-        std::vector<c_scene_character_object*> riders;
-        for (int members = 1; members >= 0; --members)
-            for (auto* n = state->scene.characters.objects.head(); n && riders.size() < 2; n = n->next) {
-                c_scene_character_object* c = n->payload;
-                if (c != walker && !c->dead && c->playable == (members == 1) &&
-                    !c_scene_character_is_guard(c->type))
-                    riders.push_back(c);
-            }
+        const cast figures = cast_of(walker);
+        const std::vector<c_scene_character_object*>& riders = figures.riders;
         ASSERT_EQ(2u, riders.size());
-        std::vector<std::pair<c_scene_character_object*, mm_vec3>> entered;
-        for (auto* n = state->scene.characters.objects.head(); n; n = n->next)
-            entered.push_back({n->payload, n->payload->position});
 
         const float PAST_END = floor_shape::CABIN_WALL + 0.1f;
         const float ON_RIDER = 100.0f; // a click on the first rider
@@ -240,11 +263,7 @@ protected:
                              ", " + std::to_string(r.riders.size()) + " riders (" + riders[0]->name.data() + ", " +
                              riders[1]->name.data() + "), clicked " +
                              (on_rider ? std::string("on the rider") : "at " + std::to_string(side * r.along)));
-                for (const auto& c : entered) {
-                    c.first->cancel_action();
-                    c.first->speed = 0.0f;
-                    state->place_character(c.first, c.second);
-                }
+                put_back(figures);
                 for (size_t i = 0; i < r.riders.size(); ++i)
                     state->place_character(riders[i], {middle.x + r.riders[i], middle.y, middle.z});
                 state->place_character(walker, set_off);
@@ -336,18 +355,9 @@ protected:
         ASSERT_TRUE(hand_back_input());
         ASSERT_TRUE(select(walker_name));
         c_scene_character_object* walker = state->current_character;
-        std::vector<c_scene_character_object*> riders;
-        for (int members = 1; members >= 0; --members)
-            for (auto* n = state->scene.characters.objects.head(); n && riders.size() < 2; n = n->next) {
-                c_scene_character_object* c = n->payload;
-                if (c != walker && !c->dead && c->playable == (members == 1) &&
-                    !c_scene_character_is_guard(c->type))
-                    riders.push_back(c);
-            }
+        const cast figures = cast_of(walker);
+        const std::vector<c_scene_character_object*>& riders = figures.riders;
         ASSERT_EQ(2u, riders.size());
-        std::vector<std::pair<c_scene_character_object*, mm_vec3>> entered;
-        for (auto* n = state->scene.characters.objects.head(); n; n = n->next)
-            entered.push_back({n->payload, n->payload->position});
 
         std::vector<std::vector<float>> rider_cases = {{}};
         for (int k = -5; k <= 5; ++k)
@@ -390,11 +400,7 @@ protected:
                         if (std::find(std::begin(OPEN_ROWS), std::end(OPEN_ROWS), row) != std::end(OPEN_ROWS))
                             continue;
                         SCOPED_TRACE(row);
-                        for (const auto& c : entered) {
-                            c.first->cancel_action();
-                            c.first->speed = 0.0f;
-                            state->place_character(c.first, c.second);
-                        }
+                        put_back(figures);
                         for (size_t i = 0; i < rider_cases[r].size(); ++i)
                             state->place_character(riders[i], {middle.x + rider_cases[r][i], middle.y, middle.z});
                         state->place_character(walker, from);
