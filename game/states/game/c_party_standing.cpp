@@ -464,6 +464,18 @@ mm_vec3 beside_full_floor(c_scene& scene, const mm_array<c_scene_platform>& plat
     return spot;
 }
 
+// Whether a walk that comes to rest at rest stands there wholly on one of
+// floor's places, apart from everyone.
+bool rests_on_free_place(c_scene& scene, const mm_array<c_scene_platform>& platforms,
+                         const c_scene_carrying_floor& floor, const c_scene_character_object* walker,
+                         const mm_vec3& rest)
+{
+    c_party_standing_walk walk;
+    walk.floor = &floor;
+    walk.exact_rest = true;
+    return floor.holds_place(rest, ON_PLACE) && refusal_at(scene, platforms, walker, rest, walk) == C_PARTY_STANDING_FREE;
+}
+
 // Where a walk ordered onto floor ends: aimed at its free place nearest
 // point so that the walker comes to rest there, free and on the floor (on
 // a platform, short of it by his slide; in a cabin, where trying the aims
@@ -496,8 +508,7 @@ bool free_place(c_scene& scene, const mm_array<c_scene_platform>& platforms, con
             // may end: the aim from which he comes to rest free on it,
             // nearest the place.
             return floor.aim_onto(walker, place, [&](const mm_vec3& at) {
-                return floor.holds_place(at, ON_PLACE) &&
-                       refusal_at(scene, platforms, walker, at, rest) == C_PARTY_STANDING_FREE;
+                return rests_on_free_place(scene, platforms, floor, walker, at);
             }, goal);
         }
         const mm_vec3 aim = floor.short_of_slide(walker, place);
@@ -566,13 +577,22 @@ mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, con
     // A click on a carrying floor, or on a figure who rides one (seen in
     // perspective, the click may fall past the floor's end), is a click
     // onto it; so is a click just off a cabin from where the walker's own
-    // walk would slide on into it, through its wall.
+    // walk would slide on into it, through its wall: the walk to target,
+    // as it is ordered below when nothing holds the spot (its route may
+    // end elsewhere than one to point, which lies at the network's depth).
     c_scene_carrying_floor floor;
+    mm_vec3 slide = target;
+    bool slides_in = false;
     if (c_scene_carrying_floor::at(scene, m_platforms, point, &floor, C_SCENE_CARRYING_FLOOR_CLICK) ||
         (holder && c_scene_carrying_floor::at(scene, m_platforms, holder->position, &floor, C_SCENE_CARRYING_FLOOR_RIDER)) ||
         (c_scene_carrying_floor::at(scene, m_platforms, point, &floor, C_SCENE_CARRYING_FLOOR_KEEP_CLEAR,
                                     walker->slide_past((point - walker->position).length(), walker->run_selected)) &&
-         !floor.platform && floor.holds(walker->rest_after_walk(point, walker->run_selected), C_SCENE_CARRYING_FLOOR_RIDER))) {
+         !floor.platform &&
+         (slides_in = floor.holds(slide = walker->rest_after_walk(target, walker->run_selected), C_SCENE_CARRYING_FLOOR_RIDER)))) {
+        // A walk that slides on in to rest wholly on a free place is the
+        // click's own aim.
+        if (slides_in && rests_on_free_place(scene, m_platforms, floor, walker, slide))
+            return target;
         mm_vec3 goal;
         if (free_place(scene, m_platforms, floor, walker, point, &goal))
             return goal;

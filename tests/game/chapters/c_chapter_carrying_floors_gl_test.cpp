@@ -333,16 +333,15 @@ protected:
     // times. Every CARRY_EVERY-th row the lift is then sent to its next stop
     // and carries exactly who stood in it, nobody else moving by more than
     // a step a world step.
-    // Rows the boarding still gets wrong, left out until it is mended: a
-    // run under way whose walk ends inside the rider (a walk's rest on a
-    // moving start differing from its dry run), and "No room" with a place
-    // free on runs with 3 or 4 upgrades under way (no aim found whose rest
-    // is near a free place).
+    // Rows the boarding still gets wrong, left out until it is mended:
+    // "No room" with a place free on runs with 3 or 4 upgrades under way.
+    // No aim brings the runner to rest on a free place: an aim within a
+    // route search's close reach of the end of his own link is routed to
+    // that end, and a coast that crosses a node keeps only what it moved
+    // that step, so his rests jump over the free places.
     static constexpr const char* OPEN_ROWS[] = {
-        "chapter 1, stop 0, from x 32.000000 walking in, running, 1 upgrades, riders at 0.300000, clicked at 1.000000",
         "chapter 1, stop 3, from x 31.500000 walking off, running, 3 upgrades, riders at -0.200000, clicked at 0.375000",
         "chapter 4, stop 1, from x 51.500000 walking off, running, 4 upgrades, riders at -0.700000 0.100000, clicked at 0.750000",
-        "chapter 4, stop 1, from x 54.000000 walking in, running, 1 upgrades, riders at 0.300000, clicked at 1.000000",
         "chapter 4, stop 2, from x 51.500000 walking in, running, 3 upgrades, riders at -0.200000, clicked at -0.750000",
         "chapter 4, stop 2, from x 51.500000 walking in, running, 4 upgrades, riders at -0.700000 0.100000, clicked at -0.750000",
         "chapter 7, stop 3, from x -38.500000 walking off, running, 3 upgrades, riders at -0.200000, clicked at 0.375000",
