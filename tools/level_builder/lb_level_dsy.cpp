@@ -181,10 +181,7 @@ bool write_docks(mm_file_system& files)
 bool write_props(mm_file_system& files)
 {
     lb_mesh_file cabin;
-    cabin.begin_part("cabin", 0, LB_GROUP_LIT);
-    cabin.add_box({-0.9f, -0.1f, -0.9f}, {0.9f, 0.0f, 0.9f}, 1.0f);
-    cabin.add_box({-0.9f, 2.2f, -0.9f}, {0.9f, 2.3f, 0.9f}, 1.0f);
-    cabin.add_box({-0.9f, 0.0f, 0.8f}, {0.9f, 2.2f, 0.9f}, 1.0f);
+    lb_add_lift_cabin(cabin, false);
 
     // A pallet with three canisters standing on it.
     lb_mesh_file cargo;

@@ -364,11 +364,7 @@ bool lb_write_fty_meshes(mm_file_system& files, uint32_t* count)
     door.begin_part("leaf", 0, LB_GROUP_LIT);
     door.add_box({-0.55f, 0.0f, -0.5f}, {-0.45f, 2.2f, 0.5f}, 1.0f);
     lb_mesh_file cabin;
-    cabin.begin_part("cabin", 0, LB_GROUP_LIT);
-    cabin.add_box({-0.9f, -0.1f, -0.9f}, {0.9f, 0.0f, 0.9f}, 1.0f);
-    cabin.add_box({-0.9f, 2.2f, -0.9f}, {0.9f, 2.3f, 0.9f}, 1.0f);
-    // The solid wall at the back, so a rider is seen through the open front.
-    cabin.add_box({-0.9f, 0.0f, 0.8f}, {0.9f, 2.2f, 0.9f}, 1.0f);
+    lb_add_lift_cabin(cabin, false);
     lb_mesh_file crucible;
     crucible.begin_part("crucible", 0, LB_GROUP_LIT);
     crucible.add_box({-1.0f, 0.0f, -1.0f}, {1.0f, 1.6f, 1.0f}, 1.0f);

@@ -55,17 +55,23 @@ bool write_mesh(mm_file_system& files, const lb_mesh_file& mesh, const char* pat
 
 } // namespace
 
+void lb_add_lift_cabin(lb_mesh_file& mesh, bool posts)
+{
+    mesh.begin_part("cabin", 0, LB_GROUP_LIT);
+    mesh.add_box({-0.9f, -0.1f, -0.9f}, {0.9f, 0.0f, 0.9f}, 1.0f);
+    mesh.add_box({-0.9f, 2.2f, -0.9f}, {0.9f, 2.3f, 0.9f}, 1.0f);
+    mesh.add_box({-0.9f, 0.0f, 0.8f}, {0.9f, 2.2f, 0.9f}, 1.0f);
+    if (posts)
+        for (float x : {-0.9f, 0.8f})
+            mesh.add_box({x, 0.0f, -0.9f}, {x + 0.1f, 2.2f, -0.8f}, 1.0f);
+}
+
 bool lb_write_machinery_meshes(mm_file_system& files, uint32_t* count)
 {
     // Origins: the cabin's at its floor, the others at their middle (the
     // winch's carriage and hook meshes follow boxes about their centres).
     lb_mesh_file cabin;
-    cabin.begin_part("cabin", 0, LB_GROUP_LIT);
-    cabin.add_box({-0.9f, -0.1f, -0.9f}, {0.9f, 0.0f, 0.9f}, 1.0f);
-    cabin.add_box({-0.9f, 2.2f, -0.9f}, {0.9f, 2.3f, 0.9f}, 1.0f);
-    cabin.add_box({-0.9f, 0.0f, 0.8f}, {0.9f, 2.2f, 0.9f}, 1.0f);
-    for (float x : {-0.9f, 0.8f})
-        cabin.add_box({x, 0.0f, -0.9f}, {x + 0.1f, 2.2f, -0.8f}, 1.0f);
+    lb_add_lift_cabin(cabin, true);
 
     lb_mesh_file counterweight;
     counterweight.begin_part("counterweight", 0, LB_GROUP_LIT);

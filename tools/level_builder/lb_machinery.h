@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class c_scene;
+class lb_mesh_file;
 class mm_context;
 class mm_file_system;
 
@@ -27,6 +28,11 @@ extern const char* const LB_LIFT_PULLEY_WHEEL;
 extern const char* const LB_LIFT_ENGINE_WHEEL;
 extern const char* const LB_WINCH_BODY;
 extern const char* const LB_WINCH_HOOK;
+
+// Adds a lift's cabin to mesh as the part "cabin", its origin at its floor's
+// middle: the floor, the roof and the solid wall at the back, so a rider is
+// seen through the open front; with posts, a post at each front corner too.
+void lb_add_lift_cabin(lb_mesh_file& mesh, bool posts);
 
 // Writes the eight mesh files; false, with a printed line, when one cannot
 // be written. count is the number of files written.
