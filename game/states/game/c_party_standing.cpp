@@ -581,14 +581,19 @@ mm_vec3 c_party_standing::order_goal(const c_scene_character_object* walker, con
     // as it is ordered below when nothing holds the spot (its route may
     // end elsewhere than one to point, which lies at the network's depth).
     c_scene_carrying_floor floor;
+    bool onto = c_scene_carrying_floor::at(scene, m_platforms, point, &floor, C_SCENE_CARRYING_FLOOR_CLICK) ||
+                (holder && c_scene_carrying_floor::at(scene, m_platforms, holder->position, &floor,
+                                                      C_SCENE_CARRYING_FLOOR_RIDER));
     mm_vec3 slide = target;
     bool slides_in = false;
-    if (c_scene_carrying_floor::at(scene, m_platforms, point, &floor, C_SCENE_CARRYING_FLOOR_CLICK) ||
-        (holder && c_scene_carrying_floor::at(scene, m_platforms, holder->position, &floor, C_SCENE_CARRYING_FLOOR_RIDER)) ||
-        (c_scene_carrying_floor::at(scene, m_platforms, point, &floor, C_SCENE_CARRYING_FLOOR_KEEP_CLEAR,
-                                    walker->slide_past((point - walker->position).length(), walker->run_selected)) &&
-         !floor.platform &&
-         (slides_in = floor.holds(slide = walker->rest_after_walk(target, walker->run_selected), C_SCENE_CARRYING_FLOOR_RIDER)))) {
+    if (!onto &&
+        c_scene_carrying_floor::at(scene, m_platforms, point, &floor, C_SCENE_CARRYING_FLOOR_KEEP_CLEAR,
+                                   walker->slide_past((point - walker->position).length(), walker->run_selected)) &&
+        !floor.platform) {
+        slide = walker->rest_after_walk(target, walker->run_selected);
+        onto = slides_in = floor.holds(slide, C_SCENE_CARRYING_FLOOR_RIDER);
+    }
+    if (onto) {
         // A walk that slides on in to rest wholly on a free place is the
         // click's own aim.
         if (slides_in && rests_on_free_place(scene, m_platforms, floor, walker, slide))
