@@ -151,24 +151,18 @@ void c_scene_ui_element_multibox::keep_buttons_clear(mm_array<c_scene_ui_rect>& 
     c_scene_ui_rect parts[2];
     if (solid_areas(parts) == 0)
         return;
-    // What the marker marks is one more area to clear.
-    mm_array<c_scene_ui_rect> kept;
-    for (uint32_t i = 0; i < earlier.count(); ++i)
-        *kept.add() = earlier[i];
-    if (is_marking)
-        *kept.add() = marked;
     // Each rise clears the area it was for for good: one pass per area
     // settles the stack.
-    for (uint32_t pass = 0; pass < kept.count(); ++pass) {
+    for (uint32_t pass = 0; pass < earlier.count(); ++pass) {
         bool raised = false;
-        for (uint32_t i = 0; i < kept.count(); ++i) {
+        for (uint32_t i = 0; i < earlier.count(); ++i) {
             const int n = solid_areas(parts);
             for (int k = 0; k < n; ++k) {
-                if (!parts[k].meets(kept[i], eye))
+                if (!parts[k].meets(earlier[i], eye))
                     continue;
                 // The tip reaches down into the gap.
                 const float rise =
-                    parts[k].bottom_clearing(kept[i], CLEARANCE - c_scene_ui_box::TIP_DEPTH, eye) - parts[k].bottom;
+                    parts[k].bottom_clearing(earlier[i], CLEARANCE - c_scene_ui_box::TIP_DEPTH, eye) - parts[k].bottom;
                 if (rise > 0.0f) {
                     shift(0.0f, rise);
                     raised = true;
@@ -181,14 +175,14 @@ void c_scene_ui_element_multibox::keep_buttons_clear(mm_array<c_scene_ui_rect>& 
     keep_under_ceiling();
     // Held down by a floor, the stack steps right of whatever it still
     // covers, so its tip stays as near its anchor as the room allows.
-    for (uint32_t pass = 0; pass < kept.count(); ++pass) {
+    for (uint32_t pass = 0; pass < earlier.count(); ++pass) {
         bool moved = false;
-        for (uint32_t i = 0; i < kept.count(); ++i) {
+        for (uint32_t i = 0; i < earlier.count(); ++i) {
             const int n = solid_areas(parts);
             for (int k = 0; k < n; ++k) {
-                if (!parts[k].meets(kept[i], eye))
+                if (!parts[k].meets(earlier[i], eye))
                     continue;
-                const float dx = parts[k].left_clearing(kept[i], CLEARANCE, eye) - parts[k].left;
+                const float dx = parts[k].left_clearing(earlier[i], CLEARANCE, eye) - parts[k].left;
                 if (dx > 0.0f) {
                     shift(dx, 0.0f);
                     moved = true;
