@@ -75,16 +75,26 @@ public:
     mm_vec3 ceiling = {0.0f, FLT_MAX, 0.0f};
 
 private:
+    // What moves off what it must clear: the bar and the icon, carrying the
+    // words over them, or the words alone.
+    enum class movers { BAR_AND_ICON, WORDS };
+
     // The parts over the anchor, by what shows now.
     void stack();
-    // Lowers the showing parts, together, until the highest is under
-    // ceiling as seen from the last eye the layer gave.
-    void keep_under_ceiling();
+    // Lowers which, together, until the highest showing part of it is
+    // under ceiling as seen from the last eye the layer gave.
+    void keep_under_ceiling(movers which);
     // The height under ceiling at the anchor's depth; FLT_MAX for none.
     float ceiling_cap() const;
     // Moves the three parts together.
     void shift(float dx, float dy);
+    void move(movers which, float dx, float dy);
     // The showing bar's and icon's areas (up to two); their count.
     int solid_areas(c_scene_ui_rect* out) const;
+    // The showing areas of which that keep clear (up to two); their count.
+    int clearing_areas(movers which, c_scene_ui_rect* out) const;
+    // Moves which off each of kept as seen from the last eye: up over it,
+    // then down under ceiling, then right of what a floor keeps it over.
+    void keep_clear_of(movers which, const mm_array<c_scene_ui_rect>& kept);
     mm_vec3 m_eye;
 };
