@@ -188,8 +188,6 @@ void c_scene_ui_element_multibox::keep_clear_of(movers which, const mm_array<c_s
             break;
     }
     keep_under_ceiling(which);
-    if (which == movers::WORDS)
-        return;
     // Held down by a floor, the parts step right of whatever they still
     // cover, so their tip stays as near its anchor as the room allows.
     for (uint32_t pass = 0; pass < kept.count(); ++pass) {

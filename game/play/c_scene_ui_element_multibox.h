@@ -10,8 +10,8 @@
 // before it, and the status off the buttons, icons, words and marked areas
 // around it. No part's top rises over ceiling, the floor or ceiling over
 // what the marker stands for: a figure under a floor is marked where it is
-// seen, under that floor; where that leaves the bar or icon over what it
-// must clear, they step right of it instead.
+// seen, under that floor; where that leaves the bar and icon, or the
+// status, over what they must clear, they step right of it instead.
 //
 // Owners show the alert icon by choosing its material, setting
 // is_emoticon_shown and emoticon_timer (ticks; at 0 the icon fades out),
@@ -48,7 +48,8 @@ public:
     void keep_buttons_clear(mm_array<c_scene_ui_rect>& earlier, const mm_vec3& eye) override;
     void add_button_areas(mm_array<c_scene_ui_rect>& areas) const override;
     void add_icon_areas(mm_array<c_scene_ui_rect>& areas) const override;
-    // The status, while it shows.
+    // The status, while it shows; where a ceiling holds it down over what
+    // it must clear, it stands right of it.
     void keep_words_clear(mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye) override;
     void add_word_areas(mm_array<c_scene_ui_rect>& areas) const override;
     void add_marked_areas(mm_array<c_scene_ui_rect>& areas) const override;
