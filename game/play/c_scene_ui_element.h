@@ -82,7 +82,8 @@ public:
     // or buttons may cover it.
     virtual void add_icon_areas(mm_array<c_scene_ui_rect>& areas) const {}
     // Raises its words until they meet none of areas (what it marks among
-    // them), as seen from eye; then appends the area of its words that show.
+    // them), as seen from eye, or, held down by a floor, moves them aside;
+    // then appends the area of its words that show.
     virtual void keep_words_clear(mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye) {}
     // Appends the area of its words that show.
     virtual void add_word_areas(mm_array<c_scene_ui_rect>& areas) const {}

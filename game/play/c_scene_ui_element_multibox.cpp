@@ -39,7 +39,7 @@ void c_scene_ui_element_multibox::stack()
         status.transform.position.y += 1.2f;
         emoticon.transform.position.y = at.y + 3.2f;
     }
-    keep_under_ceiling();
+    keep_under_ceiling(movers::BAR_AND_ICON);
 }
 
 float c_scene_ui_element_multibox::ceiling_cap() const
@@ -55,24 +55,22 @@ float c_scene_ui_element_multibox::ceiling_cap() const
     return cap - CEILING_GAP;
 }
 
-void c_scene_ui_element_multibox::keep_under_ceiling()
+void c_scene_ui_element_multibox::keep_under_ceiling(movers which)
 {
     if (ceiling.y == FLT_MAX)
         return;
-    const float cap = ceiling_cap();
     float top = -FLT_MAX;
-    if (emoticon.box.alpha > 0)
-        top = std::max(top, emoticon.box.area(emoticon.transform.position).top);
-    if (button_bar.box.alpha > 0)
-        top = std::max(top, button_bar.box.area(button_bar.transform.position).top);
     if (status.box.alpha > 0)
-        top = std::max(top, status.box.area(status.transform.position).top);
-    const float over = top - cap;
-    if (!(over > 0.0f))
-        return;
-    emoticon.transform.position.y -= over;
-    button_bar.transform.position.y -= over;
-    status.transform.position.y -= over;
+        top = status.box.area(status.transform.position).top;
+    if (which == movers::BAR_AND_ICON) {
+        if (emoticon.box.alpha > 0)
+            top = std::max(top, emoticon.box.area(emoticon.transform.position).top);
+        if (button_bar.box.alpha > 0)
+            top = std::max(top, button_bar.box.area(button_bar.transform.position).top);
+    }
+    const float over = top - ceiling_cap();
+    if (over > 0.0f)
+        move(which, 0.0f, -over);
 }
 
 void c_scene_ui_element_multibox::update(mm_context* context, c_scene_ui_resources* shared,
@@ -145,32 +143,43 @@ int c_scene_ui_element_multibox::solid_areas(c_scene_ui_rect* out) const
     return n;
 }
 
-void c_scene_ui_element_multibox::keep_buttons_clear(mm_array<c_scene_ui_rect>& earlier, const mm_vec3& eye)
+void c_scene_ui_element_multibox::move(movers which, float dx, float dy)
 {
-    m_eye = eye;
-    c_scene_ui_rect parts[2];
-    if (solid_areas(parts) == 0)
+    if (which == movers::BAR_AND_ICON) {
+        shift(dx, dy);
         return;
-    // What the marker marks is one more area to clear.
-    mm_array<c_scene_ui_rect> kept;
-    for (uint32_t i = 0; i < earlier.count(); ++i)
-        *kept.add() = earlier[i];
-    if (is_marking)
-        *kept.add() = marked;
+    }
+    status.transform.position.x += dx;
+    status.transform.position.y += dy;
+}
+
+int c_scene_ui_element_multibox::clearing_areas(movers which, c_scene_ui_rect* out) const
+{
+    if (which == movers::BAR_AND_ICON)
+        return solid_areas(out);
+    if (status.box.alpha == 0)
+        return 0;
+    out[0] = status.box.area(status.transform.position);
+    return 1;
+}
+
+void c_scene_ui_element_multibox::keep_clear_of(movers which, const mm_array<c_scene_ui_rect>& kept)
+{
+    c_scene_ui_rect parts[2];
     // Each rise clears the area it was for for good: one pass per area
-    // settles the stack.
+    // settles the parts.
     for (uint32_t pass = 0; pass < kept.count(); ++pass) {
         bool raised = false;
         for (uint32_t i = 0; i < kept.count(); ++i) {
-            const int n = solid_areas(parts);
+            const int n = clearing_areas(which, parts);
             for (int k = 0; k < n; ++k) {
-                if (!parts[k].meets(kept[i], eye))
+                if (!parts[k].meets(kept[i], m_eye))
                     continue;
                 // The tip reaches down into the gap.
                 const float rise =
-                    parts[k].bottom_clearing(kept[i], CLEARANCE - c_scene_ui_box::TIP_DEPTH, eye) - parts[k].bottom;
+                    parts[k].bottom_clearing(kept[i], CLEARANCE - c_scene_ui_box::TIP_DEPTH, m_eye) - parts[k].bottom;
                 if (rise > 0.0f) {
-                    shift(0.0f, rise);
+                    move(which, 0.0f, rise);
                     raised = true;
                 }
             }
@@ -178,19 +187,19 @@ void c_scene_ui_element_multibox::keep_buttons_clear(mm_array<c_scene_ui_rect>& 
         if (!raised)
             break;
     }
-    keep_under_ceiling();
-    // Held down by a floor, the stack steps right of whatever it still
-    // covers, so its tip stays as near its anchor as the room allows.
+    keep_under_ceiling(which);
+    // Held down by a floor, the parts step right of whatever they still
+    // cover, so their tip stays as near its anchor as the room allows.
     for (uint32_t pass = 0; pass < kept.count(); ++pass) {
         bool moved = false;
         for (uint32_t i = 0; i < kept.count(); ++i) {
-            const int n = solid_areas(parts);
+            const int n = clearing_areas(which, parts);
             for (int k = 0; k < n; ++k) {
-                if (!parts[k].meets(kept[i], eye))
+                if (!parts[k].meets(kept[i], m_eye))
                     continue;
-                const float dx = parts[k].left_clearing(kept[i], CLEARANCE, eye) - parts[k].left;
+                const float dx = parts[k].left_clearing(kept[i], CLEARANCE, m_eye) - parts[k].left;
                 if (dx > 0.0f) {
-                    shift(dx, 0.0f);
+                    move(which, dx, 0.0f);
                     moved = true;
                 }
             }
@@ -198,6 +207,15 @@ void c_scene_ui_element_multibox::keep_buttons_clear(mm_array<c_scene_ui_rect>& 
         if (!moved)
             break;
     }
+}
+
+void c_scene_ui_element_multibox::keep_buttons_clear(mm_array<c_scene_ui_rect>& earlier, const mm_vec3& eye)
+{
+    m_eye = eye;
+    c_scene_ui_rect parts[2];
+    if (solid_areas(parts) == 0)
+        return;
+    keep_clear_of(movers::BAR_AND_ICON, earlier);
     const int n = solid_areas(parts);
     for (int k = 0; k < n; ++k)
         *earlier.add() = parts[k];
@@ -214,14 +232,7 @@ void c_scene_ui_element_multibox::keep_words_clear(mm_array<c_scene_ui_rect>& ar
     m_eye = eye;
     if (status.box.alpha == 0)
         return;
-    status.keep_words_clear(areas, eye);
-    // Words raised under a ceiling come down alone: the bar has cleared
-    // what it marks.
-    if (ceiling.y != FLT_MAX) {
-        const float over = status.box.area(status.transform.position).top - ceiling_cap();
-        if (over > 0.0f)
-            status.transform.position.y -= over;
-    }
+    keep_clear_of(movers::WORDS, areas);
     status.add_word_areas(areas);
 }
 

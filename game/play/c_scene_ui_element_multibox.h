@@ -10,8 +10,8 @@
 // before it, and the status off the buttons, icons, words and marked areas
 // around it. No part's top rises over ceiling, the floor or ceiling over
 // what the marker stands for: a figure under a floor is marked where it is
-// seen, under that floor; where that leaves the bar or icon over what it
-// must clear, they step right of it instead.
+// seen, under that floor; where that leaves the bar and icon, or the
+// status, over what they must clear, they step right of it instead.
 //
 // Owners show the alert icon by choosing its material, setting
 // is_emoticon_shown and emoticon_timer (ticks; at 0 the icon fades out),
@@ -48,7 +48,8 @@ public:
     void keep_buttons_clear(mm_array<c_scene_ui_rect>& earlier, const mm_vec3& eye) override;
     void add_button_areas(mm_array<c_scene_ui_rect>& areas) const override;
     void add_icon_areas(mm_array<c_scene_ui_rect>& areas) const override;
-    // The status, while it shows.
+    // The status, while it shows; where a ceiling holds it down over what
+    // it must clear, it stands right of it.
     void keep_words_clear(mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye) override;
     void add_word_areas(mm_array<c_scene_ui_rect>& areas) const override;
     void add_marked_areas(mm_array<c_scene_ui_rect>& areas) const override;
@@ -75,16 +76,26 @@ public:
     mm_vec3 ceiling = {0.0f, FLT_MAX, 0.0f};
 
 private:
+    // What moves off what it must clear: the bar and the icon, carrying the
+    // words over them, or the words alone.
+    enum class movers { BAR_AND_ICON, WORDS };
+
     // The parts over the anchor, by what shows now.
     void stack();
-    // Lowers the showing parts, together, until the highest is under
-    // ceiling as seen from the last eye the layer gave.
-    void keep_under_ceiling();
+    // Lowers which, together, until the highest showing part of it is
+    // under ceiling as seen from the last eye the layer gave.
+    void keep_under_ceiling(movers which);
     // The height under ceiling at the anchor's depth; FLT_MAX for none.
     float ceiling_cap() const;
     // Moves the three parts together.
     void shift(float dx, float dy);
+    void move(movers which, float dx, float dy);
     // The showing bar's and icon's areas (up to two); their count.
     int solid_areas(c_scene_ui_rect* out) const;
+    // The showing areas of which that keep clear (up to two); their count.
+    int clearing_areas(movers which, c_scene_ui_rect* out) const;
+    // Moves which off each of kept as seen from the last eye: up over it,
+    // then down under ceiling, then right of what a floor keeps it over.
+    void keep_clear_of(movers which, const mm_array<c_scene_ui_rect>& kept);
     mm_vec3 m_eye;
 };

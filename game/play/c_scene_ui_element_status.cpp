@@ -14,9 +14,6 @@ const float TEXT_SCALE = 0.0125f;
 // Lines break at this width in world units: as many words to a line as at
 // the bubble's first size.
 const float MAX_WIDTH = 11.0f;
-// A bubble kept off a box stands this far above its top, as the multibox
-// stacks its status over its bar; the tip reaches down into the gap.
-const float CLEARANCE = 0.2f;
 
 } // namespace
 
@@ -58,28 +55,6 @@ void c_scene_ui_element_status::set_text(mm_context* context, mm_string new_text
     text.set_text(context, new_text);
     box.set_size(context, text.width + 0.15f, text.height + 0.1f);
     timer = new_text.length() ? SHOW_TICKS : 0;
-}
-
-void c_scene_ui_element_status::keep_words_clear(mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye)
-{
-    // The bubble only rises, and each rise clears the area it was for for
-    // good: one pass per area settles it.
-    for (uint32_t pass = 0; pass < areas.count(); ++pass) {
-        bool raised = false;
-        for (uint32_t i = 0; i < areas.count(); ++i) {
-            const c_scene_ui_rect words = box.area(transform.position);
-            if (!words.meets(areas[i], eye))
-                continue;
-            const float anchor_y = words.bottom_clearing(areas[i], CLEARANCE - c_scene_ui_box::TIP_DEPTH, eye) +
-                                   c_scene_ui_box::TIP_DEPTH;
-            if (anchor_y > transform.position.y) {
-                transform.position.y = anchor_y;
-                raised = true;
-            }
-        }
-        if (!raised)
-            return;
-    }
 }
 
 void c_scene_ui_element_status::add_word_areas(mm_array<c_scene_ui_rect>& areas) const

@@ -28,10 +28,6 @@ public:
 
     // Lays the text out and fits the box around it.
     void set_text(mm_context* context, mm_string new_text);
-    // Raises the bubble until its box meets none of areas as seen from
-    // eye, standing over each it met as over a bar of its own multibox.
-    // Leaves areas as it found them.
-    void keep_words_clear(mm_array<c_scene_ui_rect>& areas, const mm_vec3& eye) override;
     // The box, while it shows.
     void add_word_areas(mm_array<c_scene_ui_rect>& areas) const override;
 

@@ -72,7 +72,11 @@ void c_scene_ui_layer::update(mm_context* context, const mm_vec3& camera_positio
 
 void c_scene_ui_layer::keep_clear(const mm_vec3& eye)
 {
+    // Bars and icons keep off what any marker marks, not only their own: a
+    // figure's bar held down by a low floor steps past a neighbour's head.
     mm_array<c_scene_ui_rect> bars;
+    for (auto* node = elements.head(); node; node = node->next)
+        node->payload->add_marked_areas(bars);
     for (auto* node = elements.head(); node; node = node->next)
         node->payload->keep_buttons_clear(bars, eye);
     mm_array<c_scene_ui_rect> areas;

@@ -3,6 +3,7 @@
 #include "game/app/c_app_data.h"
 #include "game/world/c_scene.h"
 #include "game/world/audio/c_scene_audio.h"
+#include "game/world/characters/c_scene_character_body.h"
 #include "game/world/characters/c_scene_character_type.h"
 #include "game/world/lights/c_scene_light.h"
 #include "game/play/c_scene_ui_button_chat.h"
@@ -71,6 +72,10 @@ void c_scene_character_object::update(mm_context* context, c_app_data* app_data,
             scene->physics.find_ceiling({position.x, position.y + CEILING_LOOK_FROM, position.z}, CEILING_REACH,
                                         &edge);
         marker->ceiling = edge;
+        // The marker marks the figure: nothing of any marker stands on its
+        // head.
+        marker->marked = c_scene_character_body::head_area(position);
+        marker->is_marking = !dead;
         marker->set_position(position.x, position.y + OVERHEAD_RAISE, position.z);
     }
     if (warning_bar) {

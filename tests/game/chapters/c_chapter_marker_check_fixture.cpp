@@ -4,6 +4,7 @@
 #include "game/play/c_scene_ui_rect.h"
 #include "game/states/game/c_application_state_game.h"
 #include "game/ui/c_ui_element_objective.h"
+#include "game/world/characters/c_scene_character_body.h"
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/doors/c_scene_door_object.h"
 
@@ -45,13 +46,21 @@ std::string where(const mm_vec3& p)
     return text;
 }
 
+const c_scene_character_object* figure_of(const c_application_state_game& state,
+                                          const c_scene_ui_element_multibox* box)
+{
+    for (auto* n = state.scene.characters.objects.head(); n; n = n->next)
+        if (n->payload->overhead_element == box)
+            return n->payload;
+    return nullptr;
+}
+
 // The name of what a multibox marks: its figure, its door, or where it
 // stands.
 std::string owner_name(const c_application_state_game& state, const c_scene_ui_element_multibox* box)
 {
-    for (auto* n = state.scene.characters.objects.head(); n; n = n->next)
-        if (n->payload->overhead_element == box)
-            return n->payload->name.data();
+    if (const c_scene_character_object* figure = figure_of(state, box))
+        return figure->name.data();
     for (uint32_t i = 0; i < state.scene.doors.doors.count(); ++i)
         if (state.scene.doors.doors[i]->ui_element == box)
             return std::string("door ") + state.scene.doors.doors[i]->name.data();
@@ -73,8 +82,15 @@ std::vector<part> shown_parts(const c_application_state_game& state)
                            box->button_bar.box.area(box->button_bar.transform.position)});
         if (box->status.box.alpha > 0)
             out.push_back({name + "'s words", WORDS, box, box->status.box.area(box->status.transform.position)});
-        if (box->is_marking)
+        if (box->is_marking && !figure_of(state, box))
             out.push_back({"what " + name + " marks", MARKED, box, box->marked});
+    }
+    // A figure's marker marks the figure: its head stays uncovered.
+    for (auto* n = state.scene.characters.objects.head(); n; n = n->next) {
+        const c_scene_character_object* figure = n->payload;
+        if (figure->overhead_element && !figure->dead)
+            out.push_back({figure->name.data() + std::string("'s head"), MARKED, figure->overhead_element,
+                           c_scene_character_body::head_area(figure->position)});
     }
     const c_ui_element_objective* pin = state.objective;
     if (pin && pin->active) {

@@ -6,7 +6,7 @@
 //
 // The areas are the ones the game lays its markers out by: each part's box
 // at its anchor, the objective's arrow and label as the camera sees them,
-// and what a marker marks. Only an overlap that shows on screen counts;
+// and what a marker marks, a figure's head among them. Only an overlap that shows on screen counts;
 // each is told with the moment given, the two parts and their window
 // rectangles.
 #pragma once

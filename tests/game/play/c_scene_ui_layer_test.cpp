@@ -8,6 +8,7 @@
 #include "engine/gpu/mm_shader_program_color.h"
 #include "engine/gpu/mm_texture.h"
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -385,6 +386,7 @@ TEST_F(c_scene_ui_layer_test, markers_never_cover_buttons_words_or_what_they_mar
         const char* words; // or null
         bool marks;
         mm_vec3 low, high;
+        float ceiling = FLT_MAX; // the underside over the marker, FLT_MAX for none
     };
     struct objective_row {
         mm_vec3 goal;
@@ -443,6 +445,17 @@ TEST_F(c_scene_ui_layer_test, markers_never_cover_buttons_words_or_what_they_mar
          {{{0.0f, 0.2f, 0.0f}, 2, nullptr, false, none, none}, {{1.2f, 0.0f, 0.0f}, 1, nullptr, false, none, none}},
          true,
          {{0.0f, 2.2f, 0.0f}, "Speak to Lirenne", false, none, none}},
+        // Figures' heads, under a floor too low to stand anything over them.
+        {"a figure's words under a low floor",
+         {{{0.0f, 0.2f, 0.0f}, 0, "Lirenne", true, {-0.2f, 1.35f, 0.0f}, {0.2f, 1.8f, 0.0f}, 2.1f},
+          {none, 0, nullptr, false, none, none}},
+         false,
+         {none, nullptr, false, none, none}},
+        {"a figure's talk button and a name tag close beside it, under a low floor",
+         {{{0.0f, 0.2f, 0.0f}, 1, nullptr, true, {-0.2f, 1.35f, 0.0f}, {0.2f, 1.8f, 0.0f}, 2.1f},
+          {{0.65f, 0.2f, 0.0f}, 0, "Brask", true, {0.45f, 1.35f, 0.0f}, {0.85f, 1.8f, 0.0f}, 2.1f}},
+         false,
+         {none, nullptr, false, none, none}},
     };
     const float aspect = 16.0f / 9.0f;
     context.aspect = aspect;
@@ -467,6 +480,7 @@ TEST_F(c_scene_ui_layer_test, markers_never_cover_buttons_words_or_what_they_mar
                 boxes[m]->status.set_text(&context, row.words);
             boxes[m]->is_marking = row.marks;
             boxes[m]->marked = {row.low.x, row.high.x, row.low.y, row.high.y, row.low.z};
+            boxes[m]->ceiling = {row.anchor.x, row.ceiling, row.anchor.z};
         }
         c_ui_element_objective objective(&context, icon(0), &layer.resources.color_material, &regular.font);
         if (c.has_objective) {
@@ -516,6 +530,14 @@ TEST_F(c_scene_ui_layer_test, markers_never_cover_buttons_words_or_what_they_mar
             }
             if (c.markers[m].marks)
                 marked.push_back({on_screen(camera, c.markers[m].low, c.markers[m].high), m});
+            if (bar.box.alpha > 0) {
+                EXPECT_LE(bar.box.area(bar.transform.position).top, c.markers[m].ceiling)
+                    << "marker " << m << "'s bar stands under its floor";
+            }
+            if (status.box.alpha > 0) {
+                EXPECT_LE(status.box.area(status.transform.position).top, c.markers[m].ceiling)
+                    << "marker " << m << "'s words stand under its floor";
+            }
         }
         std::vector<owned_rect> pin;
         if (c.has_objective) {

@@ -3,6 +3,7 @@
 // who may start which talk from where, Tobel's call, the bellhop the
 // objective follows and Kovrin's bodyguards.
 #include "tests/game/chapters/c_chapter_driver_fixture.h"
+#include "tests/game/chapters/c_chapter_marker_check_fixture.h"
 
 #include "game/chapters/ch3/c_application_state_game_ch3.h"
 #include "game/play/c_scene_ui_button_chat.h"
@@ -93,6 +94,25 @@ protected:
         for (int i = 0; i < 3; ++i)
             chapter->place_character(all[i], all[i] == left_out ? base + mm_vec3{-5.0f, 0.0f, 0.0f}
                                                                 : base + mm_vec3{offsets[i], 0.0f, 0.0f});
+    }
+
+    // One frame of the whole window, drawn and read back as draw_frame
+    // does; written as name.ppm when MM_CHAPTER_FRAMES names a folder.
+    std::vector<uint8_t> saved_frame(const std::string& name)
+    {
+        const int width = WINDOW_WIDTH;
+        const int height = WINDOW_HEIGHT;
+        std::vector<uint8_t> rows = draw_frame(width, height);
+        if (const char* folder = std::getenv("MM_CHAPTER_FRAMES")) {
+            FILE* f = std::fopen((std::string(folder) + "/" + name + ".ppm").c_str(), "wb");
+            if (f) {
+                std::fprintf(f, "P6 %d %d 255\n", width, height);
+                for (int y = height - 1; y >= 0; --y)
+                    std::fwrite(&rows[size_t(y) * width * 3], 1, size_t(width) * 3, f);
+                std::fclose(f);
+            }
+        }
+        return rows;
     }
 
     void end_talk(ch3* chapter, ch3::dialogue_id id)
@@ -849,16 +869,7 @@ TEST_F(c_application_state_game_ch3_test, markers_of_figures_in_the_crypt_show_u
 
     const int width = WINDOW_WIDTH;
     const int height = WINDOW_HEIGHT;
-    const std::vector<uint8_t> rows = draw_frame(width, height);
-    if (const char* folder = std::getenv("MM_CHAPTER_FRAMES")) {
-        FILE* f = std::fopen((std::string(folder) + "/ch3_crypt_markers.ppm").c_str(), "wb");
-        if (f) {
-            std::fprintf(f, "P6 %d %d 255\n", width, height);
-            for (int y = height - 1; y >= 0; --y)
-                std::fwrite(&rows[size_t(y) * width * 3], 1, size_t(width) * 3, f);
-            std::fclose(f);
-        }
-    }
+    const std::vector<uint8_t> rows = saved_frame("ch3_crypt_markers");
 
     // The crypt is seen between its floor and the lower edge of the
     // street slab's near face, in window rows from the top.
@@ -904,5 +915,40 @@ TEST_F(c_application_state_game_ch3_test, markers_of_figures_in_the_crypt_show_u
                 light += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
             }
         EXPECT_GT(light, 20);
+    }
+}
+
+// After the confrontation Lirenne walks down into the crypt, whose low
+// ceiling leaves no room over her head: her talk button and the
+// objective's arrow and label stand beside her and beside Brask, wherever
+// he stands by her, never on a head or on the button.
+TEST_F(c_application_state_game_ch3_test, markers_over_lirenne_in_the_crypt_stand_beside_her_and_brask)
+{
+    ch3* chapter = enter_chapter(6);
+    state->title_ticks = 1000;
+    for (uint32_t i = 0; i < chapter->bodyguards.count(); ++i)
+        chapter->bodyguards[i]->dead = true;
+    step();
+    end_talk(chapter, ch3::D_DIALOGUE11);
+    ASSERT_TRUE(wait_for([&] { return !chapter->lirenne_walking; }, 3000, "Lirenne in the crypt"));
+    ASSERT_TRUE(select(chapter->brask->name.data()));
+    c_chapter_marker_check check([this](const mm_vec3& point, int* x, int* y) { return pixel_of(point, x, y); },
+                                 WINDOW_WIDTH, WINDOW_HEIGHT);
+    const mm_vec3 lirenne = chapter->lirenne->position;
+    // Brask's place east of her.
+    const float beside[] = {0.65f, 1.0f, 2.0f, -0.65f, -1.0f};
+    for (float dx : beside) {
+        SCOPED_TRACE(testing::Message() << "Brask at Lirenne " << dx);
+        chapter->place_character(chapter->brask, lirenne + mm_vec3{dx, 0.0f, 0.0f});
+        step(120);
+        ASSERT_TRUE(state->objective->active);
+        for (const std::string& v : check.violations(*state, "in the crypt"))
+            ADD_FAILURE() << v;
+        EXPECT_GT(check.under_floor, 0);
+        if (std::getenv("MM_CHAPTER_FRAMES")) {
+            load_queued();
+            render();
+            saved_frame("ch3_crypt_lirenne_brask_" + std::to_string(int(std::lround(dx * 100.0f))));
+        }
     }
 }
