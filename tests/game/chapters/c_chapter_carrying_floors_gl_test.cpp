@@ -326,6 +326,7 @@ protected:
         "chapter 1, stop 0, from x 32.000000 walking in, running, 1 upgrades, riders at 0.300000, clicked at 1.000000",
         "chapter 1, stop 1, from x 34.000000 walking in, running, 2 upgrades, riders at -0.300000, clicked at 1.000000",
         "chapter 1, stop 3, from x 31.500000 walking off, running, 3 upgrades, riders at -0.200000, clicked at 0.375000",
+        "chapter 3, stop 1, from x 13.500000 walking in, running, 1 upgrades, riders at 0.300000, clicked at 1.000000",
         "chapter 4, stop 1, from x 51.500000 walking off, running, 4 upgrades, riders at -0.700000 0.100000, clicked at 0.750000",
         "chapter 4, stop 1, from x 54.000000 walking in, running, 1 upgrades, riders at 0.300000, clicked at 1.000000",
         "chapter 4, stop 2, from x 51.500000 walking in, running, 3 upgrades, riders at -0.200000, clicked at -0.750000",
@@ -861,7 +862,9 @@ TEST_F(c_chapter_carrying_floors_test, chapter_7s_standing_cabin_is_boarded_apar
 
 // Every lift of every chapter, at each of its stops: the chapter, the
 // checkpoint it is entered at, the member who walks, and what keeps a
-// chapter's table from running, if anything.
+// chapter's table from running, if anything. Chapter 3 is entered where
+// its lift is whole again: before, the story breaks it on a call to its
+// top stop.
 struct every_stop_chapter {
     int32_t level;
     int32_t checkpoint;
@@ -877,13 +880,9 @@ void PrintTo(const every_stop_chapter& chapter, std::ostream* os)
 const every_stop_chapter EVERY_STOP_CHAPTERS[] = {
     {1, 5, "brask", nullptr},
     {2, 0, "brask", nullptr},
-    {3, 0, "brask",
-     "after some rows chapter 3's lift, sent from its third stop to its fourth, never gets there (1500 steps), "
-     "and every later carry fails"},
+    {3, 2, "brask", nullptr},
     {4, 4, "lirenne", nullptr},
-    {5, 2, "lirenne",
-     "walks from rest onto the ground stop's cabin end outside it (-6.63 from a click on its far side), and rows "
-     "after them fail in turn"},
+    {5, 2, "lirenne", nullptr},
     {7, 0, "brask", nullptr},
 };
 
