@@ -337,11 +337,12 @@ protected:
     // and carries exactly who stood in it, nobody else moving by more than
     // a step a world step.
     // Rows the boarding still gets wrong, left out until it is mended:
-    // "No room" with a place free on runs with 2 to 4 upgrades under way.
-    // No aim brings the runner to rest on a free place: an aim within a
-    // route search's close reach of the end of his own link is routed to
-    // that end, and a coast that crosses a node keeps only what it moved
-    // that step, so his rests jump over the free places.
+    // "No room" with a place free on runs with 2 to 4 upgrades under way,
+    // and in chapter 3 a run under way that ends inside the rider. No aim
+    // brings the runner to rest on a free place: an aim within a route
+    // search's close reach of the end of his own link is routed to that
+    // end, and a coast that crosses a node keeps only what it moved that
+    // step, so his rests jump over the free places.
     static constexpr const char* OPEN_ROWS[] = {
         "chapter 1, stop 1, from x 34.000000 walking in, running, 2 upgrades, riders at -0.300000, clicked at 1.000000",
         "chapter 1, stop 3, from x 31.500000 walking off, running, 3 upgrades, riders at -0.200000, clicked at 0.375000",
