@@ -506,8 +506,9 @@ protected:
     }
 
     // Clicks on the world at point, a figure's height over it, or higher
-    // or lower where a HUD control covers that pixel (seen from afar, the
-    // cabin may lie under one): the press taken back unheard.
+    // or lower where a HUD control or one drawn in the world covers that
+    // pixel (seen from afar, the cabin may lie under one): the press taken
+    // back unheard.
     bool click_past_the_hud(const mm_vec3& point)
     {
         for (float height : {1.0f, CLICK_HEIGHT_HIGH, CLICK_HEIGHT_LOW, 2.0f, 0.1f}) {
@@ -517,12 +518,15 @@ protected:
                 x >= int(context()->window_width) || y >= int(context()->window_height))
                 continue;
             click(x, y);
-            if (state->ui.events.count() == 0)
+            // A button or cover spot drawn in the world there takes the
+            // click for its own order, which is taken back unheard too.
+            if (state->ui.events.count() == 0 && state->scene_ui.actions.count() == 0)
                 return true;
             while (state->ui.events.count() > 0)
                 state->ui.events.remove_at(state->ui.events.count() - 1);
+            state->scene_ui.actions.delete_all();
         }
-        ADD_FAILURE() << "every click on " << point.x << " falls on the HUD or off the window";
+        ADD_FAILURE() << "every click on " << point.x << " falls on the HUD, an in-world control or off the window";
         return false;
     }
 
