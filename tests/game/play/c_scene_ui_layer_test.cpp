@@ -17,6 +17,14 @@ namespace {
 
 using c_scene_ui_layer_test = c_scene_ui_test;
 
+// Deletes the layer's elements as it goes out of scope: declared after the
+// log its logging elements write into, it makes the elements still in the
+// layer (which log as they are destroyed) go before the log does.
+struct c_elements_deleted_first {
+    c_scene_ui_layer& layer;
+    ~c_elements_deleted_first() { layer.elements.delete_all(); }
+};
+
 // Writes what happens to it into a shared log, one letter per call: "u"
 // update, "d" pointer down, "p" pointer up, "x" destroyed, each after its
 // name.
@@ -72,6 +80,7 @@ private:
 TEST_F(c_scene_ui_layer_test, a_finished_element_is_updated_once_more_then_deleted)
 {
     std::string log;
+    c_elements_deleted_first before_log{layer};
     c_scene_ui_element* a = layer.add_element(&context, new c_logging_element(&log, 'a'));
     c_scene_ui_element* b = layer.add_element(&context, new c_logging_element(&log, 'b'));
     layer.add_element(&context, new c_logging_element(&log, 'c'));
@@ -94,6 +103,7 @@ TEST_F(c_scene_ui_layer_test, a_finished_element_is_updated_once_more_then_delet
 TEST_F(c_scene_ui_layer_test, the_pointer_goes_to_the_elements_in_order_until_one_takes_it)
 {
     std::string log;
+    c_elements_deleted_first before_log{layer};
     auto* a = static_cast<c_logging_element*>(layer.add_element(&context, new c_logging_element(&log, 'a')));
     layer.add_element(&context, new c_logging_element(&log, 'b', true));
     layer.add_element(&context, new c_logging_element(&log, 'c', true));
