@@ -292,6 +292,9 @@ public:
     // guard aside) takes the nearest free spot on the walker's side of it
     // (else on the other), short of any door; else target.
     mm_vec3 order_goal(const c_scene_character_object* walker, const mm_vec3& target, bool* no_room = nullptr);
+    // Said over a member ordered onto a lift cabin or platform with no room
+    // (order_goal's no_room).
+    static constexpr const char* NO_ROOM_TEXT = "LOC_INSTRUCTION_GAME_NO_ROOM";
     // Whether c stands on a cover node (not along a link).
     static bool on_cover_node(const c_scene_character_object* c);
     // Whether ray (a picking segment) meets a standing lift's cabin as
