@@ -484,10 +484,12 @@ public:
 
     // The order pipeline (c_application_state_game_orders.cpp): the actions
     // the in-world buttons posted this step, each consumed (sending the
-    // current character off, maybe as the pending order), then the list
-    // emptied; and the pending order carried out once its performer is in
-    // reach, or dropped with a word when a locked door stopped his walk.
-    void consume_actions(mm_context* context);
+    // current character off, maybe as the pending order, or, for a button
+    // on a carrying floor with no room for him, beside it with a word), then
+    // the list emptied; and the pending order carried out once its
+    // performer is in reach (for a button on a carrying floor, at rest on
+    // it), or dropped with a word when a locked door stopped his walk.
+    void consume_actions(mm_context* context, c_app_data* app_data);
     void step_pending_order(mm_context* context, c_app_data* app_data);
 
     // Update and input helpers.
