@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +31,11 @@ public:
         if (m_path.empty())
             return;
         EXPECT_EQ(0, chdir(m_saved));
-        EXPECT_EQ(0, system(("rm -rf '" + m_path + "'").c_str()));
+        // Links inside (to the run folder's content) go, never what they
+        // point at.
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+        EXPECT_FALSE(error) << m_path << ": " << error.message();
     }
     mm_temp_folder(const mm_temp_folder&) = delete;
     mm_temp_folder& operator=(const mm_temp_folder&) = delete;

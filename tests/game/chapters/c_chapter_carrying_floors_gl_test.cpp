@@ -61,6 +61,11 @@ const float START_NEAREST = 1.5f;
 const float START_FURTHEST = 8.0f;
 // Steps a walk is under way before the click on the cabin.
 const int UNDER_WAY_TICKS = 25;
+// Each walkway's rows are followed by this many clicks beyond a wall.
+const size_t BEYOND_WALL_ROWS = 4;
+// A click this much nearer the camera than the cabin's middle lands
+// elsewhere on the play plane than one over it.
+const float TOWARD_CAMERA = 0.5f;
 // Every this many rows the lift carries its riders to its next stop.
 const int CARRY_EVERY = 5;
 // Farther than this in a world step is a jump, not a step.
@@ -334,9 +339,15 @@ protected:
     // START_STEP along the walkway from START_NEAREST to START_FURTHEST off
     // the cabin's middle) and the walks under way (toward the cabin, or away
     // from it, turning back on the click) are taken in turn, each many
-    // times. Every CARRY_EVERY-th row the lift is then sent to its next stop
-    // and carries exactly who stood in it, nobody else moving by more than
-    // a step a world step.
+    // times. Each walkway's rows end with BEYOND_WALL_ROWS clicks beyond a
+    // wall (a hair to 0.6 past the far one, 0.25 and 0.6 past the near one;
+    // a figure's height over the point, at its floor, or TOWARD_CAMERA
+    // nearer), the riders, paces, starts and walks under way again taken
+    // in turn: past the far wall the walk may go through the cabin to the
+    // walkway beyond, but ends neither in the cabin nor in a rider. Every
+    // CARRY_EVERY-th row the lift is then sent to its next stop and carries
+    // exactly who stood in it, nobody else moving by more than a step a
+    // world step.
     // Rows the boarding still gets wrong, left out until it is mended:
     // "No room" with a place free on runs with 2 to 4 upgrades under way,
     // and in chapter 3 a run under way that ends inside the rider. No aim
@@ -374,12 +385,18 @@ protected:
         rider_cases.push_back({-0.45f, 0.45f});
         const float ON_RIDER = 100.0f;
         int row_index = 0;
+        int beyond_wall_index = 0;
         for (auto* n = state->scene.machinery.lifts.head(); n; n = n->next) {
             c_scene_lift* lift = n->payload;
             const float half = 0.5f * std::fabs(lift->cabin_node_b->position.x - lift->cabin_node_a->position.x);
-            const float past_wall = half + floor_shape::CABIN_WALL + 0.1f;
+            const float wall = half + floor_shape::CABIN_WALL;
+            const float past_wall = wall + 0.1f;
             const std::vector<float> clicks = {half, 0.0f, -half, 0.5f * half, -0.5f * half, ON_RIDER,
                                                past_wall, -past_wall};
+            // Past the far wall a click is on the walkway beyond (where none
+            // is, on the cabin); past the near wall, on the walker's own.
+            const std::vector<float> beyond_walls = {wall + 0.02f,    wall + 0.1f,     wall + 0.25f,
+                                                     wall + 0.6f,     -(wall + 0.25f), -(wall + 0.6f)};
             for (uint32_t stop = 0; stop < lift->floors.count(); ++stop) {
                 lift->set_floor(context(), &state->scene.paths, stop);
                 const c_scene_lift_floor& at = lift->floors[stop];
@@ -392,26 +409,35 @@ protected:
                     const float side = doorway[0]->position.x < middle.x ? -1.0f : 1.0f;
                     const std::vector<mm_vec3> starts = walkway_starts(middle, side, walker, doorway[1]);
                     ASSERT_FALSE(starts.empty()) << "no walkway at stop " << stop;
-                    for (size_t r = 0; r < rider_cases.size(); ++r, ++row_index) {
-                        const int upgrades = row_index % 7 - 1; // -1: walking
-                        const float along = clicks[size_t(row_index) % clicks.size()];
+                    for (size_t r = 0; r < rider_cases.size() + BEYOND_WALL_ROWS; ++r) {
+                        const bool beyond_wall = r >= rider_cases.size();
+                        const int index = beyond_wall ? beyond_wall_index++ : row_index++;
+                        const std::vector<float>& riders_at =
+                            rider_cases[beyond_wall ? size_t(index / 6) % rider_cases.size() : r];
+                        const int upgrades = index % 7 - 1; // -1: walking
+                        const float along = beyond_wall ? beyond_walls[size_t(index) % beyond_walls.size()]
+                                                        : clicks[size_t(index) % clicks.size()];
                         const bool on_rider = along == ON_RIDER;
-                        if (on_rider && rider_cases[r].empty())
+                        if (on_rider && riders_at.empty())
                             continue;
-                        const mm_vec3 from = starts[size_t(row_index * 5) % starts.size()];
-                        const int under_way = (row_index / 3) % 3; // 0 at rest, 1 toward, 2 away
+                        const mm_vec3 from = starts[size_t(index * 5) % starts.size()];
+                        const int under_way = (index / 3) % 3; // 0 at rest, 1 toward, 2 away
+                        // 0 a figure's height over the point, 1 at its
+                        // floor, 2 that high and TOWARD_CAMERA nearer.
+                        const int pointer = beyond_wall ? (index / 6) % 3 : 0;
                         const std::string row =
                             "chapter " + std::to_string(level) + ", stop " + std::to_string(stop) + ", from x " +
                             std::to_string(from.x) + (under_way == 0 ? " at rest" : under_way == 1 ? " walking in" : " walking off") +
                             ", " + (upgrades < 0 ? "walking" : "running, " + std::to_string(upgrades) + " upgrades") +
-                            ", riders at " + offsets_text(rider_cases[r]) + ", clicked " +
-                            (on_rider ? std::string("on the rider") : "at " + std::to_string(-side * along));
+                            ", riders at " + offsets_text(riders_at) + ", clicked " +
+                            (on_rider ? std::string("on the rider") : "at " + std::to_string(-side * along)) +
+                            (pointer == 1 ? " at the floor" : pointer == 2 ? " toward the camera" : "");
                         if (std::find(std::begin(OPEN_ROWS), std::end(OPEN_ROWS), row) != std::end(OPEN_ROWS))
                             continue;
                         SCOPED_TRACE(row);
                         put_back(figures);
-                        for (size_t i = 0; i < rider_cases[r].size(); ++i)
-                            state->place_character(riders[i], {middle.x + rider_cases[r][i], middle.y, middle.z});
+                        for (size_t i = 0; i < riders_at.size(); ++i)
+                            state->place_character(riders[i], {middle.x + riders_at[i], middle.y, middle.z});
                         state->place_character(walker, from);
                         state->place_camera(context());
                         tick(TRIGGER_TICKS);
@@ -426,15 +452,17 @@ protected:
                             tick(UNDER_WAY_TICKS);
                         }
                         walker->overhead_element->status.timer = 0;
-                        const mm_vec3 aim = on_rider ? riders[0]->position
-                                                     : mm_vec3{middle.x - side * along, middle.y, middle.z};
-                        if (!click_past_the_hud(aim))
+                        mm_vec3 aim = on_rider ? riders[0]->position
+                                               : mm_vec3{middle.x - side * along, middle.y, middle.z};
+                        if (pointer == 2)
+                            aim.z += state->camera.position.z < aim.z ? -TOWARD_CAMERA : TOWARD_CAMERA;
+                        if (!click_past_the_hud(aim, pointer == 1 ? 0.0f : 1.0f))
                             continue;
                         const bool word = walker->overhead_element->status.timer > 0;
                         ASSERT_TRUE(wait_for([walker] { return !walker->moving && walker->action == 0; }, WALK_TICKS,
                                              "a stop"));
                         tick(SETTLE_TICKS / 2);
-                        const bool full = rider_cases[r].size() == 2 && rider_cases[r][0] == -0.45f;
+                        const bool full = riders_at.size() == 2 && riders_at[0] == -0.45f;
                         const floor_shape cabin = floor_shape::of_cabin(lift);
                         // A click past a wall may be taken for the cabin's.
                         if (std::fabs(along) <= half || on_rider || !full) {
@@ -443,30 +471,37 @@ protected:
                         if (full) {
                             EXPECT_FALSE(cabin.holds(walker->position, C_SCENE_CARRYING_FLOOR_RIDER))
                                 << walker->position.x;
-                            EXPECT_GT((walker->position.x - middle.x) * side, 0.0f)
-                                << "on his own side: " << walker->position.x;
+                            // Past the far wall, unless told there is no
+                            // room, he walks through to the walkway beyond.
+                            if (!on_rider && along > half && !word) {
+                                EXPECT_LT((walker->position.x - middle.x) * side, -wall)
+                                    << "beyond the far wall: " << walker->position.x;
+                            } else {
+                                EXPECT_GT((walker->position.x - middle.x) * side, 0.0f)
+                                    << "on his own side: " << walker->position.x;
+                            }
                         } else if (std::fabs(along) <= half || on_rider) {
                             EXPECT_TRUE(stands_on(walker, lift)) << walker->position.x;
                         } else if (!stands_on(walker, lift)) {
                             EXPECT_FALSE(cabin.holds(walker->position, C_SCENE_CARRYING_FLOOR_RIDER))
                                 << "half in its doorway: " << walker->position.x;
                         }
-                        for (size_t i = 0; i < rider_cases[r].size(); ++i) {
+                        for (size_t i = 0; i < riders_at.size(); ++i) {
                             EXPECT_GE(std::fabs(walker->position.x - riders[i]->position.x),
                                       c_party_standing::MIN_APART)
                                 << walker->position.x << " and " << riders[i]->name.data() << " at "
                                 << riders[i]->position.x;
-                            EXPECT_NEAR(middle.x + rider_cases[r][i], riders[i]->position.x, 0.01f)
+                            EXPECT_NEAR(middle.x + riders_at[i], riders[i]->position.x, 0.01f)
                                 << "the rider shuffled aside";
                         }
                         for (auto* m = state->scene.characters.objects.head(); m; m = m->next) {
                             const c_scene_character_object* c = m->payload;
-                            const bool rider = c == walker || (c == riders[0] && !rider_cases[r].empty()) ||
-                                               (c == riders[1] && rider_cases[r].size() > 1);
+                            const bool rider = c == walker || (c == riders[0] && !riders_at.empty()) ||
+                                               (c == riders[1] && riders_at.size() > 1);
                             EXPECT_TRUE(rider || !cabin.holds(c->position, C_SCENE_CARRYING_FLOOR_RIDER))
                                 << c->name.data() << " on the cabin at " << c->position.x;
                         }
-                        if (row_index % CARRY_EVERY == 0) {
+                        if (index % CARRY_EVERY == 0) {
                             expect_carries_its_riders(lift, (stop + 1) % lift->floors.count());
                             lift->set_floor(context(), &state->scene.paths, stop);
                         }
@@ -506,24 +541,28 @@ protected:
         return starts;
     }
 
-    // Clicks on the world at point, a figure's height over it, or higher
-    // or lower where a HUD control covers that pixel (seen from afar, the
-    // cabin may lie under one): the press taken back unheard.
-    bool click_past_the_hud(const mm_vec3& point)
+    // Clicks on the world at point, first_height over it, or higher
+    // or lower where a HUD control or one drawn in the world covers that
+    // pixel (seen from afar, the cabin may lie under one): the press taken
+    // back unheard.
+    bool click_past_the_hud(const mm_vec3& point, float first_height = 1.0f)
     {
-        for (float height : {1.0f, CLICK_HEIGHT_HIGH, CLICK_HEIGHT_LOW, 2.0f, 0.1f}) {
+        for (float height : {first_height, 1.0f, CLICK_HEIGHT_HIGH, CLICK_HEIGHT_LOW, 2.0f, 0.1f}) {
             int x = 0;
             int y = 0;
             if (!pixel_of({point.x, point.y + height, point.z}, &x, &y) || x < 0 || y < 0 ||
                 x >= int(context()->window_width) || y >= int(context()->window_height))
                 continue;
             click(x, y);
-            if (state->ui.events.count() == 0)
+            // A button or cover spot drawn in the world there takes the
+            // click for its own order, which is taken back unheard too.
+            if (state->ui.events.count() == 0 && state->scene_ui.actions.count() == 0)
                 return true;
             while (state->ui.events.count() > 0)
                 state->ui.events.remove_at(state->ui.events.count() - 1);
+            state->scene_ui.actions.delete_all();
         }
-        ADD_FAILURE() << "every click on " << point.x << " falls on the HUD or off the window";
+        ADD_FAILURE() << "every click on " << point.x << " falls on the HUD, an in-world control or off the window";
         return false;
     }
 
