@@ -292,6 +292,9 @@ public:
     // guard aside) takes the nearest free spot on the walker's side of it
     // (else on the other), short of any door; else target.
     mm_vec3 order_goal(const c_scene_character_object* walker, const mm_vec3& target, bool* no_room = nullptr);
+    // Said over a member ordered onto a lift cabin or platform with no room
+    // (order_goal's no_room).
+    static constexpr const char* NO_ROOM_TEXT = "LOC_INSTRUCTION_GAME_NO_ROOM";
     // Whether c stands on a cover node (not along a link).
     static bool on_cover_node(const c_scene_character_object* c);
     // Whether ray (a picking segment) meets a standing lift's cabin as
@@ -481,10 +484,12 @@ public:
 
     // The order pipeline (c_application_state_game_orders.cpp): the actions
     // the in-world buttons posted this step, each consumed (sending the
-    // current character off, maybe as the pending order), then the list
-    // emptied; and the pending order carried out once its performer is in
-    // reach, or dropped with a word when a locked door stopped his walk.
-    void consume_actions(mm_context* context);
+    // current character off, maybe as the pending order, or, for a button
+    // on a carrying floor with no room for him, beside it with a word), then
+    // the list emptied; and the pending order carried out once its
+    // performer is in reach (for a button on a carrying floor, at rest on
+    // it), or dropped with a word when a locked door stopped his walk.
+    void consume_actions(mm_context* context, c_app_data* app_data);
     void step_pending_order(mm_context* context, c_app_data* app_data);
 
     // Update and input helpers.

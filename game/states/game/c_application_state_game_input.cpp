@@ -45,8 +45,6 @@ const unsigned AIM_START_TICKS = 30;
 const float PLAY_PLANE_Z = 1.0f;
 // A move order aims 1 unit below the clicked point (the feet).
 const float CLICK_FEET_DROP = 1.0f;
-// Said over a member clicked onto a lift cabin or platform with no room.
-const char* const NO_ROOM_TEXT = "LOC_INSTRUCTION_GAME_NO_ROOM";
 // The backdrop's alpha at which it hides all under it.
 const uint32_t OPAQUE_ALPHA = 0xffu;
 

@@ -4,10 +4,14 @@
 // character off and keeps the action as the pending order, which is carried
 // out once the performer comes within the action's reach (the take-down
 // chases its victim, measuring with the z difference counted twice; a
-// trigger riding on a figure follows him the same way). A door order whose
-// approach point lies out of reach of the door's link ends is carried out
-// from the end on the performer's side; an order whose walk a locked door
-// has stopped is dropped with the member saying so.
+// trigger riding on a figure follows him the same way). A button standing
+// on a carrying floor (a cabin's own floor buttons) is pressed from the
+// floor: the walk to it is a walk onto the floor as order_goal ends one,
+// and the order is carried out once he has come to rest on it; with no
+// room there, he stops beside it and says so, and nothing is pressed. A
+// door order whose approach point lies out of reach of the door's link ends
+// is carried out from the end on the performer's side; an order whose walk
+// a locked door has stopped is dropped with the member saying so.
 #include "game/states/game/c_application_state_game.h"
 
 #include "game/play/c_scene_ui_element_multibox.h"
@@ -19,6 +23,7 @@
 #include "game/world/characters/c_scene_character_object.h"
 #include "game/world/characters/c_scene_character_type.h"
 #include "game/world/doors/c_scene_door_object.h"
+#include "game/world/machinery/c_scene_carrying_floor.h"
 #include "game/world/machinery/c_scene_crane.h"
 #include "game/world/machinery/c_scene_lift.h"
 #include "engine/app/mm_context.h"
@@ -316,6 +321,32 @@ bool walk_ended(const c_scene_character_object* c)
     return c->motion == C_SCENE_CHARACTER_MOTION_STANDING && !c->moving;
 }
 
+// The carrying floor (a standing lift's cabin, a platform) the button of an
+// order stands on, if any: a cabin's own floor buttons, say. A trigger
+// riding on a figure is followed wherever he walks, not onto his floor.
+bool order_floor(const game_state& g, const c_scene_ui_action& action, c_scene_carrying_floor* floor)
+{
+    if (action.type == c_scene_ui_action::TRIGGER && action.character)
+        return false;
+    return c_scene_carrying_floor::at(g.scene, g.platforms, action.position, floor, C_SCENE_CARRYING_FLOOR_RIDER);
+}
+
+// Where c presses a button that stands on floor: a walk to it is a walk
+// onto the floor, ended where order_goal ends one (its free place nearest
+// the button, or, with none, beside it: no_room set). A rider presses from
+// where he stands while it is free, else from his nearest free place.
+mm_vec3 press_on_floor(game_state& g, const c_scene_character_object* c, const c_scene_carrying_floor& floor,
+                       const mm_vec3& button, bool* no_room)
+{
+    if (!floor.holds(c->position, C_SCENE_CARRYING_FLOOR_RIDER))
+        return g.order_goal(c, button, no_room);
+    c_party_standing_walk walk;
+    walk.floor = &floor;
+    if (c_party_standing(g.scene, g.platforms).may_stand(c, c->position, walk) == C_PARTY_STANDING_FREE)
+        return c->position;
+    return g.order_goal(c, c->position, no_room);
+}
+
 // Whether c, walking, would stand inside another living figure standing
 // there if he stopped now: where he is (the talk holds everyone still) or
 // anywhere he coasts to as he brakes after it. A talk or look started in
@@ -405,7 +436,8 @@ void shoot(c_scene_character_object* c, const c_scene_character_object* target)
 }
 
 // Returns whether the action left the list (it became the pending order).
-bool consume_action(mm_context* context, game_state& g, mm_list<c_scene_ui_action*>::node* node)
+bool consume_action(mm_context* context, c_app_data* app_data, game_state& g,
+                    mm_list<c_scene_ui_action*>::node* node)
 {
     c_scene_ui_action& action = *node->payload;
     c_scene_character_object* c = g.current_character;
@@ -453,9 +485,23 @@ bool consume_action(mm_context* context, game_state& g, mm_list<c_scene_ui_actio
         g.scene.audio.hud_examine.play(context);
         // A trigger riding on a figure follows him as he walks on.
         c_scene_character_object* followed = action.type == c_scene_ui_action::TRIGGER ? action.character : nullptr;
-        const mm_vec3 target = followed ? followed->position
-                               : is_door_order(action.type) ? door_order_target(c, action)
-                                                            : action.position;
+        mm_vec3 target = followed ? followed->position
+                         : is_door_order(action.type) ? door_order_target(c, action)
+                                                      : action.position;
+        // A button on a carrying floor is pressed from the floor: with no
+        // room on it, he stops beside it, says so, and the button is not
+        // pressed (the floor does not leave with its riders for him).
+        c_scene_carrying_floor floor;
+        if (order_floor(g, action, &floor)) {
+            bool no_room = false;
+            target = press_on_floor(g, c, floor, action.position, &no_room);
+            if (no_room) {
+                show_instruction(context, app_data, c, c_application_state_game::NO_ROOM_TEXT);
+                g.moved = true;
+                send(c, target);
+                return false;
+            }
+        }
         make_pending(g, node, c, target, followed);
         g.moved = true;
         send(c, target);
@@ -475,13 +521,13 @@ bool opens_hatch(const c_scene_ui_action* action)
 
 } // namespace
 
-void c_application_state_game::consume_actions(mm_context* context)
+void c_application_state_game::consume_actions(mm_context* context, c_app_data* app_data)
 {
     game_state& g = *this;
     mm_list<c_scene_ui_action*>& actions = g.scene_ui.actions;
     for (auto* node = actions.head(); node;) {
         auto* next = node->next;
-        consume_action(context, g, node);
+        consume_action(context, app_data, g, node);
         node = next;
     }
     actions.delete_all();
@@ -502,7 +548,14 @@ void c_application_state_game::step_pending_order(mm_context* context, c_app_dat
     float distance = d.x * d.x + d.y * d.y;
     if (g.pending_action && g.pending_action->type == c_scene_ui_action::TAKE_DOWN)
         distance += 4.0f * d.z * d.z; // the z difference doubled
-    if (!(distance < g.pending_reach * g.pending_reach)) {
+    bool arrived = distance < g.pending_reach * g.pending_reach;
+    // A button on a carrying floor is pressed once his walk onto it has come
+    // to rest there: stopped in reach on his way in, he would stand half in
+    // its doorway, or short of it.
+    c_scene_carrying_floor pressed_on;
+    if (g.pending_action && order_floor(g, *g.pending_action, &pressed_on))
+        arrived = walk_ended(performer) && pressed_on.holds(performer->position, C_SCENE_CARRYING_FLOOR_RIDER);
+    if (!arrived) {
         // Kept on a platform on its way, short of his order: once it
         // stands, he is sent on.
         const c_scene_platform* floor = c_floor_riders(g.scene, g.platforms).platform_under(performer);

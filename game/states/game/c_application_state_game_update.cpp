@@ -245,9 +245,9 @@ void step_scene_ui(mm_context* context, c_app_data*, game_state& g) // 8
     g.scene_ui.update(context, g.camera.position, g.dialogue_active, type);
 }
 
-void step_actions(mm_context* context, c_app_data*, game_state& g) // 9
+void step_actions(mm_context* context, c_app_data* app_data, game_state& g) // 9
 {
-    g.consume_actions(context);
+    g.consume_actions(context, app_data);
 }
 
 void step_pending(mm_context* context, c_app_data* app_data, game_state& g) // 10

@@ -15,6 +15,7 @@
 
 #include "game/chapters/ch3/c_application_state_game_ch3.h"
 #include "game/chapters/ch4/c_application_state_game_ch4.h"
+#include "game/play/c_scene_ui_button_call_lift.h"
 #include "game/play/c_scene_ui_element_multibox.h"
 #include "game/world/c_scene_path_link.h"
 #include "game/world/characters/c_scene_character_body.h"
@@ -1279,6 +1280,155 @@ TEST_F(c_chapter_carrying_floors_test, a_lift_that_leaves_moves_nobody_and_waits
             EXPECT_LE((figure->position - left).length(), STEP + std::fabs(lift->velocity)) << "as it left";
         }
         EXPECT_GT(reach[1], 3.0f) << "the walkway past the far side";
+        leave();
+    }
+}
+
+// A press of a cabin's own floor button from the walkway beside it is a
+// walk onto the cabin: in every chapter with a lift, at every stop of every
+// lift and from each side a walkway reaches it there, walking and running,
+// with one rider west of the middle, on it or east of it, the member ends
+// on the cabin's places a body apart from the rider, presses there, and the
+// lift carries exactly the two of them to the button's floor; with the
+// cabin full (two riders 0.9 apart), he stops beside it on his side and
+// says so, the button is not pressed and the lift stays. From the click on,
+// nobody moves more than a step a world step along the floors.
+TEST_F(c_chapter_carrying_floors_test, a_press_of_a_cabins_own_button_from_outside_is_a_walk_onto_the_cabin)
+{
+    const std::vector<std::vector<float>> rider_cases = {{-0.5f}, {0.0f}, {0.5f}, {-0.45f, 0.45f}};
+    for (const every_stop_chapter& chapter : EVERY_STOP_CHAPTERS) {
+        SCOPED_TRACE("chapter " + std::to_string(chapter.level));
+        enter_at(make_chapter(chapter.level), chapter.level, chapter.checkpoint);
+        ASSERT_TRUE(wait_for([this] { return state->title_ticks >= 250; }, 400, "the title card"));
+        ASSERT_TRUE(hand_back_input());
+        ASSERT_TRUE(select(chapter.walker));
+        c_scene_character_object* walker = state->current_character;
+        const cast figures = cast_of(walker);
+        const std::vector<c_scene_character_object*>& riders = figures.riders;
+        ASSERT_EQ(2u, riders.size());
+        int row_index = 0;
+        for (auto* n = state->scene.machinery.lifts.head(); n; n = n->next) {
+            c_scene_lift* lift = n->payload;
+            for (uint32_t stop = 0; stop < lift->floors.count(); ++stop) {
+                lift->set_floor(context(), &state->scene.paths, stop);
+                const c_scene_lift_floor& at = lift->floors[stop];
+                const mm_vec3 middle = lift->reference_node->position;
+                const c_scene_path_node* doorways[2][2] = {{at.node, lift->cabin_node_for(at)},
+                                                           {at.far_node, lift->far_cabin_node_for(at)}};
+                for (const auto& doorway : doorways) {
+                    if (!doorway[0])
+                        continue;
+                    const float side = doorway[0]->position.x < middle.x ? -1.0f : 1.0f;
+                    const std::vector<mm_vec3> starts = walkway_starts(middle, side, walker, doorway[1]);
+                    ASSERT_FALSE(starts.empty()) << "no walkway at stop " << stop;
+                    for (const std::vector<float>& rider_case : rider_cases) {
+                        // Every rider case meets both paces in turn.
+                        const bool run = (row_index + row_index / int(rider_cases.size())) % 2 == 1;
+                        const mm_vec3 from = starts[size_t(row_index) % std::min<size_t>(3, starts.size())];
+                        ++row_index;
+                        const bool full = rider_case.size() == 2;
+                        SCOPED_TRACE("stop " + std::to_string(stop) + ", from x " + std::to_string(from.x) + ", " +
+                                     (run ? "running" : "walking") + ", riders at " + offsets_text(rider_case));
+                        lift->set_floor(context(), &state->scene.paths, stop);
+                        put_back(figures);
+                        for (size_t i = 0; i < rider_case.size(); ++i)
+                            state->place_character(riders[i], {middle.x + rider_case[i], middle.y, middle.z});
+                        state->place_character(walker, from);
+                        state->place_camera(context());
+                        tick(TRIGGER_TICKS);
+                        ASSERT_TRUE(hand_back_input());
+                        set_running(run);
+                        const std::vector<c_scene_ui_button*> buttons = buttons_of(lift->cabin_element);
+                        ASSERT_FALSE(buttons.empty()) << "no button in the cabin";
+                        const auto* button = dynamic_cast<const c_scene_ui_button_call_lift*>(buttons[0]);
+                        ASSERT_NE(nullptr, button);
+                        const uint32_t to = uint32_t(button->floor);
+                        const float rise = lift->floors[to].node->position.y - middle.y;
+                        struct seen {
+                            c_scene_character_object* c;
+                            bool rider;
+                            mm_vec3 was;
+                        };
+                        std::vector<seen> everyone;
+                        for (auto* m = state->scene.characters.objects.head(); m; m = m->next) {
+                            c_scene_character_object* c = m->payload;
+                            const bool rider = c == walker || (c == riders[0] && !rider_case.empty()) ||
+                                               (c == riders[1] && rider_case.size() > 1);
+                            everyone.push_back({c, rider, c->position});
+                        }
+                        // Every world step from the click on: the most anyone
+                        // moved along the floors, and the word.
+                        std::vector<mm_vec3> before;
+                        for (const seen& s : everyone)
+                            before.push_back(s.c->position);
+                        float most = 0.0f;
+                        std::string most_who;
+                        bool word = false;
+                        auto watch = [&] {
+                            for (size_t i = 0; i < everyone.size(); ++i) {
+                                const float moved = std::fabs(everyone[i].c->position.x - before[i].x);
+                                if (moved > most) {
+                                    most = moved;
+                                    most_who = std::string(everyone[i].c->name.data()) + " from " +
+                                               std::to_string(before[i].x) + " to " +
+                                               std::to_string(everyone[i].c->position.x);
+                                }
+                                before[i] = everyone[i].c->position;
+                            }
+                            word = word || walker->overhead_element->status.timer > 0;
+                        };
+                        walker->overhead_element->status.timer = 0;
+                        ASSERT_TRUE(press(lift->cabin_element, buttons[0], WALK_TICKS, [&] {
+                            watch();
+                            return state->scene_ui.actions.count() == 0 && !state->pending_active &&
+                                   !walker->moving && walker->action == 0;
+                        }));
+                        for (int t = 0; t < RIDE_TICKS && (lift->target || lift->call_waiting); ++t) {
+                            tick();
+                            watch();
+                        }
+                        for (int t = 0; t < SETTLE_TICKS / 2; ++t) {
+                            tick();
+                            watch();
+                        }
+                        EXPECT_LE(most, JUMP) << "in a step: " << most_who;
+                        EXPECT_EQ(full, word) << "the word when there is no room, and only then";
+                        if (full) {
+                            EXPECT_EQ(stop, lift->current_floor) << "the lift left with its riders";
+                            EXPECT_FALSE(floor_shape::of_cabin(lift).holds(walker->position,
+                                                                           C_SCENE_CARRYING_FLOOR_RIDER))
+                                << walker->position.x;
+                            EXPECT_GT((walker->position.x - middle.x) * side, 0.0f)
+                                << "on his own side: " << walker->position.x;
+                            for (size_t i = 0; i < rider_case.size(); ++i)
+                                EXPECT_NEAR(middle.x + rider_case[i], riders[i]->position.x, 0.05f)
+                                    << riders[i]->name.data() << " moved in the cabin";
+                            continue;
+                        }
+                        EXPECT_EQ(to, lift->current_floor) << "the button was not pressed";
+                        EXPECT_TRUE(stands_on(walker, lift)) << walker->position.x << ", " << walker->position.y;
+                        for (size_t i = 0; i < rider_case.size(); ++i)
+                            EXPECT_GE(std::fabs(walker->position.x - riders[i]->position.x),
+                                      c_party_standing::MIN_APART)
+                                << walker->position.x << " and " << riders[i]->name.data() << " at "
+                                << riders[i]->position.x;
+                        for (const seen& s : everyone) {
+                            if (s.rider) {
+                                EXPECT_NEAR(s.was.y + rise, s.c->position.y, 0.1f) << s.c->name.data()
+                                                                                   << " was not carried";
+                                if (s.c != walker) {
+                                    EXPECT_NEAR(s.was.x, s.c->position.x, 0.05f) << s.c->name.data()
+                                                                                 << " moved in the cabin";
+                                }
+                            } else if (!s.c->moving) {
+                                EXPECT_NEAR(s.was.y, s.c->position.y, 0.1f)
+                                    << s.c->name.data() << " was carried, standing at " << s.was.x;
+                            }
+                        }
+                    }
+                }
+            }
+        }
         leave();
     }
 }
