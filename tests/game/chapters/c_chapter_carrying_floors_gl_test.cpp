@@ -397,119 +397,136 @@ protected:
             // is, on the cabin); past the near wall, on the walker's own.
             const std::vector<float> beyond_walls = {wall + 0.02f,    wall + 0.1f,     wall + 0.25f,
                                                      wall + 0.6f,     -(wall + 0.25f), -(wall + 0.6f)};
-            for (uint32_t stop = 0; stop < lift->floors.count(); ++stop) {
-                lift->set_floor(context(), &state->scene.paths, stop);
-                const c_scene_lift_floor& at = lift->floors[stop];
-                const mm_vec3 middle = lift->reference_node->position;
-                const c_scene_path_node* doorways[2][2] = {{at.node, lift->cabin_node_for(at)},
-                                                           {at.far_node, lift->far_cabin_node_for(at)}};
-                for (const auto& doorway : doorways) {
-                    if (!doorway[0])
+            each_walkway(lift, walker, [&](uint32_t stop, const mm_vec3& middle, float side,
+                                           const std::vector<mm_vec3>& starts) {
+                for (size_t r = 0; r < rider_cases.size() + BEYOND_WALL_ROWS; ++r) {
+                    const bool beyond_wall = r >= rider_cases.size();
+                    const int index = beyond_wall ? beyond_wall_index++ : row_index++;
+                    const std::vector<float>& riders_at =
+                        rider_cases[beyond_wall ? size_t(index / 6) % rider_cases.size() : r];
+                    const int upgrades = index % 7 - 1; // -1: walking
+                    const float along = beyond_wall ? beyond_walls[size_t(index) % beyond_walls.size()]
+                                                    : clicks[size_t(index) % clicks.size()];
+                    const bool on_rider = along == ON_RIDER;
+                    if (on_rider && riders_at.empty())
                         continue;
-                    const float side = doorway[0]->position.x < middle.x ? -1.0f : 1.0f;
-                    const std::vector<mm_vec3> starts = walkway_starts(middle, side, walker, doorway[1]);
-                    ASSERT_FALSE(starts.empty()) << "no walkway at stop " << stop;
-                    for (size_t r = 0; r < rider_cases.size() + BEYOND_WALL_ROWS; ++r) {
-                        const bool beyond_wall = r >= rider_cases.size();
-                        const int index = beyond_wall ? beyond_wall_index++ : row_index++;
-                        const std::vector<float>& riders_at =
-                            rider_cases[beyond_wall ? size_t(index / 6) % rider_cases.size() : r];
-                        const int upgrades = index % 7 - 1; // -1: walking
-                        const float along = beyond_wall ? beyond_walls[size_t(index) % beyond_walls.size()]
-                                                        : clicks[size_t(index) % clicks.size()];
-                        const bool on_rider = along == ON_RIDER;
-                        if (on_rider && riders_at.empty())
-                            continue;
-                        const mm_vec3 from = starts[size_t(index * 5) % starts.size()];
-                        const int under_way = (index / 3) % 3; // 0 at rest, 1 toward, 2 away
-                        // 0 a figure's height over the point, 1 at its
-                        // floor, 2 that high and TOWARD_CAMERA nearer.
-                        const int pointer = beyond_wall ? (index / 6) % 3 : 0;
-                        const std::string row =
-                            "chapter " + std::to_string(level) + ", stop " + std::to_string(stop) + ", from x " +
-                            std::to_string(from.x) + (under_way == 0 ? " at rest" : under_way == 1 ? " walking in" : " walking off") +
-                            ", " + (upgrades < 0 ? "walking" : "running, " + std::to_string(upgrades) + " upgrades") +
-                            ", riders at " + offsets_text(riders_at) + ", clicked " +
-                            (on_rider ? std::string("on the rider") : "at " + std::to_string(-side * along)) +
-                            (pointer == 1 ? " at the floor" : pointer == 2 ? " toward the camera" : "");
-                        if (std::find(std::begin(OPEN_ROWS), std::end(OPEN_ROWS), row) != std::end(OPEN_ROWS))
-                            continue;
-                        SCOPED_TRACE(row);
-                        put_back(figures);
-                        for (size_t i = 0; i < riders_at.size(); ++i)
-                            state->place_character(riders[i], {middle.x + riders_at[i], middle.y, middle.z});
-                        state->place_character(walker, from);
-                        state->place_camera(context());
-                        tick(TRIGGER_TICKS);
-                        ASSERT_TRUE(hand_back_input());
-                        walker->speed_multiplier = 1.0f + UPGRADE_STEP * float(upgrades < 0 ? 0 : upgrades);
-                        set_running(upgrades >= 0);
-                        if (under_way != 0) {
-                            const float off = std::fabs(from.x - middle.x);
-                            const bool toward = under_way == 1 && off > START_NEAREST + 1.5f;
-                            const mm_vec3 to = {from.x + (toward ? -side : side) * 1.5f, from.y, from.z};
-                            ASSERT_TRUE(click_ground(to));
-                            tick(UNDER_WAY_TICKS);
+                    const mm_vec3 from = starts[size_t(index * 5) % starts.size()];
+                    const int under_way = (index / 3) % 3; // 0 at rest, 1 toward, 2 away
+                    // 0 a figure's height over the point, 1 at its
+                    // floor, 2 that high and TOWARD_CAMERA nearer.
+                    const int pointer = beyond_wall ? (index / 6) % 3 : 0;
+                    const std::string row =
+                        "chapter " + std::to_string(level) + ", stop " + std::to_string(stop) + ", from x " +
+                        std::to_string(from.x) + (under_way == 0 ? " at rest" : under_way == 1 ? " walking in" : " walking off") +
+                        ", " + (upgrades < 0 ? "walking" : "running, " + std::to_string(upgrades) + " upgrades") +
+                        ", riders at " + offsets_text(riders_at) + ", clicked " +
+                        (on_rider ? std::string("on the rider") : "at " + std::to_string(-side * along)) +
+                        (pointer == 1 ? " at the floor" : pointer == 2 ? " toward the camera" : "");
+                    if (std::find(std::begin(OPEN_ROWS), std::end(OPEN_ROWS), row) != std::end(OPEN_ROWS))
+                        continue;
+                    SCOPED_TRACE(row);
+                    put_back(figures);
+                    for (size_t i = 0; i < riders_at.size(); ++i)
+                        state->place_character(riders[i], {middle.x + riders_at[i], middle.y, middle.z});
+                    state->place_character(walker, from);
+                    state->place_camera(context());
+                    tick(TRIGGER_TICKS);
+                    ASSERT_TRUE(hand_back_input());
+                    walker->speed_multiplier = 1.0f + UPGRADE_STEP * float(upgrades < 0 ? 0 : upgrades);
+                    set_running(upgrades >= 0);
+                    if (under_way != 0) {
+                        const float off = std::fabs(from.x - middle.x);
+                        const bool toward = under_way == 1 && off > START_NEAREST + 1.5f;
+                        const mm_vec3 to = {from.x + (toward ? -side : side) * 1.5f, from.y, from.z};
+                        ASSERT_TRUE(click_ground(to));
+                        tick(UNDER_WAY_TICKS);
+                    }
+                    walker->overhead_element->status.timer = 0;
+                    mm_vec3 aim = on_rider ? riders[0]->position
+                                           : mm_vec3{middle.x - side * along, middle.y, middle.z};
+                    if (pointer == 2)
+                        aim.z += state->camera.position.z < aim.z ? -TOWARD_CAMERA : TOWARD_CAMERA;
+                    if (!click_past_the_hud(aim, pointer == 1 ? 0.0f : 1.0f))
+                        continue;
+                    const bool word = walker->overhead_element->status.timer > 0;
+                    ASSERT_TRUE(wait_for([walker] { return !walker->moving && walker->action == 0; }, WALK_TICKS,
+                                         "a stop"));
+                    tick(SETTLE_TICKS / 2);
+                    const bool full = riders_at.size() == 2 && riders_at[0] == -0.45f;
+                    const floor_shape cabin = floor_shape::of_cabin(lift);
+                    // A click past a wall may be taken for the cabin's.
+                    if (std::fabs(along) <= half || on_rider || !full) {
+                        EXPECT_EQ(full, word) << "the word when there is no room, and only then";
+                    }
+                    if (full) {
+                        EXPECT_FALSE(cabin.holds(walker->position, C_SCENE_CARRYING_FLOOR_RIDER))
+                            << walker->position.x;
+                        // Past the far wall, unless told there is no
+                        // room, he walks through to the walkway beyond.
+                        if (!on_rider && along > half && !word) {
+                            EXPECT_LT((walker->position.x - middle.x) * side, -wall)
+                                << "beyond the far wall: " << walker->position.x;
+                        } else {
+                            EXPECT_GT((walker->position.x - middle.x) * side, 0.0f)
+                                << "on his own side: " << walker->position.x;
                         }
-                        walker->overhead_element->status.timer = 0;
-                        mm_vec3 aim = on_rider ? riders[0]->position
-                                               : mm_vec3{middle.x - side * along, middle.y, middle.z};
-                        if (pointer == 2)
-                            aim.z += state->camera.position.z < aim.z ? -TOWARD_CAMERA : TOWARD_CAMERA;
-                        if (!click_past_the_hud(aim, pointer == 1 ? 0.0f : 1.0f))
-                            continue;
-                        const bool word = walker->overhead_element->status.timer > 0;
-                        ASSERT_TRUE(wait_for([walker] { return !walker->moving && walker->action == 0; }, WALK_TICKS,
-                                             "a stop"));
-                        tick(SETTLE_TICKS / 2);
-                        const bool full = riders_at.size() == 2 && riders_at[0] == -0.45f;
-                        const floor_shape cabin = floor_shape::of_cabin(lift);
-                        // A click past a wall may be taken for the cabin's.
-                        if (std::fabs(along) <= half || on_rider || !full) {
-                            EXPECT_EQ(full, word) << "the word when there is no room, and only then";
-                        }
-                        if (full) {
-                            EXPECT_FALSE(cabin.holds(walker->position, C_SCENE_CARRYING_FLOOR_RIDER))
-                                << walker->position.x;
-                            // Past the far wall, unless told there is no
-                            // room, he walks through to the walkway beyond.
-                            if (!on_rider && along > half && !word) {
-                                EXPECT_LT((walker->position.x - middle.x) * side, -wall)
-                                    << "beyond the far wall: " << walker->position.x;
-                            } else {
-                                EXPECT_GT((walker->position.x - middle.x) * side, 0.0f)
-                                    << "on his own side: " << walker->position.x;
-                            }
-                        } else if (std::fabs(along) <= half || on_rider) {
-                            EXPECT_TRUE(stands_on(walker, lift)) << walker->position.x;
-                        } else if (!stands_on(walker, lift)) {
-                            EXPECT_FALSE(cabin.holds(walker->position, C_SCENE_CARRYING_FLOOR_RIDER))
-                                << "half in its doorway: " << walker->position.x;
-                        }
-                        for (size_t i = 0; i < riders_at.size(); ++i) {
-                            EXPECT_GE(std::fabs(walker->position.x - riders[i]->position.x),
-                                      c_party_standing::MIN_APART)
-                                << walker->position.x << " and " << riders[i]->name.data() << " at "
-                                << riders[i]->position.x;
-                            EXPECT_NEAR(middle.x + riders_at[i], riders[i]->position.x, 0.01f)
-                                << "the rider shuffled aside";
-                        }
-                        for (auto* m = state->scene.characters.objects.head(); m; m = m->next) {
-                            const c_scene_character_object* c = m->payload;
-                            const bool rider = c == walker || (c == riders[0] && !riders_at.empty()) ||
-                                               (c == riders[1] && riders_at.size() > 1);
-                            EXPECT_TRUE(rider || !cabin.holds(c->position, C_SCENE_CARRYING_FLOOR_RIDER))
-                                << c->name.data() << " on the cabin at " << c->position.x;
-                        }
-                        if (index % CARRY_EVERY == 0) {
-                            expect_carries_its_riders(lift, (stop + 1) % lift->floors.count());
-                            lift->set_floor(context(), &state->scene.paths, stop);
-                        }
+                    } else if (std::fabs(along) <= half || on_rider) {
+                        EXPECT_TRUE(stands_on(walker, lift)) << walker->position.x;
+                    } else if (!stands_on(walker, lift)) {
+                        EXPECT_FALSE(cabin.holds(walker->position, C_SCENE_CARRYING_FLOOR_RIDER))
+                            << "half in its doorway: " << walker->position.x;
+                    }
+                    for (size_t i = 0; i < riders_at.size(); ++i) {
+                        EXPECT_GE(std::fabs(walker->position.x - riders[i]->position.x),
+                                  c_party_standing::MIN_APART)
+                            << walker->position.x << " and " << riders[i]->name.data() << " at "
+                            << riders[i]->position.x;
+                        EXPECT_NEAR(middle.x + riders_at[i], riders[i]->position.x, 0.01f)
+                            << "the rider shuffled aside";
+                    }
+                    for (auto* m = state->scene.characters.objects.head(); m; m = m->next) {
+                        const c_scene_character_object* c = m->payload;
+                        const bool rider = c == walker || (c == riders[0] && !riders_at.empty()) ||
+                                           (c == riders[1] && riders_at.size() > 1);
+                        EXPECT_TRUE(rider || !cabin.holds(c->position, C_SCENE_CARRYING_FLOOR_RIDER))
+                            << c->name.data() << " on the cabin at " << c->position.x;
+                    }
+                    if (index % CARRY_EVERY == 0) {
+                        expect_carries_its_riders(lift, (stop + 1) % lift->floors.count());
+                        lift->set_floor(context(), &state->scene.paths, stop);
                     }
                 }
-            }
+            });
+            if (HasFatalFailure())
+                return;
         }
         walker->speed_multiplier = 1.0f;
+    }
+
+    // Each stop of lift, each side a walkway reaches its cabin from: the
+    // lift set at the stop, then fn(stop, middle, side, starts) with the
+    // cabin's middle, the side (-1 west, 1 east) and walker's starts along
+    // that walkway (walkway_starts). Stops at the first fatal failure.
+    template <typename F>
+    void each_walkway(c_scene_lift* lift, c_scene_character_object* walker, F fn)
+    {
+        for (uint32_t stop = 0; stop < lift->floors.count(); ++stop) {
+            lift->set_floor(context(), &state->scene.paths, stop);
+            const c_scene_lift_floor& at = lift->floors[stop];
+            const mm_vec3 middle = lift->reference_node->position;
+            const c_scene_path_node* doorways[2][2] = {{at.node, lift->cabin_node_for(at)},
+                                                       {at.far_node, lift->far_cabin_node_for(at)}};
+            for (const auto& doorway : doorways) {
+                if (!doorway[0])
+                    continue;
+                const float side = doorway[0]->position.x < middle.x ? -1.0f : 1.0f;
+                const std::vector<mm_vec3> starts = walkway_starts(middle, side, walker, doorway[1]);
+                ASSERT_FALSE(starts.empty()) << "no walkway at stop " << stop;
+                fn(stop, middle, side, starts);
+                if (HasFatalFailure())
+                    return;
+            }
+        }
     }
 
     // Points on the level walkways at the cabin's floor, on its side (-1
@@ -1309,125 +1326,116 @@ TEST_F(c_chapter_carrying_floors_test, a_press_of_a_cabins_own_button_from_outsi
         int row_index = 0;
         for (auto* n = state->scene.machinery.lifts.head(); n; n = n->next) {
             c_scene_lift* lift = n->payload;
-            for (uint32_t stop = 0; stop < lift->floors.count(); ++stop) {
-                lift->set_floor(context(), &state->scene.paths, stop);
-                const c_scene_lift_floor& at = lift->floors[stop];
-                const mm_vec3 middle = lift->reference_node->position;
-                const c_scene_path_node* doorways[2][2] = {{at.node, lift->cabin_node_for(at)},
-                                                           {at.far_node, lift->far_cabin_node_for(at)}};
-                for (const auto& doorway : doorways) {
-                    if (!doorway[0])
+            each_walkway(lift, walker, [&](uint32_t stop, const mm_vec3& middle, float side,
+                                           const std::vector<mm_vec3>& starts) {
+                for (const std::vector<float>& rider_case : rider_cases) {
+                    // Every rider case meets both paces in turn.
+                    const bool run = (row_index + row_index / int(rider_cases.size())) % 2 == 1;
+                    const mm_vec3 from = starts[size_t(row_index) % std::min<size_t>(3, starts.size())];
+                    ++row_index;
+                    const bool full = rider_case.size() == 2;
+                    SCOPED_TRACE("stop " + std::to_string(stop) + ", from x " + std::to_string(from.x) + ", " +
+                                 (run ? "running" : "walking") + ", riders at " + offsets_text(rider_case));
+                    lift->set_floor(context(), &state->scene.paths, stop);
+                    put_back(figures);
+                    for (size_t i = 0; i < rider_case.size(); ++i)
+                        state->place_character(riders[i], {middle.x + rider_case[i], middle.y, middle.z});
+                    state->place_character(walker, from);
+                    state->place_camera(context());
+                    tick(TRIGGER_TICKS);
+                    ASSERT_TRUE(hand_back_input());
+                    set_running(run);
+                    const std::vector<c_scene_ui_button*> buttons = buttons_of(lift->cabin_element);
+                    ASSERT_FALSE(buttons.empty()) << "no button in the cabin";
+                    const auto* button = dynamic_cast<const c_scene_ui_button_call_lift*>(buttons[0]);
+                    ASSERT_NE(nullptr, button);
+                    const uint32_t to = uint32_t(button->floor);
+                    const float rise = lift->floors[to].node->position.y - middle.y;
+                    struct seen {
+                        c_scene_character_object* c;
+                        bool rider;
+                        mm_vec3 was;
+                    };
+                    std::vector<seen> everyone;
+                    for (auto* m = state->scene.characters.objects.head(); m; m = m->next) {
+                        c_scene_character_object* c = m->payload;
+                        const bool rider = c == walker || (c == riders[0] && !rider_case.empty()) ||
+                                           (c == riders[1] && rider_case.size() > 1);
+                        everyone.push_back({c, rider, c->position});
+                    }
+                    // Every world step from the click on: the most anyone
+                    // moved along the floors, and the word.
+                    std::vector<mm_vec3> before;
+                    for (const seen& s : everyone)
+                        before.push_back(s.c->position);
+                    float most = 0.0f;
+                    std::string most_who;
+                    bool word = false;
+                    auto watch = [&] {
+                        for (size_t i = 0; i < everyone.size(); ++i) {
+                            const float moved = std::fabs(everyone[i].c->position.x - before[i].x);
+                            if (moved > most) {
+                                most = moved;
+                                most_who = std::string(everyone[i].c->name.data()) + " from " +
+                                           std::to_string(before[i].x) + " to " +
+                                           std::to_string(everyone[i].c->position.x);
+                            }
+                            before[i] = everyone[i].c->position;
+                        }
+                        word = word || walker->overhead_element->status.timer > 0;
+                    };
+                    walker->overhead_element->status.timer = 0;
+                    ASSERT_TRUE(press(lift->cabin_element, buttons[0], WALK_TICKS, [&] {
+                        watch();
+                        return state->scene_ui.actions.count() == 0 && !state->pending_active &&
+                               !walker->moving && walker->action == 0;
+                    }));
+                    for (int t = 0; t < RIDE_TICKS && (lift->target || lift->call_waiting); ++t) {
+                        tick();
+                        watch();
+                    }
+                    for (int t = 0; t < SETTLE_TICKS / 2; ++t) {
+                        tick();
+                        watch();
+                    }
+                    EXPECT_LE(most, JUMP) << "in a step: " << most_who;
+                    EXPECT_EQ(full, word) << "the word when there is no room, and only then";
+                    if (full) {
+                        EXPECT_EQ(stop, lift->current_floor) << "the lift left with its riders";
+                        EXPECT_FALSE(floor_shape::of_cabin(lift).holds(walker->position,
+                                                                       C_SCENE_CARRYING_FLOOR_RIDER))
+                            << walker->position.x;
+                        EXPECT_GT((walker->position.x - middle.x) * side, 0.0f)
+                            << "on his own side: " << walker->position.x;
+                        for (size_t i = 0; i < rider_case.size(); ++i)
+                            EXPECT_NEAR(middle.x + rider_case[i], riders[i]->position.x, 0.05f)
+                                << riders[i]->name.data() << " moved in the cabin";
                         continue;
-                    const float side = doorway[0]->position.x < middle.x ? -1.0f : 1.0f;
-                    const std::vector<mm_vec3> starts = walkway_starts(middle, side, walker, doorway[1]);
-                    ASSERT_FALSE(starts.empty()) << "no walkway at stop " << stop;
-                    for (const std::vector<float>& rider_case : rider_cases) {
-                        // Every rider case meets both paces in turn.
-                        const bool run = (row_index + row_index / int(rider_cases.size())) % 2 == 1;
-                        const mm_vec3 from = starts[size_t(row_index) % std::min<size_t>(3, starts.size())];
-                        ++row_index;
-                        const bool full = rider_case.size() == 2;
-                        SCOPED_TRACE("stop " + std::to_string(stop) + ", from x " + std::to_string(from.x) + ", " +
-                                     (run ? "running" : "walking") + ", riders at " + offsets_text(rider_case));
-                        lift->set_floor(context(), &state->scene.paths, stop);
-                        put_back(figures);
-                        for (size_t i = 0; i < rider_case.size(); ++i)
-                            state->place_character(riders[i], {middle.x + rider_case[i], middle.y, middle.z});
-                        state->place_character(walker, from);
-                        state->place_camera(context());
-                        tick(TRIGGER_TICKS);
-                        ASSERT_TRUE(hand_back_input());
-                        set_running(run);
-                        const std::vector<c_scene_ui_button*> buttons = buttons_of(lift->cabin_element);
-                        ASSERT_FALSE(buttons.empty()) << "no button in the cabin";
-                        const auto* button = dynamic_cast<const c_scene_ui_button_call_lift*>(buttons[0]);
-                        ASSERT_NE(nullptr, button);
-                        const uint32_t to = uint32_t(button->floor);
-                        const float rise = lift->floors[to].node->position.y - middle.y;
-                        struct seen {
-                            c_scene_character_object* c;
-                            bool rider;
-                            mm_vec3 was;
-                        };
-                        std::vector<seen> everyone;
-                        for (auto* m = state->scene.characters.objects.head(); m; m = m->next) {
-                            c_scene_character_object* c = m->payload;
-                            const bool rider = c == walker || (c == riders[0] && !rider_case.empty()) ||
-                                               (c == riders[1] && rider_case.size() > 1);
-                            everyone.push_back({c, rider, c->position});
-                        }
-                        // Every world step from the click on: the most anyone
-                        // moved along the floors, and the word.
-                        std::vector<mm_vec3> before;
-                        for (const seen& s : everyone)
-                            before.push_back(s.c->position);
-                        float most = 0.0f;
-                        std::string most_who;
-                        bool word = false;
-                        auto watch = [&] {
-                            for (size_t i = 0; i < everyone.size(); ++i) {
-                                const float moved = std::fabs(everyone[i].c->position.x - before[i].x);
-                                if (moved > most) {
-                                    most = moved;
-                                    most_who = std::string(everyone[i].c->name.data()) + " from " +
-                                               std::to_string(before[i].x) + " to " +
-                                               std::to_string(everyone[i].c->position.x);
-                                }
-                                before[i] = everyone[i].c->position;
+                    }
+                    EXPECT_EQ(to, lift->current_floor) << "the button was not pressed";
+                    EXPECT_TRUE(stands_on(walker, lift)) << walker->position.x << ", " << walker->position.y;
+                    for (size_t i = 0; i < rider_case.size(); ++i)
+                        EXPECT_GE(std::fabs(walker->position.x - riders[i]->position.x),
+                                  c_party_standing::MIN_APART)
+                            << walker->position.x << " and " << riders[i]->name.data() << " at "
+                            << riders[i]->position.x;
+                    for (const seen& s : everyone) {
+                        if (s.rider) {
+                            EXPECT_NEAR(s.was.y + rise, s.c->position.y, 0.1f) << s.c->name.data()
+                                                                               << " was not carried";
+                            if (s.c != walker) {
+                                EXPECT_NEAR(s.was.x, s.c->position.x, 0.05f) << s.c->name.data()
+                                                                             << " moved in the cabin";
                             }
-                            word = word || walker->overhead_element->status.timer > 0;
-                        };
-                        walker->overhead_element->status.timer = 0;
-                        ASSERT_TRUE(press(lift->cabin_element, buttons[0], WALK_TICKS, [&] {
-                            watch();
-                            return state->scene_ui.actions.count() == 0 && !state->pending_active &&
-                                   !walker->moving && walker->action == 0;
-                        }));
-                        for (int t = 0; t < RIDE_TICKS && (lift->target || lift->call_waiting); ++t) {
-                            tick();
-                            watch();
-                        }
-                        for (int t = 0; t < SETTLE_TICKS / 2; ++t) {
-                            tick();
-                            watch();
-                        }
-                        EXPECT_LE(most, JUMP) << "in a step: " << most_who;
-                        EXPECT_EQ(full, word) << "the word when there is no room, and only then";
-                        if (full) {
-                            EXPECT_EQ(stop, lift->current_floor) << "the lift left with its riders";
-                            EXPECT_FALSE(floor_shape::of_cabin(lift).holds(walker->position,
-                                                                           C_SCENE_CARRYING_FLOOR_RIDER))
-                                << walker->position.x;
-                            EXPECT_GT((walker->position.x - middle.x) * side, 0.0f)
-                                << "on his own side: " << walker->position.x;
-                            for (size_t i = 0; i < rider_case.size(); ++i)
-                                EXPECT_NEAR(middle.x + rider_case[i], riders[i]->position.x, 0.05f)
-                                    << riders[i]->name.data() << " moved in the cabin";
-                            continue;
-                        }
-                        EXPECT_EQ(to, lift->current_floor) << "the button was not pressed";
-                        EXPECT_TRUE(stands_on(walker, lift)) << walker->position.x << ", " << walker->position.y;
-                        for (size_t i = 0; i < rider_case.size(); ++i)
-                            EXPECT_GE(std::fabs(walker->position.x - riders[i]->position.x),
-                                      c_party_standing::MIN_APART)
-                                << walker->position.x << " and " << riders[i]->name.data() << " at "
-                                << riders[i]->position.x;
-                        for (const seen& s : everyone) {
-                            if (s.rider) {
-                                EXPECT_NEAR(s.was.y + rise, s.c->position.y, 0.1f) << s.c->name.data()
-                                                                                   << " was not carried";
-                                if (s.c != walker) {
-                                    EXPECT_NEAR(s.was.x, s.c->position.x, 0.05f) << s.c->name.data()
-                                                                                 << " moved in the cabin";
-                                }
-                            } else if (!s.c->moving) {
-                                EXPECT_NEAR(s.was.y, s.c->position.y, 0.1f)
-                                    << s.c->name.data() << " was carried, standing at " << s.was.x;
-                            }
+                        } else if (!s.c->moving) {
+                            EXPECT_NEAR(s.was.y, s.c->position.y, 0.1f)
+                                << s.c->name.data() << " was carried, standing at " << s.was.x;
                         }
                     }
                 }
-            }
+            });
+            if (HasFatalFailure())
+                return;
         }
         leave();
     }
