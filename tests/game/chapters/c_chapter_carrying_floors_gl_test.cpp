@@ -202,6 +202,21 @@ protected:
         }
     }
 
+    // A row's start: everyone put back, the riders at offsets off the
+    // cabin's middle, walker set down at from with the camera on him; then
+    // the world settles and input is handed back (false when it is not).
+    bool start_row(const cast& figures, const std::vector<float>& offsets, const mm_vec3& middle,
+                   c_scene_character_object* walker, const mm_vec3& from)
+    {
+        put_back(figures);
+        for (size_t i = 0; i < offsets.size(); ++i)
+            state->place_character(figures.riders[i], {middle.x + offsets[i], middle.y, middle.z});
+        state->place_character(walker, from);
+        state->place_camera(context());
+        tick(TRIGGER_TICKS);
+        return hand_back_input();
+    }
+
     // One chapter's standing cabin clicked on from each of the sides in
     // from_x (at the cabin's floor), entered once: with nobody in it, at a
     // walk and running with every speed upgrade, at either side node, its
@@ -425,13 +440,7 @@ protected:
                     if (std::find(std::begin(OPEN_ROWS), std::end(OPEN_ROWS), row) != std::end(OPEN_ROWS))
                         continue;
                     SCOPED_TRACE(row);
-                    put_back(figures);
-                    for (size_t i = 0; i < riders_at.size(); ++i)
-                        state->place_character(riders[i], {middle.x + riders_at[i], middle.y, middle.z});
-                    state->place_character(walker, from);
-                    state->place_camera(context());
-                    tick(TRIGGER_TICKS);
-                    ASSERT_TRUE(hand_back_input());
+                    ASSERT_TRUE(start_row(figures, riders_at, middle, walker, from));
                     walker->speed_multiplier = 1.0f + UPGRADE_STEP * float(upgrades < 0 ? 0 : upgrades);
                     set_running(upgrades >= 0);
                     if (under_way != 0) {
@@ -1337,13 +1346,7 @@ TEST_F(c_chapter_carrying_floors_test, a_press_of_a_cabins_own_button_from_outsi
                     SCOPED_TRACE("stop " + std::to_string(stop) + ", from x " + std::to_string(from.x) + ", " +
                                  (run ? "running" : "walking") + ", riders at " + offsets_text(rider_case));
                     lift->set_floor(context(), &state->scene.paths, stop);
-                    put_back(figures);
-                    for (size_t i = 0; i < rider_case.size(); ++i)
-                        state->place_character(riders[i], {middle.x + rider_case[i], middle.y, middle.z});
-                    state->place_character(walker, from);
-                    state->place_camera(context());
-                    tick(TRIGGER_TICKS);
-                    ASSERT_TRUE(hand_back_input());
+                    ASSERT_TRUE(start_row(figures, rider_case, middle, walker, from));
                     set_running(run);
                     const std::vector<c_scene_ui_button*> buttons = buttons_of(lift->cabin_element);
                     ASSERT_FALSE(buttons.empty()) << "no button in the cabin";
